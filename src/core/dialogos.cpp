@@ -50,12 +50,15 @@ void DialogosQt::Mensaje(const QString& texto, IconoMensaje icono, const QString
     caja.exec();
 }
 
-bool DialogosQt::PreguntaSiNo(const QString& texto, const QString& titulo, IconoMensaje icono)
+bool DialogosQt::PreguntaSiNo(const QString& texto, const QString& titulo, IconoMensaje icono,
+                              RespuestaDefecto defecto)
 {
     QMessageBox caja(IconoQt(icono), TituloOPrograma(titulo), texto,
                      QMessageBox::Yes | QMessageBox::No, VentanaActiva());
     caja.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
     caja.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    caja.setDefaultButton(defecto == RespuestaDefecto::No ? QMessageBox::No : QMessageBox::Yes);
+    caja.setEscapeButton(QMessageBox::No);
     return caja.exec() == QMessageBox::Yes;
 }
 

@@ -10,6 +10,9 @@ namespace teskpos {
 
 enum class IconoMensaje { Ninguno, Informacion, Exclamacion, Critico, Pregunta };
 
+// The button of a Yes/No question that Enter presses.
+enum class RespuestaDefecto { Si, No };
+
 class IDialogos {
 public:
     virtual ~IDialogos() = default;
@@ -18,9 +21,11 @@ public:
     virtual void Mensaje(const QString& texto, IconoMensaje icono = IconoMensaje::Informacion,
                          const QString& titulo = {}) = 0;
 
-    // A Yes/No question; true for Yes.
-    virtual bool PreguntaSiNo(const QString& texto, const QString& titulo = {},
-                              IconoMensaje icono = IconoMensaje::Pregunta) = 0;
+    // A Yes/No question; true for Yes. `defecto` is the button Enter presses: every
+    // caller says which, so a question that must default to No cannot be confirmed
+    // by a stray Enter.
+    virtual bool PreguntaSiNo(const QString& texto, const QString& titulo, IconoMensaje icono,
+                              RespuestaDefecto defecto) = 0;
 
     // An input box; std::nullopt when the user cancels.
     virtual std::optional<QString> Entrada(const QString& texto, const QString& titulo = {},
@@ -41,7 +46,8 @@ inline void MsgInfo(const QString& texto) { Dialogos().Mensaje(texto, IconoMensa
 class DialogosQt final : public IDialogos {
 public:
     void Mensaje(const QString& texto, IconoMensaje icono, const QString& titulo) override;
-    bool PreguntaSiNo(const QString& texto, const QString& titulo, IconoMensaje icono) override;
+    bool PreguntaSiNo(const QString& texto, const QString& titulo, IconoMensaje icono,
+                      RespuestaDefecto defecto) override;
     std::optional<QString> Entrada(const QString& texto, const QString& titulo,
                                    const QString& valorInicial) override;
 };

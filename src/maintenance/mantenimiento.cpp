@@ -319,7 +319,7 @@ void frmListaMantenimiento::cmdActivar_Click()
         const bool nuevo = !activo;
         if (!Dialogos().PreguntaSiNo(QStringLiteral("Se procederá a ") + verbo + QStringLiteral(" a ") + fila->text(0)
                                          + QStringLiteral(". Desea continuar?"),
-                                     QString(), IconoMensaje::Pregunta))
+                                     QString(), IconoMensaje::Pregunta, RespuestaDefecto::No))
             return;
         if (GrabarEstado(fila->text(0), nuevo)) {
             EstablecerEstado(fila, nuevo);

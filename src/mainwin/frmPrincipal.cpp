@@ -129,13 +129,15 @@ frmPrincipal::frmPrincipal(QWidget* parent)
     QAction* diaAnt = Agregar(mant, QStringLiteral("Sincronizar Datos (Dia Anterior)"), QStringLiteral("mnu_sincronizar_DiaAnt"));
     diaAnt->setEnabled(false);
     connect(diaAnt, &QAction::triggered, this, [this] {
-        if (Dialogos().PreguntaSiNo(QStringLiteral("Seguro de Sincronizar Datos del dia anterior?"), QStringLiteral("Seleccione")))
+        if (Dialogos().PreguntaSiNo(QStringLiteral("Seguro de Sincronizar Datos del dia anterior?"), QStringLiteral("Seleccione"),
+                                    IconoMensaje::Pregunta, RespuestaDefecto::Si))
             Sincronizar(false, true, QStringLiteral("Sincronizar Datos (Dia Anterior)"));
     });
     Agregar(mant, QStringLiteral("-"), QStringLiteral("mnu_1"));
     connect(Agregar(mant, QStringLiteral("Sincronizar Datos"), QStringLiteral("mnu_sincronizar")), &QAction::triggered, this, [] {
         const bool bMaestros =
-            Dialogos().PreguntaSiNo(QStringLiteral("¿Desea Sincronizar también las tablas maestras?"), QStringLiteral("Seleccione"));
+            Dialogos().PreguntaSiNo(QStringLiteral("¿Desea Sincronizar también las tablas maestras?"), QStringLiteral("Seleccione"),
+                                    IconoMensaje::Pregunta, RespuestaDefecto::Si);
         Sincronizar(bMaestros, false, QStringLiteral("Sincronizar Datos"));
     });
     Agregar(mant, QStringLiteral("-"), QStringLiteral("mnulin"));
@@ -365,7 +367,8 @@ void frmPrincipal::mnuOperaciones_Click(short indice)
 void frmPrincipal::CambioTurno()
 {
     if (!Dialogos().PreguntaSiNo(QStringLiteral("Esta Operación Cambiará el Turno\n Desea Continuar?"),
-                                 QStringLiteral("Confirmar Cambio de Turno")))
+                                 QStringLiteral("Confirmar Cambio de Turno"), IconoMensaje::Pregunta,
+                                 RespuestaDefecto::No))
         return;
     if (!Autorizar())
         return;
@@ -383,7 +386,8 @@ void frmPrincipal::CambioTurno()
 void frmPrincipal::CierreZ()
 {
     if (!Dialogos().PreguntaSiNo(QStringLiteral("Esta Operación Cerrará Caja\n Desea Continuar?"),
-                                 QStringLiteral("Confirmar Cierre de Caja")))
+                                 QStringLiteral("Confirmar Cierre de Caja"), IconoMensaje::Pregunta,
+                                 RespuestaDefecto::No))
         return;
     if (!Autorizar())
         return;

@@ -15,24 +15,25 @@ class LimpiadorDialogos : public ::testing::EmptyTestEventListener {
 
 void DialogosPrueba::Mensaje(const QString& texto, teskpos::IconoMensaje icono, const QString& titulo)
 {
-    registro_.push_back({DialogoRegistrado::Tipo::Mensaje, texto, titulo, icono});
+    registro_.push_back({DialogoRegistrado::Tipo::Mensaje, texto, titulo, icono, std::nullopt});
 }
 
-bool DialogosPrueba::PreguntaSiNo(const QString& texto, const QString& titulo, teskpos::IconoMensaje icono)
+bool DialogosPrueba::PreguntaSiNo(const QString& texto, const QString& titulo, teskpos::IconoMensaje icono,
+                                  teskpos::RespuestaDefecto defecto)
 {
-    registro_.push_back({DialogoRegistrado::Tipo::Pregunta, texto, titulo, icono});
+    registro_.push_back({DialogoRegistrado::Tipo::Pregunta, texto, titulo, icono, defecto});
     if (respuestasSiNo_.empty()) {
         ADD_FAILURE() << "unscripted Yes/No question: " << texto.toStdString();
         return false;
     }
-    bool r = respuestasSiNo_.front();
+    const std::optional<bool> r = respuestasSiNo_.front();
     respuestasSiNo_.pop_front();
-    return r;
+    return r.value_or(defecto == teskpos::RespuestaDefecto::Si);
 }
 
 std::optional<QString> DialogosPrueba::Entrada(const QString& texto, const QString& titulo, const QString&)
 {
-    registro_.push_back({DialogoRegistrado::Tipo::Entrada, texto, titulo, teskpos::IconoMensaje::Ninguno});
+    registro_.push_back({DialogoRegistrado::Tipo::Entrada, texto, titulo, teskpos::IconoMensaje::Ninguno, std::nullopt});
     if (respuestasEntrada_.empty()) {
         ADD_FAILURE() << "unscripted input box: " << texto.toStdString();
         return std::nullopt;

@@ -19,17 +19,22 @@ struct DialogoRegistrado {
     QString texto;
     QString titulo;
     teskpos::IconoMensaje icono;
+    // Questions only: the button Enter presses.
+    std::optional<teskpos::RespuestaDefecto> defecto;
 };
 
 class DialogosPrueba final : public teskpos::IDialogos {
 public:
     void Mensaje(const QString& texto, teskpos::IconoMensaje icono, const QString& titulo) override;
-    bool PreguntaSiNo(const QString& texto, const QString& titulo, teskpos::IconoMensaje icono) override;
+    bool PreguntaSiNo(const QString& texto, const QString& titulo, teskpos::IconoMensaje icono,
+                      teskpos::RespuestaDefecto defecto) override;
     std::optional<QString> Entrada(const QString& texto, const QString& titulo,
                                    const QString& valorInicial) override;
 
     // Script the next answers, in order.
     void ResponderSiNo(bool respuesta) { respuestasSiNo_.push_back(respuesta); }
+    // The cashier presses Enter at the next question: it takes the question's default.
+    void ResponderEnter() { respuestasSiNo_.push_back(std::nullopt); }
     void ResponderEntrada(std::optional<QString> respuesta) { respuestasEntrada_.push_back(std::move(respuesta)); }
 
     const std::vector<DialogoRegistrado>& Registro() const { return registro_; }
@@ -42,7 +47,7 @@ public:
 
 private:
     std::vector<DialogoRegistrado> registro_;
-    std::deque<bool> respuestasSiNo_;
+    std::deque<std::optional<bool>> respuestasSiNo_;
     std::deque<std::optional<QString>> respuestasEntrada_;
 };
 

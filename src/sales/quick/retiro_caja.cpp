@@ -232,7 +232,8 @@ EstadoRetiro AceptarRetiro(const QString& textoCaja, std::optional<RetiroCaja>& 
         if (!registrado) {
             const double monto = MontoRetiro(textoCaja);
             const bool bSaldo = VerificaSaldo(monto);
-            if (!Dialogos().PreguntaSiNo(PreguntaRetiro(bSaldo, textoCaja), {}, IconoMensaje::Critico))
+            if (!Dialogos().PreguntaSiNo(PreguntaRetiro(bSaldo, textoCaja), {}, IconoMensaje::Critico,
+                                         RespuestaDefecto::No))
                 return EstadoRetiro::NoConfirmado;
             QString fecha;
             {
