@@ -283,6 +283,19 @@ CREATE TABLE IF NOT EXISTS _Tmp (
 CREATE INDEX IF NOT EXISTS ix_Tmp_fec ON _Tmp (fec);
 CREATE INDEX IF NOT EXISTS ix_Tmp_prn ON _Tmp (prn, fec);
 
+-- Tickets owed: one row per recorded document whose ticket has not been printed
+-- yet (written in the recording's transaction, deleted once the print is noted).
+-- cOrigen: 'V' a sale of Operacion, 'P' a parallel operation.
+CREATE TABLE IF NOT EXISTS TicketPendiente (
+    cOrigen             TEXT NOT NULL,
+    cOperCode           INTEGER NOT NULL,
+    cDocTipo            TEXT,
+    cDocSerie           TEXT,
+    cDocCodigo          INTEGER,
+    dOperFech           TEXT,
+    PRIMARY KEY (cOrigen, cOperCode)
+);
+
 -- One row per printer (prn 1 main, 2 alternate), seed rows in seed.sql.
 CREATE TABLE IF NOT EXISTS _Tmp1 (
     prn                 INTEGER PRIMARY KEY,

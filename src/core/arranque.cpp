@@ -17,7 +17,9 @@
 #include "core/impresion.h"
 #include "core/programa.h"
 #include "core/puntos.h"
+#include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -61,7 +63,7 @@ void SincronizarAlIniciar()
     e.psIdZ1.clear();
     e.pbSincronizaMaestros = true;
     e.pbOmitirCabeceraZ1 = false;
-    e.pclsDBAdmin.AbrirBD(e.pcnnLogistica, e.psCnnLogistica, false);
+    ConexionServidor(Servidor::Logistica, false);
 }
 
 frmPassword*& VentanaLogin()
@@ -104,14 +106,39 @@ void InicializarRutas()
 void ActualizarIGV()
 {
     EstadoPrograma& e = Estado();
-    clsConexion cnn;
-    if (!e.pclsDBAdmin.AbrirBD(cnn, e.psCnnLogistica, true))
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    if (!cnn)
         return;
     clsRecordset rs;
-    if (!e.pclsDBAdmin.EjecutarConsulta(cnn, QStringLiteral("select nmonto1 from parametro where cCodParam='IGV'"), rs))
+    if (!e.pclsDBAdmin.EjecutarConsulta(*cnn, QStringLiteral("select nmonto1 from parametro where cCodParam='IGV'"), rs))
         return;
     e.pnIGV = rs.Vacio() ? 0 : formato::Val(NuloACadena(rs[QStringLiteral("nmonto1")])) / 100.0;
     GrabarConfig(kSeccionParametros, QStringLiteral("nIGV"), e.psRutaConfig, formato::NumeroATexto(e.pnIGV));
+}
+
+bool ActualizarEsquemaLocal()
+{
+    clsConexion& cnn = CnnLocal();
+    // Tables that came after the first desks' database files were made.
+    if (!DBAdmin().EjecutarSentencia(cnn,
+                                     QStringLiteral("CREATE TABLE IF NOT EXISTS TicketPendiente ("
+                                                    " cOrigen TEXT NOT NULL, cOperCode INTEGER NOT NULL, cDocTipo TEXT,"
+                                                    " cDocSerie TEXT, cDocCodigo INTEGER, dOperFech TEXT,"
+                                                    " PRIMARY KEY (cOrigen, cOperCode))"),
+                                     true))
+        return false;
+    // A file whose tables were never measured gets its statistics once (the
+    // closing keeps them current).
+    clsRecordset rs;
+    if (DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE name='sqlite_stat1'"), rs)
+        && rs[QStringLiteral("n")].toInt() == 0)
+        ActualizarEstadisticasLocales();
+    return true;
+}
+
+bool ActualizarEstadisticasLocales()
+{
+    return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("ANALYZE"), true);
 }
 
 bool ReiniciarMarcaCierre()
@@ -163,8 +190,8 @@ void LeerConfiguracionImpresoras()
 
 bool ValidarFechaSistema(const QDate& hoy)
 {
-    clsConexion cnn;
-    if (!DBAdmin().AbrirBD(cnn, Estado().psCnnLogistica, false))
+    // What is known of the back office, without a connection of its own.
+    if (AlcanceServidor(Servidor::Logistica) != Alcance::Disponible)
         return true;
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(),
@@ -208,6 +235,8 @@ bool Main()
         return false;
     if (!e.pclsDBAdmin.AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true))
         return false;
+    if (!ActualizarEsquemaLocal())
+        return false;
     // 6-8. Configuration.
     InicializarRutas();
     if (!LeerParametros())
@@ -219,6 +248,8 @@ bool Main()
     // 11. The closing marker.
     if (!ReiniciarMarcaCierre())
         return false;
+    // Tickets of recorded sales that a stop kept from printing.
+    AnunciarTicketsPendientes();
     // 13-14. Printers, turn and the printers' serials.
     LeerConfiguracionImpresoras();
     e.psSerieImpresora1 = ObtenerSerieImpresora(1);
@@ -249,7 +280,9 @@ int EjecutarPrograma(QApplication& app)
     if (!Main())
         return 1;
     app.setProperty("teskpos-bucle", true);
-    return app.exec();
+    const int codigo = app.exec();
+    DetenerServidores();
+    return codigo;
 }
 
 } // namespace teskpos

@@ -29,6 +29,13 @@ void InicializarRutas();
 // Fetches the IGV rate from the back office into pnIGV (kept when the back office
 // cannot be reached) and records it under PARAMETROS/nIGV.
 void ActualizarIGV();
+// Brings an older database file up to the program's tables (tables added since it
+// was made) and gathers its statistics when it has none. False when a statement
+// failed (its message has been shown).
+bool ActualizarEsquemaLocal();
+// Gathers the statistics the query planner uses to pick the indexes (ANALYZE):
+// when the database is made and at the day's closing.
+bool ActualizarEstadisticasLocales();
 // A finished or empty closing marker (6 or Null) becomes 0; 1 to 5 stay.
 // False when the reset statement failed.
 bool ReiniciarMarcaCierre();

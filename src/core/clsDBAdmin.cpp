@@ -6,8 +6,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <atomic>
 
 #include "core/dialogos.h"
+#include "core/sqltexto.h"
 
 namespace teskpos {
 
@@ -76,14 +78,52 @@ bool EsClaveDuplicadaLocal(const QSqlError& error)
         || texto.contains(QLatin1String("PRIMARY KEY constraint failed"));
 }
 
-bool Preparar(QSqlQuery& q, const QString& sql, const QVariantList& valores)
+std::atomic<int>& ContadorIntentos()
 {
-    if (valores.isEmpty())
-        return q.exec(sql);
-    if (!q.prepare(sql))
+    static std::atomic<int> intentos{0};
+    return intentos;
+}
+
+// libpq options of every server connection: a server that does not answer is given
+// up after `segundos`, and a connection whose peer has gone quiet is found dead by
+// the keepalives and the send time-out instead of hanging the caller.
+QString OpcionesServidor(int segundos)
+{
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
+                          "keepalives_count=3;tcp_user_timeout=15000")
+        .arg(std::max(2, segundos));
+}
+
+// After a failed statement on a server: is the connection still usable? A failure
+// the server itself reported (it carries an SQL state) leaves it alive; otherwise
+// a trivial query tells.
+bool ConexionViva(const QSqlDatabase& bd, const QSqlError& error)
+{
+    if (!error.nativeErrorCode().isEmpty())
+        return true;
+    QSqlQuery q(bd);
+    if (q.exec(QStringLiteral("select 1")))
+        return true;
+    return !q.lastError().nativeErrorCode().isEmpty();
+}
+
+// Runs `sql` with `valores`: a statement without values runs as it stands in
+// `libre`, one with values through the connection's prepared statement for that
+// text. `usada` tells which of the two ran.
+bool Ejecutar(QSqlQuery& libre, QSqlQuery*& usada, const QString& sql, const QVariantList& valores,
+              bool* nuevaPreparada, const std::function<QSqlQuery&(bool*)>& preparada)
+{
+    if (valores.isEmpty()) {
+        usada = &libre;
+        libre.setForwardOnly(true);
+        return libre.exec(sql);
+    }
+    QSqlQuery& q = preparada(nuevaPreparada);
+    usada = &q;
+    if (*nuevaPreparada && !q.prepare(sql))
         return false;
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
     return q.exec();
 }
 
@@ -98,6 +138,7 @@ clsConexion::~clsConexion()
 
 void clsConexion::Liberar()
 {
+    preparadas_.clear();
     if (nombre_.isEmpty())
         return;
     {
@@ -118,6 +159,21 @@ bool clsConexion::EstaAbierta() const
 QSqlDatabase clsConexion::Bd() const
 {
     return nombre_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(nombre_, false);
+}
+
+QSqlQuery& clsConexion::Preparada(const QString& sql, bool* nueva)
+{
+    auto it = preparadas_.find(sql);
+    if (it != preparadas_.end()) {
+        *nueva = false;
+        return *it->second;
+    }
+    auto q = std::make_unique<QSqlQuery>(Bd());
+    q->setForwardOnly(true);
+    QSqlQuery& referencia = *q;
+    preparadas_.emplace(sql, std::move(q));
+    *nueva = true;
+    return referencia;
 }
 
 bool clsConexion::BeginTrans()
@@ -176,9 +232,11 @@ void clsRecordset::Cerrar()
 
 // ---------------------------------------------------------------- clsDBAdmin
 
-bool clsDBAdmin::AbrirBD(clsConexion& cnn, const QString& cadenaConexion, bool bMensajes)
+bool clsDBAdmin::AbrirBD(clsConexion& cnn, const QString& cadenaConexion, bool bMensajes, int segundosEspera,
+                         QString* motivoFallo)
 {
     cnn.Liberar();
+    cnn.alPerderse_ = nullptr;
     const DatosConexion datos = LeerCadenaConexion(cadenaConexion);
     cnn.nombre_ = QStringLiteral("cnn-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     cnn.motor_ = datos.motor;
@@ -199,22 +257,15 @@ bool clsDBAdmin::AbrirBD(clsConexion& cnn, const QString& cadenaConexion, bool b
             q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         }
     } else if (datos.motor == clsConexion::Motor::Servidor) {
-        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cnn.nombre_);
-        bd.setHostName(datos.servidor);
-        if (datos.puerto > 0)
-            bd.setPort(datos.puerto);
-        bd.setDatabaseName(datos.base);
-        bd.setUserName(datos.usuario);
-        bd.setPassword(datos.clave);
-        bd.setConnectOptions(QStringLiteral("connect_timeout=20"));
-        if (!bd.open())
-            motivo = TextoError(bd.lastError());
+        AbrirConexionServidor(cnn.nombre_, cadenaConexion, segundosEspera, &motivo);
     } else {
         motivo = QStringLiteral("Cadena de conexión no válida");
     }
 
     if (motivo.isEmpty())
         return true;
+    if (motivoFallo)
+        *motivoFallo = motivo;
     if (bMensajes)
         MsgInfo(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n") + motivo);
     return false;
@@ -239,24 +290,31 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
         error = QSqlError(QStringLiteral("La conexión no está abierta"), QString(),
                           QSqlError::ConnectionError);
     } else {
-        QSqlQuery q(cnn.Bd());
-        q.setForwardOnly(true);
-        if (Preparar(q, sql, valores)) {
-            const QSqlRecord registro = q.record();
+        QSqlQuery libre(cnn.Bd());
+        QSqlQuery* q = nullptr;
+        bool nueva = false;
+        if (Ejecutar(libre, q, sql, valores, &nueva,
+                     [&cnn, &sql](bool* n) -> QSqlQuery& { return cnn.Preparada(sql, n); })) {
+            const QSqlRecord registro = q->record();
             for (int i = 0; i < registro.count(); ++i)
                 rs.columnas_ << registro.fieldName(i);
-            while (q.next()) {
+            while (q->next()) {
                 QVariantList fila;
                 fila.reserve(registro.count());
                 for (int i = 0; i < registro.count(); ++i)
-                    fila << q.value(i);
+                    fila << q->value(i);
                 rs.filas_.push_back(std::move(fila));
             }
+            q->finish();
             return true;
         }
-        error = q.lastError();
+        error = q->lastError();
+        q->finish();
+        if (nueva)
+            cnn.preparadas_.erase(sql);
+        RevisarConexion(cnn, error);
     }
-    MsgInfo(TextoError(error) + QStringLiteral(" - ") + sql);
+    MsgInfo(TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores));
     return false;
 }
 
@@ -274,16 +332,35 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
         error = QSqlError(QStringLiteral("La conexión no está abierta"), QString(),
                           QSqlError::ConnectionError);
     } else {
-        QSqlQuery q(cnn.Bd());
-        if (Preparar(q, sql, valores)) {
-            cnn.filasAfectadas_ = q.numRowsAffected();
+        QSqlQuery libre(cnn.Bd());
+        QSqlQuery* q = nullptr;
+        bool nueva = false;
+        if (Ejecutar(libre, q, sql, valores, &nueva,
+                     [&cnn, &sql](bool* n) -> QSqlQuery& { return cnn.Preparada(sql, n); })) {
+            cnn.filasAfectadas_ = q->numRowsAffected();
+            q->finish();
             return true;
         }
-        error = q.lastError();
+        error = q->lastError();
+        q->finish();
+        if (nueva)
+            cnn.preparadas_.erase(sql);
+        RevisarConexion(cnn, error);
     }
     if (bMensajes && !(cnn.EsLocal() && EsClaveDuplicadaLocal(error)))
-        MsgInfo(TextoError(error) + QStringLiteral(" - ") + sql);
+        MsgInfo(TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores));
     return false;
+}
+
+void clsDBAdmin::RevisarConexion(clsConexion& cnn, const QSqlError& error)
+{
+    if (cnn.motor_ != clsConexion::Motor::Servidor || !cnn.EstaAbierta() || ConexionViva(cnn.Bd(), error))
+        return;
+    const QString motivo = TextoError(error);
+    auto aviso = cnn.alPerderse_;
+    cnn.Liberar();
+    if (aviso)
+        aviso(motivo);
 }
 
 bool clsDBAdmin::EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QString* error)
@@ -358,6 +435,78 @@ QStringList DividirScriptSql(const QString& texto)
 QString CadenaConexionLocal(const QString& rutaArchivo)
 {
     return QStringLiteral("driver={SQLite3};DBQ=") + rutaArchivo;
+}
+
+QString SqlConValores(const QString& sql, const QVariantList& valores)
+{
+    if (valores.isEmpty())
+        return sql;
+    QString resultado;
+    resultado.reserve(sql.size() + 16 * valores.size());
+    QChar comilla;
+    int j = 0;
+    for (const QChar c : sql) {
+        if (!comilla.isNull()) {
+            resultado += c;
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+            resultado += c;
+            continue;
+        }
+        if (c != QLatin1Char('?') || j >= valores.size()) {
+            resultado += c;
+            continue;
+        }
+        const QVariant& v = valores[j++];
+        const int tipo = v.typeId();
+        if (!v.isValid() || v.isNull()) {
+            resultado += QStringLiteral("Null");
+        } else if (tipo == QMetaType::QString || tipo == QMetaType::QChar || tipo == QMetaType::QDate
+                   || tipo == QMetaType::QDateTime || tipo == QMetaType::QTime || tipo == QMetaType::QByteArray) {
+            QString texto = tipo == QMetaType::QString ? v.toString() : TextoDeValor(v);
+            texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+            resultado += QLatin1Char('\'') + texto + QLatin1Char('\'');
+        } else {
+            resultado += TextoDeValor(v);
+        }
+    }
+    return resultado;
+}
+
+bool AbrirConexionServidor(const QString& nombre, const QString& cadenaConexion, int segundosEspera,
+                           QString* motivo)
+{
+    const DatosConexion datos = LeerCadenaConexion(cadenaConexion);
+    if (datos.motor != clsConexion::Motor::Servidor) {
+        if (motivo)
+            *motivo = QStringLiteral("Cadena de conexión no válida");
+        return false;
+    }
+    ++ContadorIntentos();
+    bool abierta = false;
+    {
+        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
+        bd.setHostName(datos.servidor);
+        if (datos.puerto > 0)
+            bd.setPort(datos.puerto);
+        bd.setDatabaseName(datos.base);
+        bd.setUserName(datos.usuario);
+        bd.setPassword(datos.clave);
+        bd.setConnectOptions(OpcionesServidor(segundosEspera));
+        abierta = bd.open();
+        if (!abierta && motivo)
+            *motivo = TextoError(bd.lastError());
+    }
+    return abierta;
+}
+
+int IntentosConexionServidor()
+{
+    return ContadorIntentos().load();
 }
 
 } // namespace teskpos

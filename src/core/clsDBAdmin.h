@@ -8,11 +8,17 @@
 // The servers are PostgreSQL databases reached through Qt's QPSQL driver; the
 // local database is a SQLite file reached through QSQLITE.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
+
+#include <QSqlQuery>
 
 namespace teskpos {
 
@@ -39,13 +45,23 @@ public:
     // Rows touched by the last statement executed through clsDBAdmin.
     int FilasAfectadas() const { return filasAfectadas_; }
 
+    // Called (after the connection has been released) when a statement failed on
+    // a server connection that turned out to be dead. The shared server
+    // connections use it to tell their watcher.
+    void AlPerderse(std::function<void(const QString& motivo)> aviso) { alPerderse_ = std::move(aviso); }
+
 private:
     friend class clsDBAdmin;
     void Liberar();
+    // The statement prepared once for `sql` on this connection (statements with
+    // bound values are kept and reused: a sale runs the same ones every time).
+    QSqlQuery& Preparada(const QString& sql, bool* nueva);
 
     QString nombre_;
     Motor motor_ = Motor::Ninguno;
     int filasAfectadas_ = 0;
+    std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
+    std::function<void(const QString&)> alPerderse_;
 };
 
 // A static, fully fetched result: row count known, random access, columns found
@@ -86,8 +102,10 @@ class clsDBAdmin {
 public:
     // Opens `cnn` anew on the connection string (whatever it held is released).
     // On failure, with messages on, shows "No se pudo conectar a la BD de Logistica
-    // en SQL SERVER. ", a line break and the reason.
-    bool AbrirBD(clsConexion& cnn, const QString& cadenaConexion, bool bMensajes);
+    // en SQL SERVER. ", a line break and the reason (also given in `motivo`). A
+    // server that does not answer is given up after `segundosEspera` seconds.
+    bool AbrirBD(clsConexion& cnn, const QString& cadenaConexion, bool bMensajes, int segundosEspera = 20,
+                 QString* motivo = nullptr);
     void CerrarBD(clsConexion& cnn);
 
     // Runs a query into `rs`. On failure always shows the database's message,
@@ -107,10 +125,28 @@ public:
     // Runs a script of ';'-terminated statements on the local database (comments
     // with "--"; quotes respected), all in one transaction. False on the first failure.
     bool EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QString* error = nullptr);
+
+private:
+    // After a failed statement on a server connection: a dead connection is
+    // released and its owner told.
+    void RevisarConexion(clsConexion& cnn, const QSqlError& error);
 };
 
 // Splits a SQL script into statements at ';' outside quotes and comments.
 QStringList DividirScriptSql(const QString& texto);
+
+// A statement with its bound values written in place of its "?" placeholders (as
+// literals: texts quoted, Null for a null value), for messages and the log.
+QString SqlConValores(const QString& sql, const QVariantList& valores);
+
+// Opens a server connection named `nombre` in the calling thread (any thread) on a
+// server connection string. False with the reason when it cannot be opened.
+bool AbrirConexionServidor(const QString& nombre, const QString& cadenaConexion, int segundosEspera,
+                           QString* motivo);
+
+// Server connections attempted since the program started, by every thread (tests
+// check that a path opens none).
+int IntentosConexionServidor();
 
 // The local connection string for a database file.
 QString CadenaConexionLocal(const QString& rutaArchivo);

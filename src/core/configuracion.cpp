@@ -1,6 +1,7 @@
 #include "core/configuracion.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -49,9 +50,18 @@ void GrabarConfig(const QString& seccion, const QString& clave, const QString& a
     EscribirPerfil(seccion, clave, valor, archivo);
     if (!NombreColumnaValido(clave))
         return;
+    const QString texto = valor.isNull() ? QStringLiteral("") : valor;
+    // A column that already holds the value is not written again (no commit for
+    // nothing at every read of a blank setting).
+    const QString sql = QStringLiteral("SELECT ") + clave + QStringLiteral(" FROM CONFIGURACION");
+    if (CnnLocal().EstaAbierta()) {
+        QSqlQuery q(CnnLocal().Bd());
+        if (q.exec(sql) && q.next() && !q.value(0).isNull() && q.value(0).toString() == texto)
+            return;
+    }
     DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave
                                                 + QStringLiteral("=?"),
-                                {valor.isNull() ? QStringLiteral("") : valor}, true);
+                                {texto}, true);
 }
 
 bool LeerParametros()

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "core/estado.h"
-#include "core/sqltexto.h"
+#include "core/dialogos.h"
+#include "core/servidores.h"
 
 namespace teskpos {
 
@@ -11,23 +11,14 @@ namespace {
 const QString kPatron = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
 
-std::optional<QString> LeerFechaServidor(clsConexion& cnn)
-{
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn, kSqlFechaServidor, rs) || rs.Vacio())
-        return std::nullopt;
-    const QString fecha = NuloACadena(rs[QStringLiteral("fechasis")]);
-    if (!QDateTime::fromString(fecha, kPatron).isValid())
-        return std::nullopt;
-    return fecha;
-}
-
 std::optional<QString> FechaServidor(bool bMensajes)
 {
-    clsConexion cnn;
-    if (!DBAdmin().AbrirBD(cnn, Estado().psCnnLogistica, bMensajes))
-        return std::nullopt;
-    return LeerFechaServidor(cnn);
+    if (const std::optional<QDateTime> reloj = RelojLogistica())
+        return reloj->toString(kPatron);
+    if (bMensajes)
+        MsgInfo(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")
+                + MotivoServidor(Servidor::Logistica));
+    return std::nullopt;
 }
 
 QString FechaHoraActual()

@@ -111,7 +111,10 @@ bool EscribirPerfil(const QString& seccion, const QString& clave, const QString&
         if (enSeccion && ClaveValor(l.lineas[i], k, v)) {
             ultimaDeSeccion = i;
             if (Igual(k, clave)) {
-                l.lineas[i] = k + QLatin1Char('=') + valor;
+                const QString linea = k + QLatin1Char('=') + valor;
+                if (l.lineas[i] == linea)
+                    return true; // already so: the file is not rewritten
+                l.lineas[i] = linea;
                 escrita = true;
             }
         }

@@ -14,7 +14,8 @@ namespace teskpos {
 QString LeerPerfil(const QString& seccion, const QString& clave, const QString& porDefecto,
                    const QString& archivo);
 
-// Writes `clave`=`valor` into `seccion`. False when the file cannot be written.
+// Writes `clave`=`valor` into `seccion`. A key whose line already reads so leaves
+// the file untouched. False when the file cannot be written.
 bool EscribirPerfil(const QString& seccion, const QString& clave, const QString& valor,
                     const QString& archivo);
 

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/usuarios.h"
 #include "core/utilidades.h"
@@ -67,12 +68,12 @@ bool LogicaLogin::ValidarUsuario(const QString& usuario, const QString& password
 void RegistrarSeguimiento(const QString& login, const QString& apellidos, const QString& nombres,
                           const QString& caja)
 {
-    clsConexion& cnn = Estado().pcnnLogistica;
-    if (!cnn.EstaAbierta()) {
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
+    if (!cnn) {
         GrabarLog(QStringLiteral("Ingreso de ") + login + QStringLiteral(" no registrado: sin conexión a la BD de Logistica"));
         return;
     }
-    DBAdmin().EjecutarSentencia(cnn, QStringLiteral("SELECT sp_inserta_seguimiento(?, ?, ?, ?)"),
+    DBAdmin().EjecutarSentencia(*cnn, QStringLiteral("SELECT sp_inserta_seguimiento(?, ?, ?, ?)"),
                                 {login, apellidos, nombres, caja}, true);
 }
 
@@ -89,15 +90,13 @@ void MarcarUltimoUsuario(const QString& usuario)
 void MostrarAvisoAlmacen()
 {
     const EstadoPrograma& e = Estado();
-    clsConexion cnn;
     QString aviso;
-    if (DBAdmin().AbrirBD(cnn, e.psCnnLogistica, false)) {
+    if (clsConexion* cnn = ConexionServidor(Servidor::Logistica, false)) {
         clsRecordset rs;
-        if (DBAdmin().EjecutarConsulta(cnn, QStringLiteral(" SELECT cCodAlmac, vDscAlmac FROM Almacen where cCodAlmac=?"),
+        if (DBAdmin().EjecutarConsulta(*cnn, QStringLiteral(" SELECT cCodAlmac, vDscAlmac FROM Almacen where cCodAlmac=?"),
                                        {e.psAlmacen}, rs)
             && !rs.Vacio())
             aviso = QStringLiteral("El almacen seteado por defecto para esta caja es: ") + NuloACadena(rs[QStringLiteral("vDscAlmac")]);
-        DBAdmin().CerrarBD(cnn);
     }
     // No warehouse of that code on the back office, or no back office: the code.
     if (aviso.isEmpty())

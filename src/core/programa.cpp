@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/estado.h"
+#include "core/servidores.h"
 
 namespace teskpos {
 
@@ -38,6 +39,7 @@ void TerminarPrograma(int codigo)
         return;
     }
     EstadoPrograma& e = Estado();
+    DetenerServidores();
     e.pclsDBAdmin.CerrarBD(e.pcnnCliente);
     e.pclsDBAdmin.CerrarBD(e.pcnnLogistica);
     e.pclsDBAdmin.CerrarBD(e.pcnnLocal);

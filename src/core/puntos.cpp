@@ -9,6 +9,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
 
@@ -322,7 +323,7 @@ void ConectarBDCliente(bool bMensaje)
 {
     EstadoPrograma& e = Estado();
     try {
-        if (e.pclsDBAdmin.AbrirBD(e.pcnnCliente, e.psCnnCliente, false)) {
+        if (ConexionServidor(Servidor::Cliente, false)) {
             e.pbClienteEnLinea = true;
             e.pbClienteFueraLinea = false;
             return;
@@ -424,8 +425,6 @@ void ProcesarPendientesCliente()
     if (!e.pbClienteEnLinea)
         return;
     EnviarPuntosPendientes();
-    e.pclsDBAdmin.CerrarBD(e.pcnnCliente);
-    e.pbClienteEnLinea = false;
 }
 
 // ---------------------------------------------------------------- the rule
@@ -445,8 +444,6 @@ std::optional<ReglaPunto> LeerReglaPunto(bool bMensajeConexion)
                 return std::nullopt;
             }
             const ReglaPunto regla = ReglaDeFila(rs);
-            e.pclsDBAdmin.CerrarBD(e.pcnnCliente);
-            e.pbClienteEnLinea = false;
             e.pclsDBAdmin.EjecutarSentencia(CnnLocal(), kSqlCopiarRegla,
                                             {regla.nImpoMaxi, regla.nPuntImpo, regla.nPuntCant}, true);
             return regla;

@@ -2,12 +2,14 @@
 // The link to the customer (loyalty) database and the loyalty points.
 //
 // The customer database is on another server and may be unreachable while the
-// desk keeps selling. Two flags of the shared state remember the link:
+// desk keeps selling. Its connection is the shared one of servidores.h: opened
+// once, kept open, reopened when lost; a connect attempt while the server is
+// known to be unreachable costs nothing. Two flags of the shared state remember
+// the link:
 //   pbClienteEnLinea     pcnnCliente is open after a successful connect;
 //   pbClienteFueraLinea  the last connect attempt failed: windows stop retrying
 //                        and work from the local copies.
-// A successful connect gives (true, false), a failed one (false, true); whoever
-// closes pcnnCliente sets pbClienteEnLinea back to false.
+// A successful connect gives (true, false), a failed one (false, true).
 //
 // Store and forward. Customer data queued in the local database (the local
 // Cliente rows and Acumulacion_Punto rows with cSincroFlag 0) are sent to the
@@ -40,8 +42,8 @@ inline const QString kMensajeSinReglaPunto =
 
 // ---------------------------------------------------------------- the link
 
-// Opens pcnnCliente anew on psCnnCliente (no message of the data layer) and sets
-// the two flags. On failure, with bMensaje, shows kMensajeSinBDCliente (OK only,
+// Makes sure the shared pcnnCliente is open on psCnnCliente (no message of the
+// data layer) and sets the two flags. On failure, with bMensaje, shows kMensajeSinBDCliente (OK only,
 // no icon). An unexpected error shows the same message whatever bMensaje is and
 // leaves the flags as they were.
 void ConectarBDCliente(bool bMensaje);
@@ -92,7 +94,7 @@ void ObtenerClienteTarjeta(const QString& tarjeta, const QString& idLocal, QStri
 void EnviarPuntosPendientes();
 
 // Start-up step: ConectarBDCliente with its message; only when then connected,
-// EnviarPuntosPendientes, close pcnnCliente and pbClienteEnLinea = false.
+// EnviarPuntosPendientes. The connection stays open for the rest of the run.
 void ProcesarPendientesCliente();
 
 // ---------------------------------------------------------------- the rule
@@ -106,9 +108,8 @@ struct ReglaPunto {
 // Reads the loyalty rule the way the sales screens do when they open:
 //  - unless the link is marked down (pbClienteFueraLinea), ConectarBDCliente
 //    (bMensajeConexion: whether its failure message is shown);
-//  - connected: Regla_Punto of the customer database. A row: the rule; then
-//    pcnnCliente is closed (pbClienteEnLinea = false) and the local copy is
-//    updated with it. No row: kMensajeSinReglaPunto and no rule. A failed query
+//  - connected: Regla_Punto of the customer database. A row: the rule, and the
+//    local copy is updated with it (the connection stays open). No row: kMensajeSinReglaPunto and no rule. A failed query
 //    (message shown): no rule, and the local copy is not read;
 //  - not connected: Regla_Punto of the local database; no row gives
 //    kMensajeSinReglaPunto and no rule.

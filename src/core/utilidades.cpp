@@ -24,6 +24,7 @@
 
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 
 namespace teskpos {
 
@@ -442,7 +443,7 @@ bool ExisteRegistro(const QString& sql, const QVariantList& valores, const QStri
                     const QString& mensajeEncontrado)
 {
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(Estado().pcnnLogistica, sql, valores, rs))
+    if (!DBAdmin().EjecutarConsulta(CnnServidor(Servidor::Logistica), sql, valores, rs))
         throw ErrorConsulta(("No se pudo ejecutar la consulta: " + sql).toStdString());
     const bool hay = !rs.Vacio();
     rs.Cerrar();

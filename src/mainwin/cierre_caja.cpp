@@ -3,6 +3,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
 #include "mainwin/principal.h"
@@ -147,11 +148,11 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
                 && GuardarPaso(6);
         }
         if (ok) {
-            // The back office may have gone away since start-up: connect anew.
-            if (!e.pcnnLogistica.EstaAbierta())
-                DBAdmin().AbrirBD(e.pcnnLogistica, e.psCnnLogistica, true);
-            ok = e.pcnnLogistica.EstaAbierta()
-                && DBAdmin().EjecutarSentencia(e.pcnnLogistica,
+            // The back office may have gone away since start-up: the shared
+            // connection is reopened when it answers again.
+            clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
+            ok = logistica
+                && DBAdmin().EjecutarSentencia(*logistica,
                                                QStringLiteral(" UPDATE TCABECERAZ1 SET nidEstado = 0 WHERE nidEstado = -1 AND cCajaCodi = ?"),
                                                {e.psCaja}, true);
         }

@@ -4,6 +4,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/sqltexto.h"
@@ -89,8 +90,9 @@ std::optional<DatosListadoStock> LeerListadoStock(const QDateTime& fin)
     EstadoPrograma& e = Estado();
     DatosListadoStock datos;
 
+    clsConexion& logistica = CnnServidor(Servidor::Logistica);
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(e.pcnnLogistica, kSqlNombreAlmacen, {e.psAlmacen}, rs))
+    if (!DBAdmin().EjecutarConsulta(logistica, kSqlNombreAlmacen, {e.psAlmacen}, rs))
         return std::nullopt;
     if (!rs.Vacio())
         datos.almacen = rs.Valor(0, 0).toString();
@@ -98,7 +100,7 @@ std::optional<DatosListadoStock> LeerListadoStock(const QDateTime& fin)
     datos.fin = fin;
     datos.inicio = InicioPeriodoStock(fin);
     const QString patron = QStringLiteral("YYYYMMDD");
-    if (!DBAdmin().EjecutarConsulta(e.pcnnLogistica, kSqlSaldos,
+    if (!DBAdmin().EjecutarConsulta(logistica, kSqlSaldos,
                                     {FormatoFecha(datos.inicio, patron), FormatoFecha(datos.fin, patron),
                                      QStringLiteral("*"), QStringLiteral(""), 0, 0, e.psAlmacen},
                                     rs))

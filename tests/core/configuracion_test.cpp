@@ -70,11 +70,12 @@ TEST_F(Configuracion, ClaveSinColumnaMuestraMensajeYUsaElArchivo)
 {
     Archivo(kSeccionParametros, QStringLiteral("NoHay"), QStringLiteral("v"));
     EXPECT_EQ(LeerConfig(kSeccionParametros, QStringLiteral("NoHay"), carpeta.RutaConfig()), QStringLiteral("v"));
-    // The failed select and the failed write-back each show their message.
+    // The failed select and the failed write-back each show their message, the
+    // statement with its value in place.
     const QStringList m = prueba::Dialogos().Mensajes();
     ASSERT_EQ(m.size(), 2);
     EXPECT_TRUE(m[0].endsWith(QStringLiteral(" - SELECT NoHay FROM CONFIGURACION")));
-    EXPECT_TRUE(m[1].endsWith(QStringLiteral(" - UPDATE CONFIGURACION SET NoHay=?")));
+    EXPECT_TRUE(m[1].endsWith(QStringLiteral(" - UPDATE CONFIGURACION SET NoHay='v'")));
 }
 
 TEST_F(Configuracion, ValorLargoDelArchivoVuelveCortado)

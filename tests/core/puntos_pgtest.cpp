@@ -32,6 +32,13 @@ protected:
         QSqlQuery q(pg_);
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
+    // The shared customer connection is back in autocommit: no transaction of the
+    // program was left open on it (inside one, now() is the transaction's start).
+    static bool SinTransaccionAbierta()
+    {
+        QSqlQuery q(Estado().pcnnCliente.Bd());
+        return q.exec(QStringLiteral("SELECT now() = statement_timestamp()")) && q.next() && q.value(0).toBool();
+    }
     QString PgValor(const QString& sql)
     {
         QSqlQuery q(pg_);
@@ -179,9 +186,10 @@ TEST_F(PuntosPg, LaReglaDelServidorRenuevaLaCopiaLocal)
     EXPECT_EQ(Estado().pnPuntCant, 3);
     EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT nImpoMaxi || '/' || nPuntImpo || '/' || nPuntCant FROM Regla_Punto")),
               QStringLiteral("1000/20/3"));
-    EXPECT_FALSE(Estado().pbClienteEnLinea);
+    // The shared connection stays open for the card checks that follow.
+    EXPECT_TRUE(Estado().pbClienteEnLinea);
     EXPECT_FALSE(Estado().pbClienteFueraLinea);
-    EXPECT_FALSE(Estado().pcnnCliente.EstaAbierta());
+    EXPECT_TRUE(Estado().pcnnCliente.EstaAbierta());
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
@@ -268,9 +276,11 @@ TEST_F(PuntosPg, LaColaSeEnviaYSeMarcaUnaSolaVez)
                   QStringLiteral("0"));
         EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT cSincroFlag FROM Cliente WHERE cClieCode = 7")),
                   QStringLiteral("1"));
-        // Start-up leaves the customer connection closed and the pointer normal.
-        EXPECT_FALSE(Estado().pbClienteEnLinea);
-        EXPECT_FALSE(Estado().pcnnCliente.EstaAbierta());
+        // Start-up leaves the shared customer connection open, with no transaction
+        // left behind, and the pointer normal.
+        EXPECT_TRUE(Estado().pbClienteEnLinea);
+        EXPECT_TRUE(Estado().pcnnCliente.EstaAbierta());
+        EXPECT_TRUE(SinTransaccionAbierta());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 }
@@ -344,7 +354,9 @@ TEST_F(PuntosPg, UnaFallaDetieneLaColaSinDejarNadaAMedias)
         EXPECT_EQ(AcumulacionesEnServidor(), QStringLiteral("0"));
         EXPECT_EQ(Saldo(7, 1), QString::number(c.saldoInicial));
         EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("0"));
-        EXPECT_FALSE(Estado().pcnnCliente.EstaAbierta());
+        // The failed transaction was rolled back: the shared connection goes on.
+        EXPECT_TRUE(Estado().pcnnCliente.EstaAbierta());
+        EXPECT_TRUE(SinTransaccionAbierta());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/utilidades.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
@@ -15,9 +16,8 @@ protected:
     void SetUp() override
     {
         ReiniciarEstado();
-        ASSERT_TRUE(DBAdmin().AbrirBD(Estado().pcnnLogistica,
-                                      prueba::CadenaServidor(prueba::CrearBaseDatos(prueba::kPlantillaLogistica)),
-                                      true));
+        Estado().psCnnLogistica = prueba::CadenaServidor(prueba::CrearBaseDatos(prueba::kPlantillaLogistica));
+        ASSERT_TRUE(ConexionServidor(Servidor::Logistica, true));
         ASSERT_TRUE(DBAdmin().EjecutarSentencia(
             Estado().pcnnLogistica, QStringLiteral("INSERT INTO tipo_tarjeta (cod_tar, descrip) VALUES ('001', 'Oro')"),
             true));
@@ -66,7 +66,7 @@ TEST_F(ExisteRegistroTest, UnaConsultaQueNoCorreLlegaAlLlamadorComoError)
     EXPECT_TRUE(prueba::Dialogos().Mensajes().front().endsWith(QStringLiteral(" - ") + malo));
 
     prueba::Dialogos().Limpiar();
-    DBAdmin().CerrarBD(Estado().pcnnLogistica);
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
     EXPECT_THROW(ExisteRegistro(QStringLiteral("SELECT 1"), QString(), QString()), ErrorConsulta);
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/impresion.h"
 #include "mainwin/listado_stock.h"
 #include "support/carpeta_prueba.h"
@@ -20,7 +21,8 @@ protected:
     void SetUp() override
     {
         base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
-        ASSERT_TRUE(DBAdmin().AbrirBD(Estado().pcnnLogistica, prueba::CadenaServidor(base), true));
+        Estado().psCnnLogistica = prueba::CadenaServidor(base);
+        ASSERT_TRUE(ConexionServidor(Servidor::Logistica, true));
         Estado().psAlmacen = QStringLiteral("01");
         Servidor(QStringLiteral("INSERT INTO Almacen VALUES ('01','ALMACEN PARQUE'),('02','ALMACEN CENTRAL')"));
         Servidor(QStringLiteral("INSERT INTO UnidadMedida (cUndMedid, vDscUndMd, vDscCrta) VALUES "

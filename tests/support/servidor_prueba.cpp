@@ -1,5 +1,10 @@
 #include "support/servidor_prueba.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,6 +86,34 @@ QString CadenaServidor(const QString& nombreBase)
 QString CadenaServidorCaido()
 {
     return QStringLiteral("Provider=SQLOLEDB.1;User ID=postgres;Password=;Initial Catalog=nada;Data Source=127.0.0.1,1");
+}
+
+ServidorMudo::ServidorMudo()
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    dir.sin_port = 0;
+    socklen_t largo = sizeof dir;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0
+        || ::listen(socket_, 64) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&dir), &largo) != 0) {
+        ADD_FAILURE() << "could not open the silent server";
+        return;
+    }
+    puerto_ = ntohs(dir.sin_port);
+}
+
+ServidorMudo::~ServidorMudo()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+QString ServidorMudo::Cadena() const
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;User ID=postgres;Password=;Initial Catalog=nada;Data Source=127.0.0.1,%1")
+        .arg(puerto_);
 }
 
 } // namespace prueba

@@ -25,4 +25,22 @@ QString CadenaServidor(const QString& nombreBase);
 // A connection string to a server that is not there (a closed port on loopback).
 QString CadenaServidorCaido();
 
+// A server that hangs: a port on loopback that takes connections and never
+// answers (the kernel completes the handshake; nobody reads). Closed when it ends.
+class ServidorMudo {
+public:
+    ServidorMudo();
+    ~ServidorMudo();
+    ServidorMudo(const ServidorMudo&) = delete;
+    ServidorMudo& operator=(const ServidorMudo&) = delete;
+
+    int Puerto() const { return puerto_; }
+    // The program's connection string to it.
+    QString Cadena() const;
+
+private:
+    int socket_ = -1;
+    int puerto_ = 0;
+};
+
 } // namespace prueba

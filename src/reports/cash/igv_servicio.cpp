@@ -3,6 +3,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
 #include "reports/cash/alcance_reporte.h"
@@ -136,10 +137,10 @@ void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::opt
         if (!SumaLocal(QStringLiteral("02"), alcance, bParcial, s.S2, s.A2))
             return;
         {
-            clsConexion servidor;
-            if (!DBAdmin().AbrirBD(servidor, Estado().psCnnLogistica, true))
+            clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
+            if (!servidor)
                 return;
-            if (!SumaServidor(servidor, alcance, desde, s))
+            if (!SumaServidor(*servidor, alcance, desde, s))
                 return;
         }
         buffer.AgregarLineas(LineasIGVServicio(s, Estado().psPorcServ));

@@ -5,6 +5,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
@@ -273,18 +274,13 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
     double nMontoVentas = 0;
     try {
         // The date of the marker row: the back office's clock, else the local one.
-        clsConexion servidor;
-        const bool bConectado = DBAdmin().AbrirBD(servidor, e.psCnnLogistica, false);
-        if (bConectado)
-            sFecha = LeerFechaServidor(servidor).value_or(QString());
-        if (sFecha.isEmpty())
-            sFecha = AhoraReporte().toString(kPatronFechaHora);
+        const std::optional<QString> fechaServidor = FechaServidor();
+        sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
         InsertarMarca(iTipoReporte, sFecha);
-        // The report prints only while the back office can be reached (a
-        // connection that opened above has shown that already).
-        if (!bConectado && !DBAdmin().AbrirBD(servidor, e.psCnnLogistica, true))
+        // The report prints only while the back office can be reached (a clock
+        // read above has shown that already).
+        if (!fechaServidor && !ConexionServidor(Servidor::Logistica, true))
             return {FinIntento::NoImpreso, {}};
-        DBAdmin().CerrarBD(servidor);
 
         const AlcanceReporte alcance = AlcancePeriodoAbierto();
         // The rate of the day of the first dollar payment (of the marker's day
@@ -352,8 +348,7 @@ ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial)
     BufferReporte buffer;
 
     // The report runs only while the back office can be reached.
-    clsConexion servidor;
-    if (!DBAdmin().AbrirBD(servidor, e.psCnnLogistica, true))
+    if (!ConexionServidor(Servidor::Logistica, true))
         return {FinIntento::NoImpreso, {}};
 
     const std::optional<QString> respuesta =

@@ -3,6 +3,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/formato.h"
 #include "core/puntos.h"
 #include "core/sqltexto.h"
@@ -162,11 +163,11 @@ std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString&
 
 QString NombreTitularTarjeta(const QString& tarjeta, int sitio)
 {
-    clsConexion cnn;
-    if (!DBAdmin().AbrirBD(cnn, Estado().psCnnCliente, false))
+    clsConexion* cnn = ConexionServidor(Servidor::Cliente, false);
+    if (!cnn)
         return {};
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn,
+    if (!DBAdmin().EjecutarConsulta(*cnn,
                                     QStringLiteral("SELECT a.sClieApel, a.sClieName FROM Cliente a JOIN Tarjeta c"
                                                    " ON a.cClieCode = c.cClieCode AND a.IdLocal = c.IdLocal"
                                                    " WHERE c.nTarjNumb = ? AND c.IdLocal = ?"),
@@ -179,11 +180,11 @@ QString NombreTitularTarjeta(const QString& tarjeta, int sitio)
 std::vector<std::pair<int, QString>> LeerLocales()
 {
     std::vector<std::pair<int, QString>> locales;
-    clsConexion cnn;
-    if (!DBAdmin().AbrirBD(cnn, Estado().psCnnCliente, false))
+    clsConexion* cnn = ConexionServidor(Servidor::Cliente, false);
+    if (!cnn)
         return locales;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT idlocal,dsclocal FROM local"), rs))
+    if (!DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT idlocal,dsclocal FROM local"), rs))
         return locales;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         locales.emplace_back(rs[QStringLiteral("idlocal")].toInt(), NuloACadena(rs[QStringLiteral("dsclocal")]));

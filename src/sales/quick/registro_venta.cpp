@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QVersionNumber>
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,9 @@
 #include "core/impresion.h"
 #include "core/pie_ticket.h"
 #include "core/puntos.h"
+#include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -34,6 +37,11 @@ const QString kSqlConfigDocumento = QStringLiteral("SELECT  * FROM Config_Docume
 const QString kSqlSembrarContador =
     QStringLiteral("INSERT INTO Config_Documento (cTipoDoc,cOperCode,nDocCodigo,cSerieDoc,cUserDesc,dUltAct,observacion)"
                    " VALUES ('02',0, 0, 'B01', '', ?,'Primer Registro') ");
+// The factura row, made by the first factura of the desk so that the step that
+// stores the factura's operation code and cashier has a row to change.
+const QString kSqlSembrarFactura =
+    QStringLiteral("INSERT OR IGNORE INTO Config_Documento (cTipoDoc,cOperCode,nDocCodigo,cSerieDoc,cUserDesc,dUltAct,observacion)"
+                   " VALUES ('01',0, 0, 'F01', '', ?,'Primer Registro') ");
 const QString kSqlMaximoDocumento =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo IN ('01','02')");
 const QString kSqlGuardarNumero =
@@ -81,17 +89,29 @@ struct DatosLogistica {
     qint64 nMaximo = 0;
 };
 
+QString ClaveMaximo(const QString& sCaja)
+{
+    return QStringLiteral("maximo-venta-rapida:") + sCaja;
+}
+
+// The clock comes from the back office's watcher; the highest number from the read
+// the screen asked for when the sale opened, else from the shared connection now.
+// A back office known to be unreachable costs no wait: its message and the local
+// variant.
 DatosLogistica LeerLogistica(const QString& sCaja)
 {
     DatosLogistica d;
-    clsConexion cnn;
-    if (!DBAdmin().AbrirBD(cnn, Estado().psCnnLogistica, true))
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    if (!cnn)
         return d;
+    d.sFecha = FechaServidor().value_or(QString());
+    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximo(sCaja))) {
+        d.nMaximo = Entero(*leido);
+        return d;
+    }
     clsRecordset rs;
-    d.sFecha = LeerFechaServidor(cnn).value_or(QString());
-    if (DBAdmin().EjecutarConsulta(cnn, kSqlMaximoLogistica, {sCaja}, rs) && !rs.Vacio())
+    if (DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoLogistica, {sCaja}, rs) && !rs.Vacio())
         d.nMaximo = Entero(rs.Campo(QStringLiteral("maximo")));
-    DBAdmin().CerrarBD(cnn);
     return d;
 }
 
@@ -198,6 +218,9 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
         return false;
     g.nOperCode = (rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")))) + 1;
 
+    if (bFactura && !db.EjecutarSentencia(cnn, kSqlSembrarFactura,
+                                          {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}, true))
+        return false;
     if (!db.EjecutarSentencia(cnn, kSqlGuardarOperacion, {g.nOperCode, Texto(v.sUsuario), sTipoDoc}, true))
         return false;
 
@@ -263,10 +286,20 @@ QString TextoErrorTransaccion(const QString& paso)
            + CnnLocal().Bd().lastError().text();
 }
 
+// The card holder's balance: as the card check read it for this card and site, or
+// read now.
+qint64 PuntosAcumulados(const VentaRapida& v, const QString& sTarjeta)
+{
+    const QString sitio = v.sLocal.trimmed();
+    if (v.puntosLeidos && v.puntosLeidos->sTarjeta == sTarjeta && v.puntosLeidos->sLocal == sitio)
+        return Entero(v.puntosLeidos->sPuntos);
+    return Entero(ObtenerPuntosTarjeta(sTarjeta, sitio));
+}
+
 // The ticket of a stored sale: header lines reloaded, the card holder's points, the
-// next print correlative of printer 1.
+// print correlative of printer 1 the recording took.
 QString ArmarTicket(const VentaRapida& v, const ResultadoVentaRapida& r, const QString& sTarjeta,
-                    const QString& sRuc)
+                    const QString& sRuc, const QString& sCorrelativo)
 {
     DatosTicketRapido d;
     CargarCabeceraImpresion();
@@ -293,14 +326,14 @@ QString ArmarTicket(const VentaRapida& v, const ResultadoVentaRapida& r, const Q
         suma += static_cast<double>(linea.nCantidad) * linea.nPrecioUnit;
     d.nPuntosGanados = PuntosPorMonto(suma, v.nPuntImpo, v.nPuntCant);
     if (!sTarjeta.isEmpty())
-        d.nPuntosAcumulados = Entero(ObtenerPuntosTarjeta(sTarjeta, v.sLocal.trimmed()));
+        d.nPuntosAcumulados = PuntosAcumulados(v, sTarjeta);
     d.sUsuario = v.sUsuario;
     d.sCaja = v.sCaja;
     d.sTurno = v.sTurno;
     d.sVersion = Version();
     d.momento = QDateTime::currentDateTime();
     d.idioma = QLocale();
-    d.sCorrelativo = SiguienteCorrelativo(1);
+    d.sCorrelativo = sCorrelativo;
     d.sPie = PieTicket();
     return TextoTicketRapido(d);
 }
@@ -355,6 +388,12 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
         cnn.RollbackTrans();
         return r;
     }
+    // The print correlative and the ticket owed go in with the sale: one commit.
+    const QString sCorrelativo = SiguienteCorrelativo(1);
+    if (!MarcarTicketPendiente({kOrigenVenta, g.nOperCode, r.sTipoDoc, g.sSerie, g.nNumero, r.sFecha})) {
+        cnn.RollbackTrans();
+        return r;
+    }
     if (!cnn.CommitTrans()) {
         MsgInfo(TextoErrorTransaccion(QStringLiteral("completar")));
         cnn.RollbackTrans();
@@ -376,11 +415,27 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
         == QStringLiteral("S"))
         AbrirGaveta(LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig), 1);
 
-    r.sTicket = ArmarTicket(venta, r, sTarjeta, sRuc);
+    r.sTicket = ArmarTicket(venta, r, sTarjeta, sRuc, sCorrelativo);
     r.impresion = ImprimirTicketRapido(r.sTicket, QString::number(r.nOperCode));
     if (r.impresion == EstadoImpresion::Fallido)
         Dialogos().Mensaje(MensajeTicketNoImpreso(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
+    TicketAtendido(kOrigenVenta, r.nOperCode);
     return r;
+}
+
+void PrepararVentaRapida(const QString& sCaja)
+{
+    if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+        return;
+    PedirLecturaLogistica(ClaveMaximo(sCaja), [sql = kSqlMaximoLogistica, sCaja](QSqlDatabase& bd) -> std::optional<QVariant> {
+        QSqlQuery q(bd);
+        if (!q.prepare(sql))
+            return std::nullopt;
+        q.addBindValue(sCaja);
+        if (!q.exec() || !q.next())
+            return std::nullopt;
+        return q.value(0);
+    });
 }
 
 QStringList ConsultasLocalesVentaRapida()

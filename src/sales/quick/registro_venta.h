@@ -18,22 +18,25 @@
 // and announced with "Ocurrio un error en la numeración, se asignará el <n> al
 // documento ".
 //
-// One transaction. The counter, the own-kind row of Config_Documento and every
-// Operacion row of the sale are written in one local transaction, with the number
-// check and the largest-plus-one operation code read inside it before anything is
-// written. A failure on the way rolls everything back (its message has been shown)
-// and the sale stays on the screen; nothing was printed and the drawer stayed shut.
-// After the commit: the numbering message (when the check corrected the number),
-// the drawer (GAVETA "S"), then the ticket with the stored number on printer 1. A
-// ticket that fails to print leaves the sale recorded and says so; it can be
-// reprinted.
+// One transaction, one commit. The counter, the own-kind row of Config_Documento,
+// every Operacion row of the sale, the print correlative of printer 1 and the
+// ticket owed (tickets_pendientes.h) are written in one local transaction, with
+// the number check and the largest-plus-one operation code read inside it before
+// anything is written. A failure on the way rolls everything back (its message has
+// been shown) and the sale stays on the screen; nothing was printed and the drawer
+// stayed shut. After the commit: the numbering message (when the check corrected
+// the number), the drawer (GAVETA "S"), then the ticket with the stored number on
+// printer 1. A ticket that fails to print leaves the sale recorded and says so; it
+// can be reprinted. A stop before the ticket printed is announced at the next start.
 //
-// The back office is read once per sale, before the transaction, on a connection of
-// its own: its clock for the rows' date ("YYYY-MM-DD HH:MM:SS") and the desk's
-// highest number. When it cannot be reached its connection message shows, the rows
-// take the local clock in the same form and the check takes the local rows alone.
+// The back office is not asked anything while the recording waits: its clock is
+// its watcher's (servidores.h) and the desk's highest number was asked for when
+// the sale opened (PrepararVentaRapida), on the shared connection when it was not.
+// When it cannot be reached its connection message shows, the rows take the local
+// clock in the form "YYYY-MM-DD HH:MM:SS" and the check takes the local rows alone.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "sales/quick/caja_rapida.h"
@@ -69,6 +72,16 @@ struct VentaRapida {
     double nTipoCambio = 0;
     int nPuntImpo = 0;                 // loyalty rule: amount per block
     int nPuntCant = 0;                 // points per block
+    // The card holder's balance as the card check read it (ObtenerPuntosTarjeta),
+    // with the card (8 digits) and site it was read for. The ticket uses it when the
+    // sale's card and site are those; otherwise the balance is read when the ticket
+    // is built.
+    struct PuntosLeidos {
+        QString sTarjeta;
+        QString sLocal;
+        QString sPuntos;
+    };
+    std::optional<PuntosLeidos> puntosLeidos;
 };
 
 // Fills the desk part of a sale from the shared state: user, desk, turn, warehouse,
@@ -90,6 +103,12 @@ struct ResultadoVentaRapida {
 // Records the sale (see the top of this file). Messages go through the dialog port.
 // A sale without lines records nothing.
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta);
+
+// Asks the back office's watcher for the desk's highest number while the cashier
+// keys the sale (the screen calls it when a sale opens), so that the recording
+// does not wait for it. Nothing happens while the back office is not known to
+// answer.
+void PrepararVentaRapida(const QString& sCaja);
 
 // Shown after a stored sale whose ticket did not print (after the printer's own
 // message): the document that was stored.

@@ -1,0 +1,404 @@
+#include "core/servidores.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <set>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+
+namespace teskpos {
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+const QString kPatronReloj = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+const QString kSqlReloj = QStringLiteral("select to_char(now(),'YYYY-MM-DD HH24:MI:SS.MS')");
+
+// Connection time-out of the watcher's own attempts, and of the window's thread
+// when it opens the shared connection of a server that has just answered.
+constexpr int kEsperaVigiaSegundos = 5;
+constexpr int kEsperaCompartidaSegundos = 2;
+
+struct Intervalos {
+    int msReintento = 5000;  // while the server does not answer
+    int msRevision = 20000;  // while it does
+};
+
+Intervalos& IntervalosActuales()
+{
+    static Intervalos intervalos;
+    return intervalos;
+}
+
+// One server's watcher: a thread with a connection of its own.
+class Vigia {
+public:
+    explicit Vigia(Servidor servidor)
+        : servidor_(servidor)
+    {
+    }
+    ~Vigia() { Detener(); }
+    Vigia(const Vigia&) = delete;
+    Vigia& operator=(const Vigia&) = delete;
+
+    // True when the string changed (everything known is forgotten).
+    bool Configurar(const QString& cadena)
+    {
+        std::lock_guard lk(m_);
+        if (hilo_.joinable() && cadena == cadena_)
+            return false;
+        cadena_ = cadena;
+        ++generacion_;
+        alcance_ = Alcance::Desconocido;
+        motivo_.clear();
+        reloj_.reset();
+        respuestas_.clear();
+        revisar_ = true;
+        if (!hilo_.joinable()) {
+            salir_ = false;
+            hilo_ = std::thread([this] { Bucle(); });
+        }
+        cvVigia_.notify_all();
+        return true;
+    }
+
+    Alcance Esperar(int ms)
+    {
+        std::unique_lock lk(m_);
+        if (alcance_ == Alcance::Desconocido
+            && !cvLlamantes_.wait_for(lk, std::chrono::milliseconds(ms), [this] { return alcance_ != Alcance::Desconocido; })) {
+            // The first answer takes too long: count the server as unreachable until
+            // the watcher hears from it, so that nobody else waits for it.
+            alcance_ = Alcance::Caido;
+            motivo_ = QStringLiteral("El servidor no respondió en %1 segundos").arg(ms / 1000.0);
+        }
+        return alcance_;
+    }
+
+    Alcance Actual()
+    {
+        std::lock_guard lk(m_);
+        return alcance_;
+    }
+
+    QString Motivo()
+    {
+        std::lock_guard lk(m_);
+        return motivo_;
+    }
+
+    void Perdido(const QString& motivo)
+    {
+        std::lock_guard lk(m_);
+        alcance_ = Alcance::Caido;
+        motivo_ = motivo;
+        reloj_.reset();
+        revisar_ = true;
+        cvVigia_.notify_all();
+    }
+
+    void Revisar()
+    {
+        std::lock_guard lk(m_);
+        revisar_ = true;
+        cvVigia_.notify_all();
+    }
+
+    std::optional<QDateTime> RelojActual()
+    {
+        std::lock_guard lk(m_);
+        if (alcance_ != Alcance::Disponible || !reloj_)
+            return std::nullopt;
+        const auto transcurrido =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - reloj_->second).count();
+        return reloj_->first.addMSecs(transcurrido);
+    }
+
+    void Pedir(const QString& clave, LecturaServidor consulta)
+    {
+        std::lock_guard lk(m_);
+        pedidos_[clave] = std::move(consulta);
+        respuestas_.erase(clave);
+        cvVigia_.notify_all();
+    }
+
+    std::optional<QVariant> Respuesta(const QString& clave, int ms)
+    {
+        std::unique_lock lk(m_);
+        const auto lista = [this, &clave] { return respuestas_.count(clave) > 0 || !pedidos_.count(clave) && !enCurso_.count(clave); };
+        if (ms > 0)
+            cvLlamantes_.wait_for(lk, std::chrono::milliseconds(ms), lista);
+        auto it = respuestas_.find(clave);
+        if (it == respuestas_.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+    void Detener()
+    {
+        {
+            std::lock_guard lk(m_);
+            salir_ = true;
+            cvVigia_.notify_all();
+        }
+        if (hilo_.joinable())
+            hilo_.join();
+        std::lock_guard lk(m_);
+        cadena_.clear();
+        alcance_ = Alcance::Desconocido;
+        motivo_.clear();
+        reloj_.reset();
+        pedidos_.clear();
+        respuestas_.clear();
+    }
+
+private:
+    void Bucle()
+    {
+        const QString nombre = QStringLiteral("vigia-%1-%2")
+                                   .arg(servidor_ == Servidor::Logistica ? QStringLiteral("logistica") : QStringLiteral("cliente"))
+                                   .arg(reinterpret_cast<quintptr>(this));
+        quint64 generacionAbierta = 0;
+        bool abierta = false;
+        const auto cerrar = [&] {
+            if (!abierta)
+                return;
+            QSqlDatabase::removeDatabase(nombre);
+            abierta = false;
+        };
+        std::unique_lock lk(m_);
+        while (!salir_) {
+            const int espera = alcance_ == Alcance::Disponible ? IntervalosActuales().msRevision : IntervalosActuales().msReintento;
+            cvVigia_.wait_for(lk, std::chrono::milliseconds(espera), [this] { return salir_ || revisar_ || !pedidos_.empty(); });
+            if (salir_)
+                break;
+            revisar_ = false;
+            const QString cadena = cadena_;
+            const quint64 generacion = generacion_;
+            std::map<QString, LecturaServidor> pedidos;
+            pedidos.swap(pedidos_);
+            for (const auto& [clave, consulta] : pedidos)
+                enCurso_.insert(clave);
+            lk.unlock();
+
+            if (generacion != generacionAbierta) {
+                cerrar();
+                generacionAbierta = generacion;
+            }
+            QString motivo;
+            std::optional<QDateTime> reloj;
+            Reloj::time_point momento;
+            if (!abierta) {
+                if (AbrirConexionServidor(nombre, cadena, kEsperaVigiaSegundos, &motivo))
+                    abierta = true;
+                else
+                    QSqlDatabase::removeDatabase(nombre);
+            }
+            std::map<QString, std::optional<QVariant>> respuestas;
+            if (abierta) {
+                QSqlDatabase bd = QSqlDatabase::database(nombre, false);
+                {
+                    QSqlQuery q(bd);
+                    if (q.exec(kSqlReloj) && q.next()) {
+                        momento = Reloj::now();
+                        const QDateTime leido = QDateTime::fromString(q.value(0).toString(), kPatronReloj);
+                        if (leido.isValid())
+                            reloj = leido;
+                    } else {
+                        motivo = q.lastError().text().trimmed();
+                    }
+                }
+                if (!reloj) {
+                    if (motivo.isEmpty())
+                        motivo = QStringLiteral("El servidor no devolvió la hora");
+                    bd = QSqlDatabase();
+                    cerrar();
+                } else {
+                    for (auto& [clave, consulta] : pedidos)
+                        respuestas[clave] = consulta(bd);
+                }
+            }
+
+            lk.lock();
+            for (const auto& [clave, consulta] : pedidos)
+                enCurso_.erase(clave);
+            if (generacion == generacion_) {
+                if (reloj) {
+                    alcance_ = Alcance::Disponible;
+                    motivo_.clear();
+                    reloj_ = std::make_pair(*reloj, momento);
+                    for (auto& [clave, respuesta] : respuestas)
+                        if (respuesta && !pedidos_.count(clave))
+                            respuestas_[clave] = *respuesta;
+                } else {
+                    alcance_ = Alcance::Caido;
+                    motivo_ = motivo;
+                    reloj_.reset();
+                }
+            }
+            cvLlamantes_.notify_all();
+        }
+        lk.unlock();
+        cerrar();
+    }
+
+    const Servidor servidor_;
+    std::mutex m_;
+    std::condition_variable cvVigia_;
+    std::condition_variable cvLlamantes_;
+    std::thread hilo_;
+    bool salir_ = false;
+    bool revisar_ = false;
+    QString cadena_;
+    quint64 generacion_ = 0;
+    Alcance alcance_ = Alcance::Desconocido;
+    QString motivo_;
+    std::optional<std::pair<QDateTime, Reloj::time_point>> reloj_;
+    std::map<QString, LecturaServidor> pedidos_;
+    std::set<QString> enCurso_;
+    std::map<QString, QVariant> respuestas_;
+};
+
+std::array<std::unique_ptr<Vigia>, 2>& Vigias()
+{
+    static std::array<std::unique_ptr<Vigia>, 2> vigias;
+    return vigias;
+}
+
+Vigia& VigiaDe(Servidor servidor)
+{
+    static bool rutinaFinal = false;
+    if (!rutinaFinal && QCoreApplication::instance()) {
+        // The watchers end before the application does (their connections use its
+        // database drivers).
+        qAddPostRoutine(DetenerServidores);
+        rutinaFinal = true;
+    }
+    auto& v = Vigias()[servidor == Servidor::Logistica ? 0 : 1];
+    if (!v)
+        v = std::make_unique<Vigia>(servidor);
+    return *v;
+}
+
+clsConexion& Compartida(Servidor servidor)
+{
+    EstadoPrograma& e = Estado();
+    return servidor == Servidor::Logistica ? e.pcnnLogistica : e.pcnnCliente;
+}
+
+const QString& Cadena(Servidor servidor)
+{
+    const EstadoPrograma& e = Estado();
+    return servidor == Servidor::Logistica ? e.psCnnLogistica : e.psCnnCliente;
+}
+
+// The watcher of a server, set to the connection string in force; a new string
+// releases the shared connection made on the old one.
+Vigia& VigiaAlDia(Servidor servidor)
+{
+    Vigia& v = VigiaDe(servidor);
+    if (v.Configurar(Cadena(servidor)))
+        DBAdmin().CerrarBD(Compartida(servidor));
+    return v;
+}
+
+} // namespace
+
+clsConexion* ConexionServidor(Servidor servidor, bool bMensajes)
+{
+    Vigia& v = VigiaAlDia(servidor);
+    clsConexion& cnn = Compartida(servidor);
+    if (v.Esperar(kEsperaPrimeraRespuestaMs) == Alcance::Disponible) {
+        if (cnn.EstaAbierta())
+            return &cnn;
+        QString motivo;
+        if (DBAdmin().AbrirBD(cnn, Cadena(servidor), false, kEsperaCompartidaSegundos, &motivo)) {
+            cnn.AlPerderse([servidor](const QString& m) { VigiaDe(servidor).Perdido(m); });
+            return &cnn;
+        }
+        v.Perdido(motivo);
+    }
+    if (bMensajes)
+        MsgInfo(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n") + v.Motivo());
+    return nullptr;
+}
+
+clsConexion& CnnServidor(Servidor servidor)
+{
+    ConexionServidor(servidor, false);
+    return Compartida(servidor);
+}
+
+Alcance AlcanceServidor(Servidor servidor)
+{
+    return VigiaAlDia(servidor).Esperar(kEsperaPrimeraRespuestaMs);
+}
+
+Alcance AlcanceSinEsperar(Servidor servidor)
+{
+    return VigiaAlDia(servidor).Actual();
+}
+
+QString MotivoServidor(Servidor servidor)
+{
+    return VigiaAlDia(servidor).Motivo();
+}
+
+void ServidorPerdido(Servidor servidor, const QString& motivo)
+{
+    DBAdmin().CerrarBD(Compartida(servidor));
+    VigiaAlDia(servidor).Perdido(motivo);
+}
+
+void RevisarServidor(Servidor servidor)
+{
+    VigiaAlDia(servidor).Revisar();
+}
+
+std::optional<QDateTime> RelojLogistica()
+{
+    Vigia& v = VigiaAlDia(Servidor::Logistica);
+    if (v.Esperar(kEsperaPrimeraRespuestaMs) != Alcance::Disponible)
+        return std::nullopt;
+    return v.RelojActual();
+}
+
+void PedirLecturaLogistica(const QString& clave, LecturaServidor consulta)
+{
+    VigiaAlDia(Servidor::Logistica).Pedir(clave, std::move(consulta));
+}
+
+std::optional<QVariant> LecturaLogistica(const QString& clave)
+{
+    return VigiaAlDia(Servidor::Logistica).Respuesta(clave, 0);
+}
+
+std::optional<QVariant> EsperarLecturaLogistica(const QString& clave, int ms)
+{
+    return VigiaAlDia(Servidor::Logistica).Respuesta(clave, ms);
+}
+
+void DetenerServidores()
+{
+    for (auto& v : Vigias())
+        if (v)
+            v->Detener();
+}
+
+void EstablecerIntervalosServidores(int msReintento, int msRevision)
+{
+    IntervalosActuales() = {msReintento, msRevision};
+}
+
+} // namespace teskpos
