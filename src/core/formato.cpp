@@ -538,6 +538,55 @@ std::optional<double> CDoble(const QString& texto)
     return negativo ? -r : r;
 }
 
+std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla)
+{
+    QString t;
+    t.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c != u' ' && c != u'\t')
+            t += c;
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < t.size() && t[i] == u'-') {
+        if (!regla.bNegativo)
+            return std::nullopt;
+        negativo = true;
+        ++i;
+    }
+    std::string numero;
+    int significativos = 0;
+    int decimales = 0;
+    bool punto = false;
+    bool digito = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (EsDigito(c)) {
+            if (punto && ++decimales > regla.nDecimalesMaximo)
+                return std::nullopt;
+            if (significativos > 0 || c != u'0')
+                ++significativos;
+            if (significativos > 15)
+                return std::nullopt;
+            numero += static_cast<char>(c.toLatin1());
+            digito = true;
+        } else if (c == u'.' && !punto && regla.bDecimales) {
+            punto = true;
+            numero += '.';
+        } else if (c == u',' && regla.bMiles && !punto && digito && i + 1 < t.size() && EsDigito(t[i + 1])) {
+            continue;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digito)
+        return std::nullopt;
+    double valor = 0;
+    const auto [fin, error] = std::from_chars(numero.data(), numero.data() + numero.size(), valor);
+    if (error != std::errc() || fin != numero.data() + numero.size() || !(std::abs(valor) <= regla.nMaximo))
+        return std::nullopt;
+    return negativo ? -valor : valor;
+}
+
 QString FormatoTexto(const QString& texto, const QString& patron)
 {
     if (patron.isEmpty())

@@ -108,6 +108,22 @@ QString FormatoTexto(const QString& texto, const QString& patron);
 // raised "type mismatch" (an empty text, letters, two points, ...).
 std::optional<double> CDoble(const QString& texto);
 
+// What a box accepts as a number (LeerNumero).
+struct ReglaNumero {
+    bool bDecimales = true;       // a '.' and decimals
+    bool bNegativo = false;       // a leading '-'
+    bool bMiles = true;           // ',' between digits of the whole part (group separators)
+    int nDecimalesMaximo = 15;    // digits after the point
+    double nMaximo = 999999999.99; // the largest value (in absolute terms)
+};
+
+// The one reader of numbers typed or pasted by the user. Blanks are ignored;
+// digits with at most one '.', group commas when the rule allows them, a '-' in
+// front when it allows it; no exponent, no letters, at most 15 significant
+// digits and nothing above nMaximo. std::nullopt for anything else (an empty box
+// included): never an exception, whatever the length of the text.
+std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla = {});
+
 // Whole-number conversions, half to even on the binary value.
 // CEntero: the runtime's CInt (16-bit, -32768..32767).
 // CEnteroLargo: the runtime's CLng (32-bit).

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QProcess>
@@ -17,6 +20,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -222,7 +226,24 @@ FiltroTeclas* FiltroTeclas::Instalar(QWidget* campo, std::vector<int> modos, Tip
 {
     auto* filtro = new FiltroTeclas(std::move(modos), tipo, campo);
     campo->installEventFilter(filtro);
+    // A drop would bring text no mode has seen.
+    if (qobject_cast<QLineEdit*>(campo))
+        campo->setAcceptDrops(false);
     return filtro;
+}
+
+void FiltroTeclas::InsertarFiltrado(QLineEdit* linea, const QString& texto)
+{
+    bool retroceso = false;
+    const QString resultado = Filtrar(texto, retroceso);
+    if (retroceso) {
+        // The Backspace the name filter asks for takes back a blank just typed.
+        const int cursor = linea->cursorPosition();
+        if (!linea->hasSelectedText() && cursor > 0 && linea->text().at(cursor - 1) == QLatin1Char(' '))
+            linea->backspace();
+    }
+    if (!resultado.isEmpty())
+        linea->insert(resultado);
 }
 
 char16_t FiltroTeclas::Aplicar(char16_t codigo) const
@@ -255,6 +276,36 @@ QString FiltroTeclas::Filtrar(const QString& entrada, bool& retrocesoCampo) cons
 
 bool FiltroTeclas::eventFilter(QObject* objeto, QEvent* evento)
 {
+    auto* lineaEditable = qobject_cast<QLineEdit*>(objeto);
+    if (lineaEditable && !lineaEditable->isReadOnly()) {
+        if (evento->type() == QEvent::ContextMenu) {
+            // The box's own menu, whose "Paste" goes through the modes.
+            std::unique_ptr<QMenu> menu(lineaEditable->createStandardContextMenu());
+            // Qt's menu names its actions only by their text: "Paste" is the one whose
+            // shortcut is the paste key.
+            const QString atajoPegar = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            for (QAction* accion : menu->actions()) {
+                if (accion->objectName() != QLatin1String("edit-paste")
+                    && accion->text().section(QLatin1Char('\t'), 1) != atajoPegar)
+                    continue;
+                accion->setObjectName(QStringLiteral("edit-paste"));
+                QObject::disconnect(accion, &QAction::triggered, nullptr, nullptr);
+                QPointer<QLineEdit> destino(lineaEditable);
+                connect(accion, &QAction::triggered, this, [this, destino] {
+                    if (destino)
+                        InsertarFiltrado(destino, QGuiApplication::clipboard()->text());
+                });
+            }
+            menu->exec(static_cast<QContextMenuEvent*>(evento)->globalPos());
+            return true;
+        }
+        if (evento->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(evento)->button() == Qt::MiddleButton) {
+            if (QGuiApplication::clipboard()->supportsSelection())
+                InsertarFiltrado(lineaEditable, QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+    }
     if (evento->type() != QEvent::KeyPress || reenviando_)
         return false;
     auto* tecla = static_cast<QKeyEvent*>(evento);
@@ -279,12 +330,7 @@ bool FiltroTeclas::eventFilter(QObject* objeto, QEvent* evento)
     };
 
     if (linea && tecla->matches(QKeySequence::Paste)) {
-        bool retroceso = false;
-        const QString resultado = Filtrar(QGuiApplication::clipboard()->text(), retroceso);
-        if (retroceso)
-            borrarBlancoPrevio();
-        if (!resultado.isEmpty())
-            linea->insert(resultado);
+        InsertarFiltrado(linea, QGuiApplication::clipboard()->text());
         return true;
     }
 

@@ -51,6 +51,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QLineEdit;
 class QProcess;
 class QWidget;
 
@@ -117,8 +118,11 @@ void ReiniciarContadorBlancos();
 //  - Backspace passes (and, for the name filter, ends a run of blanks); Return,
 //    Tab, Escape and other control keys are left to the window (they only end a
 //    run of blanks);
-//  - a paste through the keyboard (Ctrl+V, Shift+Ins) is filtered character by
-//    character as if typed.
+//  - a paste through the keyboard (Ctrl+V, Shift+Ins), through the right-click
+//    menu's "Paste" and through a middle-click is filtered character by character
+//    as if typed; a line edit takes no drops. What the modes keep out cannot enter
+//    the box by any of those ways. (What the program itself writes into the box -
+//    formatted amounts with group commas - is not filtered.)
 class FiltroTeclas : public QObject {
     Q_OBJECT
 public:
@@ -136,6 +140,8 @@ protected:
 
 private:
     char16_t Aplicar(char16_t codigo) const;
+    // Inserts `texto` into the line edit as if typed (the modes applied).
+    void InsertarFiltrado(QLineEdit* linea, const QString& texto);
     // The text the modes leave of `entrada`; `retrocesoCampo` tells that a
     // Backspace reached the text already in the field.
     QString Filtrar(const QString& entrada, bool& retrocesoCampo) const;

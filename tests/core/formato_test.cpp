@@ -343,3 +343,51 @@ TEST(TextoFijo, LineaDeDescuentoDeVeintiseisColumnas)
 
 } // namespace
 } // namespace teskpos::formato
+
+namespace {
+
+TEST(LeerNumero, SoloNumerosUsablesYNuncaUnaExcepcion)
+{
+    struct Caso {
+        QString texto;
+        teskpos::formato::ReglaNumero regla;
+        std::optional<double> esperado;
+    };
+    using teskpos::formato::ReglaNumero;
+    const ReglaNumero monto;
+    const ReglaNumero entero{false, false, false, 0, 999};
+    const ReglaNumero conSigno{true, true, true, 15, 1e9};
+    const ReglaNumero tasa{true, false, false, 4, 99.9999};
+    const Caso casos[] = {
+        {QStringLiteral("42.50"), monto, 42.5},
+        {QStringLiteral(" 1,234.50 "), monto, 1234.5},
+        {QStringLiteral("1 000"), monto, 1000},
+        {QStringLiteral(".5"), monto, 0.5},
+        {QStringLiteral("7."), monto, 7},
+        {QStringLiteral(""), monto, std::nullopt},
+        {QStringLiteral("   "), monto, std::nullopt},
+        {QStringLiteral("."), monto, std::nullopt},
+        {QStringLiteral("-50"), monto, std::nullopt},
+        {QStringLiteral("-50"), conSigno, -50},
+        {QStringLiteral("9e9"), monto, std::nullopt},
+        {QStringLiteral("1.2.3"), monto, std::nullopt},
+        {QStringLiteral("12a"), monto, std::nullopt},
+        {QStringLiteral(",5"), monto, std::nullopt},
+        {QStringLiteral("1,"), monto, std::nullopt},
+        {QStringLiteral("1.000,5"), monto, std::nullopt},
+        {QString(400, QLatin1Char('9')), monto, std::nullopt},
+        {QStringLiteral("0000000000000000000001"), monto, 1},
+        {QStringLiteral("1234567890123456"), conSigno, std::nullopt},
+        {QStringLiteral("1000000000"), monto, std::nullopt},
+        {QStringLiteral("3"), entero, 3},
+        {QStringLiteral("3.5"), entero, std::nullopt},
+        {QStringLiteral("1000"), entero, std::nullopt},
+        {QStringLiteral("3,76"), tasa, std::nullopt},
+        {QStringLiteral("3.76"), tasa, 3.76},
+        {QStringLiteral("3.76543"), tasa, std::nullopt},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(teskpos::formato::LeerNumero(c.texto, c.regla), c.esperado) << c.texto.left(40).toStdString();
+}
+
+} // namespace

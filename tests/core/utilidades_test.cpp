@@ -4,7 +4,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
@@ -309,6 +313,65 @@ TEST_F(CamposFiltrados, PegarConElTecladoPasaPorElFiltro)
     QTest::keySequence(&apellidos, QKeySequence::Paste);
     EXPECT_EQ(apellidos.text(), QStringLiteral("DELA"));
     EXPECT_EQ(AvisosDeBlancos(), 1);
+}
+
+// Pastes `texto` through the box's right-click menu, as a cashier would.
+void PegarConElMenu(QLineEdit& campo, const QString& texto)
+{
+    QGuiApplication::clipboard()->setText(texto);
+    bool pegado = false;
+    QTimer::singleShot(0, [&pegado] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no menu open";
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("edit-paste")) {
+                a->trigger();
+                pegado = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(2, 2), campo.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&campo, &evento);
+    EXPECT_TRUE(pegado) << "the menu has its Paste";
+}
+
+TEST_F(CamposFiltrados, LoQueElFiltroNoDejaTeclearNoEntraPorElMenuDelRaton)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    if (QGuiApplication::clipboard()->text() != QStringLiteral("x"))
+        GTEST_SKIP() << "no clipboard on this platform";
+    struct Caso {
+        QLineEdit* campo;
+        const char* inicial;
+        const char* pegado;
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {&cantidad, "", "-5", "5"},
+        {&cantidad, "", "9e9", "99"},
+        {&cantidad, "1", "25", "125"},
+        {&monto, "", "3,76", "376"},
+        {&monto, "", "12.50", "12.50"},
+        {&apellidos, "", "rosas", "ROSAS"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pegado);
+        c.campo->setText(QString::fromUtf8(c.inicial));
+        c.campo->end(false);
+        PegarConElMenu(*c.campo, QString::fromUtf8(c.pegado));
+        EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.resultado));
+    }
+    EXPECT_FALSE(cantidad.acceptDrops());
+}
+
+TEST_F(CamposFiltrados, ElTextoQueEscribeElProgramaSigueEditable)
+{
+    // The program formats with group commas, which the key filter does not take.
+    monto.setText(QStringLiteral("1,234.50"));
+    monto.end(false);
+    QTest::keyClick(&monto, Qt::Key_Backspace);
+    QTest::keyClicks(&monto, QStringLiteral("7"));
+    EXPECT_EQ(monto.text(), QStringLiteral("1,234.57"));
 }
 
 // ---------------------------------------------------------------- controls
