@@ -9,6 +9,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -99,11 +102,24 @@ QString NombreTrabajo(const QString& nombre)
     return s.isEmpty() ? QStringLiteral("textfile") : s;
 }
 
+// A job file is written whole or not at all: the bytes go into a file beside it,
+// which then takes its name in one step. A stop halfway leaves the old file (or
+// none) and a stray ".tmp", never a short job.
 bool EscribirArchivo(const QString& ruta, const QByteArray& bytes, QString* error)
 {
-    QFile f(ruta);
+    const QString temporal = ruta + QStringLiteral(".tmp");
+    QFile f(temporal);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
         *error = QStringLiteral("No se pudo escribir el archivo ") + ruta + QStringLiteral(": ") + f.errorString();
+        f.close();
+        QFile::remove(temporal);
+        return false;
+    }
+    f.close();
+    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
+        *error = QStringLiteral("No se pudo escribir el archivo ") + ruta + QStringLiteral(": ")
+                 + QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporal);
         return false;
     }
     return true;
