@@ -4,6 +4,6 @@
 namespace teskpos {
 QString PieTicket()
 {
-    return QStringLiteral("RESPETE LAS NORMAS DEL PARQUE");
+    return PieTicketTeskRules();
 }
 }

@@ -4,6 +4,6 @@
 namespace teskpos {
 QString PieTicket()
 {
-    return QStringLiteral("DIVERSION PARA TODA LA FAMILIA");
+    return PieTicketTeskSlogan();
 }
 }

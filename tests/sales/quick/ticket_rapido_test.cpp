@@ -51,7 +51,7 @@ DatosTicketRapido Base()
     d.momento = QDateTime(QDate(2026, 12, 10), QTime(14, 5, 33));
     d.idioma = QLocale(QLocale::Spanish, QLocale::Peru);
     d.sCorrelativo = QStringLiteral("000042");
-    d.sPie = QStringLiteral("GRACIAS POR SU VISITA");
+    d.sPie = PieTicket(); // the TeskRules program's, which this test executable links
     return d;
 }
 

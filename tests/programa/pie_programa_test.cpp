@@ -1,0 +1,90 @@
+// The foot each program prints on its sales tickets. Built once per program with
+// that program's own foot file, the one its executable links.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/estado.h"
+#include "core/pie_ticket.h"
+#include "sales/quick/registro_venta.h"
+#include "sales/quick/ticket_rapido.h"
+#include "support/carpeta_prueba.h"
+#include "support/golden_prueba.h"
+#include "support/impresora_prueba.h"
+#include "support/servidor_prueba.h"
+#include "support/venta_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+const QString kPrograma = QStringLiteral(TESKPOS_PROGRAMA);
+
+QByteArray Golden(const QString& ruta)
+{
+    QFile f(QStringLiteral(TESKPOS_SOURCE_DIR "/tests/golden/") + ruta);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    return f.readAll();
+}
+
+TEST(PieDelPrograma, EsElTextoDeEsteProgramaByteAByte)
+{
+    // The golden file holds the foot exactly as printed: CR LF between its lines,
+    // the blanks at their ends, no line end after the last.
+    EXPECT_EQ(PieTicket().toLatin1(), Golden(QStringLiteral("programa/pie_") + kPrograma + QStringLiteral(".txt")));
+    EXPECT_EQ(PieTicket(), kPrograma == QLatin1String("TeskRules") ? PieTicketTeskRules() : PieTicketTeskSlogan());
+}
+
+TEST(PieDelPrograma, UnTicketEnteroDeEstePrograma)
+{
+    DatosTicketRapido d;
+    d.cabecera = {QStringLiteral("PARQUE DE DIVERSIONES"), QStringLiteral("RUC 20123456789")};
+    d.sTipoDoc = QStringLiteral("02");
+    d.sSerie = QStringLiteral("005");
+    d.nNumero = 7;
+    d.sSerieImpresora = QStringLiteral("FFCF123456");
+    d.iTipoVenta = kVentaCash;
+    d.lineas = {prueba::LineaVendida(1, QStringLiteral("ENTRADA GENERAL ADULTO"), 2, 15)};
+    d.nIGV = 0.18;
+    d.sPorcServ = QStringLiteral("10");
+    d.nTipoCambio = 3;
+    d.sUsuario = QStringLiteral("cajero01");
+    d.sCaja = QStringLiteral("05");
+    d.sTurno = QStringLiteral("01");
+    d.sVersion = QStringLiteral("2.1.0");
+    d.momento = QDateTime(QDate(2026, 12, 10), QTime(14, 5, 33));
+    d.idioma = QLocale(QLocale::Spanish, QLocale::Peru);
+    d.sCorrelativo = QStringLiteral("000042");
+    d.sPie = PieTicket();
+    prueba::EsperarComoGolden(TextoTicketRapido(d), QStringLiteral("programa/ticket_") + kPrograma + QStringLiteral(".txt"));
+}
+
+TEST(PieDelPrograma, UnaVentaGrabadaImprimeElPieDeEsteProgramaEnElTrabajo)
+{
+    prueba::CarpetaPrograma carpeta;
+    prueba::SalidaImpresion salida;
+    salida.pdf.lista = {{QStringLiteral("Caja"), QStringLiteral("USB001")}};
+    prueba::CajaDeVenta(QStringLiteral("02"));
+    EstadoPrograma& e = Estado();
+    e.pnFlagCortaPapel = 1;
+    e.psCnnLogistica = prueba::CadenaServidorCaido();
+    e.psCnnCliente = prueba::CadenaServidorCaido();
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N', PuertoPrinter='")
+                     + salida.Ruta(QStringLiteral("spool/")) + QStringLiteral("'"));
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Cabecera_Impresion VALUES (1, 'PARQUE DE DIVERSIONES')"));
+
+    VentaRapida v;
+    TomarDatosCaja(v);
+    v.iTipoVenta = kVentaCash;
+    v.lineas = {prueba::LineaVendida(1, QStringLiteral("ENTRADA"), 1, 15)};
+    const ResultadoVentaRapida r = RegistrarVentaRapida(v);
+    ASSERT_TRUE(r.bGrabada);
+    const QStringList trabajos = salida.Trabajos(QStringLiteral("spool"));
+    ASSERT_EQ(trabajos.size(), 1);
+    const QByteArray bytes = salida.Leer(QStringLiteral("spool/") + trabajos[0]);
+    // The job ends with the foot, then the paper feed and the cut.
+    const QByteArray pie = Golden(QStringLiteral("programa/pie_") + kPrograma + QStringLiteral(".txt"));
+    EXPECT_TRUE(bytes.contains(QByteArray("\r\n\r\n   ") + pie + QByteArray("\r\n").repeated(9) + "\x1D\x56\x01\r\n"))
+        << bytes.right(200).toHex(' ').toStdString();
+}
+
+} // namespace
