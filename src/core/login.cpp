@@ -61,7 +61,7 @@ bool LogicaLogin::ValidarUsuario(const QString& usuario, const QString& password
     e.psUsuario = usuario.trimmed();
     e.psPasswordUsuario = password.trimmed();
     RegistrarSeguimiento(datos.sUserDesc, datos.sUserApel, datos.sUserName, e.psCaja);
-    MarcarUltimoUsuario(usuario);
+    MarcarUltimoUsuario(datos.sUserDesc); // the name as stored, whatever case was typed
     return true;
 }
 

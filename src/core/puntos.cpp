@@ -477,7 +477,7 @@ qint64 PuntosPorMonto(double monto, int nPuntImpo, int nPuntCant)
 {
     if (nPuntImpo <= 0)
         return 0;
-    const double bloques = formato::ParteEntera(formato::RedondearPorFormato(monto, 2) / nPuntImpo);
+    const double bloques = formato::ParteEntera(monto / nPuntImpo);
     return static_cast<qint64>(bloques) * nPuntCant;
 }
 

@@ -121,9 +121,8 @@ std::optional<ReglaPunto> LeerReglaPunto(bool bMensajeConexion);
 bool CargarReglaPunto(bool bMensajeConexion);
 
 // Points earned by a sale of `monto`: Int(monto / nPuntImpo) * nPuntCant, the
-// amount taken to the cent first (a sum of prices such as 4.35 * 100 is 435
-// points-wise, not the 434.99999999999994 of its binary value). A rule without
-// an amount per block (nPuntImpo 0 or less) earns nothing.
+// whole blocks of the amount as it stands (19.999 holds one block of 10, not
+// two). A rule without an amount per block (nPuntImpo 0 or less) earns nothing.
 qint64 PuntosPorMonto(double monto, int nPuntImpo, int nPuntCant);
 // The same with the rule last loaded into the shared state.
 qint64 PuntosPorMonto(double monto);

@@ -10,9 +10,20 @@ namespace teskpos {
 
 namespace {
 
+// Null: no value, or a value whose type has its own null (a null text, date, time
+// or moment): QVariant no longer looks inside for them.
 bool EsNulo(const QVariant& v)
 {
-    return !v.isValid() || v.isNull();
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QDate: return v.toDate().isNull();
+    case QMetaType::QDateTime: return v.toDateTime().isNull();
+    case QMetaType::QTime: return v.toTime().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    default: return false;
+    }
 }
 
 QString NumeroSimple(double n)
@@ -49,6 +60,9 @@ QString Llenar(const QString& plantilla, const QVariantList& valores, bool escap
             return {};
         }
         const QVariant& valor = valores[j++];
+        // Outside SQL (a connection string) a missing value is simply empty.
+        if (!escapar && EsNulo(valor))
+            continue;
         if (!EsNulo(valor)) {
             QString texto = TextoDeValor(valor);
             if (escapar && (valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QChar))
@@ -108,7 +122,10 @@ QString ArmarTexto(const QString& plantilla, const QVariantList& valores)
 
 QString NuloACadena(const QVariant& valor)
 {
-    return TextoDeValor(valor).trimmed();
+    // Always a real (empty) text, never a null one: put back into ArmarSQL it
+    // stays '' rather than turning into Null.
+    const QString texto = TextoDeValor(valor).trimmed();
+    return texto.isNull() ? QStringLiteral("") : texto;
 }
 
 QString EscaparComilla(QString& texto)

@@ -10,12 +10,20 @@ namespace teskpos {
 ResultadoUsuario VerificarUsuario(const QString& usuario, const QString& password, bool bExigirSupervisor,
                                   DatosUsuario* datos)
 {
+    // The login name in any case, accented letters and Ñ included: the database's
+    // own case folding knows only A to Z, so the names are compared here.
     clsRecordset rs;
-    const QString sql = ArmarSQL(QStringLiteral("SELECT * FROM Usuario WHERE TRIM(sUserDesc) = '$' COLLATE NOCASE"),
-                                 {usuario.trimmed()});
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql, rs))
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT * FROM Usuario ORDER BY sUserDesc"), rs))
         return ResultadoUsuario::ConsultaFallida;
-    if (rs.Vacio()) {
+    const QString buscado = usuario.trimmed();
+    bool hallado = false;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        if (NuloACadena(rs[QStringLiteral("sUserDesc")]).compare(buscado, Qt::CaseInsensitive) == 0) {
+            hallado = true;
+            break;
+        }
+    }
+    if (!hallado) {
         MsgInfo(QStringLiteral("Usuario no válido"));
         return ResultadoUsuario::NoExiste;
     }

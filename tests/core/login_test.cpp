@@ -15,6 +15,14 @@ using namespace teskpos;
 
 namespace {
 
+// Types a text key by key, letters beyond ASCII included.
+void Teclear(QLineEdit* campo, const QString& texto)
+{
+    for (const QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, campo, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+}
+
 const QString kUsuarioNoValido = QStringLiteral("Usuario no válido");
 const QString kPasswordNoValido = QStringLiteral("Password no válido");
 const QString kNoActivo = QStringLiteral("Usuario no activo. Contactar al supervisor.");
@@ -49,8 +57,8 @@ protected:
         auto* txtPassword = w.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
         txtUsuario->clear();
         txtPassword->clear();
-        QTest::keyClicks(txtUsuario, usuario);
-        QTest::keyClicks(txtPassword, password);
+        Teclear(txtUsuario, usuario);
+        Teclear(txtPassword, password);
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
     }
 
@@ -79,6 +87,31 @@ TEST_F(Usuarios, NombreSinMayusculasYBlancosIgnorados_ConsigueEntrar)
     // The back office is down: the warehouse notice names the code.
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               QStringList{QStringLiteral("El codigo de almacen seteado por defecto para esta caja es: 01")});
+}
+
+TEST_F(Usuarios, NombreConTildesOEnieEnOtroCasoConsigueEntrar)
+{
+    carpeta.Ejecutar(QStringLiteral(
+        "INSERT INTO Usuario (sUserDesc, sUserPass, cPerfCode, sUserApel, sUserName, cUserActi, cUserFlag) VALUES "
+        "('josé', 'j1', 2, 'A', 'B', 1, 0), ('ÑANDÚ', 'n1', 2, 'C', 'D', 1, 0)"));
+    const struct {
+        const char* tecleado;
+        const char* password;
+        const char* guardado;
+    } casos[] = {{"JOSÉ", "j1", "josé"}, {"ñandú", "n1", "ÑANDÚ"}, {"José", "j1", "josé"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        principalMostrada = 0;
+        prueba::Dialogos().Limpiar();
+        frmPassword w;
+        w.show();
+        Ingresar(w, QString::fromUtf8(c.tecleado), QString::fromUtf8(c.password));
+        EXPECT_TRUE(w.IngresoValido());
+        EXPECT_EQ(principalMostrada, 1);
+        EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(kUsuarioNoValido));
+        // The last-user mark is on the user as stored.
+        EXPECT_EQ(LogicaLogin::CargarUltimoUsuario(), QString::fromUtf8(c.guardado));
+    }
 }
 
 TEST_F(Usuarios, UsuarioSinApellidoNiNombrePuedeEntrar)
@@ -158,8 +191,8 @@ protected:
         auto* txtPassword = dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
         txtUsuario->clear();
         txtPassword->clear();
-        QTest::keyClicks(txtUsuario, usuario);
-        QTest::keyClicks(txtPassword, password);
+        Teclear(txtUsuario, usuario);
+        Teclear(txtPassword, password);
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
         return !dlg.isVisible();
     }

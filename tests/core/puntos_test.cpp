@@ -35,8 +35,9 @@ TEST(Puntos, SiguenLaReglaDelMonto)
         {30.0, 10, 2, 6},         // an exact multiple, two points a block
         {9.99, 10, 1, 0},         // below one block
         {0.0, 10, 1, 0},
-        {sumaInexacta, 5, 1, 87}, // the amount is taken to the cent first
-        {199.999, 10, 1, 20},     // 200.00 to the cent
+        {sumaInexacta, 5, 1, 86}, // the amount as it stands: 86.99999... blocks
+        {19.999, 10, 1, 1},       // 1.9999 blocks: one, not the two of 20.00
+        {199.999, 10, 1, 19},
         {1000.0, 0, 1, 0},        // a rule without an amount per block earns nothing
         {1000.0, -10, 1, 0},
     };

@@ -32,6 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A quoted Null loses its quotes; a Null in a date conversion loses the conversion.
         CasoArmar{"UPDATE T SET a='$', b=$ WHERE c=CONVERT(DATETIME,'$')", {QVariant(), QVariant(), QVariant()},
                   "UPDATE T SET a=Null, b=Null WHERE c=Null"},
+        // A null text, date or moment is a Null too (an empty text is not).
+        CasoArmar{"UPDATE T SET a='$', b='$', c=CONVERT(DATETIME,'$'), d='$'",
+                  {QVariant(QString()), QVariant(QDate()), QVariant(QDateTime()), QVariant(QStringLiteral(""))},
+                  "UPDATE T SET a=Null, b=Null, c=Null, d=''"},
         CasoArmar{"INSERT INTO T VALUES(CONVERT(DATETIME,'$'),'$')",
                   {QStringLiteral("2024-05-07 10:00:00"), QStringLiteral("x")},
                   "INSERT INTO T VALUES(CONVERT(DATETIME,'2024-05-07 10:00:00'),'x')"},
