@@ -166,21 +166,33 @@ void LeerConfiguracionImpresoras()
                                     rs))
         return;
     if (rs.RecordCount() == 1) {
-        // A print mode that is not a number stops here, as before: the values after
-        // it stay as they were.
+        // The values in order; a print mode that is not a 16-bit number (empty,
+        // text, too large) shows why and ends the step there: the values after it
+        // stay as they were and no default printer is put in. Start-up goes on.
         e.kPAR_IMPRESORA = NuloACadena(rs[QStringLiteral("sImpresora")]);
         e.kPAR_IMPRESORA_ALTERNA = NuloACadena(rs[QStringLiteral("sImpresoraAlterna")]);
-        const auto modo1 = formato::CDoble(NuloACadena(rs[QStringLiteral("nFlagCortaPapel")]));
-        const auto modo2 = formato::CDoble(NuloACadena(rs[QStringLiteral("nFlagCortaPapelALT")]));
-        if (!modo1 || !modo2) {
-            MsgInfo(QStringLiteral("No coinciden los tipos"));
-            if (modo1)
-                e.pnFlagCortaPapel = static_cast<short>(formato::CEntero(*modo1));
-        } else {
-            e.pnFlagCortaPapel = static_cast<short>(formato::CEntero(*modo1));
-            e.pnFlagCortaPapelALT = static_cast<short>(formato::CEntero(*modo2));
-            e.psTurno = NuloACadena(rs[QStringLiteral("cCodiTurno")]);
-        }
+        const auto modo = [](const QString& texto) -> std::optional<short> {
+            const auto valor = formato::CDoble(texto);
+            if (!valor) {
+                MsgInfo(QStringLiteral("No coinciden los tipos"));
+                return std::nullopt;
+            }
+            try {
+                return static_cast<short>(formato::CEntero(*valor));
+            } catch (const formato::ErrorDesbordamiento& error) {
+                MsgInfo(QString::fromUtf8(error.what()));
+                return std::nullopt;
+            }
+        };
+        const std::optional<short> modo1 = modo(NuloACadena(rs[QStringLiteral("nFlagCortaPapel")]));
+        if (!modo1)
+            return;
+        e.pnFlagCortaPapel = *modo1;
+        const std::optional<short> modo2 = modo(NuloACadena(rs[QStringLiteral("nFlagCortaPapelALT")]));
+        if (!modo2)
+            return;
+        e.pnFlagCortaPapelALT = *modo2;
+        e.psTurno = NuloACadena(rs[QStringLiteral("cCodiTurno")]);
     }
     if (e.kPAR_IMPRESORA.isEmpty())
         e.kPAR_IMPRESORA = QPrinterInfo::defaultPrinterName();

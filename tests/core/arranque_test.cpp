@@ -137,6 +137,47 @@ TEST_F(Arranque, DosFilasDejanLasImpresorasComoEstabanYElTurnoVacio)
     EXPECT_TRUE(Estado().psTurno.isEmpty());
 }
 
+TEST_F(Arranque, UnModoDeImpresionQueNoEsUnNumeroCortoSeExplicaYElArranqueSigue)
+{
+    struct Caso {
+        const char* modo1;
+        const char* modo2;
+        const char* mensaje;
+        short esperado1;
+        short esperado2;
+    };
+    // The values before the modes are read; those after the faulty one keep what
+    // they held (7 and 8), the turn stays empty.
+    const Caso casos[] = {
+        {"70000", "0", "Desbordamiento", 7, 8},
+        {"1", "-40000", "Desbordamiento", 1, 8},
+        {"'uno'", "0", "No coinciden los tipos", 7, 8},
+        {"NULL", "0", "No coinciden los tipos", 7, 8},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modo1 + std::string("/") + c.modo2);
+        prueba::Dialogos().Limpiar();
+        Estado().pnFlagCortaPapel = 7;
+        Estado().pnFlagCortaPapelALT = 8;
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET sImpresora='TICKET1', sImpresoraAlterna='', "
+                                        "cCodiTurno='02', nFlagCortaPapel=%1, nFlagCortaPapelALT=%2")
+                             .arg(QString::fromLatin1(c.modo1), QString::fromLatin1(c.modo2)));
+        EXPECT_NO_THROW(LeerConfiguracionImpresoras());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(Estado().kPAR_IMPRESORA, QStringLiteral("TICKET1"));
+        EXPECT_EQ(Estado().kPAR_IMPRESORA_ALTERNA, QString()) << "the step ended before the default printer";
+        EXPECT_EQ(Estado().pnFlagCortaPapel, c.esperado1);
+        EXPECT_EQ(Estado().pnFlagCortaPapelALT, c.esperado2);
+        EXPECT_TRUE(Estado().psTurno.isEmpty());
+    }
+    // The whole start-up reaches the login all the same.
+    prueba::Dialogos().Limpiar();
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET nFlagCortaPapel=70000"));
+    ASSERT_TRUE(Main());
+    EXPECT_TRUE(VentanaLoginActual()->isVisible());
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().contains(QStringLiteral("Desbordamiento")));
+}
+
 TEST_F(Arranque, FechaSinServidorNoSeComprueba)
 {
     Estado().psCnnLogistica = prueba::CadenaServidorCaido();
