@@ -1,5 +1,6 @@
 #include "core/estado.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace teskpos {
@@ -10,10 +11,25 @@ std::unique_ptr<EstadoPrograma>& Instancia()
     static std::unique_ptr<EstadoPrograma> estado = std::make_unique<EstadoPrograma>();
     return estado;
 }
+
+// The connections go before the application does: the database drivers are
+// gone by the time static objects are destroyed.
+void CerrarConexiones()
+{
+    EstadoPrograma& e = *Instancia();
+    e.pclsDBAdmin.CerrarBD(e.pcnnCliente);
+    e.pclsDBAdmin.CerrarBD(e.pcnnLogistica);
+    e.pclsDBAdmin.CerrarBD(e.pcnnLocal);
+}
 } // namespace
 
 EstadoPrograma& Estado()
 {
+    static bool rutinaFinal = false;
+    if (!rutinaFinal && QCoreApplication::instance()) {
+        qAddPostRoutine(CerrarConexiones);
+        rutinaFinal = true;
+    }
     return *Instancia();
 }
 

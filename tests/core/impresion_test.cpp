@@ -96,6 +96,22 @@ TEST_F(ImpresionTest, UnDestinoQueNoSePuedeEscribirEsUnFalloMostradoYRegistrado)
     }
 }
 
+TEST_F(ImpresionTest, UnArchivoDeTrabajoSeEscribeEnteroONoSeEscribe)
+{
+    PuertoPrinter(Salida(QStringLiteral("impresora.prn")));
+    ASSERT_TRUE(ImprimirTexto(QStringLiteral("primero"), 1, QStringLiteral("venta")));
+    const QByteArray primero = LeerArchivo(Temp(QStringLiteral("venta.prn")));
+    ASSERT_TRUE(primero.contains("primero"));
+    EXPECT_FALSE(QFile::exists(Temp(QStringLiteral("venta.prn.tmp"))));
+
+    // The new job cannot be written (its scratch file is taken by a folder): the
+    // job file keeps the last whole job, never a part of the new one.
+    ASSERT_TRUE(QDir().mkpath(Temp(QStringLiteral("venta.prn.tmp"))));
+    EXPECT_FALSE(ImprimirTexto(QStringLiteral("segundo"), 1, QStringLiteral("venta")));
+    EXPECT_EQ(LeerArchivo(Temp(QStringLiteral("venta.prn"))), primero);
+    EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+}
+
 // ---------------------------------------------------------------- a report in blocks
 
 TEST_F(ImpresionTest, UnReporteSaleEnUnTrabajoPorBloqueConCopiaFechada)

@@ -1,0 +1,84 @@
+// A sale whose process is killed after its commit and before its ticket printed:
+// the sale stays, and the next start says which ticket is owed.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "core/estado.h"
+#include "core/tickets_pendientes.h"
+#include "support/carpeta_prueba.h"
+#include "support/dialogos_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class CorteVenta : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta;
+
+    void SetUp() override
+    {
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Cabecera_Impresion VALUES (1, 'PARQUE DE DIVERSIONES')"));
+    }
+
+    // The printer queue's program: kills the recording process while it prints.
+    void ColaQueMata()
+    {
+        QFile lp(carpeta.Archivo(QStringLiteral("lp")));
+        ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+        lp.write("#!/bin/sh\nkill -9 $PPID\nsleep 5\n");
+        lp.close();
+        lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Records one sale in a process of its own; true when that process was killed.
+    bool VenderEnOtroProceso(const QString& puerto)
+    {
+        QProcess venta;
+        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), {carpeta.Ruta(), puerto});
+        EXPECT_TRUE(venta.waitForFinished(30000));
+        return venta.exitStatus() == QProcess::CrashExit;
+    }
+};
+
+TEST_F(CorteVenta, UnaVentaSinTicketPorUnCorteSeAnunciaAlArrancarConSuNumero)
+{
+    ColaQueMata();
+    ASSERT_TRUE(VenderEnOtroProceso(QStringLiteral("cups:corte")));
+
+    // The sale is stored whole: its line, its money row, its number.
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cDocCodigo = 1")), QStringLiteral("2"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")),
+              QStringLiteral("1"));
+
+    const QStringList avisos = AnunciarTicketsPendientes();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("005-000001"))) << avisos[0].toStdString();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), avisos);
+    // Said once: the next start has nothing to say.
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+TEST_F(CorteVenta, UnTicketImpresoNoSeAnuncia)
+{
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
+    ASSERT_FALSE(VenderEnOtroProceso(carpeta.Archivo(QStringLiteral("spool/"))));
+    EXPECT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size(), 1);
+    ASSERT_FALSE(VenderEnOtroProceso(carpeta.Archivo(QStringLiteral("spool/"))));
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+}
+
+TEST_F(CorteVenta, UnTicketQueNoSePudoImprimirYaSeDijoYNoSeVuelveAAnunciar)
+{
+    // A port that names nothing: the recording says the ticket did not print.
+    ASSERT_FALSE(VenderEnOtroProceso(QStringLiteral("NOESUNPUERTO")));
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+}
+
+} // namespace
