@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "core/estado.h"
 #include "core/impresion.h"
@@ -479,6 +481,56 @@ TEST_F(RegistroVentaTest, UnaVentaSinLineasNoGrabaNada)
     EXPECT_FALSE(r.bGrabada);
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
+// Counts the commits of the program's local connection (SQLite's own hook).
+class ContadorCommits {
+public:
+    ContadorCommits()
+    {
+        const QVariant manejador = CnnLocal().Bd().driver()->handle();
+        bd_ = *static_cast<sqlite3* const*>(manejador.data());
+        sqlite3_commit_hook(bd_, &ContadorCommits::Contar, this);
+    }
+    ~ContadorCommits() { sqlite3_commit_hook(bd_, nullptr, nullptr); }
+    ContadorCommits(const ContadorCommits&) = delete;
+    ContadorCommits& operator=(const ContadorCommits&) = delete;
+    int Commits() const { return commits_; }
+
+private:
+    static int Contar(void* yo)
+    {
+        ++static_cast<ContadorCommits*>(yo)->commits_;
+        return 0;
+    }
+    sqlite3* bd_ = nullptr;
+    int commits_ = 0;
+};
+
+TEST_F(RegistroVentaTest, CadaVentaEsUnSoloCommit)
+{
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        QString ruc;
+    };
+    const Caso casos[] = {
+        {"boleta en efectivo, primera de la caja", kVentaCash, {}},
+        {"factura, primera de su tipo", kVentaCash, QStringLiteral("20512345678")},
+        {"voucher", kVentaVoucher, {}},
+        {"boleta en efectivo", kVentaCash, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ContadorCommits contador;
+        const ResultadoVentaRapida r =
+            RegistrarVentaRapida(Venta(c.tipo, {LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15)}, c.ruc));
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_EQ(r.impresion, EstadoImpresion::Impreso);
+        // The number, the rows, the print correlative and the ticket owed together.
+        EXPECT_EQ(contador.Commits(), 1);
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("4"));
 }
 
 TEST_F(RegistroVentaTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
