@@ -78,6 +78,8 @@ bool EsClaveDuplicadaLocal(const QSqlError& error)
         || texto.contains(QLatin1String("PRIMARY KEY constraint failed"));
 }
 
+constexpr size_t kMaximoPreparadas = 256;
+
 std::atomic<int>& ContadorIntentos()
 {
     static std::atomic<int> intentos{0};
@@ -107,20 +109,14 @@ bool ConexionViva(const QSqlDatabase& bd, const QSqlError& error)
     return !q.lastError().nativeErrorCode().isEmpty();
 }
 
-// Runs `sql` with `valores`: a statement without values runs as it stands in
-// `libre`, one with values through the connection's prepared statement for that
-// text. `usada` tells which of the two ran.
-bool Ejecutar(QSqlQuery& libre, QSqlQuery*& usada, const QString& sql, const QVariantList& valores,
-              bool* nuevaPreparada, const std::function<QSqlQuery&(bool*)>& preparada)
+// Runs `sql` with `valores` through the connection's prepared statement for that
+// text (prepared on its first use). A server prepares only statements with values
+// (it cannot prepare every kind of statement): one without values runs as it is.
+bool Ejecutar(QSqlQuery& q, bool nueva, const QString& sql, const QVariantList& valores, bool bLocal)
 {
-    if (valores.isEmpty()) {
-        usada = &libre;
-        libre.setForwardOnly(true);
-        return libre.exec(sql);
-    }
-    QSqlQuery& q = preparada(nuevaPreparada);
-    usada = &q;
-    if (*nuevaPreparada && !q.prepare(sql))
+    if (!bLocal && valores.isEmpty())
+        return q.exec(sql);
+    if (nueva && !q.prepare(sql))
         return false;
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores[i]);
@@ -168,6 +164,10 @@ QSqlQuery& clsConexion::Preparada(const QString& sql, bool* nueva)
         *nueva = false;
         return *it->second;
     }
+    // Statements whose text carries their values differ at every call: the store
+    // is emptied now and then so that they cannot pile up.
+    if (preparadas_.size() >= kMaximoPreparadas)
+        preparadas_.clear();
     auto q = std::make_unique<QSqlQuery>(Bd());
     q->setForwardOnly(true);
     QSqlQuery& referencia = *q;
@@ -290,11 +290,11 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
         error = QSqlError(QStringLiteral("La conexión no está abierta"), QString(),
                           QSqlError::ConnectionError);
     } else {
-        QSqlQuery libre(cnn.Bd());
-        QSqlQuery* q = nullptr;
         bool nueva = false;
-        if (Ejecutar(libre, q, sql, valores, &nueva,
-                     [&cnn, &sql](bool* n) -> QSqlQuery& { return cnn.Preparada(sql, n); })) {
+        QSqlQuery libre(cnn.Bd());
+        libre.setForwardOnly(true);
+        QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
+        if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
             const QSqlRecord registro = q->record();
             for (int i = 0; i < registro.count(); ++i)
                 rs.columnas_ << registro.fieldName(i);
@@ -332,11 +332,11 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
         error = QSqlError(QStringLiteral("La conexión no está abierta"), QString(),
                           QSqlError::ConnectionError);
     } else {
-        QSqlQuery libre(cnn.Bd());
-        QSqlQuery* q = nullptr;
         bool nueva = false;
-        if (Ejecutar(libre, q, sql, valores, &nueva,
-                     [&cnn, &sql](bool* n) -> QSqlQuery& { return cnn.Preparada(sql, n); })) {
+        QSqlQuery libre(cnn.Bd());
+        libre.setForwardOnly(true);
+        QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
+        if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
             cnn.filasAfectadas_ = q->numRowsAffected();
             q->finish();
             return true;

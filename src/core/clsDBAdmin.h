@@ -53,8 +53,8 @@ public:
 private:
     friend class clsDBAdmin;
     void Liberar();
-    // The statement prepared once for `sql` on this connection (statements with
-    // bound values are kept and reused: a sale runs the same ones every time).
+    // The statement prepared once for `sql` on this connection and reused (a sale
+    // runs the same ones every time).
     QSqlQuery& Preparada(const QString& sql, bool* nueva);
 
     QString nombre_;

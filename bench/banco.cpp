@@ -1,0 +1,504 @@
+// The desk's speed where the cashier waits, measured on a local database holding a
+// year of history. Not a test: scripts/bench builds it, starts the private
+// PostgreSQL with the demo back office and customer databases and runs it.
+//
+//   teskpos_bench PUERTO_PG [VENTAS [ventas]]    (a third word "ventas": the sales only)
+//
+// Prints, for each case, the median and the 95th percentile in milliseconds:
+//  - recording a quick sale through the program's own code, and the same reads and
+//    inserts done by a bare SQLite transaction on a copy of the same file, with
+//    their ratio: back office up, refusing, hung; and a sale with a loyalty card;
+//  - a product key press on the quick screen, back office up and hung;
+//  - the X report's figures with 5,000 and 50,000 sales of the day;
+//  - the report for a typed date;
+//  - start-up to the login window with the back office hung.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <functional>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/arranque.h"
+#include "core/clsDBAdmin.h"
+#include "core/configuracion.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/frmPassword.h"
+#include "core/ini.h"
+#include "core/puntos.h"
+#include "core/servidores.h"
+#include "reports/cash/alcance_reporte.h"
+#include "reports/cash/reporte_xz.h"
+#include "sales/quick/frmCajaRegistradora.h"
+#include "sales/quick/registro_venta.h"
+
+using namespace teskpos;
+
+namespace {
+
+QString gRaiz;
+int gPuertoPg = 0;
+
+// Messages are counted, never shown; questions answered No.
+class DialogosMudos final : public IDialogos {
+public:
+    void Mensaje(const QString& texto, IconoMensaje, const QString&) override { ultimo = texto; ++mensajes; }
+    bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return false; }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    int mensajes = 0;
+    QString ultimo;
+};
+DialogosMudos gDialogos;
+
+// A server that takes connections and never answers.
+class ServidorMudo {
+public:
+    ServidorMudo()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
+        ::listen(socket_, 256);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&dir), &largo);
+        puerto_ = ntohs(dir.sin_port);
+    }
+    ~ServidorMudo() { ::close(socket_); }
+    int Puerto() const { return puerto_; }
+
+private:
+    int socket_ = -1;
+    int puerto_ = 0;
+};
+ServidorMudo* gMudo = nullptr;
+
+QString Cadena(const QString& base, int puerto)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;User ID=postgres;Password=;Initial Catalog=%1;Data Source=127.0.0.1,%2")
+        .arg(base)
+        .arg(puerto);
+}
+
+struct Medida {
+    double mediana = 0;
+    double p95 = 0;
+};
+
+Medida Medir(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty())
+        return {};
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 0.95))]};
+}
+
+void Linea(const char* que, const Medida& m, const char* extra = "")
+{
+    std::printf("%-58s median %8.3f ms   p95 %8.3f ms  %s\n", que, m.mediana, m.p95, extra);
+    std::fflush(stdout);
+}
+
+double Ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+bool Sql(sqlite3* bd, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(bd, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the database
+
+// The demo desk's database with a year of closed history (`historia` rows) and
+// `delDia` sales of today still open. The printer is a device: the port NUL
+// (/dev/null), as a receipt printer's device file would be.
+bool CrearBase(const QString& ruta, int historia, int delDia)
+{
+    QFile::remove(ruta);
+    sqlite3* bd = nullptr;
+    if (sqlite3_open(QFile::encodeName(ruta).constData(), &bd) != SQLITE_OK)
+        return false;
+    for (const char* script : {"db/local/schema.sql", "db/local/seed.sql", "db/demo/local_demo.sql"}) {
+        QFile f(gRaiz + QLatin1Char('/') + QString::fromLatin1(script));
+        if (!f.open(QIODevice::ReadOnly) || !Sql(bd, f.readAll().constData()))
+            return false;
+    }
+    Sql(bd, "PRAGMA journal_mode=WAL");
+    // A year of a busy desk: sales of both kinds, each sale a line and its money
+    // row, spread over 365 days, all closed by their Z.
+    const QString historial = QStringLiteral(
+        "INSERT INTO Operacion (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+        " nMontoSoles, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc,"
+        " cOperFlagAbierto, cFlagSincronizacion)"
+        " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1)"
+        " SELECT x / 2 + 1, 'cajero', '', '01', CASE WHEN x % 2 = 0 THEN 1 ELSE 0 END, 1, 15, 15,"
+        " strftime('%Y-%m-%d %H:%M:%S', 'now', 'start of day', '-366 days', '+' || (x * 31536000 / %1) || ' seconds'),"
+        " 1, '001', '01', CASE WHEN x % 20 = 0 THEN '01' ELSE '02' END, '001', x / 2 + 1, '', 0, 1 FROM n")
+                                 .arg(historia);
+    if (!Sql(bd, historial.toUtf8().constData()))
+        return false;
+    const QString hoy = QStringLiteral(
+        "INSERT INTO Operacion (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+        " nMontoSoles, nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc,"
+        " cOperFlagAbierto)"
+        " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %2)"
+        " SELECT %1 + x / 2 + 1, 'cajero', '', '01', CASE WHEN x % 2 = 0 THEN 1 ELSE 0 END, 1, 15, 15,"
+        " CASE WHEN x % 50 = 0 THEN 5 ELSE 0 END,"
+        " strftime('%Y-%m-%d %H:%M:%S', 'now', 'start of day', '+8 hours', '+' || (x * 36000 / %2) || ' seconds'),"
+        " 1, '001', '01', CASE WHEN x % 20 = 0 THEN '01' ELSE '02' END, '001', %1 + x / 2 + 1, '', 1 FROM n")
+                            .arg(historia / 2 + 1)
+                            .arg(std::max(1, delDia * 2));
+    if (delDia > 0 && !Sql(bd, hoy.toUtf8().constData()))
+        return false;
+    const QString config = QStringLiteral(
+        "UPDATE Configuracion SET cOperId = (SELECT max(cOperID) FROM Operacion WHERE cOperFlagAbierto = 0),"
+        " cOperIdP = 0, cCodiTurno = '01', iCierreCaja = 0, GAVETA = 'N', PuertoPrinter = 'NUL';"
+        "INSERT OR REPLACE INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc)"
+        " VALUES ('02', '001', (SELECT max(cDocCodigo) FROM Operacion), 0, 'cajero');"
+        "INSERT OR REPLACE INTO Tipo_Cambio VALUES (date('now'), 3.5);"
+        "ANALYZE;");
+    if (!Sql(bd, config.toUtf8().constData()))
+        return false;
+    sqlite3_close(bd);
+    return true;
+}
+
+// ---------------------------------------------------------------- the bare transaction
+
+// What the recording reads and writes, with nothing around it: prepared once,
+// run in one transaction per sale.
+class TransaccionDesnuda {
+public:
+    explicit TransaccionDesnuda(const QString& ruta)
+    {
+        sqlite3_open(QFile::encodeName(ruta).constData(), &bd_);
+        Sql(bd_, "PRAGMA journal_mode=WAL");
+        const char* textos[] = {
+            "SELECT * FROM Config_Documento WHERE cTipoDoc='02'",
+            "SELECT MAX(cDocCodigo) FROM Operacion WHERE cDocTipo IN ('01','02')",
+            "UPDATE Config_Documento SET cSerieDoc=?, nDocCodigo=? WHERE cTipoDoc='02'",
+            "SELECT MAX(cOperCode) FROM Operacion",
+            "UPDATE Config_Documento SET cOperCode=?, cUserDesc='cajero' WHERE cTipoDoc='02'",
+            "INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+            " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nServicio, cDocCodigo, cRuc, cDocSerie, cDocTipo,"
+            " IdLocal) VALUES (?, 'cajero', '', '01', 1, 2, 15, 0, datetime('now'), 1, '001', '01', 0, ?, '', '001', '02', NULL)",
+            "INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+            " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nMontoSoles, nVueltoDolares, cDocCodigo, cRuc,"
+            " cDocSerie, cDocTipo, IdLocal) VALUES (?, 'cajero', '', '01', 0, 1, 0, 0, datetime('now'), 1, '001', '01', 30, 0,"
+            " ?, '', '001', '02', NULL)",
+            "SELECT idct + 1, maxid FROM _tmp1 WHERE prn=1",
+            "UPDATE _tmp1 SET idct=idct+1 WHERE prn=1",
+            "INSERT OR REPLACE INTO TicketPendiente (cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech)"
+            " VALUES ('V', ?, '02', '001', ?, datetime('now'))",
+        };
+        for (const char* t : textos) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(bd_, t, -1, &s, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(bd_));
+            s_.push_back(s);
+        }
+    }
+    ~TransaccionDesnuda()
+    {
+        for (sqlite3_stmt* s : s_)
+            sqlite3_finalize(s);
+        sqlite3_close(bd_);
+    }
+
+    void Vender()
+    {
+        Sql(bd_, "BEGIN");
+        Paso(0);
+        const qint64 numero = Entero(1) + 1;
+        Ligar(2, {0}, numero, true);
+        const qint64 codigo = Entero(3) + 1;
+        Ligar(4, {codigo});
+        Ligar(5, {codigo, numero});
+        Ligar(6, {codigo, numero});
+        Paso(7);
+        Paso(8);
+        Ligar(9, {codigo, numero});
+        Sql(bd_, "COMMIT");
+    }
+
+private:
+    void Paso(int i)
+    {
+        while (sqlite3_step(s_[i]) == SQLITE_ROW) {
+        }
+        sqlite3_reset(s_[i]);
+    }
+    qint64 Entero(int i)
+    {
+        qint64 v = 0;
+        if (sqlite3_step(s_[i]) == SQLITE_ROW)
+            v = sqlite3_column_int64(s_[i], 0);
+        sqlite3_reset(s_[i]);
+        return v;
+    }
+    void Ligar(int i, std::vector<qint64> valores, qint64 numero = 0, bool serie = false)
+    {
+        int n = 1;
+        if (serie) {
+            sqlite3_bind_text(s_[i], n++, "001", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(s_[i], n++, numero);
+        } else {
+            for (qint64 v : valores)
+                sqlite3_bind_int64(s_[i], n++, v);
+        }
+        Paso(i);
+        sqlite3_clear_bindings(s_[i]);
+    }
+
+    sqlite3* bd_ = nullptr;
+    std::vector<sqlite3_stmt*> s_;
+};
+
+// ---------------------------------------------------------------- the program
+
+void AbrirPrograma(const QString& carpeta)
+{
+    DetenerServidores();
+    ReiniciarEstado();
+    EstadoPrograma& e = Estado();
+    e.psRutaApp = carpeta;
+    e.psRutaBDLocal = carpeta + QStringLiteral("/TeskPos.db");
+    e.psRutaConfig = carpeta + QStringLiteral("/VARU.cfg");
+    DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true);
+    e.psUsuario = QStringLiteral("cajero");
+    e.psCaja = QStringLiteral("001");
+    e.psTurno = QStringLiteral("01");
+    e.psAlmacen = QStringLiteral("01");
+    e.psPorcServ = QStringLiteral("10");
+    e.pnIGV = 0.18;
+    e.pnTipoCambio = 3.5;
+    e.pnPuntImpo = 10;
+    e.pnPuntCant = 1;
+    e.pnFlagCortaPapel = 1;
+    e.psCnnCliente = Cadena(QStringLiteral("teskpos_cliente"), gPuertoPg);
+}
+
+enum class Oficina { Arriba, Rechaza, Colgada };
+
+void PonerOficina(Oficina o)
+{
+    EstadoPrograma& e = Estado();
+    switch (o) {
+    case Oficina::Arriba: e.psCnnLogistica = Cadena(QStringLiteral("teskpos_logistica"), gPuertoPg); break;
+    case Oficina::Rechaza: e.psCnnLogistica = Cadena(QStringLiteral("nada"), 1); break;
+    case Oficina::Colgada: e.psCnnLogistica = Cadena(QStringLiteral("nada"), gMudo->Puerto()); break;
+    }
+    // What the desk knows of it once start-up is behind it.
+    AlcanceServidor(Servidor::Logistica);
+    AlcanceServidor(Servidor::Cliente);
+}
+
+VentaRapida Venta(bool conTarjeta)
+{
+    VentaRapida v;
+    TomarDatosCaja(v);
+    v.iTipoVenta = kVentaCash;
+    LineaVenta l;
+    l.sAlmaCode = QStringLiteral("01");
+    l.nProdCode = 1;
+    l.sDescripcion = QStringLiteral("ENTRADA GENERAL");
+    l.nCantidad = 2;
+    l.nPrecioUnit = 15;
+    l.sCanje = QStringLiteral("NO");
+    l.sServicio = QStringLiteral("NO");
+    v.lineas = {l};
+    if (conTarjeta) {
+        v.sTarjeta = QStringLiteral("00000001");
+        v.sLocal = QStringLiteral("1");
+        // The card check read the balance while the cashier keyed the sale.
+        v.puntosLeidos = VentaRapida::PuntosLeidos{v.sTarjeta, v.sLocal, ObtenerPuntosTarjeta(v.sTarjeta, v.sLocal)};
+    }
+    return v;
+}
+
+void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDesnuda& desnuda)
+{
+    PonerOficina(o);
+    std::vector<double> programa;
+    std::vector<double> base;
+    int fallidas = 0;
+    for (int i = 0; i < n + 5; ++i) {
+        // The cashier keys the sale: the screen asks for what the recording needs.
+        PrepararVentaRapida(Estado().psCaja);
+        const VentaRapida v = Venta(conTarjeta);
+        QThread::msleep(15);
+        QElapsedTimer t;
+        t.start();
+        const ResultadoVentaRapida r = RegistrarVentaRapida(v);
+        const double ms = Ms(t);
+        fallidas += r.bGrabada && r.impresion == EstadoImpresion::Impreso ? 0 : 1;
+        t.restart();
+        desnuda.Vender();
+        const double msBase = Ms(t);
+        if (i >= 5) { // the first ones warm the caches
+            programa.push_back(ms);
+            base.push_back(msBase);
+        }
+    }
+    const Medida m = Medir(programa);
+    const Medida b = Medir(base);
+    char linea[160];
+    std::snprintf(linea, sizeof linea, "bare median %.3f p95 %.3f  ratio %.2f%s", b.mediana, b.p95,
+                  m.mediana / b.mediana, fallidas ? "  (SOME SALES FAILED)" : "");
+    Linea(nombre, m, linea);
+}
+
+void Teclas(const char* nombre, Oficina o)
+{
+    PonerOficina(o);
+    frmCajaRegistradora w;
+    w.show();
+    QCoreApplication::processEvents();
+    std::vector<double> ms;
+    for (int i = 0; i < 60; ++i) {
+        QElapsedTimer t;
+        t.start();
+        w.cmdTecla_Click(1 + i % 3);
+        ms.push_back(Ms(t));
+    }
+    w.CancelarACTC();
+    Linea(nombre, Medir(ms));
+}
+
+Medida Figuras(std::function<void()> leer)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer t;
+        t.start();
+        leer();
+        ms.push_back(Ms(t));
+    }
+    return Medir(ms);
+}
+
+void Reportes(const QString& carpetaBase, int delDia)
+{
+    const QString carpeta = carpetaBase + QStringLiteral("/x%1").arg(delDia);
+    QDir().mkpath(carpeta + QStringLiteral("/spool"));
+    CrearBase(carpeta + QStringLiteral("/TeskPos.db"), 500000, delDia);
+    AbrirPrograma(carpeta);
+    PonerOficina(Oficina::Rechaza);
+    char nombre[96];
+    std::snprintf(nombre, sizeof nombre, "X report figures, %d sales of the day", delDia);
+    Linea(nombre, Figuras([] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), true, false); }));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: teskpos_bench PUERTO_PG [VENTAS]\n");
+        return 2;
+    }
+    gPuertoPg = QString::fromLocal8Bit(argv[1]).toInt();
+    const int n = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
+    gRaiz = QStringLiteral(TESKPOS_SOURCE_DIR);
+    EstablecerDialogos(&gDialogos);
+    ServidorMudo mudo;
+    gMudo = &mudo;
+
+    QTemporaryDir dir;
+    const QString carpeta = dir.path() + QStringLiteral("/caja");
+    QDir().mkpath(carpeta + QStringLiteral("/spool"));
+    std::printf("Building a local database with a year of history (500,000 Operacion rows)...\n");
+    std::fflush(stdout);
+    if (!CrearBase(carpeta + QStringLiteral("/TeskPos.db"), 500000, 0))
+        return 1;
+    const QString copia = dir.path() + QStringLiteral("/copia.db");
+    QFile::copy(carpeta + QStringLiteral("/TeskPos.db"), copia);
+    TransaccionDesnuda desnuda(copia);
+    AbrirPrograma(carpeta);
+
+    std::printf("\nRecording a quick sale (%d sales each; the bare transaction on a copy of the file)\n", n);
+    Ventas("quick sale, back office up", Oficina::Arriba, false, n, desnuda);
+    Ventas("quick sale with a loyalty card, back office up", Oficina::Arriba, true, n, desnuda);
+    Ventas("quick sale, back office refusing", Oficina::Rechaza, false, n, desnuda);
+    Ventas("quick sale, back office hung", Oficina::Colgada, false, n, desnuda);
+
+    std::printf("\nA product key press on the quick screen\n");
+    Teclas("product key, back office up", Oficina::Arriba);
+    Teclas("product key, back office hung", Oficina::Colgada);
+
+    if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("ventas")) {
+        DetenerServidores();
+        ReiniciarEstado();
+        return 0;
+    }
+    std::printf("\nReports on a year of history\n");
+    Reportes(dir.path(), 5000);
+    Reportes(dir.path(), 50000);
+    {
+        AbrirPrograma(carpeta);
+        PonerOficina(Oficina::Rechaza);
+        const QDate dia = QDate::currentDate().addDays(-100);
+        Linea("X/Z report figures for a typed date",
+              Figuras([dia] { LeerFigurasReporteXZ(AlcanceDia(dia), false, true); }));
+    }
+
+    std::printf("\nStart-up to the login window, back office hung (splash pause left out)\n");
+    {
+        DetenerServidores();
+        ReiniciarEstado();
+        Estado().psRutaApp = carpeta;
+        const QString cfg = carpeta + QStringLiteral("/VARU.cfg");
+        QSqlDatabase::database(); // nothing: the program opens its own
+        EscribirPerfil(kSeccionParametros, QStringLiteral("Caja"), QStringLiteral("001"), cfg);
+        EscribirPerfil(kSeccionParametros, QStringLiteral("Almacen"), QStringLiteral("01"), cfg);
+        EscribirPerfil(kSeccionParametros, QStringLiteral("PorcServ"), QStringLiteral("10"), cfg);
+        EscribirPerfil(kSeccionInicio, QStringLiteral("DataServer"), QStringLiteral("127.0.0.1,%1").arg(mudo.Puerto()), cfg);
+        EscribirPerfil(kSeccionInicio, QStringLiteral("DataBase"), QStringLiteral("nada"), cfg);
+        EscribirPerfil(kSeccionInicio, QStringLiteral("UserName"), QStringLiteral("postgres"), cfg);
+        EscribirPerfil(kSeccionSQLServer, QStringLiteral("ServidorSQL"), QStringLiteral("127.0.0.1,%1").arg(gPuertoPg), cfg);
+        EscribirPerfil(kSeccionSQLServer, QStringLiteral("BaseDatosSQL"), QStringLiteral("teskpos_cliente"), cfg);
+        EscribirPerfil(kSeccionSQLServer, QStringLiteral("UserSQL"), QStringLiteral("postgres"), cfg);
+        {
+            sqlite3* bd = nullptr;
+            sqlite3_open(QFile::encodeName(carpeta + QStringLiteral("/TeskPos.db")).constData(), &bd);
+            Sql(bd, "UPDATE Configuracion SET UserName=NULL, PassWord=NULL, DataBase=NULL, DataServer=NULL,"
+                    " ServidorSQL=NULL, UserSQL=NULL, PwdUserSQL=NULL, BaseDatosSQL=NULL");
+            sqlite3_close(bd);
+        }
+        EstablecerEsperaSplash(0);
+        QElapsedTimer t;
+        t.start();
+        const bool ok = Main();
+        const double ms = Ms(t);
+        std::printf("%-58s %8.0f ms  %s\n", "start-up to the login window", ms,
+                    ok && VentanaLoginActual() && VentanaLoginActual()->isVisible() ? "(login shown)" : "(FAILED)");
+        std::printf("%-58s %8d ms\n", "  its bound for a server heard from for the first time", kEsperaPrimeraRespuestaMs);
+        LiberarInstancia();
+    }
+    DetenerServidores();
+    ReiniciarEstado();
+    return 0;
+}
