@@ -297,8 +297,10 @@ bool frmCajaRegistradora::eventFilter(QObject* objeto, QEvent* evento)
 
 void frmCajaRegistradora::keyPressEvent(QKeyEvent* evento)
 {
-    if (!TeclaPantalla(evento))
-        QDialog::keyPressEvent(evento);
+    // A key the table does not list does nothing here: not even the dialog's own
+    // Escape, which would drop the sale being keyed. The window closes only with
+    // "Salir" and Alt+F4.
+    TeclaPantalla(evento);
 }
 
 bool frmCajaRegistradora::TeclaPantalla(QKeyEvent* evento)

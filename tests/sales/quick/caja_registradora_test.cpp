@@ -287,6 +287,31 @@ TEST_F(CajaRegistradora, EspacioEnElNombreEscribeUnBlanco)
     EXPECT_EQ(traspasos, 0);
 }
 
+// Escape is not a key of the screen: wherever the focus is, the sale being keyed
+// stays and the window stays open. "Salir" closes it.
+TEST_F(CajaRegistradora, EscapeNoCierraLaPantallaNiSueltaLaVenta)
+{
+    Tecla(Qt::Key_F1);
+    Tecla(Qt::Key_F2);
+    QWidget* focos[] = {Caja("txtCantidad"), Caja("txtTarjeta"), Caja("txtRUC"),
+                        w->findChild<QPushButton*>(QStringLiteral("cmdTecla_41")), w.get()};
+    for (QWidget* foco : focos) {
+        SCOPED_TRACE(foco->objectName().toStdString());
+        foco->setFocus();
+        QTest::keyClick(foco, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->VentaAbierta());
+        EXPECT_EQ(w->Lineas().size(), 2u);
+    }
+    EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblTotal")), QStringLiteral("TOT:         40.00"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSalir")), Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Ventas(), 0);
+}
+
 TEST_F(CajaRegistradora, CerrarConVentaAbiertaNoGrabaNada)
 {
     Tecla(Qt::Key_F1);
