@@ -481,6 +481,25 @@ TEST_F(RegistroVentaTest, UnaVentaSinLineasNoGrabaNada)
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
+// A line of no units makes no sale: nothing numbered, written or printed, whatever
+// the other lines hold.
+TEST_F(RegistroVentaTest, UnaLineaSinUnidadesNoGrabaNada)
+{
+    Contador(120);
+    for (const qint64 cantidad : {0, -1}) {
+        SCOPED_TRACE(cantidad);
+        prueba::Dialogos().Limpiar();
+        const ResultadoVentaRapida r = RegistrarVentaRapida(Venta(
+            kVentaCash, {LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15), LineaVendida(9, QStringLiteral("GASEOSA"), cantidad, 3)}));
+        EXPECT_FALSE(r.bGrabada);
+        EXPECT_TRUE(r.sTicket.isEmpty());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCantidadCero});
+        EXPECT_EQ(Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")), QStringLiteral("120"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("0"));
+        EXPECT_TRUE(Trabajos().isEmpty());
+    }
+}
+
 TEST_F(RegistroVentaTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
 {
     // A year of a busy desk: 200,000 rows, documents of both kinds.
