@@ -544,6 +544,9 @@ void frmCajaRegistradora::OlvidarTitular()
 
 void frmCajaRegistradora::LeerPuntosTitular(const QString& tarjeta, const QString& sitio)
 {
+    // Without its site a card names no holder: nothing to ask.
+    if (sitio.isEmpty())
+        return;
     puntosLeidos_ = VentaRapida::PuntosLeidos{tarjeta, sitio, ObtenerPuntosTarjeta(tarjeta, sitio)};
 }
 

@@ -2,7 +2,12 @@
 // "Caja Registradora": the keyboard sales screen. Twenty-four product keys add
 // lines, a quantity box edits the current line, and command keys cancel, record,
 // change the sale kind, void, reprint and withdraw cash. The screen sees every
-// key press before the focused control.
+// key press before the focused control; a key its table does not list does
+// nothing (Escape included): the window closes with "Salir" and Alt+F4 only.
+//
+// No key waits for the network: the sale that opens asks the back office's
+// watcher for the desk's highest number (PrepararVentaRapida), and the card check
+// reads the holder's points once, for the ticket.
 #include <QDialog>
 #include <array>
 #include <functional>
