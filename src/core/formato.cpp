@@ -558,27 +558,35 @@ std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla)
     int decimales = 0;
     bool punto = false;
     bool digito = false;
+    // Group commas: the digits of the whole part since the last comma.
+    bool agrupado = false;
+    int digitosGrupo = 0;
+    const auto grupoCompleto = [&] { return !agrupado || digitosGrupo == 3; };
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (EsDigito(c)) {
             if (punto && ++decimales > regla.nDecimalesMaximo)
                 return std::nullopt;
+            if (!punto)
+                ++digitosGrupo;
             if (significativos > 0 || c != u'0')
                 ++significativos;
             if (significativos > 15)
                 return std::nullopt;
             numero += static_cast<char>(c.toLatin1());
             digito = true;
-        } else if (c == u'.' && !punto && regla.bDecimales) {
+        } else if (c == u'.' && !punto && regla.bDecimales && grupoCompleto()) {
             punto = true;
             numero += '.';
-        } else if (c == u',' && regla.bMiles && !punto && digito && i + 1 < t.size() && EsDigito(t[i + 1])) {
-            continue;
+        } else if (c == u',' && regla.bMiles && !punto && digitosGrupo >= 1
+                   && (agrupado ? digitosGrupo == 3 : digitosGrupo <= 3)) {
+            agrupado = true;
+            digitosGrupo = 0;
         } else {
             return std::nullopt;
         }
     }
-    if (!digito)
+    if (!digito || (!punto && !grupoCompleto()))
         return std::nullopt;
     double valor = 0;
     const auto [fin, error] = std::from_chars(numero.data(), numero.data() + numero.size(), valor);

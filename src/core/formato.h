@@ -112,15 +112,17 @@ std::optional<double> CDoble(const QString& texto);
 struct ReglaNumero {
     bool bDecimales = true;       // a '.' and decimals
     bool bNegativo = false;       // a leading '-'
-    bool bMiles = true;           // ',' between digits of the whole part (group separators)
+    bool bMiles = true;           // ',' between groups of three digits of the whole part
     int nDecimalesMaximo = 15;    // digits after the point
     double nMaximo = 999999999.99; // the largest value (in absolute terms)
 };
 
 // The one reader of numbers typed or pasted by the user. Blanks are ignored;
-// digits with at most one '.', group commas when the rule allows them, a '-' in
-// front when it allows it; no exponent, no letters, at most 15 significant
-// digits and nothing above nMaximo. std::nullopt for anything else (an empty box
+// digits with at most one '.', group commas when the rule allows them (each
+// followed by exactly three digits, the first group of one to three: "1,234.50"
+// but never "3,76", which a decimal comma would make), a '-' in front when it
+// allows it; no exponent, no letters, at most 15 significant digits and nothing
+// above nMaximo. std::nullopt for anything else (an empty box
 // included): never an exception, whatever the length of the text.
 std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla = {});
 

@@ -41,11 +41,25 @@ QString TextoDiaGuardado(const QVariant& valor)
 }
 
 // The rate text as a number rounded to two decimals; std::nullopt when the text
-// is no number.
+// is no rate: no number, a comma or a blank between its digits, above
+// kTipoCambioMaximo.
+// The rate field read by the number reader, a blank between digits refused.
+std::optional<double> LeerTasa(const QString& txtTC, const formato::ReglaNumero& regla)
+{
+    if (txtTC.trimmed().contains(QLatin1Char(' ')))
+        return std::nullopt;
+    return formato::LeerNumero(txtTC, regla);
+}
+
 std::optional<double> MontoAGrabar(const QString& txtTC)
 {
-    const QString texto = formato::FormatoTexto(txtTC.trimmed(), kFormatoTipoCambioGrabar);
-    return formato::CDoble(texto);
+    formato::ReglaNumero regla;
+    regla.bMiles = false;
+    regla.nMaximo = kTipoCambioMaximo;
+    const std::optional<double> tasa = LeerTasa(txtTC, regla);
+    if (!tasa)
+        return std::nullopt;
+    return formato::RedondearPorFormato(*tasa, 2);
 }
 
 void Aviso(const QString& texto)
@@ -169,7 +183,11 @@ bool GrabarTipoCambio(short iEditar, const QString& txtFecha, const QString& txt
 
 QString FormatoCampoTipoCambio(const QString& txtTC)
 {
-    return formato::FormatoTexto(txtTC, kFormatoTipoCambioCampo);
+    // Whatever fits the field (15 digits) is shown formatted; the checks judge it.
+    formato::ReglaNumero regla;
+    regla.nMaximo = 999999999999999.0;
+    const std::optional<double> tasa = LeerTasa(txtTC, regla);
+    return tasa ? formato::Formato(*tasa, kFormatoTipoCambioCampo) : txtTC;
 }
 
 QString FechaPropuesta()

@@ -23,6 +23,10 @@ inline const QString kMsgTipoCambioNoValido = QStringLiteral("Ingrese un tipo de
 // Followed by the day (dd/mm/yyyy) and ".".
 inline const QString kMsgDiaConTipoCambio = QStringLiteral("Ya existe un tipo de cambio registrado para el ");
 
+// The largest rate of a day, soles per dollar. A rate is typed with a point: the
+// field drops a comma, so a rate typed "3,76" arrives as 376, which no day has.
+inline constexpr double kTipoCambioMaximo = 99.99;
+
 // Number patterns: the list and the loaded rate, the rate field once left, the
 // value written.
 inline const QString kFormatoTipoCambioLista = QStringLiteral("###,###,##0.00");
@@ -55,7 +59,9 @@ std::optional<TextosTipoCambio> LeerTipoCambio(const QString& dia);
 // message (plain box, no icon) and the result is false:
 //   1. the date text names a day                       "Ingrese un tipo de fecha válido."
 //   2. the trimmed rate text is not empty              "Ingrese el tipo de cambio."
-//   3. (new and edit only) the rate is a number above 0 "Ingrese un tipo de cambio válido."
+//   3. (new and edit only) the rate is a number above 0 and not above
+//      kTipoCambioMaximo, written with a point and no group separators (the
+//      number reader)                                  "Ingrese un tipo de cambio válido."
 bool ValidarTipoCambio(short iEditar, const QString& txtFecha, const QString& txtTC);
 
 // The write of the mode: 0 inserts the day with the rate, 1 changes the day's
@@ -65,8 +71,8 @@ bool ValidarTipoCambio(short iEditar, const QString& txtFecha, const QString& tx
 // database's message; false.
 bool GrabarTipoCambio(short iEditar, const QString& txtFecha, const QString& txtTC);
 
-// The rate field's text once the user leaves it: a number in "###,###,###,##0.00",
-// any other text unchanged.
+// The rate field's text once the user leaves it: a number (as the number reader
+// reads it) in "###,###,###,##0.00", any other text unchanged.
 QString FormatoCampoTipoCambio(const QString& txtTC);
 
 // The day proposed for a new rate, "dd/mm/yyyy": the back office's day, or the

@@ -115,8 +115,8 @@ void FrmApertura::CmdGrabar_Click()
     QLineEdit* cajas[2] = {txtimporsoles_, TxtImporDolares_};
     for (int i = 0; i < 2; ++i) {
         importes[i] = LeerImporteApertura(cajas[i]->text());
-        if (!importes[i]) {
-            MsgInfo(kMensajeImporteNoValido);
+        if (!importes[i] || *importes[i] < 0) {
+            MsgInfo(importes[i] ? kMensajeImporteNegativo : kMensajeImporteNoValido);
             cajas[i]->setFocus();
             cajas[i]->selectAll();
             return;

@@ -83,17 +83,24 @@ bool GrabarApertura(double importeSoles, double importeDolares, ResultadoApertur
 
 QString FormatearImporteApertura(const QString& texto)
 {
-    return formato::FormatoTexto(texto, kFormatoImporteApertura);
+    const std::optional<double> importe = LeerImporteApertura(texto);
+    return importe ? formato::Formato(*importe, kFormatoImporteApertura) : texto;
 }
 
 std::optional<double> LeerImporteApertura(const QString& texto)
 {
-    return formato::CDoble(texto.trimmed());
+    formato::ReglaNumero regla;
+    regla.bNegativo = true;
+    return formato::LeerNumero(texto, regla);
 }
 
 ResultadoApertura AperturarCaja(double importeSoles, double importeDolares, IVentanaPrincipal& principal)
 {
     ResultadoApertura r;
+    if (!(importeSoles >= 0) || !(importeDolares >= 0)) {
+        MsgInfo(kMensajeImporteNegativo);
+        return r;
+    }
     clsConexion& cnn = CnnLocal();
     bool grabado = false;
     if (cnn.BeginTrans()) {

@@ -40,6 +40,8 @@ inline const QString kLogOperacionesAnteriores =
     QStringLiteral("frmApertura.cmdGrabar_Click - ") + QStringLiteral("No se cerraron operaciones");
 // Shown when an amount box does not hold a number; nothing is stored.
 inline const QString kMensajeImporteNoValido = QStringLiteral("Ingrese un importe válido.");
+// Shown when an opening amount is below 0; nothing is stored.
+inline const QString kMensajeImporteNegativo = QStringLiteral("El importe inicial no puede ser negativo.");
 
 // The number pattern of the amount boxes.
 inline const QString kFormatoImporteApertura = QStringLiteral("###,###,###,##0.00");
@@ -48,9 +50,10 @@ inline const QString kFormatoImporteApertura = QStringLiteral("###,###,###,##0.0
 // the amount pattern (1500 -> "1,500.00"); any other text is left as it is.
 QString FormatearImporteApertura(const QString& texto);
 
-// The number an amount box holds (thousands separators allowed, blanks around
-// it ignored); std::nullopt for a text that is not a number (an empty box
-// included). Sign and size are not checked.
+// The number an amount box holds, read by the number reader: thousands
+// separators between groups of three, a leading minus (refused later, with its
+// own message), blanks ignored; std::nullopt for a text that is not a number (an
+// empty box, a decimal comma, more digits than an amount has, ...).
 std::optional<double> LeerImporteApertura(const QString& texto);
 
 struct ResultadoApertura {
@@ -61,7 +64,8 @@ struct ResultadoApertura {
     int nParalelasAnteriores = 0;    // stale OperacionParalela rows closed
 };
 
-// Opens the cash desk with the given opening amounts (see above).
+// Opens the cash desk with the given opening amounts (see above). An amount below
+// 0 opens nothing: kMensajeImporteNegativo.
 ResultadoApertura AperturarCaja(double importeSoles, double importeDolares, IVentanaPrincipal& principal);
 
 } // namespace teskpos

@@ -1,6 +1,9 @@
 #include "mainwin/frmCuadre.h"
 
 #include <QEvent>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTimer>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +14,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/formato.h"
 #include "core/impresion.h"
 #include "core/utilidades.h"
 #include "mainwin/principal.h"
@@ -131,6 +136,8 @@ frmCuadre::frmCuadre(IVentanaPrincipal& principal, QWidget* parent)
     TextosCuadre conjunto0 = Conjunto0();
     CuadreCajaZ1(conjunto0);
     MostrarConjunto0(conjunto0);
+    cajaAceptada_[0] = txtCaja_->text();
+    cajaAceptada_[1] = txtCajaDolares_->text();
     CuadreCajaTotal();
 }
 
@@ -188,6 +195,9 @@ void frmCuadre::MostrarConjunto0(const TextosCuadre& t)
 
 void frmCuadre::CuadreCajaTotal()
 {
+    // Only from amounts: a box still to be refused waits for its turn.
+    if (!Legible(txtCaja_) || !Legible(txtCajaDolares_))
+        return;
     TextosCuadre conjunto0 = Conjunto0();
     teskpos::CuadreCajaTotal(conjunto0);
     txtFALTSOB_->setText(conjunto0.sFaltSob);
@@ -195,8 +205,30 @@ void frmCuadre::CuadreCajaTotal()
     teskpos::CuadreCajaTotal(conjunto1_);
 }
 
-void frmCuadre::CajaEditada(bool bDolares)
+bool frmCuadre::Legible(const QLineEdit* caja) const
 {
+    return caja->text().trimmed().isEmpty() || formato::LeerNumero(caja->text()).has_value();
+}
+
+bool frmCuadre::Rechazada(bool bDolares)
+{
+    QLineEdit* caja = bDolares ? txtCajaDolares_ : txtCaja_;
+    if (Legible(caja))
+        return false;
+    Dialogos().Mensaje(kMensajeMontoCuadreNoValido, IconoMensaje::Ninguno);
+    caja->setText(cajaAceptada_[bDolares ? 1 : 0]);
+    QTimer::singleShot(0, caja, [caja] {
+        caja->setFocus(Qt::OtherFocusReason);
+        caja->selectAll();
+    });
+    return true;
+}
+
+bool frmCuadre::CajaEditada(bool bDolares)
+{
+    if (Rechazada(bDolares))
+        return false;
+    QLineEdit* caja = bDolares ? txtCajaDolares_ : txtCaja_;
     if (bDolares) {
         txtCajaDolares_->setText(ReformatearMontoCuadre(txtCajaDolares_->text()));
         conjunto1_.sCajaDolares = ReformatearMontoCuadre(conjunto1_.sCajaDolares);
@@ -204,23 +236,31 @@ void frmCuadre::CajaEditada(bool bDolares)
         txtCaja_->setText(ReformatearMontoCuadre(txtCaja_->text()));
         conjunto1_.sCaja = ReformatearMontoCuadre(conjunto1_.sCaja);
     }
+    cajaAceptada_[bDolares ? 1 : 0] = caja->text();
     CuadreCajaTotal();
+    return true;
 }
 
 bool frmCuadre::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (evento->type() == QEvent::FocusOut) {
-        if (objeto == txtCaja_)
-            CajaEditada(false);
-        else if (objeto == txtCajaDolares_)
-            CajaEditada(true);
+    if (evento->type() == QEvent::FocusOut && (objeto == txtCaja_ || objeto == txtCajaDolares_)) {
+        // A menu or a message over the window does not leave the box, and a click on
+        // the close button leaves it to the button, which reads both boxes itself.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        const bool clicCerrar = motivo == Qt::MouseFocusReason && QApplication::focusWidget() == Command1_;
+        const bool salida = motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason && !clicCerrar;
+        if (salida)
+            CajaEditada(objeto == txtCajaDolares_);
     }
     return QDialog::eventFilter(objeto, evento);
 }
 
 void frmCuadre::Command1_Click()
 {
-    // The counted cash as it would stand once its box lost the focus.
+    // The counted cash as it would stand once its box lost the focus; an amount
+    // refused keeps the window open.
+    if (Rechazada(false) || Rechazada(true))
+        return;
     CajaEditada(false);
     CajaEditada(true);
     if (principal_.bCerrar)

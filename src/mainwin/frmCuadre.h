@@ -8,7 +8,10 @@
 //     dlg.exec();
 //
 // The figures are computed once, when the window is built (the main printer becomes
-// the current printer first); only FALT/SOB follows the counted cash. The close
+// the current printer first); only FALT/SOB follows the counted cash. A counted
+// amount that is no amount (formato::LeerNumero; an empty box counts 0) is refused
+// with kMensajeMontoCuadreNoValido: the box shows again the last amount it held
+// and the window stays open. The close
 // button "&Cerrar Caja" prints the two balancing slips when the main window's
 // bCerrar is true, and closes the window in every case; closing it any other way
 // prints nothing.
@@ -24,6 +27,8 @@ class QTabWidget;
 namespace teskpos {
 
 class IVentanaPrincipal;
+
+inline const QString kMensajeMontoCuadreNoValido = QStringLiteral("Ingrese un monto válido.");
 
 class frmCuadre final : public QDialog {
     Q_OBJECT
@@ -53,12 +58,18 @@ private:
     void MostrarConjunto0(const TextosCuadre& t);
     void CuadreCajaTotal();
     void Imprimir();
-    // The counted cash of a currency left its box: both sets rewritten, FALT/SOB again.
-    void CajaEditada(bool bDolares);
+    // The counted cash of a currency left its box: both sets rewritten, FALT/SOB
+    // again. False when the box holds no amount (refused, see above).
+    bool CajaEditada(bool bDolares);
+    // A counted-cash box holds an amount (an empty box counts 0).
+    bool Legible(const QLineEdit* caja) const;
+    // Refuses a counted-cash box that holds no amount (see above); true when refused.
+    bool Rechazada(bool bDolares);
 
     IVentanaPrincipal& principal_;
     TextosCuadre conjunto1_;
     std::optional<ResultadoCuadre> impresion_;
+    QString cajaAceptada_[2]; // the last counted amount of each box (soles, dollars)
 
     QTabWidget* tabCuadre_ = nullptr;
     QLineEdit* txtVoucher_ = nullptr;

@@ -422,6 +422,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRechazo{"05/01/2024", "3 5", kMsgTipoCambioNoValido},
                       CasoRechazo{"05/01/2024", "0.00", kMsgTipoCambioNoValido},
                       CasoRechazo{"05/01/2024", ".", kMsgTipoCambioNoValido},
+                      // The comma is dropped as it is typed: 3,76 arrives as 376.
+                      CasoRechazo{"05/01/2024", "3,76", kMsgTipoCambioNoValido},
+                      // Shown with its group separator once the field is left.
+                      CasoRechazo{"05/01/2024", "1234.5", kMsgTipoCambioNoValido},
                       // One rate a day, however the day is written.
                       CasoRechazo{"02/01/2024", "3.8",
                                   QStringLiteral("Ya existe un tipo de cambio registrado para el 02/01/2024.")},
@@ -466,6 +470,34 @@ TEST_F(TipoCambio, CampoDeTasa_SoloCifrasYPunto_AlSalirMilesYDosDecimales_SeGrab
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Tabla(), QStringLiteral("2024-01-05=3.46"));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT typeof(nTipoCambMont) FROM Tipo_Cambio")), QStringLiteral("real"));
+}
+
+// Whatever fills the rate field, a decimal comma never makes a rate of hundreds:
+// the text is refused and nothing is written.
+TEST_F(TipoCambio, UnaComaDecimalNoEsUnTipoDeCambio)
+{
+    Tasas(QStringLiteral("('2024-01-02', 3.72)"));
+    struct Caso {
+        short modo;
+        const char* fecha;
+        const char* tasa;
+    };
+    for (const Caso& c : {Caso{kModoNuevo, "05/01/2024", "3,76"}, Caso{kModoEditar, "02/01/2024", "3,76"},
+                          Caso{kModoNuevo, "05/01/2024", "376"}, Caso{kModoNuevo, "05/01/2024", "1,000.00"},
+                          Caso{kModoNuevo, "05/01/2024", "-3.76"}}) {
+        SCOPED_TRACE(std::string(c.tasa) + " mode " + std::to_string(c.modo));
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(ValidarTipoCambio(c.modo, QString::fromLatin1(c.fecha), QString::fromLatin1(c.tasa)));
+        EXPECT_FALSE(GrabarTipoCambio(c.modo, QString::fromLatin1(c.fecha), QString::fromLatin1(c.tasa)));
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList(2, kMsgTipoCambioNoValido));
+        EXPECT_EQ(Tabla(), QStringLiteral("2024-01-02=3.72"));
+    }
+    // Leaving the field does not turn it into a number either.
+    EXPECT_EQ(FormatoCampoTipoCambio(QStringLiteral("3,76")), QStringLiteral("3,76"));
+    EXPECT_EQ(FormatoCampoTipoCambio(QStringLiteral("3.765")), QStringLiteral("3.77"));
+    // A rate with a point still goes in, rounded to two decimals.
+    EXPECT_TRUE(GrabarTipoCambio(kModoEditar, QStringLiteral("02/01/2024"), QStringLiteral(" 3.765 ")));
+    EXPECT_EQ(Tabla(), QStringLiteral("2024-01-02=3.77"));
 }
 
 TEST_F(TipoCambio, LosCamposNoAceptanMasDeQuinceCaracteres)

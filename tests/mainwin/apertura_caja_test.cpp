@@ -279,12 +279,35 @@ TEST(ImporteApertura, FormatoAlSalirYLectura)
         {"abc", "abc", std::nullopt},
         {"12abc", "12abc", std::nullopt},
         {"", "", std::nullopt},
+        // A decimal comma is no thousands separator: 1500,50 is not 150050.
+        {"1500,50", "1500,50", std::nullopt},
+        {"1,5", "1,5", std::nullopt},
+        {"1e3", "1e3", std::nullopt},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.escrito);
         const QString mostrado = FormatearImporteApertura(QString::fromUtf8(c.escrito));
         EXPECT_EQ(mostrado, QString::fromUtf8(c.mostrado));
         EXPECT_EQ(LeerImporteApertura(mostrado), c.leido);
+    }
+    // More digits than any amount has: left as typed, never read.
+    const QString largo(400, QLatin1Char('9'));
+    EXPECT_EQ(FormatearImporteApertura(largo), largo);
+    EXPECT_EQ(LeerImporteApertura(largo), std::nullopt);
+}
+
+// A negative opening amount opens nothing, wherever it comes from.
+TEST_F(AperturaCaja, UnImporteNegativoNoAbreLaCaja)
+{
+    for (const auto& [soles, dolares] : {std::pair{-0.01, 0.0}, std::pair{100.0, -20.0}}) {
+        SCOPED_TRACE(soles);
+        prueba::Dialogos().Limpiar();
+        const ResultadoApertura r = AperturarCaja(soles, dolares, principal);
+        EXPECT_FALSE(r.bAperturada);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeImporteNegativo});
+        EXPECT_EQ(Config(QStringLiteral("cCodiTurno")), QString());
+        EXPECT_EQ(Estado().psTurno, QString());
+        EXPECT_TRUE(principal.llamadas.isEmpty());
     }
 }
 
@@ -377,6 +400,43 @@ TEST_F(VentanaApertura, UnImporteQueNoEsNumeroNoSeGraba)
     EXPECT_TRUE(soles->hasFocus());
     EXPECT_EQ(Config(QStringLiteral("cCodiTurno")), QString());
     EXPECT_TRUE(principal.llamadas.isEmpty());
+}
+
+// 400 digits typed and the box left: the text stays as typed (nothing ends the
+// program); saving refuses it. A negative amount is refused with its own message.
+TEST_F(VentanaApertura, ImportesLargosONegativosNoSeGraban)
+{
+    const QString largo(400, QLatin1Char('9'));
+    struct Caso {
+        QLineEdit* caja;
+        QString texto;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {soles, largo, kMensajeImporteNoValido},
+        {dolares, largo, kMensajeImporteNoValido},
+        {dolares, QStringLiteral("-20"), kMensajeImporteNegativo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString() + " " + c.texto.left(8).toStdString());
+        prueba::Dialogos().Limpiar();
+        for (QLineEdit* caja : {soles, dolares})
+            caja->setText(QStringLiteral("0.00"));
+        c.caja->setFocus();
+        c.caja->selectAll();
+        QTest::keyClicks(c.caja, c.texto);
+        QTest::keyClick(c.caja, Qt::Key_Tab);
+        if (c.texto == largo)
+            EXPECT_EQ(c.caja->text(), largo);
+        QTest::mouseClick(grabar, Qt::LeftButton);
+        Procesar();
+        EXPECT_FALSE(destruida);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{c.mensaje});
+        EXPECT_TRUE(c.caja->hasFocus());
+        EXPECT_EQ(Config(QStringLiteral("cCodiTurno")), QString());
+        EXPECT_TRUE(principal.llamadas.isEmpty());
+    }
 }
 
 TEST_F(VentanaApertura, UnaAperturaFallidaDejaLaVentanaAbierta)

@@ -117,6 +117,18 @@ std::optional<CambioTipoVenta> SiguienteTipoVenta(int actual, double tipoCambio)
     return c;
 }
 
+std::optional<qint64> LeerCantidad(const QString& texto)
+{
+    formato::ReglaNumero regla;
+    regla.bDecimales = false;
+    regla.bMiles = false;
+    regla.nMaximo = 999;
+    const std::optional<double> cantidad = formato::LeerNumero(texto, regla);
+    if (!cantidad)
+        return std::nullopt;
+    return static_cast<qint64>(*cantidad);
+}
+
 bool ValidaRUC(const QString& ruc)
 {
     const QString t = ruc.trimmed();
@@ -161,19 +173,20 @@ std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString&
     return r;
 }
 
-QString NombreTitularTarjeta(const QString& tarjeta, int sitio)
+std::optional<QString> NombreTitularTarjeta(const QString& tarjeta, int sitio)
 {
     clsConexion* cnn = ConexionServidor(Servidor::Cliente, false);
     if (!cnn)
-        return {};
+        return std::nullopt;
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(*cnn,
                                     QStringLiteral("SELECT a.sClieApel, a.sClieName FROM Cliente a JOIN Tarjeta c"
                                                    " ON a.cClieCode = c.cClieCode AND a.IdLocal = c.IdLocal"
                                                    " WHERE c.nTarjNumb = ? AND c.IdLocal = ?"),
-                                    {tarjeta, sitio}, rs)
-        || rs.Vacio())
-        return {};
+                                    {tarjeta, sitio}, rs))
+        return std::nullopt;
+    if (rs.Vacio())
+        return QString();
     return NuloACadena(rs[QStringLiteral("sClieApel")]) + QLatin1Char(' ') + NuloACadena(rs[QStringLiteral("sClieName")]);
 }
 

@@ -64,6 +64,12 @@ struct CambioTipoVenta {
 std::optional<CambioTipoVenta> SiguienteTipoVenta(int actual, double tipoCambio);
 QString EtiquetaTipoVenta(int tipo);
 
+// The quantity box of the current line: a whole number of 0 to 999 (blanks are
+// ignored); std::nullopt for anything else, which the screen refuses with
+// kMensajeCantidadNoValida.
+std::optional<qint64> LeerCantidad(const QString& texto);
+inline const QString kMensajeCantidadNoValida = QStringLiteral("Ingrese una cantidad válida.");
+
 // An empty RUC or one of 11 characters passes; otherwise "El RUC debe poseer 11 dígitos".
 bool ValidaRUC(const QString& ruc);
 
@@ -81,8 +87,11 @@ struct ClienteDeTarjeta {
 // std::nullopt when the query failed (its message has been shown).
 std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString& tarjeta, int sitio);
 
-// The holder of a card at a site ("" when none): surnames, a blank, names.
-QString NombreTitularTarjeta(const QString& tarjeta, int sitio);
+// The holder of a card at a site: surnames, a blank, names; "" when the card has
+// no holder there. std::nullopt when the customer database could not be asked
+// (not reachable, or the query failed: its message has been shown), so that the
+// caller keeps what it had.
+std::optional<QString> NombreTitularTarjeta(const QString& tarjeta, int sitio);
 
 // The sites of the customer database (idlocal, dsclocal); empty when unreachable.
 std::vector<std::pair<int, QString>> LeerLocales();

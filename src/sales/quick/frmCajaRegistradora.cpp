@@ -192,6 +192,13 @@ frmCajaRegistradora::frmCajaRegistradora(QWidget* parent)
     FiltroTeclas::Instalar(txtTarjeta_, {4});
     FiltroTeclas::Instalar(txtRUC_, {4});
     connect(dcbLocal_, &QComboBox::currentIndexChanged, this, [this] { BuscaClienteLocal(LocalSeleccionado()); });
+    // A card typed over the one checked is another card: its holder is not known
+    // until it is checked (the name a check wrote goes with it).
+    connect(txtTarjeta_, &QLineEdit::textEdited, this, [this] {
+        OlvidarTitular();
+        if (!txtCliente_->isEnabled())
+            txtCliente_->clear();
+    });
 
     // The screen sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
@@ -297,8 +304,10 @@ bool frmCajaRegistradora::eventFilter(QObject* objeto, QEvent* evento)
 
 void frmCajaRegistradora::keyPressEvent(QKeyEvent* evento)
 {
-    if (!TeclaPantalla(evento))
-        QDialog::keyPressEvent(evento);
+    // A key the table does not list does nothing here: not even the dialog's own
+    // Escape, which would drop the sale being keyed. The window closes only with
+    // "Salir" and Alt+F4.
+    TeclaPantalla(evento);
 }
 
 bool frmCajaRegistradora::TeclaPantalla(QKeyEvent* evento)
@@ -393,6 +402,14 @@ void frmCajaRegistradora::CapturaDatosProducto(qint64 codigo)
         lineaActual_ = false;
         return;
     }
+    std::optional<qint64> cantidadActual;
+    if (bVentaAbierta_) {
+        cantidadActual = LeerCantidad(txtCantidad_->text());
+        if (!cantidadActual) {
+            Dialogos().Mensaje(kMensajeCantidadNoValida, IconoMensaje::Ninguno);
+            return; // the current line keeps its quantity; no line is added
+        }
+    }
     lblProducto_->setText(TextoProducto(producto->sProdDescCrta, producto->linea.nPrecioUnit));
     precioMostrado_ = producto->linea.nPrecioUnit;
     txtCantidad_->setEnabled(true);
@@ -406,13 +423,16 @@ void frmCajaRegistradora::CapturaDatosProducto(qint64 codigo)
         txtCantidad_->setText(QStringLiteral("1"));
         iTipoVenta_ = kVentaConVuelto;
         lblTipo_->setText(EtiquetaTipoVenta(iTipoVenta_));
+        // The back office is asked for the desk's highest number while the sale
+        // is keyed, so that the recording does not wait for it.
+        PrepararVentaRapida(Estado().psCaja);
     } else {
         if (!aLineas_.empty())
-            aLineas_.back().nCantidad = static_cast<qint64>(formato::Val(txtCantidad_->text()));
+            aLineas_.back().nCantidad = *cantidadActual;
         txtCantidad_->setText(QStringLiteral("1"));
     }
     LineaVenta linea = producto->linea;
-    linea.nCantidad = static_cast<qint64>(formato::Val(txtCantidad_->text()));
+    linea.nCantidad = 1;
     aLineas_.push_back(linea);
     lineaActual_ = true;
     lblSubtotal_->setText(TextoSubtotal(static_cast<double>(linea.nCantidad) * linea.nPrecioUnit));
@@ -426,12 +446,20 @@ void frmCajaRegistradora::txtCantidad_LostFocus()
 {
     if (txtCantidad_->text().trimmed().isEmpty())
         txtCantidad_->setText(QStringLiteral("0"));
-    const double q = formato::Val(txtCantidad_->text());
-    lblSubtotal_->setText(TextoSubtotal(q * (lblProducto_->text().isEmpty() ? 0 : precioMostrado_)));
     // The box edits the current line: the last one added, while the last product
     // key added one.
-    if (lineaActual_ && !aLineas_.empty())
-        aLineas_.back().nCantidad = static_cast<qint64>(q);
+    const bool bLinea = lineaActual_ && !aLineas_.empty();
+    const std::optional<qint64> q = LeerCantidad(txtCantidad_->text());
+    if (!q) {
+        // Refused: the box shows again what the line holds.
+        Dialogos().Mensaje(kMensajeCantidadNoValida, IconoMensaje::Ninguno);
+        txtCantidad_->setText(bLinea ? QString::number(aLineas_.back().nCantidad) : QStringLiteral("0"));
+        return;
+    }
+    lblSubtotal_->setText(
+        TextoSubtotal(static_cast<double>(*q) * (lblProducto_->text().isEmpty() ? 0 : precioMostrado_)));
+    if (bLinea)
+        aLineas_.back().nCantidad = *q;
     TotalVenta_actual();
     lblTotal_->setText(TextoTotal(iTotalVenta));
 }
@@ -445,7 +473,12 @@ void frmCajaRegistradora::TotalVenta()
 
 void frmCajaRegistradora::TotalVenta_actual()
 {
-    TotalVenta();
+    // The lines of a cancelled sale stay until the next sale opens, but they are no
+    // sale's: with no sale open the total is 0.
+    if (bVentaAbierta_)
+        TotalVenta();
+    else
+        iTotalVenta = 0;
 }
 
 void frmCajaRegistradora::TipoVenta()
@@ -476,6 +509,7 @@ void frmCajaRegistradora::CancelarACTC()
     iTipoVenta_ = kVentaConVuelto;
     nTeclasPulsadas_ = 0;
     lineaActual_ = false;
+    OlvidarTitular();
 }
 
 void frmCajaRegistradora::AnularTransaccion()
@@ -502,10 +536,26 @@ void frmCajaRegistradora::SeleccionarLocal(int idLocal)
     dcbLocal_->setCurrentIndex(dcbLocal_->findData(idLocal));
 }
 
+void frmCajaRegistradora::OlvidarTitular()
+{
+    sNombreCliente.clear();
+    puntosLeidos_.reset();
+}
+
+void frmCajaRegistradora::LeerPuntosTitular(const QString& tarjeta, const QString& sitio)
+{
+    // Without its site a card names no holder: nothing to ask.
+    if (sitio.isEmpty())
+        return;
+    puntosLeidos_ = VentaRapida::PuntosLeidos{tarjeta, sitio, ObtenerPuntosTarjeta(tarjeta, sitio)};
+}
+
 void frmCajaRegistradora::BuscaTarjeta()
 {
     if (frmBusquedaArticulos::Visible())
         return;
+    // Whatever the check finds, the holder of an earlier check is not this card's.
+    OlvidarTitular();
     if (txtTarjeta_->text().trimmed().isEmpty()) {
         txtCliente_->clear();
         SeleccionarLocal(-1);
@@ -530,6 +580,7 @@ void frmCajaRegistradora::BuscaTarjeta()
         txtCliente_->setEnabled(false);
         txtLocal_->setText(QString::number(c.IdLocal));
         SeleccionarLocal(c.IdLocal);
+        LeerPuntosTitular(tarjeta, QString::number(c.IdLocal));
     } else if (clientes->size() == 2) {
         txtCliente_->clear();
         lblLocal_->setVisible(true);
@@ -548,6 +599,7 @@ void frmCajaRegistradora::BuscaTarjeta()
                 sNombreCliente = r.tarjeta->sNombre;
                 txtLocal_->setText(r.tarjeta->IdLocal);
                 SeleccionarLocal(static_cast<int>(formato::Val(r.tarjeta->IdLocal)));
+                LeerPuntosTitular(NormalizarTarjeta(r.tarjeta->nTarjNumb), r.tarjeta->IdLocal.trimmed());
             }
         }
         txtCliente_->setEnabled(false);
@@ -569,7 +621,11 @@ void frmCajaRegistradora::BuscaClienteLocal(int sitio)
     if (formato::Val(tarjeta) == 0 || sitio <= 0)
         return;
     // The holder of this card at that site (a card number is not a customer code).
-    sNombreCliente = NombreTitularTarjeta(tarjeta, sitio);
+    // When the customer database cannot tell, the name stays as it was.
+    const std::optional<QString> titular = NombreTitularTarjeta(tarjeta, sitio);
+    if (!titular)
+        return;
+    sNombreCliente = *titular;
     txtCliente_->setText(sNombreCliente);
 }
 
@@ -577,19 +633,29 @@ void frmCajaRegistradora::BuscaClienteLocal(int sitio)
 
 void frmCajaRegistradora::RegistrarVenta()
 {
+    nTeclasPulsadas_ = 0;
     TotalVenta();
     VentaRapida venta;
     venta.iTipoVenta = iTipoVenta_;
     venta.lineas = aLineas_;
-    if (!venta.lineas.empty())
-        venta.lineas.back().nCantidad = static_cast<qint64>(formato::Val(txtCantidad_->text()));
+    if (!venta.lineas.empty()) {
+        const std::optional<qint64> cantidad = LeerCantidad(txtCantidad_->text());
+        if (!cantidad) {
+            Dialogos().Mensaje(kMensajeCantidadNoValida, IconoMensaje::Ninguno);
+            return;
+        }
+        venta.lineas.back().nCantidad = *cantidad;
+    }
+    // Refused before the cash is counted.
+    if (!RevisarCantidades(venta.lineas))
+        return;
     venta.sRuc = txtRUC_->text();
     venta.sTarjeta = txtTarjeta_->text();
     venta.sLocal = txtLocal_->text().trimmed();
     venta.sNombreTitular = txtTarjeta_->text().trimmed().isEmpty() ? QString() : sNombreCliente;
     venta.sNombreCliente = txtCliente_->text();
+    venta.puntosLeidos = puntosLeidos_;
     TomarDatosCaja(venta);
-    nTeclasPulsadas_ = 0;
     if (iTipoVenta_ == kVentaConVuelto) {
         double total = 0;
         for (const LineaVenta& l : venta.lineas)
@@ -626,6 +692,7 @@ void frmCajaRegistradora::LimpiarTrasGrabar()
     SeleccionarLocal(-1);
     iEfectivo = iVuelto = iEfectivoDolares = iVueltoDolares = 0;
     lineaActual_ = false;
+    OlvidarTitular();
 }
 
 // ------------------------------------------------------------------ hand-over

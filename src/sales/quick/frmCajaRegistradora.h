@@ -2,7 +2,12 @@
 // "Caja Registradora": the keyboard sales screen. Twenty-four product keys add
 // lines, a quantity box edits the current line, and command keys cancel, record,
 // change the sale kind, void, reprint and withdraw cash. The screen sees every
-// key press before the focused control.
+// key press before the focused control; a key its table does not list does
+// nothing (Escape included): the window closes with "Salir" and Alt+F4 only.
+//
+// No key waits for the network: the sale that opens asks the back office's
+// watcher for the desk's highest number (PrepararVentaRapida), and the card check
+// reads the holder's points once, for the ticket.
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -10,6 +15,7 @@
 
 #include "core/frmAutorizarOperacion.h"
 #include "sales/quick/caja_rapida.h"
+#include "sales/quick/registro_venta.h"
 
 class QComboBox;
 class QFrame;
@@ -34,6 +40,9 @@ public:
     double iEfectivoDolares = 0;
     double iVueltoDolares = 0;
     AccesoSupervisor acceso; // bAcceso and txtsupervisor
+    // The card holder found or chosen by the card check of this sale ("" while the
+    // sale has none): cleared when the card box is edited, when a check does not
+    // find the holder, and when the sale is recorded or cancelled.
     QString sNombreCliente;
 
     void cmdTecla_Click(int indice);
@@ -72,6 +81,10 @@ private:
     void EnfocarYEjecutar(int indice);
     void SeleccionarLocal(int idLocal);
     int LocalSeleccionado() const;
+    // The holder of this sale's card is no longer known: name and points read.
+    void OlvidarTitular();
+    // The holder's balance, read once when the check finds the card.
+    void LeerPuntosTitular(const QString& tarjeta, const QString& sitio);
 
     std::array<qint64, 51> aProductoTecla_{};
     int iTipoVenta_ = kVentaConVuelto;
@@ -82,6 +95,7 @@ private:
     bool cargaCompleta_ = false;
     bool cerrando_ = false;
     bool lineaActual_ = false; // the last product key added a line
+    std::optional<VentaRapida::PuntosLeidos> puntosLeidos_;
 
     std::array<QPushButton*, 47> cmdTecla_{};
     QPushButton* cmdSalir_ = nullptr;

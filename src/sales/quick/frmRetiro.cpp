@@ -128,7 +128,10 @@ bool frmPago::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
     } else if (objeto == txtMonto_ && evento->type() == QEvent::FocusOut) {
-        SalirDeMonto();
+        // The box's own menu or another window over the dialog does not leave it.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+            SalirDeMonto();
     }
     return QDialog::eventFilter(objeto, evento);
 }
@@ -142,7 +145,7 @@ void frmPago::cmdAceptar_Click()
 
     const QString texto = txtMonto_->text();
     if (!retiro_)
-        monto_ = MontoRetiro(texto);
+        monto_ = MontoRetiro(texto).value_or(0);
     switch (AceptarRetiro(texto, retiro_)) {
     case EstadoRetiro::Completado:
         accept();
@@ -150,6 +153,10 @@ void frmPago::cmdAceptar_Click()
     case EstadoRetiro::ReciboNoImpreso:
         // Recorded: the amount can no longer change; "&Aceptar" reprints.
         txtMonto_->setReadOnly(true);
+        break;
+    case EstadoRetiro::MontoNoValido:
+        txtMonto_->setFocus(Qt::OtherFocusReason);
+        txtMonto_->selectAll();
         break;
     case EstadoRetiro::NoConfirmado:
     case EstadoRetiro::NoGrabado:

@@ -162,49 +162,95 @@ void frmVuelto::EscribirCajas()
             caja->setText(*texto);
 }
 
+QLineEdit* frmVuelto::Caja(CajaVuelto caja) const
+{
+    switch (caja) {
+    case CajaVuelto::Efectivo: return txtEfectivo_;
+    case CajaVuelto::EfectivoDolares: return txtEfectivoDolares_;
+    case CajaVuelto::VueltoDolares: return txtVueltoDolares_;
+    }
+    return txtEfectivo_;
+}
+
+void frmVuelto::Rechazar(const CajasVuelto& previas)
+{
+    const std::optional<CajaVuelto> mala = CajaVueltoNoValida(cajas_);
+    cajas_ = previas;
+    EscribirCajas();
+    if (!mala)
+        return;
+    QLineEdit* caja = Caja(*mala);
+    // Once the focus change under way (if any) has ended.
+    QTimer::singleShot(0, this, [this, caja] { Enfocar(caja); });
+}
+
 void frmVuelto::CalculoVuelto()
 {
-    Proteger([this] {
+    const CajasVuelto previas = cajas_;
+    bool calculado = false;
+    Proteger([&] {
         LeerCajas();
-        teskpos::CalculoVuelto(cajas_, pnTipoCambio_);
+        calculado = teskpos::CalculoVuelto(cajas_, pnTipoCambio_);
     });
+    if (!calculado && CajaVueltoNoValida(cajas_)) {
+        Rechazar(previas);
+        return;
+    }
     EscribirCajas();
 }
 
 // The leave handling of an editable box. Leaving a dollar box sends the focus
 // back to the soles box once the focus change under way has ended.
-void frmVuelto::SalirDe(QLineEdit* caja)
+bool frmVuelto::SalirDe(QLineEdit* caja)
 {
     const CajaVuelto cual = caja == txtEfectivo_ ? CajaVuelto::Efectivo
         : caja == txtEfectivoDolares_            ? CajaVuelto::EfectivoDolares
                                                  : CajaVuelto::VueltoDolares;
+    const CajasVuelto previas = cajas_;
+    bool salido = false;
     Proteger([&] {
         LeerCajas();
-        SalirCajaVuelto(cajas_, cual, pnTipoCambio_);
+        salido = SalirCajaVuelto(cajas_, cual, pnTipoCambio_);
     });
+    bSalidaRechazada_ = !salido && CajaVueltoNoValida(cajas_).has_value();
+    if (bSalidaRechazada_) {
+        Rechazar(previas);
+        return false;
+    }
     EscribirCajas();
     if (cual != CajaVuelto::Efectivo)
         QTimer::singleShot(0, this, &frmVuelto::VolverAEfectivo);
+    return salido;
 }
 
 void frmVuelto::VolverAEfectivo()
+{
+    Enfocar(txtEfectivo_);
+}
+
+void frmVuelto::Enfocar(QLineEdit* caja)
 {
     if (bCerrando_ || !isVisible())
         return;
     // The box that loses the focus now was only passed through: it is not left.
     bRegresando_ = true;
-    txtEfectivo_->setFocus(Qt::OtherFocusReason);
-    txtEfectivo_->selectAll();
+    caja->setFocus(Qt::OtherFocusReason);
+    caja->selectAll();
     bRegresando_ = false;
 }
 
 void frmVuelto::Confirmar()
 {
+    const CajasVuelto previas = cajas_;
     std::optional<ResultadoVuelto> r;
     Proteger([&] {
         LeerCajas();
         r = ConfirmarVuelto(cajas_);
     });
+    if (!r && CajaVueltoNoValida(cajas_)) {
+        Rechazar(previas);
+        return;
+    }
     EscribirCajas();
     if (!r)
         return;
@@ -222,9 +268,16 @@ bool frmVuelto::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::KeyPress && (editable || boton)) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (EsEnter(tecla) && ConControl(tecla)) {
-            // The amount being typed counts: its box is computed before confirming.
-            if (editable)
-                SalirDe(caja);
+            // The amount being typed counts: its box is computed before confirming,
+            // unless no cash is given at all, which confirms an exact payment.
+            if (editable) {
+                CajasVuelto tecleadas = cajas_;
+                tecleadas.txtEfectivo = txtEfectivo_->text();
+                tecleadas.txtEfectivoDolares = txtEfectivoDolares_->text();
+                tecleadas.txtVueltoDolares = txtVueltoDolares_->text();
+                if (HayEfectivoVuelto(tecleadas) && !SalirDe(caja) && bSalidaRechazada_)
+                    return true;
+            }
             Confirmar();
             return true;
         }
@@ -272,13 +325,19 @@ void frmVuelto::reject()
 // press would, so that the box being left runs its computation first.
 void frmVuelto::cmdCalcular_Click()
 {
+    bSalidaRechazada_ = false;
     cmdCalcular_->setFocus(Qt::OtherFocusReason);
+    if (bSalidaRechazada_)
+        return; // the box left was refused: its message has been shown
     CalculoVuelto();
 }
 
 void frmVuelto::cmdAceptar_Click()
 {
+    bSalidaRechazada_ = false;
     cmdAceptar_->setFocus(Qt::OtherFocusReason);
+    if (bSalidaRechazada_)
+        return;
     Confirmar();
 }
 

@@ -11,9 +11,14 @@
 //     iEfectivo = r.iEfectivo; ...
 //
 // Keys: the dialog sees them before the focused control. Ctrl+Enter confirms
-// from anywhere without leaving the box that has the focus (its computation does
-// not run first); Escape cancels; Enter in an editable box runs that box's leave
-// handling at once.
+// from anywhere. In an editable box it counts the amount being typed (that box's
+// computation runs first) while some cash is given; with no cash in soles nor in
+// dollars it confirms without computing, which is an exact payment. Escape
+// cancels; Enter in an editable box runs that box's leave handling at once.
+//
+// An editable box left with a text that is no amount is refused with "Ingrese un
+// monto válido.": the boxes show again what they held and the focus goes back to
+// that box.
 #include <QDialog>
 
 #include "sales/quick/vuelto.h"
@@ -56,8 +61,13 @@ private slots:
 private:
     void LeerCajas();
     void EscribirCajas();
-    void SalirDe(QLineEdit* caja);
+    // The leave handling of an editable box; false when it was refused.
+    bool SalirDe(QLineEdit* caja);
+    // After a refusal: the boxes as they were before, the focus on the box at fault.
+    void Rechazar(const CajasVuelto& previas);
+    QLineEdit* Caja(CajaVuelto caja) const;
     void VolverAEfectivo();
+    void Enfocar(QLineEdit* caja);
     void Confirmar();
     // Runs a step of the window, showing the description of an error.
     template <typename F> void Proteger(F&& paso);
@@ -68,6 +78,7 @@ private:
     ResultadoVuelto resultado_;
     bool bRegresando_ = false;
     bool bCerrando_ = false;
+    bool bSalidaRechazada_ = false; // the last leave handling was refused
 
     QLineEdit* txtTotal_ = nullptr;
     QLineEdit* txtTotalDolares_ = nullptr;

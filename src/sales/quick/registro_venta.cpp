@@ -89,11 +89,6 @@ struct DatosLogistica {
     qint64 nMaximo = 0;
 };
 
-QString ClaveMaximo(const QString& sCaja)
-{
-    return QStringLiteral("maximo-venta-rapida:") + sCaja;
-}
-
 // The clock comes from the back office's watcher; the highest number from the read
 // the screen asked for when the sale opened, else from the shared connection now.
 // A back office known to be unreachable costs no wait: its message and the local
@@ -105,7 +100,7 @@ DatosLogistica LeerLogistica(const QString& sCaja)
     if (!cnn)
         return d;
     d.sFecha = FechaServidor().value_or(QString());
-    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximo(sCaja))) {
+    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaRapida(sCaja))) {
         d.nMaximo = Entero(*leido);
         return d;
     }
@@ -287,12 +282,14 @@ QString TextoErrorTransaccion(const QString& paso)
 }
 
 // The card holder's balance: as the card check read it for this card and site, or
-// read now.
+// read now. A card without a site has no holder to ask for (-1: no points lines).
 qint64 PuntosAcumulados(const VentaRapida& v, const QString& sTarjeta)
 {
     const QString sitio = v.sLocal.trimmed();
     if (v.puntosLeidos && v.puntosLeidos->sTarjeta == sTarjeta && v.puntosLeidos->sLocal == sitio)
         return Entero(v.puntosLeidos->sPuntos);
+    if (sitio.isEmpty())
+        return -1;
     return Entero(ObtenerPuntosTarjeta(sTarjeta, sitio));
 }
 
@@ -361,10 +358,24 @@ QString MensajeTicketNoImpreso(const QString& sSerie, qint64 nNumero)
            + QStringLiteral(", pero el ticket no se pudo imprimir. Puede reimprimirlo.");
 }
 
+bool RevisarCantidades(const std::vector<LineaVenta>& lineas)
+{
+    qint64 unidades = 0;
+    bool negativa = false;
+    for (const LineaVenta& linea : lineas) {
+        unidades += std::max<qint64>(linea.nCantidad, 0);
+        negativa = negativa || linea.nCantidad < 0;
+    }
+    if (unidades > 0 && !negativa)
+        return true;
+    Dialogos().Mensaje(kMensajeCantidadCero, IconoMensaje::Ninguno);
+    return false;
+}
+
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
 {
     ResultadoVentaRapida r;
-    if (venta.lineas.empty())
+    if (venta.lineas.empty() || !RevisarCantidades(venta.lineas))
         return r;
 
     const QString sRuc = venta.sRuc.trimmed();
@@ -427,7 +438,7 @@ void PrepararVentaRapida(const QString& sCaja)
 {
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return;
-    PedirLecturaLogistica(ClaveMaximo(sCaja), [sql = kSqlMaximoLogistica, sCaja](QSqlDatabase& bd) -> std::optional<QVariant> {
+    PedirLecturaLogistica(ClaveMaximoVentaRapida(sCaja), [sql = kSqlMaximoLogistica, sCaja](QSqlDatabase& bd) -> std::optional<QVariant> {
         QSqlQuery q(bd);
         if (!q.prepare(sql))
             return std::nullopt;
@@ -436,6 +447,11 @@ void PrepararVentaRapida(const QString& sCaja)
             return std::nullopt;
         return q.value(0);
     });
+}
+
+QString ClaveMaximoVentaRapida(const QString& sCaja)
+{
+    return QStringLiteral("maximo-venta-rapida:") + sCaja;
 }
 
 QStringList ConsultasLocalesVentaRapida()

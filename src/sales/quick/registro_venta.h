@@ -100,8 +100,24 @@ struct ResultadoVentaRapida {
     EstadoImpresion impresion = EstadoImpresion::SinImprimir;
 };
 
+// Shown when the sale sells nothing (every line at 0 units) or a line holds a
+// negative quantity: nothing is recorded.
+inline const QString kMensajeCantidadCero = QStringLiteral("La cantidad debe ser mayor a cero.");
+
+// True when the sale sells at least one unit and no line is negative; otherwise
+// kMensajeCantidadCero is shown (OK button only) and the answer is false. A line
+// set to 0 beside lines that sell stays in the sale (the cashier's way to take a
+// product back on this screen), as the screen shows it.
+bool RevisarCantidades(const std::vector<LineaVenta>& lineas);
+
 // Records the sale (see the top of this file). Messages go through the dialog port.
-// A sale without lines records nothing.
+// A sale without lines records nothing; nor does one that sells no unit or holds a
+// negative quantity (RevisarCantidades).
+//
+// The ticket's points of a card holder are the balance the card check read, or
+// else the one read now; a card without a site names no holder (a card number is
+// unique only with its site), so its ticket prints no points and the customer
+// database is not asked.
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta);
 
 // Asks the back office's watcher for the desk's highest number while the cashier
@@ -109,6 +125,8 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta);
 // does not wait for it. Nothing happens while the back office is not known to
 // answer.
 void PrepararVentaRapida(const QString& sCaja);
+// The read PrepararVentaRapida asks the watcher for (servidores.h), by desk.
+QString ClaveMaximoVentaRapida(const QString& sCaja);
 
 // Shown after a stored sale whose ticket did not print (after the printer's own
 // message): the document that was stored.

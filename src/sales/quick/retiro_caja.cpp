@@ -25,6 +25,8 @@ const QString kMensajeSaldoInsuficiente =
 const QString kMensajeReciboNoImpreso = QStringLiteral(
     "El retiro ha sido registrado, pero su comprobante no se imprimió. "
     "Presione Aceptar para imprimirlo nuevamente.");
+const QString kMensajeMontoRetiroNoValido = QStringLiteral("Ingrese un monto válido.");
+const QString kMensajeMontoRetiroCero = QStringLiteral("El monto a retirar debe ser mayor a cero.");
 
 namespace {
 
@@ -71,14 +73,13 @@ QString FormatoMontoRetiro(const QString& texto)
     QString recortado = texto.trimmed();
     if (recortado.isEmpty())
         recortado = QStringLiteral("0");
-    return formato::FormatoTexto(recortado, kPatronMontoRetiro);
+    const std::optional<double> monto = MontoRetiro(recortado);
+    return monto ? formato::Formato(*monto, kPatronMontoRetiro) : recortado;
 }
 
-double MontoRetiro(const QString& texto)
+std::optional<double> MontoRetiro(const QString& texto)
 {
-    QString sinComas = texto;
-    sinComas.remove(QLatin1Char(','));
-    return formato::Val(sinComas);
+    return formato::LeerNumero(texto);
 }
 
 std::optional<double> SaldoPeriodo()
@@ -118,6 +119,10 @@ QString FechaRetiro()
 
 std::optional<RetiroCaja> GrabarRetiro(double monto, const QString& dOperFech)
 {
+    if (!(monto > 0)) {
+        Dialogos().Mensaje(kMensajeMontoRetiroCero, IconoMensaje::Ninguno);
+        return std::nullopt;
+    }
     const EstadoPrograma& e = Estado();
     clsConexion& cnn = CnnLocal();
     if (!cnn.BeginTrans()) {
@@ -230,7 +235,12 @@ EstadoRetiro AceptarRetiro(const QString& textoCaja, std::optional<RetiroCaja>& 
 {
     try {
         if (!registrado) {
-            const double monto = MontoRetiro(textoCaja);
+            const std::optional<double> leido = MontoRetiro(textoCaja);
+            if (!leido || !(*leido > 0)) {
+                Dialogos().Mensaje(leido ? kMensajeMontoRetiroCero : kMensajeMontoRetiroNoValido, IconoMensaje::Ninguno);
+                return EstadoRetiro::MontoNoValido;
+            }
+            const double monto = *leido;
             const bool bSaldo = VerificaSaldo(monto);
             if (!Dialogos().PreguntaSiNo(PreguntaRetiro(bSaldo, textoCaja), {}, IconoMensaje::Critico,
                                          RespuestaDefecto::No))

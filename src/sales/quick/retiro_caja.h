@@ -20,14 +20,17 @@ namespace teskpos {
 extern const QString kPatronMontoRetiro;        // the amount box: "###,###,###,##0.00"
 extern const QString kMensajeSaldoInsuficiente; // the question when the cash falls short
 extern const QString kMensajeReciboNoImpreso;   // a recorded withdrawal whose receipt failed
+extern const QString kMensajeMontoRetiroNoValido; // the box holds no amount
+extern const QString kMensajeMontoRetiroCero;     // an amount of 0 or less
 
 // The amount box once left: an empty text becomes "0", then the trimmed text in
-// kPatronMontoRetiro (a text that is not a number stays as it is).
+// kPatronMontoRetiro (a text that is not an amount stays as it is).
 QString FormatoMontoRetiro(const QString& texto);
 
-// The amount of the box: its text without commas, read as a number (0 when it
-// is empty or does not start with a number).
-double MontoRetiro(const QString& texto);
+// The amount of the box, read by the number reader (group commas allowed, as the
+// box shows them once left); std::nullopt for an empty box or a text that is not
+// an amount (letters, two points, more digits than any amount has, ...).
+std::optional<double> MontoRetiro(const QString& texto);
 
 // The cash of the open period: the kind 1 rows (cash sales and their change rows)
 // plus the soles of the parallel operations not voided. Each sum counts as 0 when
@@ -60,7 +63,8 @@ QString FechaRetiro();
 // Writes the withdrawal row (kind 5, quantity 1, the amount as price, the user,
 // desk and turn of the shared state) with the next operation code, in one local
 // transaction. std::nullopt when it could not be written (the database's message
-// has been shown) - nothing is left behind then.
+// has been shown) - nothing is left behind then. An amount that is not above 0 is
+// not written (kMensajeMontoRetiroCero).
 std::optional<RetiroCaja> GrabarRetiro(double monto, const QString& dOperFech);
 
 // One print of the printer object: its font size and weight and its text (the
@@ -90,6 +94,7 @@ bool ImprimirReciboRetiro(const RetiroCaja& retiro);
 
 // What one press of "&Aceptar" came to.
 enum class EstadoRetiro {
+    MontoNoValido,    // no amount, or not above 0: its message shown, nothing asked or written
     NoConfirmado,     // the cashier answered No: nothing written
     NoGrabado,        // the row could not be written: nothing printed
     ReciboNoImpreso,  // recorded, the receipt failed: "&Aceptar" prints it again
@@ -99,7 +104,9 @@ enum class EstadoRetiro {
 // One press of "&Aceptar" with the amount box's text. `registrado` is the
 // withdrawal this opening of the dialog has recorded. Empty: the cash is checked,
 // the cashier asked, the row written and the receipt printed; `registrado` then
-// holds the new withdrawal (unless nothing was written). Holding one (its receipt
+// holds the new withdrawal (unless nothing was written). A box that holds no
+// amount (kMensajeMontoRetiroNoValido) or an amount of 0 or less
+// (kMensajeMontoRetiroCero) is refused before the cashier is asked. Holding one (its receipt
 // failed): nothing is asked or written, its receipt is printed again. On
 // Completado the dialog closes; no further press follows.
 EstadoRetiro AceptarRetiro(const QString& textoCaja, std::optional<RetiroCaja>& registrado);

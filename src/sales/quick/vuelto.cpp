@@ -7,6 +7,7 @@ namespace teskpos {
 
 const QString kPatronMontoVuelto = QStringLiteral("###,###,###,##0.00");
 const QString kMensajeMontosNegativos = QStringLiteral("No pueden existir montos negativos");
+const QString kMensajeMontoVueltoNoValido = QStringLiteral("Ingrese un monto válido.");
 
 namespace {
 
@@ -29,16 +30,53 @@ QString Reescribir(const QString& texto)
 // Read back as a number from its text in "###########0.00".
 double DosDecimales(double valor)
 {
-    return formato::Val(formato::Formato(valor, QStringLiteral("###########0.00")));
+    return formato::RedondearPorFormato(valor, 2);
+}
+
+// What a box of the dialog holds: an amount with group commas; a computed one may
+// be negative.
+std::optional<double> LeerMontoVuelto(const QString& texto)
+{
+    formato::ReglaNumero regla;
+    regla.bNegativo = true;
+    return formato::LeerNumero(texto, regla);
+}
+
+bool NoValida(const QString& texto)
+{
+    return !texto.trimmed().isEmpty() && !LeerMontoVuelto(texto);
+}
+
+// Shows the refusal when an editable box holds no amount.
+bool CajasLegibles(const CajasVuelto& c)
+{
+    if (!CajaVueltoNoValida(c))
+        return true;
+    Dialogos().Mensaje(kMensajeMontoVueltoNoValido, IconoMensaje::Ninguno);
+    return false;
 }
 
 } // namespace
 
 double MontoCajaVuelto(const QString& texto)
 {
-    QString sinComas = texto;
-    sinComas.remove(QLatin1Char(','));
-    return formato::Val(sinComas);
+    return LeerMontoVuelto(texto).value_or(0.0);
+}
+
+std::optional<CajaVuelto> CajaVueltoNoValida(const CajasVuelto& c)
+{
+    if (NoValida(c.txtEfectivo))
+        return CajaVuelto::Efectivo;
+    if (NoValida(c.txtEfectivoDolares))
+        return CajaVuelto::EfectivoDolares;
+    if (NoValida(c.txtVueltoDolares))
+        return CajaVuelto::VueltoDolares;
+    return std::nullopt;
+}
+
+bool HayEfectivoVuelto(const CajasVuelto& c)
+{
+    return MontoCajaVuelto(c.txtEfectivo) > 0 || MontoCajaVuelto(c.txtEfectivoDolares) > 0;
 }
 
 CajasVuelto CargarVuelto(double iTotalVenta, double pnTipoCambio)
@@ -54,8 +92,10 @@ CajasVuelto CargarVuelto(double iTotalVenta, double pnTipoCambio)
     return c;
 }
 
-void CalculoVuelto(CajasVuelto& c, double R)
+bool CalculoVuelto(CajasVuelto& c, double R)
 {
+    if (!CajasLegibles(c))
+        return false;
     const auto T = [&] { return MontoCajaVuelto(c.txtTotal); };
     const auto E = [&] { return MontoCajaVuelto(c.txtEfectivo); };
     const auto D = [&] { return MontoCajaVuelto(c.txtEfectivoDolares); };
@@ -100,53 +140,60 @@ void CalculoVuelto(CajasVuelto& c, double R)
     // 7. The dollar markers are down again; the soles marker keeps its value.
     c.tagVueltoDolares = kMarcaCero;
     c.tagEfectivoDolares = kMarcaCero;
+    return true;
 }
 
-void SalirCajaVuelto(CajasVuelto& c, CajaVuelto caja, double R)
+bool SalirCajaVuelto(CajasVuelto& c, CajaVuelto caja, double R)
 {
+    if (!CajasLegibles(c))
+        return false;
+    bool calculado = false;
     switch (caja) {
     case CajaVuelto::Efectivo:
         c.tagEfectivo = kUno;
-        CalculoVuelto(c, R);
+        calculado = CalculoVuelto(c, R);
         break;
     case CajaVuelto::EfectivoDolares:
         c.txtVuelto = kCero;
         c.tagEfectivoDolares = kUno;
-        CalculoVuelto(c, R);
+        calculado = CalculoVuelto(c, R);
         c.tagEfectivoDolares = kMarcaCero;
         break;
     case CajaVuelto::VueltoDolares:
         c.tagVueltoDolares = kUno;
         c.txtVuelto = kCero;
-        CalculoVuelto(c, R);
+        calculado = CalculoVuelto(c, R);
         c.tagVueltoDolares = kMarcaCero;
         break;
     }
+    return calculado;
 }
 
 std::optional<ResultadoVuelto> ConfirmarVuelto(CajasVuelto& c)
 {
+    if (!CajasLegibles(c))
+        return std::nullopt;
     const double E = MontoCajaVuelto(c.txtEfectivo);
     const double D = MontoCajaVuelto(c.txtEfectivoDolares);
-    // No cash typed in either currency: an exact payment in soles, with no change
-    // (whatever a computation of the empty boxes left in the change boxes).
-    if (!(E > 0) && !(D > 0) && !(E < 0) && !(D < 0)) {
-        c.txtEfectivo = c.txtTotal;
-        c.txtVuelto = formato::Formato(0, kPatronMontoVuelto);
-        c.txtVueltoDolares = formato::Formato(0, kPatronMontoVuelto);
-    }
     const double V = MontoCajaVuelto(c.txtVuelto);
     const double W = MontoCajaVuelto(c.txtVueltoDolares);
+    // A change below zero is cash short of the total: the cashier corrects it.
     if (E < 0 || D < 0 || V < 0 || W < 0) {
         Dialogos().Mensaje(kMensajeMontosNegativos, IconoMensaje::Ninguno);
         return std::nullopt;
+    }
+    // No cash in either currency: an exact payment in soles, which gives no change.
+    if (!(E > 0) && !(D > 0)) {
+        c.txtEfectivo = c.txtTotal;
+        c.txtVuelto = kCero;
+        c.txtVueltoDolares = kCero;
     }
 
     ResultadoVuelto r;
     r.iEfectivo = DosDecimales(MontoCajaVuelto(c.txtEfectivo));
     r.iEfectivoDolares = DosDecimales(D);
-    r.iVuelto = DosDecimales(V);
-    r.iVueltoDolares = DosDecimales(W);
+    r.iVuelto = DosDecimales(MontoCajaVuelto(c.txtVuelto));
+    r.iVueltoDolares = DosDecimales(MontoCajaVuelto(c.txtVueltoDolares));
     r.bVuelto = true;
     return r;
 }

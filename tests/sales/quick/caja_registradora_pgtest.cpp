@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,8 +10,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "core/clsDBAdmin.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "sales/quick/frmCajaRegistradora.h"
+#include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
@@ -19,24 +24,37 @@ using namespace teskpos;
 
 namespace {
 
-// The card check of the quick screen against a customer database with the demo
-// customers: card 2 of site 1, card 5 expired, card 6 inactive, card 1 at both sites.
+// The quick screen with both servers answering: the back office, and a customer
+// database with the demo customers (card 2 of site 1 with 45 points, card 3 of
+// site 1, card 5 expired, card 6 inactive, card 1 at both sites; one point per
+// 10.00). Tickets are raw jobs in the folder "spool".
 class TarjetaCajaRapida : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString base = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
-        QSqlDatabase bd = prueba::ConectarPg(base);
+        baseCliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+        QSqlDatabase bd = prueba::ConectarPg(baseCliente);
         QFile demo(prueba::Repo(QStringLiteral("db/demo/customer_demo.sql")));
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
         QSqlQuery q(bd);
         ASSERT_TRUE(q.exec(QString::fromUtf8(demo.readAll()))) << q.lastError().text().toStdString();
+        baseLogistica = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
         EstadoPrograma& e = Estado();
         e.psAlmacen = QStringLiteral("01");
-        e.psCnnLogistica = prueba::CadenaServidorCaido();
-        e.psCnnCliente = prueba::CadenaServidor(base);
+        e.psCaja = QStringLiteral("05");
+        e.psTurno = QStringLiteral("01");
+        e.psUsuario = QStringLiteral("cajero");
+        e.psPorcServ = QStringLiteral("10");
+        e.pnIGV = 0.18;
+        e.pnTipoCambio = 3.75;
+        e.pnFlagCortaPapel = 1;
+        e.kPAR_IMPRESORA = carpeta.Archivo(QStringLiteral("spool"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter='%1', GAVETA='N'").arg(e.kPAR_IMPRESORA));
+        e.psCnnLogistica = prueba::CadenaServidor(baseLogistica);
+        e.psCnnCliente = prueba::CadenaServidor(baseCliente);
         w = std::make_unique<frmCajaRegistradora>();
         w->show();
+        QApplication::setActiveWindow(w.get());
         prueba::Dialogos().Limpiar();
     }
     QLineEdit* Caja(const char* nombre) { return w->findChild<QLineEdit*>(QString::fromLatin1(nombre)); }
@@ -46,8 +64,55 @@ protected:
         Caja("txtTarjeta")->setText(tarjeta);
         QTest::keyClick(Caja("txtTarjeta"), Qt::Key_Return);
     }
+    // A key as the cashier presses it: it goes to the control that has the focus.
+    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
+    }
+    void Escribir(const QString& texto)
+    {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClicks(foco && w->isAncestorOf(foco) ? foco : w.get(), texto);
+    }
+    // Records the sale on the screen as CASH (no change dialog).
+    void GrabarComoCash()
+    {
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(w->TipoVentaActual(), kVentaCash);
+        Tecla(Qt::Key_Return, Qt::ControlModifier);
+    }
+    // The tickets printed so far, oldest first.
+    QStringList Tickets() const
+    {
+        QStringList tickets;
+        const QDir spool(Estado().kPAR_IMPRESORA);
+        for (const QString& nombre : spool.entryList(QDir::Files, QDir::Name)) {
+            QFile f(spool.filePath(nombre));
+            if (f.open(QIODevice::ReadOnly))
+                tickets << QString::fromLatin1(f.readAll());
+        }
+        return tickets;
+    }
+    void ServidorCliente(const QString& sql)
+    {
+        QSqlDatabase bd = prueba::ConectarPg(baseCliente);
+        QSqlQuery q(bd);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+    // The customer database stops answering (its server is gone from the address
+    // the desk uses).
+    void ClienteCaido()
+    {
+        EstadoPrograma& e = Estado();
+        e.psCnnCliente = prueba::CadenaServidorCaido();
+        e.pbClienteEnLinea = false;
+        e.pbClienteFueraLinea = false;
+    }
 
     prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
+    QString baseCliente;
+    QString baseLogistica;
     std::unique_ptr<frmCajaRegistradora> w;
 };
 
@@ -110,6 +175,115 @@ TEST_F(TarjetaCajaRapida, LaMismaTarjetaEnDosSitios)
     EXPECT_EQ(Caja("txtLocal")->text(), QStringLiteral("1"));
     EXPECT_EQ(w->sNombreCliente, QStringLiteral("QUISPE MAMANI ROSA"));
     EXPECT_FALSE(Caja("txtCliente")->isEnabled());
+}
+
+// A check finds card 2's holder; the next sale's card, typed without Enter and
+// without its site, prints no name of the earlier holder, no points, and no error
+// of the customer database.
+TEST_F(TarjetaCajaRapida, ElTicketSiguienteNoLlevaElNombreDelTitularAnterior)
+{
+    Tecla(Qt::Key_F1);
+    BuscarTarjeta(QStringLiteral("2"));
+    ASSERT_EQ(w->sNombreCliente, QStringLiteral("TORRES VEGA CARLOS"));
+    GrabarComoCash();
+    ASSERT_EQ(Tickets().size(), 1);
+    EXPECT_TRUE(Tickets()[0].contains(QStringLiteral(" NOMBRE: TORRES VEGA CARLOS\r\n"))) << Tickets()[0].toStdString();
+    EXPECT_TRUE(w->sNombreCliente.isEmpty());
+
+    Tecla(Qt::Key_F1);
+    Tecla(Qt::Key_L, Qt::ControlModifier);
+    Escribir(QStringLiteral("3"));
+    GrabarComoCash();
+    ASSERT_EQ(Tickets().size(), 2);
+    const QString ticket = Tickets()[1];
+    EXPECT_TRUE(ticket.contains(QStringLiteral(" COD.TARJ.: 00000003")));
+    EXPECT_FALSE(ticket.contains(QStringLiteral("TORRES"))) << ticket.toStdString();
+    EXPECT_FALSE(ticket.contains(QStringLiteral("PUNTOS")));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+}
+
+// A check made while the customer database does not answer finds no holder: the
+// ticket carries no name of an earlier check.
+TEST_F(TarjetaCajaRapida, UnaBusquedaFallidaNoDejaElTitularAnterior)
+{
+    Tecla(Qt::Key_F1);
+    BuscarTarjeta(QStringLiteral("2"));
+    ASSERT_EQ(w->sNombreCliente, QStringLiteral("TORRES VEGA CARLOS"));
+    ClienteCaido();
+    Caja("txtTarjeta")->setFocus();
+    QTest::keyClick(Caja("txtTarjeta"), Qt::Key_Return); // the same card checked again
+    EXPECT_FALSE(prueba::Dialogos().Mensajes().isEmpty()); // the link's message
+    EXPECT_TRUE(w->sNombreCliente.isEmpty());
+    GrabarComoCash();
+    ASSERT_EQ(Tickets().size(), 1);
+    EXPECT_FALSE(Tickets()[0].contains(QStringLiteral("TORRES"))) << Tickets()[0].toStdString();
+}
+
+// Choosing a site in the sites list names the card's holder there. A customer
+// database that cannot be asked leaves the name as it was.
+TEST_F(TarjetaCajaRapida, ElSitioElegidoSinBaseDeClientesDejaElNombre)
+{
+    BuscarTarjeta(QStringLiteral("2"));
+    auto* sitios = w->findChild<QComboBox*>(QStringLiteral("dcbLocal"));
+    ASSERT_EQ(sitios->count(), 2);
+    const QString nombre = Caja("txtCliente")->text();
+    ASSERT_EQ(nombre, QStringLiteral("00000002 - TORRES VEGA CARLOS"));
+
+    ClienteCaido();
+    sitios->setCurrentIndex(sitios->findData(2));
+    EXPECT_EQ(Caja("txtCliente")->text(), nombre);
+    EXPECT_EQ(w->sNombreCliente, QStringLiteral("TORRES VEGA CARLOS"));
+
+    // Answering again, it says card 2 has no holder at site 2.
+    Estado().psCnnCliente = prueba::CadenaServidor(baseCliente);
+    sitios->setCurrentIndex(sitios->findData(1));
+    EXPECT_EQ(w->sNombreCliente, QStringLiteral("TORRES VEGA CARLOS"));
+    sitios->setCurrentIndex(sitios->findData(2));
+    EXPECT_TRUE(Caja("txtCliente")->text().isEmpty());
+    EXPECT_TRUE(w->sNombreCliente.isEmpty());
+}
+
+// No network on the key path: product keys open no server connection, and opening
+// the screen again reuses the shared ones. The sale that opens asks the back
+// office's watcher for the desk's highest number meanwhile.
+TEST_F(TarjetaCajaRapida, LasTeclasNoAbrenConexiones)
+{
+    {
+        QSqlDatabase bd = prueba::ConectarPg(baseLogistica);
+        QSqlQuery q(bd);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) "
+                                          "VALUES (1, '02', '005', '150', '05')")))
+            << q.lastError().text().toStdString();
+    }
+    ASSERT_EQ(AlcanceServidor(Servidor::Logistica), Alcance::Disponible);
+    const int intentos = IntentosConexionServidor();
+
+    for (const Qt::Key tecla : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F1})
+        Tecla(tecla);
+    ASSERT_EQ(w->Lineas().size(), 4u);
+    const std::optional<QVariant> maximo = EsperarLecturaLogistica(ClaveMaximoVentaRapida(QStringLiteral("05")), 3000);
+    ASSERT_TRUE(maximo.has_value()) << "the opening sale asked for the desk's highest number";
+    EXPECT_EQ(maximo->toInt(), 150);
+
+    frmCajaRegistradora otra;
+    EXPECT_TRUE(otra.CargaCompleta());
+    EXPECT_EQ(IntentosConexionServidor(), intentos);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+}
+
+// The holder's balance is read once, by the card check: the recording asks the
+// customer database nothing (here its card table is gone by then).
+TEST_F(TarjetaCajaRapida, LosPuntosSeLeenAlBuscarLaTarjeta)
+{
+    Tecla(Qt::Key_F1);
+    Tecla(Qt::Key_F1); // 2 x 25.00: 5 points
+    BuscarTarjeta(QStringLiteral("2"));
+    ServidorCliente(QStringLiteral("ALTER TABLE Tarjeta RENAME TO Tarjeta_retirada"));
+    GrabarComoCash();
+    ASSERT_EQ(Tickets().size(), 1);
+    EXPECT_TRUE(Tickets()[0].contains(QStringLiteral(" UD. ACUMULO: 5 PUNTOS\r\n TIENE ACUMULADO: 50 PUNTOS\r\n")))
+        << Tickets()[0].toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
 }
 
 } // namespace

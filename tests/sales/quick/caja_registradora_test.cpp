@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -8,6 +9,8 @@
 
 #include "core/estado.h"
 #include "sales/quick/frmCajaRegistradora.h"
+#include "sales/quick/frmVuelto.h"
+#include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
@@ -55,6 +58,18 @@ protected:
     }
     QLineEdit* Caja(const char* nombre) { return w->findChild<QLineEdit*>(QString::fromLatin1(nombre)); }
     QString Valor(const QString& sql) { return carpeta.Valor(sql); }
+    // The tickets printed so far, oldest first (raw jobs of the spool folder).
+    QStringList Tickets() const
+    {
+        QStringList tickets;
+        const QDir spool(Estado().kPAR_IMPRESORA);
+        for (const QString& nombre : spool.entryList(QDir::Files, QDir::Name)) {
+            QFile f(spool.filePath(nombre));
+            if (f.open(QIODevice::ReadOnly))
+                tickets << QString::fromLatin1(f.readAll());
+        }
+        return tickets;
+    }
     int Ventas() { return Valor(QStringLiteral("SELECT COUNT(DISTINCT cOperCode) FROM Operacion")).toInt(); }
 
     prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
@@ -223,13 +238,133 @@ TEST_F(CajaRegistradora, VueltoCanceladoNoGrabaYLaCantidadSigueEnLaLineaActual)
     Tecla(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(Ventas(), 0);
     EXPECT_TRUE(w->VentaAbierta());
-    // After the stopped recording the quantity box still edits the current line.
+    // After the stopped recording the quantity box still edits the current line,
+    // and the total is the open sale's.
     QLineEdit* cantidad = Caja("txtCantidad");
     cantidad->selectAll();
     QTest::keyClicks(cantidad, QStringLiteral("4"));
     QTest::keyClick(cantidad, Qt::Key_Return);
     EXPECT_EQ(w->Lineas()[0].nCantidad, 1);
     EXPECT_EQ(w->Lineas()[1].nCantidad, 4);
+    EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblSubtotal")), QStringLiteral("Sub:         60.00"));
+    EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblTotal")), QStringLiteral("TOT:         85.00"));
+}
+
+// After Ctrl+Z the quantity box is empty; leaving it shows 0.00 in both labels,
+// not the total of the cancelled sale.
+TEST_F(CajaRegistradora, TrasCancelarLaCajaVaciaMuestraCeros)
+{
+    Tecla(Qt::Key_F1);
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(w->TextoEtiqueta(QStringLiteral("lblTotal")).isEmpty());
+    Tecla(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Caja("txtCantidad")->hasFocus());
+    EXPECT_TRUE(Caja("txtCantidad")->text().isEmpty());
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Caja("txtCantidad")->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblSubtotal")), QStringLiteral("Sub:          0.00"));
+    EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblTotal")), QStringLiteral("TOT:          0.00"));
+    // The next sale starts from nothing.
+    Tecla(Qt::Key_F1);
+    EXPECT_EQ(w->Lineas().size(), 1u);
+    EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblTotal")), QStringLiteral("TOT:         25.00"));
+}
+
+// Whatever reaches the quantity box (the key filter keeps these out of typing),
+// only a whole number of units is taken: anything else is refused and the box
+// shows again what the line holds.
+TEST_F(CajaRegistradora, UnaCantidadQueNoEsUnNumeroEnteroSeRechaza)
+{
+    Tecla(Qt::Key_F1);
+    Tecla(Qt::Key_F2);
+    for (const char* texto : {"1.5", "abc", "-2", "1e2", "2,5"}) {
+        SCOPED_TRACE(texto);
+        prueba::Dialogos().Limpiar();
+        Caja("txtCantidad")->setText(QString::fromLatin1(texto));
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCantidadNoValida});
+        EXPECT_EQ(Caja("txtCantidad")->text(), QStringLiteral("1"));
+        EXPECT_EQ(w->Lineas()[1].nCantidad, 1);
+        EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblTotal")), QStringLiteral("TOT:         40.00"));
+    }
+    // Blanks around a number do not matter.
+    prueba::Dialogos().Limpiar();
+    Caja("txtCantidad")->setText(QStringLiteral(" 3 "));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    EXPECT_EQ(w->Lineas()[1].nCantidad, 3);
+}
+
+// A sale of 0 units is not recorded, whatever its kind: nothing is numbered,
+// written or printed, the change dialog is not opened and the sale stays.
+TEST_F(CajaRegistradora, UnaVentaDeCeroUnidadesNoSeGraba)
+{
+    const QString kContadores = QStringLiteral("SELECT group_concat(cTipoDoc || '=' || nDocCodigo) FROM Config_Documento");
+    const QString contadores = Valor(kContadores);
+    for (const bool bConVuelto : {false, true}) {
+        SCOPED_TRACE(bConVuelto ? "C/VUELTO" : "CASH");
+        Tecla(Qt::Key_Z, Qt::ControlModifier);
+        Tecla(Qt::Key_F1);
+        Escribir(QStringLiteral("0"));
+        Tecla(Qt::Key_F2);
+        Escribir(QStringLiteral("0"));
+        if (!bConVuelto)
+            Tecla(Qt::Key_A, Qt::ControlModifier); // CASH
+        prueba::Dialogos().Limpiar();
+        prueba::RespuestaModal<frmVuelto> vuelto([](frmVuelto& d) { d.done(QDialog::Rejected); });
+        Tecla(Qt::Key_Return, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(vuelto.Atendida());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCantidadCero});
+        EXPECT_EQ(Ventas(), 0);
+        EXPECT_EQ(Valor(kContadores), contadores);
+        EXPECT_TRUE(Tickets().isEmpty());
+        EXPECT_TRUE(w->VentaAbierta());
+        EXPECT_EQ(w->Lineas().size(), 2u);
+    }
+    // The quantity corrected, the sale is recorded, the line taken back at 0 with it.
+    Caja("txtCantidad")->setFocus();
+    Caja("txtCantidad")->selectAll();
+    Escribir(QStringLiteral("2"));
+    ResponderVuelto(QStringLiteral("100"), true);
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Ventas(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE cProdCode = 2 AND nProdCant = 2")),
+              QStringLiteral("1"));
+}
+
+// The holder a check found belongs to that card: a card typed over it, without
+// Enter, prints no holder's name; nor does the next sale.
+TEST_F(CajaRegistradora, UnaTarjetaTecleadaSinEnterNoLlevaElNombreDeOtra)
+{
+    Tecla(Qt::Key_F1);
+    Tecla(Qt::Key_A, Qt::ControlModifier); // CASH
+    // As an earlier check of card 2 left the screen (the customer database is down here).
+    w->sNombreCliente = QStringLiteral("TORRES VEGA CARLOS");
+    Caja("txtCliente")->setText(QStringLiteral("00000002 - TORRES VEGA CARLOS"));
+    Caja("txtCliente")->setEnabled(false);
+    Tecla(Qt::Key_L, Qt::ControlModifier);
+    Escribir(QStringLiteral("3"));
+    EXPECT_TRUE(w->sNombreCliente.isEmpty());
+    EXPECT_TRUE(Caja("txtCliente")->text().isEmpty());
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(Ventas(), 1);
+    ASSERT_EQ(Tickets().size(), 1);
+    EXPECT_TRUE(Tickets()[0].contains(QStringLiteral(" COD.TARJ.: 00000003")));
+    EXPECT_FALSE(Tickets()[0].contains(QStringLiteral("TORRES"))) << Tickets()[0].toStdString();
+}
+
+// The customer database cannot say who holds the card at the site chosen: the
+// name stays as the check left it.
+TEST_F(CajaRegistradora, SinBaseDeClientesElNombreSeQueda)
+{
+    Caja("txtTarjeta")->setText(QStringLiteral("00000002"));
+    Caja("txtCliente")->setText(QStringLiteral("00000002 - TORRES VEGA CARLOS"));
+    w->sNombreCliente = QStringLiteral("TORRES VEGA CARLOS");
+    w->BuscaClienteLocal(2);
+    EXPECT_EQ(Caja("txtCliente")->text(), QStringLiteral("00000002 - TORRES VEGA CARLOS"));
+    EXPECT_EQ(w->sNombreCliente, QStringLiteral("TORRES VEGA CARLOS"));
 }
 
 TEST_F(CajaRegistradora, TraspasoALaPantallaCompleta)
@@ -285,6 +420,31 @@ TEST_F(CajaRegistradora, EspacioEnElNombreEscribeUnBlanco)
     Escribir(QStringLiteral("ANA MARIA"));
     EXPECT_EQ(Caja("txtCliente")->text(), QStringLiteral("ANA MARIA"));
     EXPECT_EQ(traspasos, 0);
+}
+
+// Escape is not a key of the screen: wherever the focus is, the sale being keyed
+// stays and the window stays open. "Salir" closes it.
+TEST_F(CajaRegistradora, EscapeNoCierraLaPantallaNiSueltaLaVenta)
+{
+    Tecla(Qt::Key_F1);
+    Tecla(Qt::Key_F2);
+    QWidget* focos[] = {Caja("txtCantidad"), Caja("txtTarjeta"), Caja("txtRUC"),
+                        w->findChild<QPushButton*>(QStringLiteral("cmdTecla_41")), w.get()};
+    for (QWidget* foco : focos) {
+        SCOPED_TRACE(foco->objectName().toStdString());
+        foco->setFocus();
+        QTest::keyClick(foco, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->VentaAbierta());
+        EXPECT_EQ(w->Lineas().size(), 2u);
+    }
+    EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblTotal")), QStringLiteral("TOT:         40.00"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSalir")), Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Ventas(), 0);
 }
 
 TEST_F(CajaRegistradora, CerrarConVentaAbiertaNoGrabaNada)

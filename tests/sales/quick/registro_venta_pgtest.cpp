@@ -161,6 +161,31 @@ TEST_F(RegistroVentaPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
               QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 121 al documento ")});
 }
 
+// A card without its site names no holder (a card number is unique only with its
+// site): the sale is stored and printed without points, and the cashier sees no
+// error of the customer database.
+TEST_F(RegistroVentaPg, UnaTarjetaSinSitioNoPreguntaPorPuntos)
+{
+    const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+    Estado().psCnnCliente = prueba::CadenaServidor(cliente);
+    for (const char* sitio : {"", "  "}) {
+        SCOPED_TRACE(std::string("site '") + sitio + "'");
+        prueba::Dialogos().Limpiar();
+        VentaRapida v = Venta();
+        v.lineas = {Linea(7, 2, 15)};
+        v.sTarjeta = QStringLiteral("2");
+        v.sLocal = QString::fromLatin1(sitio);
+        const ResultadoVentaRapida r = RegistrarVentaRapida(v);
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" COD.TARJ.: 00000002")));
+        EXPECT_FALSE(r.sTicket.contains(QStringLiteral("PUNTOS")));
+        EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE IdLocal IS NULL AND cOperCode = ")
+                                + QString::number(r.nOperCode)),
+                  QStringLiteral("2"));
+    }
+}
+
 TEST_F(RegistroVentaPg, ElTicketMuestraLosPuntosDelTitular)
 {
     const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);

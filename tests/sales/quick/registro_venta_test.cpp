@@ -507,6 +507,18 @@ private:
     int commits_ = 0;
 };
 
+TEST_F(RegistroVentaTest, UnaLineaPuestaEnCeroJuntoAOtrasQuedaEnLaVenta)
+{
+    // Typing 0 is how the cashier takes a product back on this screen.
+    const ResultadoVentaRapida r = RegistrarVentaRapida(Venta(
+        kVentaCash, {LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15), LineaVendida(9, QStringLiteral("GASEOSA"), 0, 3)}));
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(CAST(nProdCant AS INTEGER), '/') FROM (SELECT nProdCant FROM Operacion "
+                                   "WHERE cProdCode <> 0 ORDER BY cOperID)")),
+              QStringLiteral("2/0"));
+    EXPECT_TRUE(Mensajes().isEmpty());
+}
+
 TEST_F(RegistroVentaTest, CadaVentaEsUnSoloCommit)
 {
     struct Caso {
@@ -531,6 +543,30 @@ TEST_F(RegistroVentaTest, CadaVentaEsUnSoloCommit)
         EXPECT_EQ(contador.Commits(), 1);
     }
     EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("4"));
+}
+
+// A sale that sells no unit, or holds a negative quantity, makes no sale: nothing
+// numbered, written or printed.
+TEST_F(RegistroVentaTest, UnaVentaSinUnidadesNoGrabaNada)
+{
+    Contador(120);
+    const struct {
+        qint64 primera;
+        qint64 segunda;
+    } casos[] = {{0, 0}, {2, -1}, {0, -1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.primera) + "/" + std::to_string(c.segunda));
+        prueba::Dialogos().Limpiar();
+        const ResultadoVentaRapida r = RegistrarVentaRapida(
+            Venta(kVentaCash, {LineaVendida(7, QStringLiteral("ENTRADA"), c.primera, 15),
+                               LineaVendida(9, QStringLiteral("GASEOSA"), c.segunda, 3)}));
+        EXPECT_FALSE(r.bGrabada);
+        EXPECT_TRUE(r.sTicket.isEmpty());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCantidadCero});
+        EXPECT_EQ(Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")), QStringLiteral("120"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("0"));
+        EXPECT_TRUE(Trabajos().isEmpty());
+    }
 }
 
 TEST_F(RegistroVentaTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)

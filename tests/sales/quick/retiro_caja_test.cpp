@@ -1,14 +1,18 @@
 // Cash withdrawals: the amount box, the cash of the open period, the recorded row,
 // the receipt, a receipt that fails and is printed again, and the window.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
@@ -66,8 +70,9 @@ TEST(MontoRetiro, LaCajaAlSalirYElMontoQueSeLee)
 {
     struct Caso {
         QString tecleado, mostrado;
-        double monto;
+        std::optional<double> monto;
     };
+    const QString largo(400, QLatin1Char('9'));
     const Caso casos[] = {
         {"1500", "1,500.00", 1500},
         {"", "0.00", 0},
@@ -76,13 +81,17 @@ TEST(MontoRetiro, LaCajaAlSalirYElMontoQueSeLee)
         {" 7 ", "7.00", 7},
         {"1,500.00", "1,500.00", 1500},     // leaving twice changes nothing
         {"12345678", "12,345,678.00", 12345678},
-        {".", ".", 0},                      // not a number: left as typed, reads 0
+        // Not an amount: left as typed, and no amount is read.
+        {".", ".", std::nullopt},
+        {"5..0", "5..0", std::nullopt},
+        {"1,5", "1,5", std::nullopt},
+        {largo, largo, std::nullopt},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tecleado.toStdString());
+        SCOPED_TRACE(c.tecleado.left(12).toStdString());
         const QString mostrado = FormatoMontoRetiro(c.tecleado);
         EXPECT_EQ(mostrado, c.mostrado);
-        EXPECT_DOUBLE_EQ(MontoRetiro(mostrado), c.monto);
+        EXPECT_EQ(MontoRetiro(mostrado), c.monto);
     }
 }
 
@@ -196,11 +205,11 @@ TEST_F(RetiroCajaTest, ConSaldoSuficienteLaPreguntaLlevaElMonto)
     VentaDelPeriodo();
     prueba::Dialogos().ResponderSiNo(true);
     std::optional<RetiroCaja> retiro;
-    EXPECT_EQ(AceptarRetiro(QStringLiteral("0.00"), retiro), EstadoRetiro::Completado);
+    EXPECT_EQ(AceptarRetiro(QStringLiteral("0.50"), retiro), EstadoRetiro::Completado);
     EXPECT_EQ(prueba::Dialogos().Textos().first(),
-              QStringLiteral("Se registrará un retiro de 0.00\r ¿Desea continuar?"));
+              QStringLiteral("Se registrará un retiro de 0.50\r ¿Desea continuar?"));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT nProdPrecUnit FROM Operacion WHERE cOperTipo = 5")),
-              QStringLiteral("0"));
+              QStringLiteral("0.5"));
 
     // A second withdrawal is compared with the same cash: earlier ones are not deducted.
     prueba::Dialogos().Limpiar();
@@ -210,6 +219,61 @@ TEST_F(RetiroCajaTest, ConSaldoSuficienteLaPreguntaLlevaElMonto)
     EXPECT_EQ(prueba::Dialogos().Textos().first(), QStringLiteral("Se registrará un retiro de 92.50\r ¿Desea continuar?"));
     EXPECT_EQ(Retiros(), QStringLiteral("2"));
     EXPECT_EQ(segundo->cOperCode, retiro->cOperCode + 1);
+}
+
+// The question is Yes/No with the critical icon and No as its default: Enter
+// answers No, and nothing is written or printed.
+TEST_F(RetiroCajaTest, EnterEnLaPreguntaEsNoYNoRegistraNada)
+{
+    VentaDelPeriodo();
+    for (const QString& texto : {QStringLiteral("50.00"), QStringLiteral("500.00")}) {  // enough cash, and not
+        SCOPED_TRACE(texto.toStdString());
+        prueba::Dialogos().Limpiar();
+        prueba::Dialogos().ResponderEnter();
+        std::optional<RetiroCaja> retiro;
+        EXPECT_EQ(AceptarRetiro(texto, retiro), EstadoRetiro::NoConfirmado);
+        const auto& registro = prueba::Dialogos().Registro();
+        ASSERT_EQ(registro.size(), 1u);
+        EXPECT_EQ(registro[0].tipo, prueba::DialogoRegistrado::Tipo::Pregunta);
+        EXPECT_EQ(registro[0].icono, IconoMensaje::Critico);
+        EXPECT_EQ(registro[0].defecto, RespuestaDefecto::No);
+        EXPECT_FALSE(retiro.has_value());
+        EXPECT_EQ(Retiros(), QStringLiteral("0"));
+        EXPECT_FALSE(QFile::exists(Pdf()));
+    }
+}
+
+// An amount of nothing, or one that is no amount, is refused before the cashier
+// is asked anything: nothing written or printed.
+TEST_F(RetiroCajaTest, UnMontoQueNoEsMayorQueCeroNoSeRetira)
+{
+    VentaDelPeriodo();
+    struct Caso {
+        QString texto;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("0.00"), kMensajeMontoRetiroCero},
+        {QStringLiteral("0"), kMensajeMontoRetiroCero},
+        {QStringLiteral("-5.00"), kMensajeMontoRetiroNoValido},
+        {QStringLiteral(""), kMensajeMontoRetiroNoValido},
+        {QStringLiteral("5..0"), kMensajeMontoRetiroNoValido},
+        {QString(400, QLatin1Char('9')), kMensajeMontoRetiroNoValido},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.left(12).toStdString());
+        prueba::Dialogos().Limpiar();
+        std::optional<RetiroCaja> retiro;
+        EXPECT_EQ(AceptarRetiro(c.texto, retiro), EstadoRetiro::MontoNoValido);
+        EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{c.mensaje});
+        EXPECT_FALSE(retiro.has_value());
+    }
+    // Where the row is written, too.
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(GrabarRetiro(0, QStringLiteral("2026-12-10 10:00:00")).has_value());
+    EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{kMensajeMontoRetiroCero});
+    EXPECT_EQ(Retiros(), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(Pdf()));
 }
 
 TEST_F(RetiroCajaTest, ElPrimerRetiroDeUnaTablaVaciaEsLaOperacionUno)
@@ -387,6 +451,57 @@ TEST_F(VentanaRetiroTest, LaCajaDelMontoSoloTomaOchoCifrasYSeFormateaAlSalir)
     QTest::keyClick(monto, Qt::Key_Backspace);
     QTest::keyClick(monto, Qt::Key_Tab);
     EXPECT_EQ(monto->text(), QStringLiteral("0.00"));
+}
+
+// 400 digits pasted with the box's right-click menu (past the eight that may be
+// typed): leaving the box keeps them as they are, accepting refuses them, and the
+// dialog stays open with nothing written.
+TEST_F(VentanaRetiroTest, UnMontoPegadoDemasiadoLargoSeRechaza)
+{
+    VentaDelPeriodo();
+    frmPago w;
+    Mostrar(w);
+    QLineEdit* monto = Monto(w);
+    const QString largo(400, QLatin1Char('9'));
+    QGuiApplication::clipboard()->setText(largo);
+    ASSERT_EQ(QGuiApplication::clipboard()->text(), largo);
+    bool pegado = false;
+    QTimer::singleShot(0, [&pegado] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("edit-paste")) {
+                a->trigger();
+                pegado = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), monto->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(monto, &menu);
+    ASSERT_TRUE(pegado);
+    ASSERT_EQ(monto->text(), largo);
+    // The menu gone, the dialog is the active window again.
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(monto->hasFocus());
+
+    QTest::keyClick(monto, Qt::Key_Tab);
+    EXPECT_EQ(monto->text(), largo);
+    Aceptar(w);
+    EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{kMensajeMontoRetiroNoValido});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(monto->hasFocus());
+    EXPECT_EQ(Retiros(), QStringLiteral("0"));
+
+    // An amount of 0 is refused the same way.
+    prueba::Dialogos().Limpiar();
+    monto->selectAll();
+    QTest::keyClick(monto, Qt::Key_Backspace);
+    Aceptar(w);
+    EXPECT_EQ(monto->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{kMensajeMontoRetiroCero});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Retiros(), QStringLiteral("0"));
 }
 
 TEST_F(VentanaRetiroTest, UnReciboFallidoDejaElRetiroYAceptarLoReimprime)

@@ -73,6 +73,10 @@ const std::vector<CasoVuelto> kCasos = {
      "0", "0.00", "0.00", "0.00", Montos{42.5, 0, 0, 0}, true},
     {"SolesPorDebajoDelTotalNoSeConfirman", 42.50, 3.00, {Teclear(E, "40"), Salir(E)},
      "40.00", "0.00", "0.00", "-2.50", std::nullopt, true},
+    // Left at 0 the soles box gives a change of -42.50: the negative amount is
+    // refused before an exact payment is considered.
+    {"CeroSolesDejadosNoSeConfirman", 42.50, 3.00, {Teclear(E, "0"), Salir(E)},
+     "0.00", "0.00", "0.00", "-42.50", std::nullopt, true},
     {"EnterCalculaSinDejarLaCaja", 42.50, 3.00, {Teclear(E, "50"), Enter(E)},
      "50.00", "0.00", "0.00", "7.50", Montos{50, 0, 7.5, 0}, true},
     // The confirmation alone computes nothing (the window computes the box first:
@@ -178,6 +182,30 @@ TEST(CargarVuelto, LlenaLosTotalesYArrancaComoPagoExacto)
 
     // Without a rate of the day the dollar total is not a division by zero.
     EXPECT_EQ(CargarVuelto(42.5, 0).txtTotalDolares, QStringLiteral("0.00"));
+}
+
+// Texts the key filter lets through that are no amount, in each editable box:
+// nothing is computed or confirmed, the boxes stay as they were.
+TEST(ConfirmarVuelto, UnaCajaQueNoEsUnMontoSeRechaza)
+{
+    for (CajaVuelto caja : {E, D, W}) {
+        for (const QString& texto : {QStringLiteral("5..0"), QStringLiteral("1.2.3"), QStringLiteral("."),
+                                     QString(400, QLatin1Char('9'))}) {
+            SCOPED_TRACE(texto.left(12).toStdString());
+            prueba::Dialogos().Limpiar();
+            CajasVuelto c = CargarVuelto(42.5, 3);
+            Texto(c, caja) = texto;
+            ASSERT_EQ(CajaVueltoNoValida(c), caja);
+            const CajasVuelto antes = c;
+            EXPECT_FALSE(SalirCajaVuelto(c, caja, 3));
+            EXPECT_FALSE(CalculoVuelto(c, 3));
+            EXPECT_FALSE(ConfirmarVuelto(c).has_value());
+            EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList(3, kMensajeMontoVueltoNoValido));
+            EXPECT_EQ(c.txtEfectivo, antes.txtEfectivo);
+            EXPECT_EQ(c.txtVuelto, antes.txtVuelto);
+            EXPECT_EQ(c.tagEfectivo, antes.tagEfectivo);
+        }
+    }
 }
 
 TEST(ConfirmarVuelto, UnMontoNegativoEnCualquierCajaBloquea)
@@ -354,6 +382,66 @@ TEST_F(VentanaVuelto, CtrlEnterCalculaLaCajaQueTieneElFoco)
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(w.Resultado().iEfectivo, 50);
     EXPECT_DOUBLE_EQ(w.Resultado().iVuelto, 7.5);
+}
+
+// Aceptar takes the focus, so the soles box typed at 0 is left and computed
+// first: the change of -42.50 is refused, not recorded as an exact payment.
+TEST_F(VentanaVuelto, AceptarConCeroSolesPideCorregir)
+{
+    frmVuelto w(42.5, 5);
+    Mostrar(w);
+    QTest::keyClicks(Caja(w, E), QStringLiteral("0"));
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    Procesar();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Resultado().bVuelto);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeMontosNegativos});
+    EXPECT_EQ(Caja(w, "txtVuelto")->text(), QStringLiteral("-42.50"));
+}
+
+// A box left with a text that is no amount: the message, the box as it was, the
+// focus back on it; the dialog then confirms what the boxes hold.
+TEST_F(VentanaVuelto, UnaCajaQueNoEsUnMontoVuelveASuValor)
+{
+    for (CajaVuelto cual : {E, D, W}) {
+        SCOPED_TRACE(cual == E ? "soles" : cual == D ? "dolares" : "vuelto en dolares");
+        frmVuelto w(42.5, 5);
+        Mostrar(w);
+        if (cual == D)
+            QTest::keyClick(Caja(w, E), Qt::Key_Tab);
+        if (cual == W)
+            QTest::keyClick(Caja(w, E), Qt::Key_V, Qt::AltModifier);
+        Procesar();
+        QLineEdit* caja = Caja(w, cual);
+        ASSERT_TRUE(caja->hasFocus());
+        const QString antes = caja->text();
+        prueba::Dialogos().Limpiar();
+        QTest::keyClicks(caja, QStringLiteral("5..0"));
+        QTest::keyClick(caja, Qt::Key_Tab);
+        Procesar();
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeMontoVueltoNoValido});
+        EXPECT_EQ(caja->text(), antes);
+        EXPECT_TRUE(caja->hasFocus());
+        EXPECT_EQ(Caja(w, E)->text(), QStringLiteral("42.50"));
+        EXPECT_EQ(Caja(w, "txtVuelto")->text(), QStringLiteral("0.00"));
+
+        // So long that no amount has as many digits.
+        prueba::Dialogos().Limpiar();
+        QTest::keyClicks(caja, QString(400, QLatin1Char('9')));
+        QTest::keyClick(caja, Qt::Key_Return, Qt::ControlModifier);
+        Procesar();
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeMontoVueltoNoValido});
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(caja->text(), antes);
+
+        prueba::Dialogos().Limpiar();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        Procesar();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(w.Resultado().iEfectivo, 42.5);
+        EXPECT_DOUBLE_EQ(w.Resultado().iVuelto, 0);
+        EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    }
 }
 
 TEST_F(VentanaVuelto, EscapeOSalirCancelan)
