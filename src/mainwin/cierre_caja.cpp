@@ -12,11 +12,6 @@ namespace teskpos {
 
 namespace {
 
-bool GuardarPaso(int paso)
-{
-    return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("update configuracion set icierrecaja=%1").arg(paso), true);
-}
-
 // Runs one step; an empty step is not available yet. A step that did not do its
 // work keeps the closing where it is.
 bool EjecutarPaso(const PasoCierre& paso, IVentanaPrincipal& principal, const QString& nombre)
@@ -41,6 +36,11 @@ QString ValorTexto(const QString& sql, const QString& columna)
 }
 
 } // namespace
+
+bool GuardarPasoCierre(int paso)
+{
+    return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("update configuracion set icierrecaja=%1").arg(paso), true);
+}
 
 ServiciosCierre& Cierre()
 {
@@ -86,30 +86,30 @@ int EjecutarCierre(IVentanaPrincipal& principal)
     }
     ServiciosCierre& servicios = Cierre();
     if (s == 0 || s == 6) {
-        if (!GuardarPaso(1))
+        if (!GuardarPasoCierre(1))
             return s;
         s = 1;
     }
     if (s == 1) {
-        if (!EjecutarPaso(servicios.EnviarZ1, principal, QStringLiteral("Envío del resumen Z1")) || !GuardarPaso(2))
+        if (!EjecutarPaso(servicios.EnviarZ1, principal, QStringLiteral("Envío del resumen Z1")) || !GuardarPasoCierre(2))
             return 1;
         s = 2;
     }
     if (s == 2) {
         principal.bCerrar = false;
         principal.iIntentoReporte = 1;
-        if (!EjecutarPaso(servicios.ReporteZ1, principal, QStringLiteral("Reporte Z1")) || !GuardarPaso(3))
+        if (!EjecutarPaso(servicios.ReporteZ1, principal, QStringLiteral("Reporte Z1")) || !GuardarPasoCierre(3))
             return 2;
         s = 3;
     }
     if (s == 3) {
         principal.iIntentoReporte = 1;
-        if (!EjecutarPaso(servicios.ReporteZ, principal, QStringLiteral("Reporte Z")) || !GuardarPaso(4))
+        if (!EjecutarPaso(servicios.ReporteZ, principal, QStringLiteral("Reporte Z")) || !GuardarPasoCierre(4))
             return 3;
         s = 4;
     }
     if (s == 4) {
-        if (!EjecutarPaso(servicios.CuadreCaja, principal, QStringLiteral("Cuadre de Caja")) || !GuardarPaso(5))
+        if (!EjecutarPaso(servicios.CuadreCaja, principal, QStringLiteral("Cuadre de Caja")) || !GuardarPasoCierre(5))
             return 4;
         s = 5;
     }
@@ -145,7 +145,7 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
                 QStringLiteral("cOperCodex"));
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cOperId = ") + idOperacion
                                                         + QStringLiteral(", cOperIdP = ") + idParalela, true)
-                && GuardarPaso(6);
+                && GuardarPasoCierre(6);
         }
         if (ok) {
             // The back office may have gone away since start-up: the shared

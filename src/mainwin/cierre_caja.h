@@ -20,6 +20,22 @@ namespace teskpos {
 
 class IVentanaPrincipal;
 
+// The steps stored in Configuracion.iCierreCaja (0 or 6: no closing under way).
+inline constexpr int kCierreIniciado = 1;     // closing begun
+inline constexpr int kCierreZ1Enviado = 2;    // Z1 summary sent
+inline constexpr int kCierreReporteZ1 = 3;    // Z1 report printed
+inline constexpr int kCierreReporteZ = 4;     // Z report printed, turn closed
+inline constexpr int kCierreCuadre = 5;       // cash balancing done
+inline constexpr int kCierreTerminado = 6;    // period closed
+
+// True while a stored step says a closing is under way (1 to 5).
+constexpr bool CierreEnCurso(int paso) { return paso >= kCierreIniciado && paso < kCierreTerminado; }
+
+// Stores a closing step on the local connection: inside the caller's transaction
+// when one is open, so that a step's marker goes with the step's work. False (the
+// database layer has shown why) when it failed.
+bool GuardarPasoCierre(int paso);
+
 // The work of each step that lies in other parts of the program. A step gets the
 // main window that runs the closing and answers true when it did its work. An
 // empty step is not available yet: it says so and the closing stays at it.

@@ -15,6 +15,7 @@
 #include "core/formato.h"
 #include "core/frmAcercaDe.h"
 #include "core/programa.h"
+#include "mainwin/apertura_caja.h"
 #include "mainwin/caja_dia.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmCuadre.h"
@@ -313,6 +314,8 @@ void frmPrincipal::mnuMantenimiento_Click(short indice)
     case 5: Abrir(Ventanas().CabeceraImpresion, QStringLiteral("Cabecera de Impresión"), this); break;
     case 7: Abrir(Ventanas().ConfiguraImpresora, QStringLiteral("Configuración Impresora"), this); break;
     case 8:
+        if (CierreImpideApertura())
+            break;
         if (Ventanas().AperturaCaja)
             Ventanas().AperturaCaja(*this, this);
         else

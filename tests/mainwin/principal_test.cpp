@@ -12,6 +12,7 @@
 
 #include "core/estado.h"
 #include "core/programa.h"
+#include "mainwin/apertura_caja.h"
 #include "mainwin/caja_dia.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmPrincipal.h"
@@ -163,6 +164,26 @@ TEST_F(VentanaPrincipal, SinTasaNoAbreLaCajaNiDespuesDeRegistrarla)
     EXPECT_DOUBLE_EQ(Estado().pnTipoCambio, 3.75);
     Ventanas().CajaRegistradora = nullptr;
     EstablecerVentanaTipoCambioNuevo(nullptr);
+}
+
+TEST_F(VentanaPrincipal, IniciarCajaNoAbreLaVentanaMientrasElCierreNoConcluye)
+{
+    int aperturas = 0;
+    Ventanas().AperturaCaja = [&](IVentanaPrincipal&, QWidget*) { ++aperturas; };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=4"));
+    frmPrincipal w;
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(w.EntradaMantenimiento(8)->isEnabled());  // the desk is closed
+    w.EntradaMantenimiento(8)->trigger();
+    EXPECT_EQ(aperturas, 0);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCierrePendiente});
+
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=6"));
+    prueba::Dialogos().Limpiar();
+    w.EntradaMantenimiento(8)->trigger();
+    EXPECT_EQ(aperturas, 1);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    Ventanas().AperturaCaja = nullptr;
 }
 
 TEST_F(VentanaPrincipal, SalirTermina)
