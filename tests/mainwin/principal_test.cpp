@@ -19,6 +19,7 @@
 #include "mainwin/ventanas.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -282,6 +283,46 @@ TEST_P(CambioDeTurno, AvanzaElTurnoYPideUnNuevoIngreso)
 }
 
 INSTANTIATE_TEST_SUITE_P(Autorizaciones, CambioDeTurno, ::testing::Values(2, 1));
+
+// Both questions that start irreversible work default to No: a cashier's stray
+// Enter neither closes the day nor changes the turn (no authorisation is even asked).
+TEST_F(VentanaPrincipal, EnterNoCierraLaCajaNiCambiaElTurno)
+{
+    struct Caso {
+        short entrada;
+        const char* pregunta;
+    };
+    for (const Caso c : {Caso{kOpReporteZ, "Esta Operación Cerrará Caja\n Desea Continuar?"},
+                         Caso{kOpCambioTurno, "Esta Operación Cambiará el Turno\n Desea Continuar?"}}) {
+        SCOPED_TRACE(c.pregunta);
+        Estado().psTurno = QStringLiteral("03");
+        Estado().pnTipoCambio = 3.7;
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno='03', iCierreCaja=0"));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Operacion (cOperCode, cOperTipo, cOperFlagAbierto) VALUES (1, 1, 1)"));
+        prueba::ServiciosLimpios servicios;
+        int pasos = 0;
+        Cierre().EnviarZ1 = [&](IVentanaPrincipal&) {
+            ++pasos;
+            return false;
+        };
+        frmPrincipal w;
+        prueba::Dialogos().Limpiar();
+        prueba::Dialogos().ResponderEnter();
+        SupervisorPrueba supervisor(0);
+        w.mnuOperaciones_Click(c.entrada);
+
+        ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u);
+        const auto& pregunta = prueba::Dialogos().Registro()[0];
+        EXPECT_EQ(pregunta.tipo, prueba::DialogoRegistrado::Tipo::Pregunta);
+        EXPECT_EQ(pregunta.texto, QString::fromUtf8(c.pregunta));
+        EXPECT_EQ(pregunta.defecto, RespuestaDefecto::No);
+        EXPECT_EQ(supervisor.Vistas(), 0);
+        EXPECT_EQ(pasos, 0);
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno || '/' || iCierreCaja FROM Configuracion")),
+                  QStringLiteral("03/0"));
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("03"));
+    }
+}
 
 TEST_F(VentanaPrincipal, CambioDeTurnoNoConfirmadoNoHaceNada)
 {
