@@ -11,6 +11,7 @@
 #include "core/frmPassword.h"
 
 #include "core/estado.h"
+#include "core/formato.h"
 #include "core/programa.h"
 #include "mainwin/apertura_caja.h"
 #include "mainwin/caja_dia.h"
@@ -187,6 +188,42 @@ TEST_F(VentanaPrincipal, IniciarCajaNoAbreLaVentanaMientrasElCierreNoConcluye)
     Ventanas().AperturaCaja = nullptr;
 }
 
+// A failure inside an entry (a number out of range, any run-time error) is shown
+// in an information box and ends the entry; the program goes on, every entry kind.
+TEST_F(VentanaPrincipal, UnaFallaEnUnaEntradaSeMuestraSinTerminarElPrograma)
+{
+    Estado().psTurno = QStringLiteral("01");
+    Estado().pnTipoCambio = 3.7;
+    prueba::ServiciosLimpios servicios;
+    Ventanas().ConsultaOP = [](QWidget*) { throw formato::ErrorDesbordamiento(); };
+    Ventanas().TipoCambioLista = [](QWidget*) { throw std::runtime_error("Tipo de cambio no v\u00E1lido"); };
+    Ventanas().ReporteZFecha = [](IVentanaPrincipal&, QWidget*) -> bool { throw std::out_of_range("Sub\u00EDndice fuera del intervalo"); };
+    Ventanas().ReporteStock = [](QWidget*) { throw formato::ErrorDesbordamiento(); };
+    frmPrincipal w;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> accion;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"menu de operaciones", [&] { w.EntradaOperaciones(kOpConsultaOP)->trigger(); }, QStringLiteral("Desbordamiento")},
+        {"boton de la barra", [&] { w.Boton(QStringLiteral("TipoCambio"))->trigger(); }, QStringLiteral("Tipo de cambio no válido")},
+        {"boton por fecha", [&] { w.Boton(QStringLiteral("ZFecha"))->trigger(); }, QStringLiteral("Subíndice fuera del intervalo")},
+        {"menu de mantenimiento", [&] { w.EntradaMantenimiento(2)->trigger(); }, QStringLiteral("Tipo de cambio no válido")},
+        {"entrada suelta", [&] { w.Entrada(QStringLiteral("mnuRptStock"))->trigger(); }, QStringLiteral("Desbordamiento")},
+        {"llamada directa", [&] { w.mnuOperaciones_Click(kOpConsultaOP); }, QStringLiteral("Desbordamiento")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        EXPECT_NO_THROW(c.accion());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{c.mensaje});
+        ASSERT_FALSE(prueba::Dialogos().Registro().empty());
+        EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Informacion);
+    }
+    EXPECT_EQ(terminado, 0);
+}
+
 TEST_F(VentanaPrincipal, SalirTermina)
 {
     Estado().psTurno = QStringLiteral("01");
@@ -322,6 +359,28 @@ TEST_F(VentanaPrincipal, EnterNoCierraLaCajaNiCambiaElTurno)
                   QStringLiteral("03/0"));
         EXPECT_EQ(Estado().psTurno, QStringLiteral("03"));
     }
+}
+
+// A failure inside the turn change (here its synchronisation) ends it there with
+// its message: the new turn is stored, the window stays, no login follows.
+TEST_F(CambioDeTurno, UnaFallaDetieneElCambioYSeMuestra)
+{
+    Ventanas().Sincronizar = [](bool) { throw std::runtime_error("Se perdi\u00F3 la conexi\u00F3n con el servidor"); };
+    if (VentanaLoginActual())
+        VentanaLoginActual()->hide();  // an earlier test's login
+    frmPrincipal w;
+    w.show();
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    SupervisorPrueba supervisor(2);
+    EXPECT_NO_THROW(w.mnuOperaciones_Click(kOpCambioTurno));
+    Ventanas().Sincronizar = nullptr;
+    EXPECT_EQ(reportesX, 1);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("10"));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Se perdió la conexión con el servidor")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(!VentanaLoginActual() || !VentanaLoginActual()->isVisible());
+    EXPECT_EQ(terminado, 0);
 }
 
 TEST_F(VentanaPrincipal, CambioDeTurnoNoConfirmadoNoHaceNada)
