@@ -1,6 +1,8 @@
 #include "reports/cash/reporte_xz.h"
 
 #include <QSqlError>
+#include <memory>
+#include <optional>
 
 #include "core/cursor.h"
 #include "core/dialogos.h"
@@ -10,6 +12,7 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/sqltexto.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 #include "reports/cash/bloques_reporte.h"
 #include "reports/cash/igv_servicio.h"
@@ -112,6 +115,12 @@ const QString kSqlCodigoZDia = QStringLiteral(
 const QString kSqlCorrelativoDia = QStringLiteral(
     "SELECT MAX(cOperCode) AS CodigoUltimo FROM Operacion WHERE substr(dOperFech, 1, 10) = ? AND cOperTipo = 10");
 
+// The values of the day queries above.
+QVariantList ValoresDia(const QDate& dia)
+{
+    return {dia.toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
 // A query that failed: the database layer has shown why.
 class ErrorConsultaReporte : public ErrorReporte {
 public:
@@ -212,8 +221,11 @@ void LeerNumeroZ(double nMontoVentas, qint32& numero, double& acumulado)
 }
 
 // The writes of a printed report, in one transaction: the turn stored again (X) or
-// emptied (Z), and for a Z the counter of printer 1 and the row of the printed Z.
-bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha)
+// emptied (Z), and for a Z the counter of printer 1, the row of the printed Z and,
+// for the closing's Z, the closing's next step (a stop can never leave a counted Z
+// with its step still to print it).
+bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha,
+                          const std::optional<int>& pasoCierre)
 {
     clsConexion& local = CnnLocal();
     if (!local.BeginTrans()) {
@@ -234,6 +246,8 @@ bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QS
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (?, ?, ?, 1)"),
                                              {numeroZ, nMontoVentas, sFecha}, true);
     }
+    if (ok && pasoCierre)
+        ok = GuardarPasoCierre(*pasoCierre);
     if (ok && !local.CommitTrans()) {
         MsgInfo(local.Bd().lastError().text());
         ok = false;
@@ -250,33 +264,85 @@ struct ResultadoIntento {
     QString descripcion;
 };
 
-// The print walk of printer 1 as the end of an attempt.
-ResultadoIntento Imprimir(const BufferReporte& buffer, const QString& trabajo)
+// A report composed for printer 1, and how far its printing went.
+struct ReporteCompuesto {
+    BufferReporte buffer;
+    QString trabajo;             // the raw job's name
+    EnvioReporte envio;          // the blocks handed to the printer so far
+    // A live report counts once printed: what it stores then.
+    bool bVivo = false;
+    bool bZ = false;
+    qint32 numeroZ = 0;
+    double nMontoVentas = 0;
+    QString sFecha;              // the marker row's date, that of the printed Z
+    std::optional<int> pasoCierre;
+};
+
+// Prints a composed report (from the first block not yet handed over) and, for a
+// live report, stores what it counts as soon as the printer has taken it all:
+// before the wait after its last block, so that a stop during that wait does not
+// leave a printed Z to be printed again.
+ResultadoIntento Entregar(IVentanaPrincipal& principal, ReporteCompuesto& r)
 {
-    switch (ImprimirBloquesReporte(buffer, 1, Estado().pnFlagCortaPapel, trabajo)) {
-    case ResultadoImpresion::Impreso: return {FinIntento::Impreso, {}};
+    bool contado = true;
+    const auto alEntregar = [&] {
+        if (!r.bVivo)
+            return;
+        principal.bCerrar = true;
+        contado = GrabarReporteImpreso(r.bZ, r.numeroZ, r.nMontoVentas, r.sFecha, r.pasoCierre) || !r.bZ;
+        if (r.bZ && contado) {
+            Estado().psTurno.clear();
+            principal.ProcesoCaja(false);
+        }
+    };
+    switch (ImprimirBloquesReporte(r.buffer, 1, Estado().pnFlagCortaPapel, r.trabajo, r.envio, alEntregar)) {
+    case ResultadoImpresion::Impreso: return {contado ? FinIntento::Impreso : FinIntento::NoImpreso, {}};
     case ResultadoImpresion::Fallido: return {FinIntento::Fallo, {}};
     case ResultadoImpresion::SinModo: break;
     }
     return {FinIntento::NoImpreso, {}};
 }
 
+using Intento = std::function<ResultadoIntento(std::unique_ptr<ReporteCompuesto>&)>;
+
+// A report to its end: the attempt, then the retry path while it fails. The retry
+// of a print that failed after some blocks were handed over goes on with the same
+// report from the block that failed (nothing printed is printed again); any other
+// failure is retried with a new attempt.
+bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetra, const Intento& intento,
+                     ReporteCompuesto* pendiente = nullptr)
+{
+    std::unique_ptr<ReporteCompuesto> compuesto;
+    const ResultadoIntento r = pendiente ? Entregar(principal, *pendiente) : intento(compuesto);
+    if (r.fin != FinIntento::Fallo)
+        return r.fin == FinIntento::Impreso;
+    ReporteCompuesto* siguiente = pendiente ? pendiente : compuesto.get();
+    if (siguiente && siguiente->envio.nEnviados == 0)
+        siguiente = nullptr;
+    return RutaReintentoReporte(principal, sLetra, r.descripcion,
+                                [&] { return EjecutarReporte(principal, sLetra, intento, siguiente); });
+}
+
 // One attempt of a live report.
-ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetra, bool bParcial)
+ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetra, bool bParcial,
+                                const std::optional<int>& pasoCierre, std::unique_ptr<ReporteCompuesto>& compuesto)
 {
     EstadoPrograma& e = Estado();
     const bool bZ = sLetra == QLatin1String("Z");
     CursorEspera espera;
     SeleccionarImpresora(e.kPAR_IMPRESORA);
-    BufferReporte buffer;
-    QString sFecha;
-    qint32 numeroZ = 0;
-    double nMontoVentas = 0;
+    compuesto = std::make_unique<ReporteCompuesto>();
+    ReporteCompuesto& r = *compuesto;
+    r.trabajo = QStringLiteral("RptXOZ");
+    r.bVivo = true;
+    r.bZ = bZ;
+    r.pasoCierre = pasoCierre;
+    BufferReporte& buffer = r.buffer;
     try {
         // The date of the marker row: the back office's clock, else the local one.
         const std::optional<QString> fechaServidor = FechaServidor();
-        sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
-        InsertarMarca(iTipoReporte, sFecha);
+        r.sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
+        InsertarMarca(iTipoReporte, r.sFecha);
         // The report prints only while the back office can be reached (a clock
         // read above has shown that already).
         if (!fechaServidor && !ConexionServidor(Servidor::Logistica, true))
@@ -286,7 +352,7 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         // The rate of the day of the first dollar payment (of the marker's day
         // when there was none).
         const QString fechaDolares = TextoDe(Consultar(kSqlFechaDolares, {}, alcance.operacion, false), QStringLiteral("Fecha"));
-        const QDate diaTasa = QDate::fromString((fechaDolares.isEmpty() ? sFecha : fechaDolares).left(10),
+        const QDate diaTasa = QDate::fromString((fechaDolares.isEmpty() ? r.sFecha : fechaDolares).left(10),
                                                 QStringLiteral("yyyy-MM-dd"));
         const double tasa = TipoCambioReporte(diaTasa);
 
@@ -294,10 +360,10 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sLetra = sLetra;
         d.f = LeerFigurasReporteXZ(alcance, bParcial, bZ);
         d.f.nTipoCambio = tasa;
-        nMontoVentas = d.f.nMontoVentas;
+        r.nMontoVentas = d.f.nMontoVentas;
         double acumulado = 0;
         if (bZ)
-            LeerNumeroZ(nMontoVentas, numeroZ, acumulado);
+            LeerNumeroZ(r.nMontoVentas, r.numeroZ, acumulado);
 
         CargarCabeceraImpresion();
         const QDateTime ahora = AhoraReporte();
@@ -312,40 +378,27 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
         if (bZ)
-            d.lineasCodigoZ = {QStringLiteral("Código Rep. Z: ") + (QStringLiteral("000000") + QString::number(numeroZ)).right(6),
+            d.lineasCodigoZ = {QStringLiteral("Código Rep. Z: ") + (QStringLiteral("000000") + QString::number(r.numeroZ)).right(6),
                                QStringLiteral("Total acumulado: *") + Formato(acumulado, kPatronMonto)};
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
         d.sCorrelativo = SiguienteCorrelativo(1);
         buffer.AgregarLineas(LineasPieReporteXZ(d));
-
-        const ResultadoIntento impreso = Imprimir(buffer, QStringLiteral("RptXOZ"));
-        if (impreso.fin != FinIntento::Impreso)
-            return impreso;
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {
         return {FinIntento::Fallo, QString::fromUtf8(error.what())};
     }
-
-    // Printed: now the report counts.
-    principal.bCerrar = true;
-    if (!GrabarReporteImpreso(bZ, numeroZ, nMontoVentas, sFecha) && bZ)
-        return {FinIntento::NoImpreso, {}};
-    if (bZ) {
-        e.psTurno.clear();
-        principal.ProcesoCaja(false);
-    }
-    return {FinIntento::Impreso, {}};
+    return Entregar(principal, r);
 }
 
 // One attempt of the report for a chosen date.
-ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial)
+ResultadoIntento IntentoReporteFecha(IVentanaPrincipal& principal, const QString& sLetra, bool bParcial,
+                                     std::unique_ptr<ReporteCompuesto>& compuesto)
 {
     const EstadoPrograma& e = Estado();
     SeleccionarImpresora(e.kPAR_IMPRESORA);
-    BufferReporte buffer;
 
     // The report runs only while the back office can be reached.
     if (!ConexionServidor(Servidor::Logistica, true))
@@ -361,9 +414,11 @@ ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial)
     }
 
     CursorEspera espera;
+    compuesto = std::make_unique<ReporteCompuesto>();
+    compuesto->trabajo = QStringLiteral("RptFecXOZ");
+    BufferReporte& buffer = compuesto->buffer;
     try {
         const AlcanceReporte alcance = AlcanceDia(dia);
-        const QString iso = dia.toString(QStringLiteral("yyyy-MM-dd"));
         const double tasa = TipoCambioReporte(dia);
 
         DatosReporteXZ d;
@@ -385,20 +440,19 @@ ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial)
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
         if (d.EsZ())
-            d.lineasCodigoZ = {TextoDe(Consultar(kSqlCodigoZDia, {iso}), QStringLiteral("CodigoRepX")),
+            d.lineasCodigoZ = {TextoDe(Consultar(kSqlCodigoZDia, ValoresDia(dia)), QStringLiteral("CodigoRepX")),
                                QStringLiteral("Total acumulado: *") + Formato(d.f.nMontoVentas, kPatronMonto)};
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
-        d.sCorrelativo = TextoDe(Consultar(kSqlCorrelativoDia, {iso}), QStringLiteral("CodigoUltimo"));
+        d.sCorrelativo = TextoDe(Consultar(kSqlCorrelativoDia, ValoresDia(dia)), QStringLiteral("CodigoUltimo"));
         buffer.AgregarLineas(LineasPieReporteXZ(d));
-
-        return Imprimir(buffer, QStringLiteral("RptFecXOZ"));
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {
         return {FinIntento::Fallo, QString::fromUtf8(error.what())};
     }
+    return Entregar(principal, *compuesto);
 }
 
 QStringList ParCuentaMonto(const QString& etiqueta, qint64 cuenta, double monto)
@@ -577,21 +631,18 @@ double TipoCambioReporte(const QDate& dia)
 bool ReportesEspeciales(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetraReporte, bool bParcial,
                         bool bOC)
 {
-    const ResultadoIntento r = IntentoReporte(principal, iTipoReporte, sLetraReporte, bParcial);
-    if (r.fin != FinIntento::Fallo)
-        return r.fin == FinIntento::Impreso;
-    return RutaReintentoReporte(principal, sLetraReporte, r.descripcion, [&] {
-        return ReportesEspeciales(principal, iTipoReporte, sLetraReporte, bParcial, bOC);
+    // bOC is not read by the report: a retry would hand it on unchanged.
+    Q_UNUSED(bOC);
+    return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+        return IntentoReporte(principal, iTipoReporte, sLetraReporte, bParcial, std::nullopt, compuesto);
     });
 }
 
 bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetraReporte, bool bParcial)
 {
-    const ResultadoIntento r = IntentoReporteFecha(sLetraReporte, bParcial);
-    if (r.fin != FinIntento::Fallo)
-        return r.fin == FinIntento::Impreso;
-    return RutaReintentoReporte(principal, sLetraReporte, r.descripcion,
-                                [&] { return ReportesEspecialesFecha(principal, sLetraReporte, bParcial); });
+    return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+        return IntentoReporteFecha(principal, sLetraReporte, bParcial, compuesto);
+    });
 }
 
 bool ReporteX(IVentanaPrincipal& principal)
@@ -601,7 +652,10 @@ bool ReporteX(IVentanaPrincipal& principal)
 
 bool ReporteZCierre(IVentanaPrincipal& principal)
 {
-    return ReportesEspeciales(principal, 11, QStringLiteral("Z"), false, false);
+    // The closing's next step is stored with the Z's counters.
+    return EjecutarReporte(principal, QStringLiteral("Z"), [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+        return IntentoReporte(principal, 11, QStringLiteral("Z"), false, kCierreReporteZ, compuesto);
+    });
 }
 
 } // namespace teskpos

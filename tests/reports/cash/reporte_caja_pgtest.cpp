@@ -259,6 +259,115 @@ TEST_F(ReportesCaja, UnReporteDemasiadoLargoSeRinde)
     EXPECT_EQ(m.last(), QStringLiteral("No fue posible imprimir reporteX"));
 }
 
+// ---------------------------------------------------------------- long reports, stops
+
+class ReporteLargo : public ReportesCaja {
+protected:
+    // `productos` more products sold in the open period (turn 02): a report of two
+    // blocks or more.
+    void VentasLargas(int productos)
+    {
+        QSqlQuery q(Estado().pcnnLocal.Bd());
+        Estado().pcnnLocal.BeginTrans();
+        for (int i = 0; i < productos; ++i) {
+            q.exec(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDescCrta) VALUES ('01', %1, 'P%1')").arg(1000 + i));
+            q.exec(QStringLiteral("INSERT INTO Operacion (cOperCode, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, cOperTipo, "
+                                  "cTurnoCodi, cDocTipo, dOperFech) VALUES (20, '01', %1, 1, 1, 1, '02', '02', '2024-07-08 17:00:00')")
+                       .arg(1000 + i));
+        }
+        Estado().pcnnLocal.CommitTrans();
+    }
+    // The bytes printer 1 received, jobs in order.
+    QByteArray Recibido() const
+    {
+        QByteArray todo;
+        for (const QString& t : Trabajos())
+            todo += salida.Leer(QStringLiteral("cola/") + t);
+        return todo;
+    }
+    QString Contadores() const
+    {
+        return Valor(QStringLiteral("SELECT idz || '/' || Imac || '/' || (SELECT COUNT(*) FROM _Tmp) || '/' || iCierreCaja || '/' "
+                                    "|| COALESCE(cCodiTurno, '') FROM _Tmp1, Configuracion WHERE prn = 1"));
+    }
+};
+
+// The printer fails on the second block of an X report: the retry prints the blocks
+// left of the same report; the printer gets every block once, with one marker row
+// and one correlative.
+TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
+{
+    VentasLargas(110);
+    EstablecerPausaImpresion([this](int segundos) {
+        salida.pausas.push_back(segundos);
+        if (salida.pausas.size() == 1)
+            ColaRota();
+    });
+    impresoras.alSeleccionar = [this](int n) {
+        if (n == 3)  // the retry's print walk: the printer is back
+            salida.Impresora1(QStringLiteral("cola/"));
+    };
+    ASSERT_TRUE(Ventanas().ReporteX(principal));
+    EXPECT_EQ(principal.iIntentoReporte, 1);
+    EXPECT_EQ(Marcas(10), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("7"));
+    const QStringList m = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(m.size(), 2) << m.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m[1], QString());  // the retry box
+    ASSERT_EQ(Trabajos().size(), 2);
+    const QByteArray recibido = Recibido();
+    EXPECT_EQ(recibido.count("X  CHECK                             01"), 1);
+    EXPECT_EQ(recibido.count("Correlativo: 000007"), 1);
+    EXPECT_EQ(recibido.count("P1005 "), 1);
+    EXPECT_TRUE(recibido.startsWith(prueba::kInicioTrabajo));
+    EXPECT_TRUE(recibido.endsWith(prueba::kFinTrabajo));
+    // The dated copy is the report once, as the printer got it.
+    const QString copia = carpeta.Temp(QStringLiteral("RptXOZ_") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                                       + QStringLiteral(".prn"));
+    EXPECT_EQ(prueba::LeerArchivo(copia), recibido);
+    EXPECT_TRUE(principal.bCerrar);
+}
+
+// The closing's Z counts (number, total, history row, the closing's next step, the
+// closed turn) as soon as its last block is handed over: during the wait after it
+// everything is stored, so a stop then does not print the same Z again. During the
+// wait between its blocks nothing is counted yet.
+TEST_F(ReporteLargo, ElZCuentaAlEntregarseAntesDeLaUltimaEspera)
+{
+    VentasLargas(110);
+    QStringList durante;
+    EstablecerPausaImpresion([&](int) { durante << Contadores(); });
+    Cierre().CuadreCaja = [](IVentanaPrincipal&) { return false; };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+
+    EXPECT_EQ(EjecutarCierre(principal), 4);
+    ASSERT_EQ(Trabajos().size(), 2);
+    EXPECT_EQ(durante, (QStringList{QStringLiteral("41/1000.0/1/3/02"), QStringLiteral("42/1183.5/2/4/")}));
+    EXPECT_TRUE(Estado().psTurno.isEmpty());
+    EXPECT_EQ(principal.llamadas, QStringList{QStringLiteral("ProcesoCaja(0)")});
+}
+
+// The Z's counters and the closing's next step are one transaction: when the step
+// cannot be stored (a stop between the two, here a refusing trigger) nothing of the
+// Z counts, and the resumed closing counts it once: Z 42, its sales added once.
+TEST_F(ReporteLargo, ElZYElPasoSiguienteSeGuardanJuntos)
+{
+    carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER corte BEFORE UPDATE OF iCierreCaja ON Configuracion WHEN NEW.iCierreCaja = 4 "
+                                    "BEGIN SELECT RAISE(ABORT, 'corte'); END"));
+    Cierre().CuadreCaja = [](IVentanaPrincipal&) { return false; };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+
+    EXPECT_EQ(EjecutarCierre(principal), 3);
+    EXPECT_EQ(Contadores(), QStringLiteral("41/1000.0/1/3/02"));
+    EXPECT_EQ(Estado().psTurno, QStringLiteral("02"));
+
+    carpeta.Ejecutar(QStringLiteral("DROP TRIGGER corte"));
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(EjecutarCierre(principal), 4);
+    EXPECT_EQ(Contadores(), QStringLiteral("42/1073.5/2/4/"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT GROUP_CONCAT(idz) FROM _Tmp")), QStringLiteral("41,42"));
+}
+
 // ---------------------------------------------------------------- reports for a date
 
 TEST_F(ReportesCaja, ZDeUnDiaDeLaHistoria)
