@@ -14,6 +14,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/frmAcercaDe.h"
+#include "core/impresion.h"
 #include "core/programa.h"
 #include "mainwin/apertura_caja.h"
 #include "mainwin/caja_dia.h"
@@ -61,9 +62,15 @@ void Sincronizar(bool bMaestros, bool bDiaAnterior, const QString& nombre)
 
 // Runs an entry of the menus or the toolbar. A failure inside it (a number out of
 // range, a report's run-time error, ...) is shown in an information box and ends
-// the entry, never the program.
+// the entry, never the program. While a report waits for the printer, no entry
+// starts (it would print into the report or end the program under it).
 void EjecutarEntrada(const std::function<void()>& entrada)
 {
+    // During the printer's wait the window keeps taking input; nothing starts then.
+    if (ImpresionEnEspera()) {
+        MsgInfo(kMensajeImpresionEnCurso);
+        return;
+    }
     try {
         entrada();
     } catch (const std::exception& error) {
@@ -214,7 +221,7 @@ frmPrincipal::frmPrincipal(QWidget* parent)
     });
     QAction* salir = menuBar()->addAction(QStringLiteral("&Salir"));
     salir->setObjectName(QStringLiteral("mnuSalir"));
-    connect(salir, &QAction::triggered, this, [] { TerminarPrograma(0); });
+    connect(salir, &QAction::triggered, this, [] { EjecutarEntrada([] { TerminarPrograma(0); }); });
 
     // Toolbar1
     Toolbar1_ = addToolBar(QStringLiteral("Toolbar1"));
@@ -469,6 +476,11 @@ void frmPrincipal::BotonCaja(const QString& clave)
 
 void frmPrincipal::closeEvent(QCloseEvent* evento)
 {
+    if (ImpresionEnEspera()) {
+        evento->ignore();
+        MsgInfo(kMensajeImpresionEnCurso);
+        return;
+    }
     evento->accept();
     DBAdmin().CerrarBD(CnnLocal());
     TerminarPrograma(0);

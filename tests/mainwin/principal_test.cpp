@@ -9,6 +9,7 @@
 #include "core/arranque.h"
 #include "core/configuracion.h"
 #include "core/frmPassword.h"
+#include "core/impresion.h"
 
 #include "core/estado.h"
 #include "core/formato.h"
@@ -20,6 +21,7 @@
 #include "mainwin/ventanas.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 
@@ -222,6 +224,55 @@ TEST_F(VentanaPrincipal, UnaFallaEnUnaEntradaSeMuestraSinTerminarElPrograma)
         EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Informacion);
     }
     EXPECT_EQ(terminado, 0);
+}
+
+// While a report waits for the printer the window keeps taking input, but no entry
+// starts: the menus, the toolbar, "&Salir" and the close box say why and do nothing.
+TEST_F(VentanaPrincipal, DuranteLaEsperaDeLaImpresoraNingunaEntradaEmpieza)
+{
+    Estado().psTurno = QStringLiteral("01");
+    Estado().pnTipoCambio = 3.7;
+    prueba::ServiciosLimpios servicios;
+    prueba::SalidaImpresion salida;
+    salida.Impresora1(QStringLiteral("reporte.prn"));
+    int consultas = 0;
+    int reportesFecha = 0;
+    Ventanas().ConsultaOP = [&](QWidget*) { ++consultas; };
+    Ventanas().ReporteZFecha = [&](IVentanaPrincipal&, QWidget*) {
+        ++reportesFecha;
+        return true;
+    };
+    frmPrincipal w;
+    w.show();
+    prueba::Dialogos().Limpiar();
+    EstablecerPausaImpresion([&](int) {
+        w.mnuOperaciones_Click(kOpConsultaOP);
+        w.Toolbar1_ButtonClick(QStringLiteral("ZFecha"));
+        w.Entrada(QStringLiteral("mnuSalir"))->trigger();
+        w.close();
+    });
+    ASSERT_TRUE(ImprimirTextos({QStringLiteral("reporte")}, 1, 0, QStringLiteral("RptXOZ")));
+    EXPECT_EQ(consultas, 0);
+    EXPECT_EQ(reportesFecha, 0);
+    EXPECT_EQ(terminado, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList(4, kMensajeImpresionEnCurso));
+
+    // The real wait: a click that arrives during it is taken and refused.
+    EstablecerPausaImpresion({});
+    prueba::Dialogos().Limpiar();
+    QTimer::singleShot(50, &w, [&] { w.Boton(QStringLiteral("ZFecha"))->trigger(); });
+    ASSERT_TRUE(ImprimirTextos({QStringLiteral("reporte")}, 1, 0, QStringLiteral("RptXOZ")));
+    EXPECT_EQ(reportesFecha, 0);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeImpresionEnCurso});
+
+    // Once the printer has its report, everything works again.
+    prueba::Dialogos().Limpiar();
+    w.mnuOperaciones_Click(kOpConsultaOP);
+    w.Toolbar1_ButtonClick(QStringLiteral("ZFecha"));
+    EXPECT_EQ(consultas, 1);
+    EXPECT_EQ(reportesFecha, 1);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
 TEST_F(VentanaPrincipal, SalirTermina)
