@@ -109,6 +109,9 @@ int EjecutarCierre(IVentanaPrincipal& principal)
         s = 4;
     }
     if (s == 4) {
+        // The stored step says this closing's Z has printed: the balancing prints
+        // its slips, also when the closing resumes here after a restart.
+        principal.bCerrar = true;
         if (!EjecutarPaso(servicios.CuadreCaja, principal, QStringLiteral("Cuadre de Caja")) || !GuardarPasoCierre(5))
             return 4;
         s = 5;

@@ -10,9 +10,13 @@
 //   4       cash balancing                      -> 5
 //   5       close the period (BlanqueaTransacciones), which stores 6
 //
-// A step that did not do its work (a summary not sent, a report given up, a step
-// whose part of the program is not available) leaves the stored step where it is
-// and says so: the next "Reporte Z" resumes there.
+// A step that did not do its work (a summary not sent, a report given up, a
+// balancing whose slips did not print, a step whose part of the program is not
+// available) leaves the stored step where it is and says so: the next "Reporte Z"
+// resumes there, and resuming at a step does that step's work (the balancing
+// prints its slips after a restart too). The Z report stores 4 in the transaction
+// of its counters, and the balancing stores 5 once its count is stored and its
+// slips are out, so a stop between a step's work and its marker loses nothing.
 #include <QString>
 #include <functional>
 
@@ -44,7 +48,7 @@ struct ServiciosCierre {
     PasoCierre EnviarZ1;                 // step 1
     PasoCierre ReporteZ1;                // step 2
     PasoCierre ReporteZ;                 // step 3 (empties the turn, menus for a closed desk)
-    PasoCierre CuadreCaja;               // step 4 (the balancing window, modal)
+    PasoCierre CuadreCaja;               // step 4 (the balancing window, modal; bCerrar is set first)
     std::function<bool()> Sincronizar;   // after step 5 (no masters, no new Z1 header)
 };
 

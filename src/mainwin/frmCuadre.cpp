@@ -14,6 +14,7 @@
 #include "core/estado.h"
 #include "core/impresion.h"
 #include "core/utilidades.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 
 namespace teskpos {
@@ -136,6 +137,7 @@ frmCuadre::frmCuadre(IVentanaPrincipal& principal, QWidget* parent)
 
 void frmCuadre::Inicio(short nModo)
 {
+    bCierre_ = nModo == 1;
     if (nModo == 1) {
         tabCuadre_->setTabEnabled(kTabFichas, false);
         tabCuadre_->setTabEnabled(kTabProductos, false);
@@ -223,14 +225,18 @@ void frmCuadre::Command1_Click()
     // The counted cash as it would stand once its box lost the focus.
     CajaEditada(false);
     CajaEditada(true);
-    if (principal_.bCerrar)
+    concluido_ = true;
+    if (principal_.bCerrar) {
         Imprimir();
+        concluido_ = impresion_->bConcluido;
+    }
     accept();
 }
 
 void frmCuadre::Imprimir()
 {
-    impresion_ = ImprimirCuadre(Conjunto0(), conjunto1_, txtEntregado_->text());
+    impresion_ = ImprimirCuadre(Conjunto0(), conjunto1_, txtEntregado_->text(),
+                                bCierre_ ? std::optional<int>(kCierreCuadre) : std::nullopt);
 }
 
 bool MostrarCuadreCaja(IVentanaPrincipal& principal, QWidget* padre)
@@ -238,7 +244,7 @@ bool MostrarCuadreCaja(IVentanaPrincipal& principal, QWidget* padre)
     frmCuadre dlg(principal, padre);
     dlg.Inicio(1);
     dlg.exec();
-    return true;
+    return dlg.Concluido();
 }
 
 } // namespace teskpos
