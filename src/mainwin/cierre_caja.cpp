@@ -1,5 +1,6 @@
 #include "mainwin/cierre_caja.h"
 
+#include "core/arranque.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -163,6 +164,9 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
             local.RollbackTrans();
             return false;
         }
+        // The day's rows have moved from the open period to the history: the
+        // planner's statistics follow, so that the reports keep their indexes.
+        ActualizarEstadisticasLocales();
     }
     e.pbSincronizaMaestros = false;
     e.pbOmitirCabeceraZ1 = true;

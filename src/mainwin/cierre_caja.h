@@ -66,8 +66,9 @@ int LeerPasoCierre();
 int EjecutarCierre(IVentanaPrincipal& principal);
 
 // Step 5: closes every open operation locally and the closing's Z1 header on the
-// back office, stores the new watermarks and 6, synchronises, and disables the
-// desk buttons. False (stored step stays 5) when a statement failed.
+// back office, stores the new watermarks and 6, refreshes the local database's
+// statistics, synchronises, and disables the desk buttons. False (stored step
+// stays 5) when a statement failed.
 bool BlanqueaTransacciones(IVentanaPrincipal& principal);
 
 } // namespace teskpos
