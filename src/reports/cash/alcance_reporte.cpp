@@ -22,6 +22,10 @@ std::optional<QDateTime> LeerFechaGuardada(const QString& texto)
     return momento;
 }
 
+// -- The day of the first sale (or withdrawal) of a scope.
+const QString kSqlPrimeraVenta = QStringLiteral(
+    " SELECT MIN(o.dOperFech) AS Fecha FROM Operacion o WHERE +o.cOperTipo IN (1, 2, 3, 5) ");
+
 } // namespace
 
 AlcanceReporte AlcancePeriodoAbierto()
@@ -71,6 +75,24 @@ std::optional<QDateTime> UltimoZImpreso(bool& ok)
     if (!ok || rs.Vacio())
         return std::nullopt;
     return LeerFechaGuardada(NuloACadena(rs[QStringLiteral("fec")]));
+}
+
+std::optional<QDate> DesdeDocumentosPeriodo(const AlcanceReporte& alcance, bool& ok)
+{
+    const std::optional<QDateTime> ultimoZ = UltimoZImpreso(ok);
+    if (!ok || !ultimoZ)
+        return std::nullopt;
+    QDate desde = ultimoZ->date();
+    clsRecordset rs;
+    ok = DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPrimeraVenta + alcance.operacion.sql, alcance.operacion.valores, rs);
+    if (!ok)
+        return std::nullopt;
+    if (!rs.Vacio()) {
+        const std::optional<QDateTime> primera = LeerFechaGuardada(NuloACadena(rs[QStringLiteral("Fecha")]));
+        if (primera && primera->date() > desde)
+            desde = primera->date();
+    }
+    return desde;
 }
 
 QDate LeerFechaTecleada(const QString& texto)

@@ -45,14 +45,16 @@ protected:
         base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
         bd = prueba::ConectarPg(base);
         Estado().psCnnLogistica = prueba::CadenaServidor(base);
+        // Issue dates are days, as the back office keeps them; the last Z was printed
+        // after midnight, on the 8th.
         Servidor(QStringLiteral(
             "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion) VALUES "
-            "(1, '02', 'B01', '8', 9.00, '2024-07-08 09:30:00', NULL), "     // in the period
-            "(2, '01', 'F01', '4', 4.50, '2024-07-08 10:00:00', NULL), "     // in the period
-            "(3, '02', 'B01', '9', 100.00, '2024-07-08 11:00:00', '2024-07-08 12:00:00'), "  // voided
-            "(4, '02', 'B02', '1', 50.00, '2024-07-08 11:00:00', NULL), "    // another desk's series
-            "(5, '02', 'B01', '2', 70.00, '2024-07-06 12:00:00', NULL), "    // before the last Z
-            "(6, '01', 'F01', '1', 3.00, '2024-07-05 12:00:00', NULL)"));    // the history day
+            "(1, '02', 'B01', '8', 9.00, '2024-07-08', NULL), "     // in the period
+            "(2, '01', 'F01', '4', 4.50, '2024-07-08', NULL), "     // in the period
+            "(3, '02', 'B01', '9', 100.00, '2024-07-08', '2024-07-08'), "  // voided
+            "(4, '02', 'B02', '1', 50.00, '2024-07-08', NULL), "    // another desk's series
+            "(5, '02', 'B01', '2', 70.00, '2024-07-06', NULL), "    // before the last Z
+            "(6, '01', 'F01', '1', 3.00, '2024-07-05', NULL)"));    // the history day
         salida.Impresora1(QStringLiteral("cola/"));
         RegistrarReportesCaja();
     }
@@ -496,7 +498,7 @@ TEST_F(BloqueIGV, ConServicioParaleloVeintidosLineas)
 TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
 {
     Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision) VALUES "
-                            "(7, '02', 'B01', '10', 2.25, '2024-07-08 09:30:00'), (8, '01', 'F01', '5', 1.10, '2024-07-08 10:00:00')"));
+                            "(7, '02', 'B01', '10', 2.25, '2024-07-08'), (8, '01', 'F01', '5', 1.10, '2024-07-08')"));
     BufferReporte b;
     ReportesConsolidado(b, false, 1);
     const QStringList l = Lineas(b);
@@ -509,6 +511,43 @@ TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
     BufferReporte todo;
     ReportesConsolidado(todo, false, 1);
     EXPECT_EQ(Lineas(todo)[7], Total(QStringLiteral("90.25")));
+}
+
+// The documents of the open period by day: from the day of the last Z, or from
+// the period's first sale when that is later. A Z printed after midnight or in the
+// morning (closing the day before) leaves its own day's documents to the new
+// period; one printed in the evening keeps its day's documents to itself.
+TEST_F(BloqueIGV, LosDocumentosDelServidorSeTomanPorDia)
+{
+    Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision) VALUES "
+                            "(7, '02', 'B01', '10', 2.25, '2024-07-08'), (8, '02', 'B01', '11', 1.00, '2024-07-07')"));
+    struct Caso {
+        const char* nombre;
+        const char* ultimoZ;   // empty: no Z printed yet
+        bool conVenta;         // the period has its sale of the 8th
+        const char* boleta;    // the TOTAL under IGV BOLETA
+    };
+    const Caso casos[] = {
+        {"Z despues de medianoche", "2024-07-08 00:40:00", true, "20.25"},
+        {"Z por la manana", "2024-07-08 08:15:00", true, "20.25"},
+        {"Z por la noche", "2024-07-07 21:00:00", true, "20.25"},
+        {"periodo sin ventas tras un Z de madrugada", "2024-07-08 00:40:00", false, "20.25"},
+        {"sin Z", "", true, "91.25"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
+        if (*c.ultimoZ)
+            carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '%1', 1)")
+                                 .arg(QString::fromLatin1(c.ultimoZ)));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cOperTipo = %1 WHERE cOperCode = 10").arg(c.conVenta ? 1 : 20));
+        BufferReporte b;
+        ReportesConsolidado(b, false, 1);
+        const QStringList l = Lineas(b);
+        ASSERT_EQ(l.size(), 17);
+        EXPECT_EQ(l[7], Total(QString::fromLatin1(c.boleta)));
+    }
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
 TEST_F(BloqueIGV, PorFechaLosDocumentosDelDia)
