@@ -63,7 +63,7 @@ bool VerificaOperaciones()
     clsRecordset rs;
     if (DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT cOperId FROM Configuracion"), rs) && !rs.Vacio())
         marca = NuloACadena(rs[QStringLiteral("cOperId")]);
-    QString sql = QStringLiteral(" SELECT count(*) AS TOTAL FROM Operacion o WHERE o.cOperTipo in (1,2,3,4,5)");
+    QString sql = QStringLiteral(" SELECT count(*) AS TOTAL FROM Operacion o WHERE +o.cOperTipo in (1,2,3,4,5)");
     QVariantList valores;
     if (!marca.isEmpty()) {
         sql += QStringLiteral("   and o.cOperId > ? ");

@@ -22,9 +22,10 @@ std::optional<QDateTime> LeerFechaGuardada(const QString& texto)
     return momento;
 }
 
-// -- The day of the first sale (or withdrawal) of a scope.
+// -- The day of the first sale (or withdrawal) of a scope, read through the scope
+// -- ("+" keeps the kind and the date indexes out of it).
 const QString kSqlPrimeraVenta = QStringLiteral(
-    " SELECT MIN(o.dOperFech) AS Fecha FROM Operacion o WHERE +o.cOperTipo IN (1, 2, 3, 5) ");
+    " SELECT MIN(+o.dOperFech) AS Fecha FROM Operacion o WHERE +o.cOperTipo IN (1, 2, 3, 5) ");
 
 } // namespace
 
@@ -56,8 +57,10 @@ AlcanceReporte AlcancePeriodoAbierto()
 AlcanceReporte AlcanceDia(const QDate& dia)
 {
     AlcanceReporte a;
-    const QString iso = dia.toString(QStringLiteral("yyyy-MM-dd"));
-    a.operacion = {QStringLiteral(" and substr(o.dOperFech, 1, 10) = ? "), {iso}};
+    // A range on the column itself, so that its index serves.
+    const QString formato = QStringLiteral("yyyy-MM-dd");
+    a.operacion = {QStringLiteral(" and o.dOperFech >= ? and o.dOperFech < ? "),
+                   {dia.toString(formato), dia.addDays(1).toString(formato)}};
     a.paralela = a.operacion;
     a.diaServidor = dia;
     return a;

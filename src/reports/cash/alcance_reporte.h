@@ -5,7 +5,8 @@
 // and rows of OperacionParalela whose cOperCode is above Configuracion.cOperIdP;
 // while either watermark is empty (or the settings cannot be read), the rows whose
 // cOperFlagAbierto is 1, in both tables.
-// One day: the rows whose dOperFech falls on that day.
+// One day: the rows whose dOperFech falls on that day (dOperFech from the day up to,
+// not including, the next day: a range the date index serves).
 //
 // A condition is a piece of SQL that follows the other conditions of a query
 // (starting with "and", the Operacion table aliased o), with its values bound to

@@ -16,14 +16,15 @@ const QString kPatronMonto = QStringLiteral("###,###,##0.00");
 const QString kRegla = QString(39, QLatin1Char('='));
 
 // -- Service and IGV contained in the sale lines of one document kind. The IGV
-// -- rate is bound twice (service share, then IGV share), then the kind.
+// -- rate is bound twice (service share, then IGV share), then the kind. The rows
+// -- are reached through the scope ("+" keeps the document-kind index out).
 const QString kSqlIGVLocal = QStringLiteral(
     " SELECT SUM(((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit * o.nDscto / 100.0))"
     " / (1 + ? + (o.nServicio / 100.0)) * (o.nServicio / 100.0)) AS Servicio,"
     "        SUM(((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit * o.nDscto / 100.0))"
     " / (1 + ? + (o.nServicio / 100.0)) * ?) AS Igv"
     "   FROM Operacion o"
-    "  WHERE o.cDoctipo = ?"
+    "  WHERE +o.cDoctipo = ?"
     "    AND o.cOperFlaganula = 0"
     "    AND o.cProdcode <> 0 ");
 
@@ -33,7 +34,7 @@ const QString kSqlServicioParalelo = QStringLiteral(
     " / (1 + (? + (p.nServicio / 100.0))) * (p.nServicio / 100.0)) AS Servicio"
     "   FROM OperacionParalelaProducto p, OperacionParalela o"
     "  WHERE p.cOperCode = o.cOperCode"
-    "    AND o.cOperTipo = 20 AND p.cProdCode <> 0"
+    "    AND +o.cOperTipo = 20 AND p.cProdCode <> 0"
     "    AND o.cOperCodeAnul = 0 ");
 
 // -- IGV of the live advance documents of the desk's two series (back office).

@@ -32,6 +32,14 @@ const QString kRegla = QString(39, QLatin1Char('='));
 const QString kGuiones = QString(39, QLatin1Char('-'));
 const QString kMensajeTipoCambio = QStringLiteral("Para registrar ventas en dólares debe registrar el tipo de cambio");
 
+// The queries of a scope reach its rows through the scope alone: the period's
+// watermark (the rows above the last closed cOperID) or the day's range of
+// dOperFech. Their other conditions on indexed columns (kinds, document kinds,
+// void links) are written "+column" so that no index of those columns, which
+// would read the whole history of that kind, is chosen instead; MIN over a date
+// is written the same way, so that it is not read by walking the date index
+// from the oldest row.
+
 // -- The amount of a sale line: quantity times price with its signed percentage.
 const QString kMontoLinea =
     QStringLiteral("((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit) * o.nDscto / 100.0)");
@@ -40,7 +48,7 @@ const QString kMontoLinea =
 const QString kSqlVentas = QStringLiteral(
     " SELECT SUM(o.nProdCant) AS TotItem, SUM(") + kMontoLinea + QStringLiteral(") AS TotMonto"
     "   FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 ");
 
 // -- Quantities sold per product. The product row is the one of the warehouse the
 // -- line was sold from, so that a product kept in several warehouses counts once.
@@ -56,69 +64,70 @@ const QString kSqlProductosCola = QStringLiteral(" GROUP BY P.cProdCode HAVING S
 // -- the card money rows of liquidations.
 const QString kSqlVoucherLineas = QStringLiteral(
     " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo = 2 AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo = 2 AND o.cOperFlagAnula = 0 ");
 const QString kSqlVoucherEmisor = QStringLiteral(
     " SELECT SUM(o.nMontoSoles) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo = 1 AND TRIM(o.cEmisor) <> '' AND o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo = 1 AND TRIM(o.cEmisor) <> '' AND +o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
 const QString kSqlVoucherLiquidacion = QStringLiteral(
     " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo = 2 AND o.cDocTipo = '14' AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo = 2 AND +o.cDocTipo = '14' AND o.cOperFlagAnula = 0 ");
 
 // -- Tickets (facturas and boletas) and operations paid by card voucher.
 const QString kSqlTickets = QStringLiteral(
     " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (o.cDocTipo = '02' OR o.cDocTipo = '01') AND o.cOperFlagAnula = 0 ");
+    "  WHERE (+o.cDocTipo = '02' OR +o.cDocTipo = '01') AND o.cOperFlagAnula = 0 ");
 const QString kSqlVouchers = QStringLiteral(
     " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (o.cEmisor <> '' OR o.cOperTipo = 2) AND o.cOperFlagAnula = 0 ");
+    "  WHERE (o.cEmisor <> '' OR +o.cOperTipo = 2) AND o.cOperFlagAnula = 0 ");
 
 // -- Voided transactions: their mirror rows.
 const QString kSqlNulos = QStringLiteral(
     " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS TKMontNulos, COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE o.cOperFlagAnula = 1 AND o.cProdCode <> 0 AND o.cOperCodeAnula <> 0 ");
+    "  WHERE o.cOperFlagAnula = 1 AND o.cProdCode <> 0 AND +o.cOperCodeAnula <> 0 ");
 
 // -- Cash withdrawals.
 const QString kSqlRetiros = QStringLiteral(
     " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS TKMontPago, COUNT(*) AS TKPago FROM Operacion o"
-    "  WHERE o.cOperFlagAnula = 0 AND o.cOperCodeAnula = 0 AND o.cOperTipo = 5 ");
+    "  WHERE o.cOperFlagAnula = 0 AND +o.cOperCodeAnula = 0 AND +o.cOperTipo = 5 ");
 
 const QString kSqlApertura = QStringLiteral("SELECT nImporApertSol, nImporApertDol FROM Configuracion");
 
 // -- Cash taken in dollars and in soles (the money rows; change deducted).
 const QString kSqlCajaDolares = QStringLiteral(
     " SELECT SUM(o.nMontoDolares - o.nVueltoDolares) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 3) AND o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo IN (1, 3) AND +o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
 const QString kSqlCajaSoles = QStringLiteral(
     " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 3) AND o.cDocTipo IN ('01', '02') AND o.cProdCode = 0 AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo IN (1, 3) AND +o.cDocTipo IN ('01', '02') AND o.cProdCode = 0 AND o.cOperFlagAnula = 0 ");
 
 // -- The day of the first dollar payment of the period.
 const QString kSqlFechaDolares = QStringLiteral(
-    " SELECT MIN(o.dOperFech) AS Fecha FROM Operacion o WHERE o.nMontoDolares > 0 AND o.cOperFlagAnula = 0 ");
+    " SELECT MIN(+o.dOperFech) AS Fecha FROM Operacion o WHERE o.nMontoDolares > 0 AND o.cOperFlagAnula = 0 ");
 
 const QString kSqlTipoCambio = QStringLiteral(" SELECT nTipoCambMont FROM Tipo_Cambio WHERE substr(dTipoCambFech, 1, 10) = ?");
 
 // -- Tickets block: number range and totals of one document kind.
 const QString kSqlRango = QStringLiteral(
     " SELECT MIN(o.cDocCodigo) AS mini, MAX(o.cDocCodigo) AS maxi FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 2, 3, 4, 5) AND o.cDocTipo = ? ");
+    "  WHERE +o.cOperTipo IN (1, 2, 3, 4, 5) AND +o.cDocTipo = ? ");
 const QString kSqlTotalesDoc = QStringLiteral(
     " SELECT COUNT(*) AS TotDoc, SUM(") + kMontoLinea + QStringLiteral(") AS TotMonto FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 AND o.cDocTipo = ? ");
+    "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 AND +o.cDocTipo = ? ");
 
 // -- The next Z number of printer 1 and its accumulated total.
 const QString kSqlNumeroZ = QStringLiteral("SELECT idz + 1 AS cod, maxid, Imac FROM _Tmp1 WHERE prn = 1");
 
 // -- Report for a date: the Z code of the day and its last X marker row.
 const QString kSqlCodigoZDia = QStringLiteral(
-    "SELECT COALESCE(MAX(CodigoRep), 1) AS CodigoRepX FROM CabeceraZ WHERE substr(Fecha, 1, 10) = ?");
+    "SELECT COALESCE(MAX(CodigoRep), 1) AS CodigoRepX FROM CabeceraZ WHERE Fecha >= ? AND Fecha < ?");
 const QString kSqlCorrelativoDia = QStringLiteral(
-    "SELECT MAX(cOperCode) AS CodigoUltimo FROM Operacion WHERE substr(dOperFech, 1, 10) = ? AND cOperTipo = 10");
+    "SELECT MAX(+cOperCode) AS CodigoUltimo FROM Operacion WHERE dOperFech >= ? AND dOperFech < ? AND +cOperTipo = 10");
 
-// The values of the day queries above.
+// The values of the day queries above: the day and the next one.
 QVariantList ValoresDia(const QDate& dia)
 {
-    return {dia.toString(QStringLiteral("yyyy-MM-dd"))};
+    const QString formato = QStringLiteral("yyyy-MM-dd");
+    return {dia.toString(formato), dia.addDays(1).toString(formato)};
 }
 
 // A query that failed: the database layer has shown why.

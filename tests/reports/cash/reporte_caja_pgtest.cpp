@@ -1,21 +1,27 @@
 // The X and Z reports with the back office: the printed texts (golden files), the
 // writes after a real print, the retries, the closing's Z report, the reports for
 // a chosen date and the IGV and service block.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <iostream>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
 #include "core/impresion.h"
+#include "core/servidores.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 #include "mainwin/ventanas.h"
+#include "reports/cash/alcance_reporte.h"
 #include "reports/cash/bloques_reporte.h"
 #include "reports/cash/datos_caja_prueba.h"
 #include "reports/cash/igv_servicio.h"
 #include "reports/cash/registro.h"
 #include "reports/cash/reporte_xz.h"
 #include "support/carpeta_prueba.h"
+#include "support/consultas_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/golden_prueba.h"
 #include "support/impresora_prueba.h"
@@ -570,6 +576,131 @@ TEST_F(BloqueIGV, SinServidorNoAgregaNada)
     EXPECT_EQ(b.LineasBloque(), 0);
     ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
     EXPECT_TRUE(prueba::Dialogos().Mensajes()[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")));
+}
+
+// ---------------------------------------------------------------- a year of history
+
+// A desk with a year of closed history (500,000 Operacion rows, 1,400 a day from
+// 1 July 2023 to 7 July 2024, every kind of row) and a busy open day, 8 July 2024:
+// 5,000 rows above the watermark in two turns; statistics gathered.
+class ReportesConHistoria : public ReportesCaja {
+protected:
+    static QString Filas(int cuantas, const QString& codigo, const QString& fecha, const QString& turno, int abierto)
+    {
+        return QStringLiteral(
+                   "INSERT INTO Operacion (cOperCode, cUserDesc, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, "
+                   "nServicio, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, nMontoSoles, "
+                   "nMontoDolares, cEmisor, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto) "
+                   "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ")
+               + QString::number(cuantas) + QStringLiteral(") SELECT ") + codigo
+               + QStringLiteral(", 'cajero', '01', CASE WHEN x % 2 = 0 THEN 0 ELSE 100 + x % 50 END, 1, 10, 0, 10, ") + fecha
+               + QStringLiteral(", CASE WHEN x % 100 < 85 THEN 1 WHEN x % 100 < 93 THEN 2 WHEN x % 100 < 95 THEN 3 "
+                                "WHEN x % 100 < 96 THEN 5 ELSE 1 END, '001', ")
+               + turno
+               + QStringLiteral(", CASE WHEN x % 100 < 10 THEN '01' WHEN x % 100 < 90 THEN '02' WHEN x % 100 < 93 THEN '10' "
+                                "WHEN x % 100 < 95 THEN '14' ELSE '' END, 'B01', ")
+               + codigo
+               + QStringLiteral(", CASE WHEN x % 2 = 0 THEN 20 ELSE 0 END, CASE WHEN x % 97 = 0 THEN 5 ELSE 0 END, "
+                                "CASE WHEN x % 33 = 0 THEN 'VIS' ELSE '' END, CASE WHEN x % 211 = 0 THEN 1 ELSE 0 END, "
+                                "CASE WHEN x % 422 = 0 THEN x / 2 ELSE 0 END, ")
+               + QString::number(abierto) + QStringLiteral(" FROM n");
+    }
+    void SetUp() override
+    {
+        ReportesCaja::SetUp();
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(Filas(500000, QStringLiteral("x / 2 + 1"),
+                               QStringLiteral("date('2023-07-01', '+' || (x / 1400) || ' days') || ' ' || "
+                                              "printf('%02d:%02d:00', 9 + (x % 700) / 60, x % 60)"),
+                               QStringLiteral("'01'"), 0));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cOperId = (SELECT MAX(cOperID) FROM Operacion), cOperIdP = 0"));
+        carpeta.Ejecutar(Filas(5000, QStringLiteral("300000 + x / 2"),
+                               QStringLiteral("'2024-07-08 ' || printf('%02d:%02d:00', 9 + (x % 600) / 60, x % 60)"),
+                               QStringLiteral("CASE WHEN x < 2500 THEN '01' ELSE '02' END"), 1));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDesc, sProdDescCrta, cCodCatalogo) "
+                                        "WITH RECURSIVE n(x) AS (SELECT 103 UNION ALL SELECT x + 1 FROM n WHERE x < 149) "
+                                        "SELECT '01', x, 'P' || x, 'P' || x, 'C' || x FROM n"));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Tipo_Cambio (dTipoCambFech, nTipoCambMont) VALUES ('2024-03-15', 3.71)"));
+        carpeta.Ejecutar(QStringLiteral("ANALYZE"));
+    }
+
+    // Every statement that reads the history (Operacion, OperacionParalela,
+    // CabeceraZ) must reach its rows through the watermark or the date range:
+    // no scan, and no index walked without a bound. (The largest operation code
+    // of the marker row is read from the end of its index: one entry.)
+    static void EsperarIndices(const QStringList& sentencias)
+    {
+        static const QRegularExpression historia(QStringLiteral("\\b(Operacion|OperacionParalela|CabeceraZ)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        int revisadas = 0;
+        for (const QString& sql : sentencias) {
+            const QString t = sql.trimmed();
+            if (!t.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || !historia.match(t).hasMatch()
+                || t.startsWith(QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion")))
+                continue;
+            ++revisadas;
+            const QString plan = prueba::PlanConsulta(t);
+            for (const QString& paso : plan.split(QStringLiteral(" | "))) {
+                EXPECT_FALSE(paso.startsWith(QStringLiteral("SCAN "))) << t.toStdString() << "\n  " << plan.toStdString();
+                if (paso.contains(QStringLiteral(" USING ")) && !paso.contains(QStringLiteral("Producto")))
+                    EXPECT_TRUE(paso.contains(QStringLiteral("rowid>?")) || paso.contains(QStringLiteral("cOperCode>?"))
+                                || paso.contains(QStringLiteral("rowid=?")) || paso.contains(QStringLiteral("cOperCode=?"))
+                                || paso.contains(QStringLiteral("dOperFech>? AND dOperFech<?"))
+                                || paso.contains(QStringLiteral("Fecha>? AND Fecha<?")))
+                        << t.toStdString() << "\n  " << plan.toStdString();
+            }
+        }
+        EXPECT_GT(revisadas, 20);
+    }
+};
+
+TEST_F(ReportesConHistoria, CadaConsultaDeLosReportesUsaLaMarcaOLaFecha)
+{
+    prueba::RegistroConsultas registro;
+    ASSERT_TRUE(Ventanas().ReporteX(principal));
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("15/03/2024"));
+    ASSERT_TRUE(ReportesEspecialesFecha(principal, QStringLiteral("Z"), false));
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("08/07/2024"));
+    ASSERT_TRUE(ReportesEspecialesFecha(principal, QStringLiteral("X"), true));
+    principal.iIntentoReporte = 1;
+    ASSERT_TRUE(ReporteZCierre(principal));
+    EsperarIndices(registro.Sentencias());
+    // The report of the history day was printed.
+    QByteArray impreso;
+    for (const QString& t : Trabajos())
+        impreso += salida.Leer(QStringLiteral("cola/") + t);
+    EXPECT_TRUE(impreso.contains("\r\n15/03/2024 18:30 (vie) NS:NS-0001\r\n"));
+}
+
+TEST_F(ReportesConHistoria, LasCifrasSeLeenEnMilisegundos)
+{
+    // The program opens the back office's connection at start-up.
+    ASSERT_NE(ConexionServidor(Servidor::Logistica, true), nullptr);
+    QElapsedTimer reloj;
+    reloj.start();
+    const FigurasReporteXZ x = LeerFigurasReporteXZ(AlcancePeriodoAbierto(), true, false);
+    const qint64 msX = reloj.restart();
+    const FigurasReporteXZ z = LeerFigurasReporteXZ(AlcanceDia(QDate(2024, 3, 15)), false, true);
+    const qint64 msDia = reloj.restart();
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("15/03/2024"));
+    ASSERT_TRUE(ReportesEspecialesFecha(principal, QStringLiteral("Z"), false));
+    const qint64 msReporteDia = reloj.restart();
+    ASSERT_TRUE(ReporteX(principal));
+    const qint64 msReporteX = reloj.elapsed();
+    std::cout << "X figures of the day: " << msX << " ms; Z figures of a history day: " << msDia
+              << " ms; Z report of a typed date: " << msReporteDia << " ms; whole X report: " << msReporteX << " ms\n";
+    // The same rows as a plain reading of the table.
+    EXPECT_EQ(QString::number(x.nItems),
+              Valor(QStringLiteral("SELECT SUM(nProdCant) FROM Operacion WHERE cOperFlagAbierto = 1 AND cTurnoCodi = '02' "
+                                   "AND cOperTipo IN (1, 2, 3) AND cProdCode <> 0 AND cOperFlagAnula = 0")));
+    EXPECT_EQ(QString::number(z.nItems),
+              Valor(QStringLiteral("SELECT SUM(nProdCant) FROM Operacion WHERE substr(dOperFech, 1, 10) = '2024-03-15' "
+                                   "AND cOperTipo IN (1, 2, 3) AND cProdCode <> 0 AND cOperFlagAnula = 0")));
+    // A scan of the history takes far longer than this on any machine.
+    EXPECT_LT(msX, 250);
+    EXPECT_LT(msDia, 250);
+    EXPECT_LT(msReporteDia, 500);
+    EXPECT_LT(msReporteX, 500);
 }
 
 } // namespace
