@@ -66,7 +66,6 @@ void Sincronizar(bool bMaestros, bool bDiaAnterior, const QString& nombre)
 // starts (it would print into the report or end the program under it).
 void EjecutarEntrada(const std::function<void()>& entrada)
 {
-    // During the printer's wait the window keeps taking input; nothing starts then.
     if (ImpresionEnEspera()) {
         MsgInfo(kMensajeImpresionEnCurso);
         return;
