@@ -664,6 +664,13 @@ TEST_F(ReportesConHistoria, CadaConsultaDeLosReportesUsaLaMarcaOLaFecha)
     ASSERT_TRUE(ReportesEspecialesFecha(principal, QStringLiteral("X"), true));
     principal.iIntentoReporte = 1;
     ASSERT_TRUE(ReporteZCierre(principal));
+    // The block of the alternate printer's reports, with its parallel service.
+    BufferReporte periodo;
+    ReportesConsolidado(periodo, true, 2);
+    BufferReporte dia;
+    ReportesConsolidadoFecha(dia, QDate(2024, 3, 15), true, 2);
+    EXPECT_EQ(periodo.LineasBloque(), 22);
+    EXPECT_EQ(dia.LineasBloque(), 22);
     EsperarIndices(registro.Sentencias());
     // The report of the history day was printed.
     QByteArray impreso;
