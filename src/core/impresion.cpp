@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -68,6 +71,7 @@ struct ModuloImpresion {
     ImpresoraSistema actual;
     std::unique_ptr<QPrinter> impresora;
     std::function<void(int)> pausa;
+    bool esperando = false;                // a print wait is in progress
 };
 
 ModuloImpresion& Modulo()
@@ -155,13 +159,43 @@ bool Enviar(const QString& archivo, short nImpresora, const QString& puertoActua
     return true;
 }
 
+// The pause after a report block: no other print starts while it lasts.
 void Pausar(int segundos)
 {
     ModuloImpresion& m = Modulo();
+    struct Espera {
+        bool& esperando;
+        explicit Espera(bool& e) : esperando(e) { esperando = true; }
+        ~Espera() { esperando = false; }
+        Espera(const Espera&) = delete;
+        Espera& operator=(const Espera&) = delete;
+    } espera(m.esperando);
     if (m.pausa)
         m.pausa(segundos);
     else
-        QThread::sleep(static_cast<unsigned long>(segundos));
+        EsperarProcesandoEventos(segundos * 1000);
+}
+
+// A print asked for while a print wait is in progress (from a window still taking
+// input) is refused: it would mix its jobs into the report being printed.
+bool RechazarDuranteEspera()
+{
+    if (!Modulo().esperando)
+        return false;
+    MsgInfo(kMensajeImpresionEnCurso);
+    return true;
+}
+
+// The bytes of block i of a report of blocks 0..nUltimo.
+QByteArray BytesBloque(const QStringList& bloques, int i, int nUltimo)
+{
+    QByteArray trabajo;
+    if (i == 0)
+        trabajo += kInicializar;
+    trabajo += BytesImpresora(bloques[i]) + kFinLinea;
+    if (i == nUltimo)
+        trabajo += AvancePapel() + kCorte;
+    return trabajo;
 }
 
 QByteArray PulsoGaveta(const QString& modelo)
@@ -266,6 +300,8 @@ QFont FuenteTicket()
 
 bool ImprimirEnImpresora(const QString& texto)
 {
+    if (RechazarDuranteEspera())
+        return false;
     QPrinter& impresora = Impresora();
     QPainter pintor;
     if (!pintor.begin(&impresora)) {
@@ -363,6 +399,8 @@ QString SiguienteCorrelativo(short nImpresora)
 
 bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombreTrabajo)
 {
+    if (RechazarDuranteEspera())
+        return false;
     const QString nombre = NombreTrabajo(nombreTrabajo);
     const QString archivo = CarpetaTrabajos() + QLatin1Char('/') + nombre + QStringLiteral(".prn");
     QString error;
@@ -381,33 +419,47 @@ bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombre
 
 bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo, const QString& nombreTrabajo)
 {
+    EnvioReporte envio;
+    return ImprimirTextos(bloques, nImpresora, nUltimo, nombreTrabajo, envio);
+}
+
+bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo, const QString& nombreTrabajo,
+                    EnvioReporte& envio, const std::function<void()>& alEntregar)
+{
+    if (RechazarDuranteEspera())
+        return false;
     if (nUltimo >= bloques.size())
         return Fallo(QStringLiteral("El reporte no tiene el bloque ") + QString::number(nUltimo));
+    if (envio.nEnviados > nUltimo + 1)
+        envio.nEnviados = nUltimo + 1;
 
     const QString nombre = NombreTrabajo(nombreTrabajo);
     const QString carpeta = CarpetaTrabajos();
     const QString archivo = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".prn");
     QFile copia(carpeta + QLatin1Char('/') + nombre + QLatin1Char('_')
                 + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".prn"));
-    if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto falloCopia = [&copia] {
         return Fallo(QStringLiteral("No se pudo escribir el archivo ") + copia.fileName() + QStringLiteral(": ")
                      + copia.errorString());
+    };
+    if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return falloCopia();
+    // Going on after a failed block: the copy gets again what was handed over, so
+    // that it holds the whole report once.
+    for (int i = 0; i < envio.nEnviados; ++i) {
+        const QByteArray trabajo = BytesBloque(bloques, i, nUltimo);
+        if (copia.write(trabajo) != trabajo.size())
+            return falloCopia();
+    }
 
     const EstadoPrograma& e = Estado();
-    for (int i = 0; i <= nUltimo; ++i) {
-        QByteArray trabajo;
-        if (i == 0)
-            trabajo += kInicializar;
-        trabajo += BytesImpresora(bloques[i]) + kFinLinea;
-        if (i == nUltimo)
-            trabajo += AvancePapel() + kCorte;
-
+    for (int i = envio.nEnviados; i <= nUltimo; ++i) {
+        const QByteArray trabajo = BytesBloque(bloques, i, nUltimo);
         QString error;
         if (!EscribirArchivo(archivo, trabajo, &error))
             return Fallo(error);
         if (copia.write(trabajo) != trabajo.size() || !copia.flush())
-            return Fallo(QStringLiteral("No se pudo escribir el archivo ") + copia.fileName() + QStringLiteral(": ")
-                         + copia.errorString());
+            return falloCopia();
 
         const QString puertoPrinter = LeerPuertoPrinter();
         const QString puertoActual = ImpresoraActual().puerto;
@@ -416,10 +468,31 @@ bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo,
                   + QStringLiteral(";psPuertoPrint:") + puertoPrinter + QStringLiteral(";"));
         if (!Enviar(archivo, nImpresora, puertoActual, puertoPrinter, nombre))
             return false;
+        envio.nEnviados = i + 1;
+        if (i == nUltimo) {
+            copia.close();
+            if (alEntregar)
+                alEntregar();
+        }
         Pausar(static_cast<int>(bloques[i].size() / 150) + 1);
     }
-    copia.close();
     return true;
+}
+
+bool ImpresionEnEspera()
+{
+    return Modulo().esperando;
+}
+
+void EsperarProcesandoEventos(int milisegundos)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(std::max(milisegundos, 0)));
+        return;
+    }
+    QEventLoop bucle;
+    QTimer::singleShot(std::max(milisegundos, 0), &bucle, &QEventLoop::quit);
+    bucle.exec();
 }
 
 void EstablecerPausaImpresion(std::function<void(int segundos)> pausa)

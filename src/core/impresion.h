@@ -93,7 +93,8 @@ QFont FuenteTicket();
 
 // Prints the lines of `texto` (CR LF or LF) through the current printer object in
 // FuenteTicket, a new page when one is full, and ends the document. False (with
-// the reason shown) when the printer cannot start the document.
+// the reason shown) when the printer cannot start the document or a print wait is
+// in progress.
 bool ImprimirEnImpresora(const QString& texto);
 
 // ---------------------------------------------------------------- header, serial, correlative
@@ -119,19 +120,48 @@ QString SiguienteCorrelativo(short nImpresora);
 
 // One raw job holding `texto` for printer `nImpresora` (1 main, anything else the
 // alternate). One trace line in the daily log. False when the job could not be
-// written or sent.
+// written or sent (or a print wait is in progress).
 bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombreTrabajo = {});
+
+// Where a report in blocks stands: how many of its blocks (from block 0) have been
+// handed to the printer. A retry of the same report passes it again and prints
+// only what is left.
+struct EnvioReporte {
+    int nEnviados = 0;
+};
 
 // A report in blocks 0..nUltimo: one raw job per block (the first one initialises
 // the printer, the last one feeds and cuts), a dated copy of the whole report
 // "<Temp>/<job name>_ddMMyyyy.prn", a pause after each block of
 // (characters / 150 + 1) seconds. Stops at the first block that fails, false.
 // An nUltimo beyond the blocks given is a failure before anything is written.
+//
+// The second form goes on from `envio` (blocks already handed over are not sent
+// again; the dated copy still holds the whole report once) and advances it block
+// by block. `alEntregar` runs as soon as the last block has been handed over,
+// before its pause: what the report stores once printed is stored then, not after
+// the wait.
 bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo,
                     const QString& nombreTrabajo = {});
+bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo, const QString& nombreTrabajo,
+                    EnvioReporte& envio, const std::function<void()>& alEntregar = {});
+
+// The print wait. The pause after each report block does not sleep on the
+// window's thread: it waits in an event loop of its own, so the windows keep
+// painting and the timers run. While it lasts ImpresionEnEspera() is true and no
+// other print may start: ImprimirTexto, ImprimirTextos and ImprimirEnImpresora
+// refuse with kMensajeImpresionEnCurso (the main window refuses its entries too).
+bool ImpresionEnEspera();
+inline const QString kMensajeImpresionEnCurso =
+    QStringLiteral("Hay una impresión en curso. Espere a que termine para continuar.");
+
+// The real wait: returns after `milisegundos`, processing the events of the
+// window's thread meanwhile.
+void EsperarProcesandoEventos(int milisegundos);
 
 // The pause between report blocks (seconds); tests record it instead of waiting.
-// An empty function restores the real pause.
+// An empty function restores the real pause (EsperarProcesandoEventos). Either
+// runs with ImpresionEnEspera() true.
 void EstablecerPausaImpresion(std::function<void(int segundos)> pausa);
 
 // Pulses the cash drawer of `modelo` ("SAMSUNG", "EPSON" or "START", blanks and

@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/utilidades.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 
 namespace teskpos {
@@ -94,9 +95,21 @@ std::optional<double> LeerImporteApertura(const QString& texto)
     return formato::LeerNumero(texto, regla);
 }
 
+bool CierreImpideApertura()
+{
+    if (!CierreEnCurso(LeerPasoCierre()))
+        return false;
+    Dialogos().Mensaje(kMensajeCierrePendiente, IconoMensaje::Informacion, kTituloMensaje);
+    return true;
+}
+
 ResultadoApertura AperturarCaja(double importeSoles, double importeDolares, IVentanaPrincipal& principal)
 {
     ResultadoApertura r;
+    // A closing interrupted after its Z report leaves the desk closed but its
+    // period still open: it must be finished first.
+    if (CierreImpideApertura())
+        return r;
     if (!(importeSoles >= 0) || !(importeDolares >= 0)) {
         MsgInfo(kMensajeImporteNegativo);
         return r;

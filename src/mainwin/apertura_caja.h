@@ -13,6 +13,10 @@
 //      stale too: every one of them is closed;
 //   3. Configuracion: turn "01", the two opening amounts, the two watermarks;
 //   4. the stale rows of both tables closed.
+// While a day closing is under way (Configuracion.iCierreCaja 1 to 5) the desk
+// cannot be opened: the closing has still to close the rows of its period, and a
+// new day's sales would be closed with them and reported by no Z. The opening says
+// so (kMensajeCierrePendiente) and writes nothing.
 // Any failed step rolls everything back: the desk stays closed, psTurno keeps its
 // value and "No se pudo aperturar la Caja." is shown (the database layer has
 // reported the failure itself first). Saving again repeats the whole sequence.
@@ -35,6 +39,9 @@ inline const QString kMensajeNoAperturada = QStringLiteral("No se pudo aperturar
 inline const QString kMensajeOperacionesAnteriores =
     QStringLiteral("NO se cerraron operaciones anteriores. ") + QStringLiteral("\r\n")
     + QStringLiteral("Recuerde que debe procesar el menu SINCRONIZAR DATOS (DIA ANTERIOR) antes del mediodia!!! ");
+inline const QString kMensajeCierrePendiente =
+    QStringLiteral("No se puede aperturar la caja: el cierre de caja no ha concluido. "
+                   "Elija \"Reporte Z\" para terminarlo.");
 inline const QString kTituloMensaje = QStringLiteral("Mensaje");
 inline const QString kLogOperacionesAnteriores =
     QStringLiteral("frmApertura.cmdGrabar_Click - ") + QStringLiteral("No se cerraron operaciones");
@@ -64,8 +71,12 @@ struct ResultadoApertura {
     int nParalelasAnteriores = 0;    // stale OperacionParalela rows closed
 };
 
-// Opens the cash desk with the given opening amounts (see above). An amount below
-// 0 opens nothing: kMensajeImporteNegativo.
+// True, after saying so (kMensajeCierrePendiente), while a day closing is under
+// way; the "Iniciar Caja" entry asks before it shows the opening window.
+bool CierreImpideApertura();
+
+// Opens the cash desk with the given opening amounts (see above): not while a
+// closing is under way; an amount below 0 opens nothing (kMensajeImporteNegativo).
 ResultadoApertura AperturarCaja(double importeSoles, double importeDolares, IVentanaPrincipal& principal);
 
 } // namespace teskpos

@@ -1,5 +1,6 @@
 #include "mainwin/cierre_caja.h"
 
+#include "core/arranque.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -11,11 +12,6 @@
 namespace teskpos {
 
 namespace {
-
-bool GuardarPaso(int paso)
-{
-    return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("update configuracion set icierrecaja=%1").arg(paso), true);
-}
 
 // Runs one step; an empty step is not available yet. A step that did not do its
 // work keeps the closing where it is.
@@ -42,6 +38,11 @@ QString ValorTexto(const QString& sql, const QString& columna)
 
 } // namespace
 
+bool GuardarPasoCierre(int paso)
+{
+    return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("update configuracion set icierrecaja=%1").arg(paso), true);
+}
+
 ServiciosCierre& Cierre()
 {
     static ServiciosCierre servicios;
@@ -62,7 +63,7 @@ bool VerificaOperaciones()
     clsRecordset rs;
     if (DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT cOperId FROM Configuracion"), rs) && !rs.Vacio())
         marca = NuloACadena(rs[QStringLiteral("cOperId")]);
-    QString sql = QStringLiteral(" SELECT count(*) AS TOTAL FROM Operacion o WHERE o.cOperTipo in (1,2,3,4,5)");
+    QString sql = QStringLiteral(" SELECT count(*) AS TOTAL FROM Operacion o WHERE +o.cOperTipo in (1,2,3,4,5)");
     QVariantList valores;
     if (!marca.isEmpty()) {
         sql += QStringLiteral("   and o.cOperId > ? ");
@@ -86,30 +87,33 @@ int EjecutarCierre(IVentanaPrincipal& principal)
     }
     ServiciosCierre& servicios = Cierre();
     if (s == 0 || s == 6) {
-        if (!GuardarPaso(1))
+        if (!GuardarPasoCierre(1))
             return s;
         s = 1;
     }
     if (s == 1) {
-        if (!EjecutarPaso(servicios.EnviarZ1, principal, QStringLiteral("Envío del resumen Z1")) || !GuardarPaso(2))
+        if (!EjecutarPaso(servicios.EnviarZ1, principal, QStringLiteral("Envío del resumen Z1")) || !GuardarPasoCierre(2))
             return 1;
         s = 2;
     }
     if (s == 2) {
         principal.bCerrar = false;
         principal.iIntentoReporte = 1;
-        if (!EjecutarPaso(servicios.ReporteZ1, principal, QStringLiteral("Reporte Z1")) || !GuardarPaso(3))
+        if (!EjecutarPaso(servicios.ReporteZ1, principal, QStringLiteral("Reporte Z1")) || !GuardarPasoCierre(3))
             return 2;
         s = 3;
     }
     if (s == 3) {
         principal.iIntentoReporte = 1;
-        if (!EjecutarPaso(servicios.ReporteZ, principal, QStringLiteral("Reporte Z")) || !GuardarPaso(4))
+        if (!EjecutarPaso(servicios.ReporteZ, principal, QStringLiteral("Reporte Z")) || !GuardarPasoCierre(4))
             return 3;
         s = 4;
     }
     if (s == 4) {
-        if (!EjecutarPaso(servicios.CuadreCaja, principal, QStringLiteral("Cuadre de Caja")) || !GuardarPaso(5))
+        // The stored step says this closing's Z has printed: the balancing prints
+        // its slips, also when the closing resumes here after a restart.
+        principal.bCerrar = true;
+        if (!EjecutarPaso(servicios.CuadreCaja, principal, QStringLiteral("Cuadre de Caja")) || !GuardarPasoCierre(5))
             return 4;
         s = 5;
     }
@@ -145,7 +149,7 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
                 QStringLiteral("cOperCodex"));
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cOperId = ") + idOperacion
                                                         + QStringLiteral(", cOperIdP = ") + idParalela, true)
-                && GuardarPaso(6);
+                && GuardarPasoCierre(6);
         }
         if (ok) {
             // The back office may have gone away since start-up: the shared
@@ -160,6 +164,9 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
             local.RollbackTrans();
             return false;
         }
+        // The day's rows have moved from the open period to the history: the
+        // planner's statistics follow, so that the reports keep their indexes.
+        ActualizarEstadisticasLocales();
     }
     e.pbSincronizaMaestros = false;
     e.pbOmitirCabeceraZ1 = true;

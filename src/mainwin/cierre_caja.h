@@ -10,15 +10,35 @@
 //   4       cash balancing                      -> 5
 //   5       close the period (BlanqueaTransacciones), which stores 6
 //
-// A step that did not do its work (a summary not sent, a report given up, a step
-// whose part of the program is not available) leaves the stored step where it is
-// and says so: the next "Reporte Z" resumes there.
+// A step that did not do its work (a summary not sent, a report given up, a
+// balancing whose slips did not print, a step whose part of the program is not
+// available) leaves the stored step where it is and says so: the next "Reporte Z"
+// resumes there, and resuming at a step does that step's work (the balancing
+// prints its slips after a restart too). The Z report stores 4 in the transaction
+// of its counters, and the balancing stores 5 once its count is stored and its
+// slips are out, so a stop between a step's work and its marker loses nothing.
 #include <QString>
 #include <functional>
 
 namespace teskpos {
 
 class IVentanaPrincipal;
+
+// The steps stored in Configuracion.iCierreCaja (0 or 6: no closing under way).
+inline constexpr int kCierreIniciado = 1;     // closing begun
+inline constexpr int kCierreZ1Enviado = 2;    // Z1 summary sent
+inline constexpr int kCierreReporteZ1 = 3;    // Z1 report printed
+inline constexpr int kCierreReporteZ = 4;     // Z report printed, turn closed
+inline constexpr int kCierreCuadre = 5;       // cash balancing done
+inline constexpr int kCierreTerminado = 6;    // period closed
+
+// True while a stored step says a closing is under way (1 to 5).
+constexpr bool CierreEnCurso(int paso) { return paso >= kCierreIniciado && paso < kCierreTerminado; }
+
+// Stores a closing step on the local connection: inside the caller's transaction
+// when one is open, so that a step's marker goes with the step's work. False (the
+// database layer has shown why) when it failed.
+bool GuardarPasoCierre(int paso);
 
 // The work of each step that lies in other parts of the program. A step gets the
 // main window that runs the closing and answers true when it did its work. An
@@ -28,7 +48,7 @@ struct ServiciosCierre {
     PasoCierre EnviarZ1;                 // step 1
     PasoCierre ReporteZ1;                // step 2
     PasoCierre ReporteZ;                 // step 3 (empties the turn, menus for a closed desk)
-    PasoCierre CuadreCaja;               // step 4 (the balancing window, modal)
+    PasoCierre CuadreCaja;               // step 4 (the balancing window, modal; bCerrar is set first)
     std::function<bool()> Sincronizar;   // after step 5 (no masters, no new Z1 header)
 };
 
@@ -46,8 +66,9 @@ int LeerPasoCierre();
 int EjecutarCierre(IVentanaPrincipal& principal);
 
 // Step 5: closes every open operation locally and the closing's Z1 header on the
-// back office, stores the new watermarks and 6, synchronises, and disables the
-// desk buttons. False (stored step stays 5) when a statement failed.
+// back office, stores the new watermarks and 6, refreshes the local database's
+// statistics, synchronises, and disables the desk buttons. False (stored step
+// stays 5) when a statement failed.
 bool BlanqueaTransacciones(IVentanaPrincipal& principal);
 
 } // namespace teskpos

@@ -13,6 +13,7 @@
 #include "core/impresion.h"
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
+#include "mainwin/cierre_caja.h"
 
 namespace teskpos {
 
@@ -177,15 +178,18 @@ QString Version()
     return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
 
-// A slip on printer 1 (main) or 2 (alternate), by the printer's print mode.
-void ImprimirSegunModo(const QString& texto, short nImpresora, short nModo, const QString& trabajo)
+// A slip on printer 1 (main) or 2 (alternate), by the printer's print mode (a mode
+// other than 0 and 1 prints nothing). False when the printing failed (the printing
+// module has said why).
+bool ImprimirSegunModo(const QString& texto, short nImpresora, short nModo, const QString& trabajo)
 {
     const EstadoPrograma& e = Estado();
     SeleccionarImpresora(nImpresora == 1 ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
     if (nModo == 0)
-        ImprimirEnImpresora(texto + QStringLiteral("\r\n \r\n "));
-    else if (nModo == 1)
-        ImprimirTexto(texto, nImpresora, trabajo);
+        return ImprimirEnImpresora(texto + QStringLiteral("\r\n \r\n "));
+    if (nModo == 1)
+        return ImprimirTexto(texto, nImpresora, trabajo);
+    return true;
 }
 
 const QString kFinLinea = QStringLiteral("\r\n");
@@ -425,7 +429,8 @@ QString FechaConteoCuadre()
     return FechaHoraActual();
 }
 
-ResultadoCuadre ImprimirCuadre(const TextosCuadre& conjunto0, const TextosCuadre& conjunto1, const QString& sEntregado)
+ResultadoCuadre ImprimirCuadre(const TextosCuadre& conjunto0, const TextosCuadre& conjunto1, const QString& sEntregado,
+                               const std::optional<int>& pasoCierre)
 {
     ResultadoCuadre r;
     const EstadoPrograma& e = Estado();
@@ -477,14 +482,17 @@ ResultadoCuadre ImprimirCuadre(const TextosCuadre& conjunto0, const TextosCuadre
 
     pie.sCorrelativo = SiguienteCorrelativo(2);
     r.sTextoZ1 = TextoCuadreZ1(tabla0, pie);
-    if (r.bGuardado)
-        ImprimirSegunModo(r.sTextoZ1, 2, e.pnFlagCortaPapelALT, QStringLiteral("Cuadre1"));
+    if (r.bGuardado && !ImprimirSegunModo(r.sTextoZ1, 2, e.pnFlagCortaPapelALT, QStringLiteral("Cuadre1")))
+        r.bFalloImpresion = true;
 
     // "CUADRE CAJA": not stored, printed whatever happened to the first slip.
     CargarCabeceraImpresion();
     pie.sCorrelativo = SiguienteCorrelativo(1);
     r.sTexto = TextoCuadre(LineasCabecera(), LineasTablaCuadre(conjunto1, sEntregado, false), pie);
-    ImprimirSegunModo(r.sTexto, 1, e.pnFlagCortaPapel, QStringLiteral("Cuadre"));
+    if (!ImprimirSegunModo(r.sTexto, 1, e.pnFlagCortaPapel, QStringLiteral("Cuadre")))
+        r.bFalloImpresion = true;
+
+    r.bConcluido = r.bGuardado && !r.bFalloImpresion && (!pasoCierre || GuardarPasoCierre(*pasoCierre));
     return r;
 }
 

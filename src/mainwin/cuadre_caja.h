@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace teskpos {
 
@@ -124,6 +125,10 @@ struct ResultadoCuadre {
     bool bGuardado = false;      // all twelve lines of the Z1 slip were stored
     QString sTextoZ1;            // the slips as built (empty when not built)
     QString sTexto;
+    bool bFalloImpresion = false; // a slip failed to print (the printing module said why)
+    // The count's work is done: numbered, all twelve lines stored, no slip failed
+    // and, when asked, the closing's next step stored after them.
+    bool bConcluido = false;
 };
 
 // Stores and prints the two slips from the box texts: "CUADRE CAJA Z1" from set 0,
@@ -133,7 +138,10 @@ struct ResultadoCuadre {
 // printer (job "Cuadre"), not stored, printed whatever happened to the first.
 // Each printer prints by its mode: 0 the printer object, 1 a raw job, other
 // values nothing. Correlatives are drawn for both slips once numbered.
+// `pasoCierre`: the day closing's next step, stored once the count is stored and
+// both slips have gone out; a slip that failed leaves it unstored, so that the
+// closing stays at the balancing (and says so) and does it again when resumed.
 ResultadoCuadre ImprimirCuadre(const TextosCuadre& conjunto0, const TextosCuadre& conjunto1,
-                               const QString& sEntregado);
+                               const QString& sEntregado, const std::optional<int>& pasoCierre = std::nullopt);
 
 } // namespace teskpos

@@ -19,6 +19,7 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/utilidades.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 
 namespace teskpos {
@@ -143,6 +144,7 @@ frmCuadre::frmCuadre(IVentanaPrincipal& principal, QWidget* parent)
 
 void frmCuadre::Inicio(short nModo)
 {
+    bCierre_ = nModo == 1;
     if (nModo == 1) {
         tabCuadre_->setTabEnabled(kTabFichas, false);
         tabCuadre_->setTabEnabled(kTabProductos, false);
@@ -263,14 +265,18 @@ void frmCuadre::Command1_Click()
         return;
     CajaEditada(false);
     CajaEditada(true);
-    if (principal_.bCerrar)
+    concluido_ = true;
+    if (principal_.bCerrar) {
         Imprimir();
+        concluido_ = impresion_->bConcluido;
+    }
     accept();
 }
 
 void frmCuadre::Imprimir()
 {
-    impresion_ = ImprimirCuadre(Conjunto0(), conjunto1_, txtEntregado_->text());
+    impresion_ = ImprimirCuadre(Conjunto0(), conjunto1_, txtEntregado_->text(),
+                                bCierre_ ? std::optional<int>(kCierreCuadre) : std::nullopt);
 }
 
 bool MostrarCuadreCaja(IVentanaPrincipal& principal, QWidget* padre)
@@ -278,7 +284,7 @@ bool MostrarCuadreCaja(IVentanaPrincipal& principal, QWidget* padre)
     frmCuadre dlg(principal, padre);
     dlg.Inicio(1);
     dlg.exec();
-    return true;
+    return dlg.Concluido();
 }
 
 } // namespace teskpos

@@ -37,8 +37,14 @@ public:
     frmCuadre(const frmCuadre&) = delete;
     frmCuadre& operator=(const frmCuadre&) = delete;
 
-    // Mode 1 (the day closing): only the cash tab can be chosen.
+    // Mode 1 (the day closing): only the cash tab can be chosen, and a count that
+    // is stored and printed stores the closing's next step (the balancing is done).
     void Inicio(short nModo);
+
+    // The window was closed with its button and did its work: nothing to print
+    // (bCerrar false), or the count stored, both slips out and, in mode 1, the
+    // closing's next step stored. Closed any other way, or a slip that failed: false.
+    bool Concluido() const { return concluido_; }
 
     // Set 0 as its boxes show it, and set 1 (never on screen).
     TextosCuadre Conjunto0() const;
@@ -67,6 +73,8 @@ private:
     bool Rechazada(bool bDolares);
 
     IVentanaPrincipal& principal_;
+    bool bCierre_ = false;
+    bool concluido_ = false;
     TextosCuadre conjunto1_;
     std::optional<ResultadoCuadre> impresion_;
     QString cajaAceptada_[2]; // the last counted amount of each box (soles, dollars)
@@ -90,7 +98,9 @@ private:
 };
 
 // The balancing step of the day closing: the window in mode 1, modal, until the
-// cashier closes it. Always true: the step is done once the window is closed.
+// cashier closes it. True when it did its work (Concluido): the count stored, the
+// two slips printed and the closing's next step stored with them. Otherwise the
+// closing stays at the balancing and resuming it opens the window again.
 bool MostrarCuadreCaja(IVentanaPrincipal& principal, QWidget* padre);
 
 } // namespace teskpos

@@ -14,7 +14,9 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/frmAcercaDe.h"
+#include "core/impresion.h"
 #include "core/programa.h"
+#include "mainwin/apertura_caja.h"
 #include "mainwin/caja_dia.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmCuadre.h"
@@ -56,6 +58,25 @@ void Sincronizar(bool bMaestros, bool bDiaAnterior, const QString& nombre)
     else
         OpcionNoDisponible(nombre);
     e.pbSincronizaMaestros = true;
+}
+
+// Runs an entry of the menus or the toolbar. A failure inside it (a number out of
+// range, a report's run-time error, ...) is shown in an information box and ends
+// the entry, never the program. While a report waits for the printer, no entry
+// starts (it would print into the report or end the program under it).
+void EjecutarEntrada(const std::function<void()>& entrada)
+{
+    if (ImpresionEnEspera()) {
+        MsgInfo(kMensajeImpresionEnCurso);
+        return;
+    }
+    try {
+        entrada();
+    } catch (const std::exception& error) {
+        MsgInfo(QString::fromUtf8(error.what()));
+    } catch (...) {
+        MsgInfo(QStringLiteral("Error inesperado."));
+    }
 }
 
 const char* const kBotonesCaja[] = {"TipoCambio", "CajaRegistradora", "CambioTurno", "ReporteX", "ReporteZ"};
@@ -128,31 +149,37 @@ frmPrincipal::frmPrincipal(QWidget* parent)
     Agregar(mant, QStringLiteral("-"), QStringLiteral("mnuraya"));
     QAction* diaAnt = Agregar(mant, QStringLiteral("Sincronizar Datos (Dia Anterior)"), QStringLiteral("mnu_sincronizar_DiaAnt"));
     diaAnt->setEnabled(false);
-    connect(diaAnt, &QAction::triggered, this, [this] {
-        if (Dialogos().PreguntaSiNo(QStringLiteral("Seguro de Sincronizar Datos del dia anterior?"), QStringLiteral("Seleccione"),
-                                    IconoMensaje::Pregunta, RespuestaDefecto::Si))
-            Sincronizar(false, true, QStringLiteral("Sincronizar Datos (Dia Anterior)"));
+    connect(diaAnt, &QAction::triggered, this, [] {
+        EjecutarEntrada([] {
+            if (Dialogos().PreguntaSiNo(QStringLiteral("Seguro de Sincronizar Datos del dia anterior?"), QStringLiteral("Seleccione"),
+                                        IconoMensaje::Pregunta, RespuestaDefecto::Si))
+                Sincronizar(false, true, QStringLiteral("Sincronizar Datos (Dia Anterior)"));
+        });
     });
     Agregar(mant, QStringLiteral("-"), QStringLiteral("mnu_1"));
     connect(Agregar(mant, QStringLiteral("Sincronizar Datos"), QStringLiteral("mnu_sincronizar")), &QAction::triggered, this, [] {
-        const bool bMaestros =
-            Dialogos().PreguntaSiNo(QStringLiteral("¿Desea Sincronizar también las tablas maestras?"), QStringLiteral("Seleccione"),
-                                    IconoMensaje::Pregunta, RespuestaDefecto::Si);
-        Sincronizar(bMaestros, false, QStringLiteral("Sincronizar Datos"));
+        EjecutarEntrada([] {
+            const bool bMaestros = Dialogos().PreguntaSiNo(QStringLiteral("¿Desea Sincronizar también las tablas maestras?"),
+                                                           QStringLiteral("Seleccione"), IconoMensaje::Pregunta,
+                                                           RespuestaDefecto::Si);
+            Sincronizar(bMaestros, false, QStringLiteral("Sincronizar Datos"));
+        });
     });
     Agregar(mant, QStringLiteral("-"), QStringLiteral("mnulin"));
     connect(Agregar(mant, QStringLiteral("Depurar Tablas"), QStringLiteral("mnuDepurarTablas")), &QAction::triggered, this,
-            [this] { Abrir(Ventanas().DepurarTablas, QStringLiteral("Depurar Tablas"), this); });
+            [this] { EjecutarEntrada([this] { Abrir(Ventanas().DepurarTablas, QStringLiteral("Depurar Tablas"), this); }); });
     connect(Agregar(mant, QStringLiteral("&Usuarios"), QStringLiteral("mnuUsuarios")), &QAction::triggered, this,
-            [this] { Abrir(Ventanas().Usuarios, QStringLiteral("Usuarios"), this); });
+            [this] { EjecutarEntrada([this] { Abrir(Ventanas().Usuarios, QStringLiteral("Usuarios"), this); }); });
     connect(Agregar(mant, QStringLiteral("Configuración Parámetros"), QStringLiteral("mnuConfigParam")), &QAction::triggered, this,
             [this] {
-                if (Autorizar())
-                    Abrir(Ventanas().Parametros, QStringLiteral("Configuración Parámetros"), this);
+                EjecutarEntrada([this] {
+                    if (Autorizar())
+                        Abrir(Ventanas().Parametros, QStringLiteral("Configuración Parámetros"), this);
+                });
             });
     Agregar(mant, QStringLiteral("-"), QStringLiteral("mnu_rayita"));
     connect(Agregar(mant, QStringLiteral("Tipo de Tarjeta"), QStringLiteral("mnu_tiptar")), &QAction::triggered, this,
-            [this] { Abrir(Ventanas().TiposTarjeta, QStringLiteral("Tipo de Tarjeta"), this); });
+            [this] { EjecutarEntrada([this] { Abrir(Ventanas().TiposTarjeta, QStringLiteral("Tipo de Tarjeta"), this); }); });
 
     // "Operaciones"
     QMenu* oper = menuBar()->addMenu(QStringLiteral("Operaciones"));
@@ -169,27 +196,31 @@ frmPrincipal::frmPrincipal(QWidget* parent)
             connect(a, &QAction::triggered, this, [this, i = h.indice] { mnuOperaciones_Click(i); });
     }
     connect(Agregar(oper, QStringLiteral("Reporte Stock"), QStringLiteral("mnuRptStock")), &QAction::triggered, this,
-            [this] { Abrir(Ventanas().ReporteStock, QStringLiteral("Reporte Stock"), this); });
+            [this] { EjecutarEntrada([this] { Abrir(Ventanas().ReporteStock, QStringLiteral("Reporte Stock"), this); }); });
 
     // "Venta Futura"
     QMenu* futura = menuBar()->addMenu(QStringLiteral("Venta Futura"));
     connect(Agregar(futura, QStringLiteral("Operaciones"), QStringLiteral("mnuOperCtaCte")), &QAction::triggered, this, [this] {
-        CapturaTipoCambio(this);
-        if (Estado().pnTipoCambio != 0)
-            Abrir(Ventanas().VentaFutura, QStringLiteral("Venta Futura"), this);
+        EjecutarEntrada([this] {
+            CapturaTipoCambio(this);
+            if (Estado().pnTipoCambio != 0)
+                Abrir(Ventanas().VentaFutura, QStringLiteral("Venta Futura"), this);
+        });
     });
     connect(Agregar(futura, QStringLiteral("Consultas"), QStringLiteral("mnuConsCtaCte")), &QAction::triggered, this,
-            [this] { Abrir(Ventanas().ConsultasCtaCte, QStringLiteral("Consultas"), this); });
+            [this] { EjecutarEntrada([this] { Abrir(Ventanas().ConsultasCtaCte, QStringLiteral("Consultas"), this); }); });
 
     QAction* acerca = menuBar()->addAction(QStringLiteral("Acerca de..."));
     acerca->setObjectName(QStringLiteral("mnuAcercaDe"));
     connect(acerca, &QAction::triggered, this, [this] {
-        frmAcercaDe dlg(this);
-        dlg.exec();
+        EjecutarEntrada([this] {
+            frmAcercaDe dlg(this);
+            dlg.exec();
+        });
     });
     QAction* salir = menuBar()->addAction(QStringLiteral("&Salir"));
     salir->setObjectName(QStringLiteral("mnuSalir"));
-    connect(salir, &QAction::triggered, this, [] { TerminarPrograma(0); });
+    connect(salir, &QAction::triggered, this, [] { EjecutarEntrada([] { TerminarPrograma(0); }); });
 
     // Toolbar1
     Toolbar1_ = addToolBar(QStringLiteral("Toolbar1"));
@@ -307,12 +338,19 @@ bool frmPrincipal::Autorizar()
 
 void frmPrincipal::mnuMantenimiento_Click(short indice)
 {
+    EjecutarEntrada([this, indice] { Mantenimiento(indice); });
+}
+
+void frmPrincipal::Mantenimiento(short indice)
+{
     switch (indice) {
     case 2: Abrir(Ventanas().TipoCambioLista, QStringLiteral("Tipo de Cambio"), this); break;
     case 4: Abrir(Ventanas().ConfiguraTeclado, QStringLiteral("Configuración del Teclado"), this); break;
     case 5: Abrir(Ventanas().CabeceraImpresion, QStringLiteral("Cabecera de Impresión"), this); break;
     case 7: Abrir(Ventanas().ConfiguraImpresora, QStringLiteral("Configuración Impresora"), this); break;
     case 8:
+        if (CierreImpideApertura())
+            break;
         if (Ventanas().AperturaCaja)
             Ventanas().AperturaCaja(*this, this);
         else
@@ -323,6 +361,11 @@ void frmPrincipal::mnuMantenimiento_Click(short indice)
 }
 
 void frmPrincipal::mnuOperaciones_Click(short indice)
+{
+    EjecutarEntrada([this, indice] { Operaciones(indice); });
+}
+
+void frmPrincipal::Operaciones(short indice)
 {
     acceso_.bAcceso = false;
     iIntentoReporte = 0;
@@ -398,6 +441,11 @@ void frmPrincipal::CierreZ()
 
 void frmPrincipal::Toolbar1_ButtonClick(const QString& clave)
 {
+    EjecutarEntrada([this, &clave] { BotonCaja(clave); });
+}
+
+void frmPrincipal::BotonCaja(const QString& clave)
+{
     if (clave == QLatin1String("TipoCambio"))
         mnuMantenimiento_Click(2);
     else if (clave == QLatin1String("CajaRegistradora")) {
@@ -427,6 +475,11 @@ void frmPrincipal::Toolbar1_ButtonClick(const QString& clave)
 
 void frmPrincipal::closeEvent(QCloseEvent* evento)
 {
+    if (ImpresionEnEspera()) {
+        evento->ignore();
+        MsgInfo(kMensajeImpresionEnCurso);
+        return;
+    }
     evento->accept();
     DBAdmin().CerrarBD(CnnLocal());
     TerminarPrograma(0);

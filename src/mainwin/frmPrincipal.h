@@ -45,6 +45,8 @@ public:
     void Crear_Tabla_Histdescuentos();
 
     // The operations-menu handler (the toolbar and the turn change use it too).
+    // These three handlers, like every other entry of the menus, show a failure
+    // inside an entry in an information box instead of ending the program.
     void mnuOperaciones_Click(short indice);
     void mnuMantenimiento_Click(short indice);
     void Toolbar1_ButtonClick(const QString& clave);
@@ -62,6 +64,9 @@ protected:
 
 private:
     void Form_Load();
+    void Operaciones(short indice);
+    void Mantenimiento(short indice);
+    void BotonCaja(const QString& clave);
     void CambioTurno();
     void CierreZ();
     bool Autorizar();

@@ -3,7 +3,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFontInfo>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -167,6 +171,117 @@ TEST_F(ImpresionTest, UnUltimoBloqueFueraDelReporteFallaSinEnviarNada)
     EXPECT_FALSE(ImprimirTextos({QStringLiteral("uno")}, 1, 1, QStringLiteral("x")));
     EXPECT_FALSE(QFile::exists(Salida(QStringLiteral("r.prn"))));
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+}
+
+// A report whose printer goes away after its first block: the retry, with the same
+// progress, sends only the blocks left; the printer gets every block once and the
+// dated copy holds the whole report once.
+TEST_F(ImpresionTest, UnReintentoImprimeSoloLosBloquesQueFaltan)
+{
+    const QString spool = Salida(QStringLiteral("spool/impresora1"));
+    QDir().mkpath(Salida(QStringLiteral("spool")));
+    PuertoPrinter(spool);
+    const QStringList bloques{QString(100, QLatin1Char('a')), QString(450, QLatin1Char('b')),
+                              QString(10, QLatin1Char('c'))};
+    EstablecerPausaImpresion([this](int segundos) {
+        salida.pausas.push_back(segundos);
+        if (salida.pausas.size() == 1)
+            PuertoPrinter(QStringLiteral("LPT9X"));  // the printer goes away
+    });
+    EnvioReporte envio;
+    int entregas = 0;
+    EXPECT_FALSE(ImprimirTextos(bloques, 1, 2, QStringLiteral("RptXOZ"), envio, [&] { ++entregas; }));
+    EXPECT_EQ(envio.nEnviados, 1);
+    EXPECT_EQ(entregas, 0);
+    EXPECT_EQ(ArchivosEn(spool).size(), 1);
+
+    PuertoPrinter(spool);  // back
+    EXPECT_TRUE(ImprimirTextos(bloques, 1, 2, QStringLiteral("RptXOZ"), envio, [&] { ++entregas; }));
+    EXPECT_EQ(envio.nEnviados, 3);
+    EXPECT_EQ(entregas, 1);
+    const QStringList trabajos = ArchivosEn(spool);
+    ASSERT_EQ(trabajos.size(), 3);
+    const QByteArray a = bloques[0].toLatin1(), b = bloques[1].toLatin1(), c = bloques[2].toLatin1();
+    EXPECT_EQ(LeerArchivo(spool + QLatin1Char('/') + trabajos[0]), kInicio + a + "\r\n");
+    EXPECT_EQ(LeerArchivo(spool + QLatin1Char('/') + trabajos[1]), b + "\r\n");
+    EXPECT_EQ(LeerArchivo(spool + QLatin1Char('/') + trabajos[2]), c + "\r\n" + kFinTrabajo);
+    const QString copia = Temp(QStringLiteral("RptXOZ_") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                               + QStringLiteral(".prn"));
+    EXPECT_EQ(LeerArchivo(copia), kInicio + a + "\r\n" + b + "\r\n" + c + "\r\n" + kFinTrabajo);
+    EXPECT_EQ(salida.pausas, (std::vector<int>{1, 4, 1}));
+}
+
+// What a report stores once printed is stored as soon as its last block is handed
+// over, before the wait that follows it; no print can start during a wait.
+TEST_F(ImpresionTest, LoEntregadoSeAvisaAntesDeLaUltimaPausaYNadaImprimeDuranteUnaEspera)
+{
+    PuertoPrinter(Salida(QStringLiteral("r.prn")));
+    QStringList sucesos;
+    EstablecerPausaImpresion([&](int segundos) {
+        EXPECT_TRUE(ImpresionEnEspera());
+        sucesos << QStringLiteral("pausa %1").arg(segundos);
+        // Another print asked for from the window during the wait.
+        EXPECT_FALSE(ImprimirTexto(QStringLiteral("otro"), 1, QStringLiteral("otro")));
+        EXPECT_FALSE(ImprimirTextos({QStringLiteral("otro")}, 1, 0, QStringLiteral("otro")));
+        EXPECT_FALSE(ImprimirEnImpresora(QStringLiteral("otro")));
+    });
+    EXPECT_FALSE(ImpresionEnEspera());
+    EnvioReporte envio;
+    ASSERT_TRUE(ImprimirTextos({QString(150, QLatin1Char('a')), QStringLiteral("b")}, 1, 1, QStringLiteral("RptXOZ"), envio,
+                               [&] {
+                                   EXPECT_FALSE(ImpresionEnEspera());
+                                   sucesos << QStringLiteral("entregado");
+                               }));
+    EXPECT_EQ(sucesos, (QStringList{QStringLiteral("pausa 2"), QStringLiteral("entregado"), QStringLiteral("pausa 1")}));
+    EXPECT_FALSE(ImpresionEnEspera());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList(6, kMensajeImpresionEnCurso));
+    EXPECT_FALSE(QFile::exists(Temp(QStringLiteral("otro.prn"))));
+    // The job of the report is whole.
+    EXPECT_EQ(LeerArchivo(Salida(QStringLiteral("r.prn"))), QByteArray("b\r\n") + kFinTrabajo);
+}
+
+// The real pause waits in an event loop: a queued event runs and a window repaints
+// during it, where a sleep would have frozen both.
+TEST_F(ImpresionTest, LaEsperaRealProcesaEventosYPinta)
+{
+    struct Lienzo : QWidget {
+        int pintadas = 0;
+        void paintEvent(QPaintEvent*) override { ++pintadas; }
+    } lienzo;
+    lienzo.resize(50, 50);
+    lienzo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lienzo));
+    QCoreApplication::processEvents();
+    const int antes = lienzo.pintadas;
+    bool atendido = false;
+    bool enEspera = false;
+    QTimer::singleShot(10, &lienzo, [&] {
+        atendido = true;
+        enEspera = ImpresionEnEspera();
+        lienzo.update();
+    });
+    QElapsedTimer reloj;
+    reloj.start();
+    EsperarProcesandoEventos(150);
+    EXPECT_GE(reloj.elapsed(), 140);
+    EXPECT_TRUE(atendido);
+    EXPECT_GT(lienzo.pintadas, antes);
+    EXPECT_FALSE(enEspera);  // a bare wait is no print wait
+
+    // The pause of a report, for real (one block: one second).
+    PuertoPrinter(Salida(QStringLiteral("r.prn")));
+    EstablecerPausaImpresion({});
+    atendido = false;
+    QTimer::singleShot(20, &lienzo, [&] {
+        atendido = true;
+        enEspera = ImpresionEnEspera();
+    });
+    reloj.restart();
+    ASSERT_TRUE(ImprimirTextos({QStringLiteral("hola")}, 1, 0, QStringLiteral("RptXOZ")));
+    EXPECT_GE(reloj.elapsed(), 990);
+    EXPECT_TRUE(atendido);
+    EXPECT_TRUE(enEspera);
+    EXPECT_FALSE(ImpresionEnEspera());
 }
 
 // ---------------------------------------------------------------- where a job goes

@@ -261,6 +261,43 @@ TEST_F(AperturaCaja, UnCierreFallidoDeshaceLaAperturaYSePuedeRepetir)
     EXPECT_EQ(principal.llamadas, kLlamadasConDiaAnterior);
 }
 
+// A closing interrupted after its Z report (steps 4 and 5) leaves the desk closed
+// with its period's rows still open: opening then would let the closing close a
+// new day's sales unreported. Every step of an unfinished closing refuses the
+// opening and writes nothing; 0 and 6 (no closing under way) open.
+TEST_F(AperturaCaja, NoSeAbreMientrasUnCierreNoConcluye)
+{
+    Operacion(0, QStringLiteral("2024-05-01 10:00:00"));
+    Operacion(1, QStringLiteral("2024-05-01 18:00:00"));  // the period the closing has still to close
+    ZImpresa(QStringLiteral("2024-05-01 22:00:00"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cOperId = 1, cOperIdP = 0"));
+    for (const int paso : {1, 2, 3, 4, 5, 0, 6}) {
+        SCOPED_TRACE(paso);
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = %1, cCodiTurno = '', nImporApertSol = 0").arg(paso));
+        Estado().psTurno = QString();
+        prueba::Dialogos().Limpiar();
+        principal.llamadas.clear();
+
+        const ResultadoApertura r = AperturarCaja(300, 10, principal);
+
+        const bool abre = paso == 0 || paso == 6;
+        EXPECT_EQ(r.bAperturada, abre);
+        if (abre) {
+            EXPECT_EQ(Config(QStringLiteral("cCodiTurno")), QStringLiteral("01"));
+            continue;
+        }
+        ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u);
+        EXPECT_EQ(prueba::Dialogos().Registro()[0].texto, kMensajeCierrePendiente);
+        EXPECT_EQ(prueba::Dialogos().Registro()[0].titulo, QStringLiteral("Mensaje"));
+        EXPECT_TRUE(kMensajeCierrePendiente.contains(QStringLiteral("Reporte Z")));
+        EXPECT_EQ(Config(QStringLiteral("cCodiTurno || '/' || nImporApertSol || '/' || cOperId || '/' || iCierreCaja")),
+                  QStringLiteral("/0.0/1/%1").arg(paso));
+        EXPECT_EQ(Flags(QStringLiteral("Operacion"), QStringLiteral("cOperID")), QStringLiteral("01"));
+        EXPECT_EQ(Estado().psTurno, QString());
+        EXPECT_TRUE(principal.llamadas.isEmpty());
+    }
+}
+
 TEST(ImporteApertura, FormatoAlSalirYLectura)
 {
     struct Caso {

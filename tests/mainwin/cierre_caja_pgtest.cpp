@@ -77,6 +77,21 @@ TEST_P(ReanudarCierre, DesdeElPasoGuardadoHastaSeis)
 
 INSTANTIATE_TEST_SUITE_P(Pasos, ReanudarCierre, ::testing::Values(0, 1, 2, 3, 4, 5, 6));
 
+// The closing refreshes the planner's statistics once its rows are closed: they
+// count the day's rows, not those of the last measurement.
+TEST_F(CierreServidor, ElCierreActualizaLasEstadisticas)
+{
+    carpeta.Ejecutar(QStringLiteral("ANALYZE"));
+    const QString sqlFilas = QStringLiteral("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE idx = 'ixOperacion_Abierto'");
+    ASSERT_EQ(carpeta.Valor(sqlFilas), QStringLiteral("3"));
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Operacion (cOperCode, cOperTipo, cOperFlagAbierto) "
+                                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 40) "
+                                    "SELECT 10 + x, 1, 1 FROM n"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=5"));
+    EXPECT_EQ(EjecutarCierre(principal), 6);
+    EXPECT_EQ(carpeta.Valor(sqlFilas), QStringLiteral("43"));
+}
+
 TEST_F(CierreServidor, PasoCincoSinServidorSeQuedaYConvergeAlReintentar)
 {
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=5"));

@@ -13,6 +13,7 @@
 
 #include "core/estado.h"
 #include "core/impresion.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/cuadre_caja.h"
 #include "mainwin/frmCuadre.h"
 #include "mainwin/principal.h"
@@ -21,6 +22,8 @@
 #include "support/golden_prueba.h"
 #include "support/impresora_prueba.h"
 #include "support/principal_prueba.h"
+#include "support/servidor_prueba.h"
+#include "support/ventanas_prueba.h"
 
 using namespace teskpos;
 
@@ -591,6 +594,80 @@ TEST_F(VentanaCuadreTest, CerrarLaVentanaDeOtraFormaNoImprime)
     EXPECT_FALSE(w.UltimaImpresion().has_value());
     EXPECT_EQ(FilasCuadre(), QStringLiteral("0"));
     EXPECT_FALSE(HayTrabajo(QStringLiteral("Cuadre")));
+}
+
+// ---------------------------------------------------------------- the closing's balancing step
+
+// The day closing stopped at the balancing (stored step 4) and the program started
+// again: a fresh main window, whose bCerrar is false. The back office is down, so
+// the closing stops at step 5 once the balancing is done.
+class PasoCuadre : public VentanaCuadreTest {
+protected:
+    void SetUp() override
+    {
+        VentanaCuadreTest::SetUp();
+        CargarPeriodo();
+        carpeta().Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 4"));
+        Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+        Cierre().CuadreCaja = [](IVentanaPrincipal& p) { return MostrarCuadreCaja(p, nullptr); };
+        Cierre().Sincronizar = [] { return true; };
+    }
+    QString Paso() const { return carpeta().Valor(QStringLiteral("SELECT iCierreCaja FROM Configuracion")); }
+    static void CerrarCaja(frmCuadre& w) { QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton); }
+
+    prueba::ServiciosLimpios servicios;
+};
+
+const QString kCuadrePendiente =
+    QStringLiteral("El cierre de caja no ha concluido (Cuadre de Caja). Elija \"Reporte Z\" para continuar desde este paso.");
+
+TEST_F(PasoCuadre, AlReanudarseDespuesDeUnReinicioGuardaEImprimeElCuadre)
+{
+    ASSERT_FALSE(principal.bCerrar);
+    prueba::RespuestaModal<frmCuadre> respuesta(CerrarCaja);
+    EXPECT_EQ(EjecutarCierre(principal), 5);
+    EXPECT_TRUE(respuesta.Atendida());
+    EXPECT_EQ(Paso(), QStringLiteral("5"));
+    EXPECT_EQ(FilasCuadre(), QStringLiteral("12"));
+    EXPECT_TRUE(Trabajo(QStringLiteral("Cuadre1")).contains(QStringLiteral("\r\nCUADRE CAJA Z1\r\n")));
+    EXPECT_TRUE(Trabajo(QStringLiteral("Cuadre")).contains(QStringLiteral("\r\n   CUADRE CAJA\r\n")));
+    EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(kCuadrePendiente));
+}
+
+// The balancing is done only when its slips went out: a slip that fails, or a
+// window closed without its button, keeps the closing at step 4 and says so; the
+// next "Reporte Z" does the balancing again and goes on.
+TEST_F(PasoCuadre, SinSusBoletasElCierreSeQuedaEnElCuadre)
+{
+    QFile archivo(salida.Ruta(QStringLiteral("archivo")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    salida.Impresora2(QStringLiteral("archivo/alterna.prn"));  // cannot be written
+    {
+        prueba::RespuestaModal<frmCuadre> respuesta(CerrarCaja);
+        EXPECT_EQ(EjecutarCierre(principal), 4);
+    }
+    EXPECT_EQ(Paso(), QStringLiteral("4"));
+    QStringList m = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(m.size(), 2) << m.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m[0].contains(QStringLiteral("archivo"))) << m[0].toStdString();  // the printing module's reason
+    EXPECT_EQ(m[1], kCuadrePendiente);
+    EXPECT_TRUE(HayTrabajo(QStringLiteral("Cuadre")));  // the plain slip printed all the same
+
+    salida.Impresora2(QStringLiteral("alterna.prn"));
+    prueba::Dialogos().Limpiar();
+    {
+        prueba::RespuestaModal<frmCuadre> respuesta([](frmCuadre& w) { QTest::keyClick(&w, Qt::Key_Escape); });
+        EXPECT_EQ(EjecutarCierre(principal), 4);
+    }
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kCuadrePendiente});
+
+    prueba::Dialogos().Limpiar();
+    {
+        prueba::RespuestaModal<frmCuadre> respuesta(CerrarCaja);
+        EXPECT_EQ(EjecutarCierre(principal), 5);
+    }
+    EXPECT_EQ(Paso(), QStringLiteral("5"));
+    EXPECT_TRUE(QFileInfo::exists(salida.Ruta(QStringLiteral("alterna.prn"))));
 }
 
 } // namespace

@@ -9,15 +9,20 @@
 #include "core/arranque.h"
 #include "core/configuracion.h"
 #include "core/frmPassword.h"
+#include "core/impresion.h"
 
 #include "core/estado.h"
+#include "core/formato.h"
 #include "core/programa.h"
+#include "mainwin/apertura_caja.h"
 #include "mainwin/caja_dia.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmPrincipal.h"
 #include "mainwin/ventanas.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
+#include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -165,6 +170,111 @@ TEST_F(VentanaPrincipal, SinTasaNoAbreLaCajaNiDespuesDeRegistrarla)
     EstablecerVentanaTipoCambioNuevo(nullptr);
 }
 
+TEST_F(VentanaPrincipal, IniciarCajaNoAbreLaVentanaMientrasElCierreNoConcluye)
+{
+    int aperturas = 0;
+    Ventanas().AperturaCaja = [&](IVentanaPrincipal&, QWidget*) { ++aperturas; };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=4"));
+    frmPrincipal w;
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(w.EntradaMantenimiento(8)->isEnabled());  // the desk is closed
+    w.EntradaMantenimiento(8)->trigger();
+    EXPECT_EQ(aperturas, 0);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCierrePendiente});
+
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=6"));
+    prueba::Dialogos().Limpiar();
+    w.EntradaMantenimiento(8)->trigger();
+    EXPECT_EQ(aperturas, 1);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    Ventanas().AperturaCaja = nullptr;
+}
+
+// A failure inside an entry (a number out of range, any run-time error) is shown
+// in an information box and ends the entry; the program goes on, every entry kind.
+TEST_F(VentanaPrincipal, UnaFallaEnUnaEntradaSeMuestraSinTerminarElPrograma)
+{
+    Estado().psTurno = QStringLiteral("01");
+    Estado().pnTipoCambio = 3.7;
+    prueba::ServiciosLimpios servicios;
+    Ventanas().ConsultaOP = [](QWidget*) { throw formato::ErrorDesbordamiento(); };
+    Ventanas().TipoCambioLista = [](QWidget*) { throw std::runtime_error("Tipo de cambio no v\u00E1lido"); };
+    Ventanas().ReporteZFecha = [](IVentanaPrincipal&, QWidget*) -> bool { throw std::out_of_range("Sub\u00EDndice fuera del intervalo"); };
+    Ventanas().ReporteStock = [](QWidget*) { throw formato::ErrorDesbordamiento(); };
+    frmPrincipal w;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> accion;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"menu de operaciones", [&] { w.EntradaOperaciones(kOpConsultaOP)->trigger(); }, QStringLiteral("Desbordamiento")},
+        {"boton de la barra", [&] { w.Boton(QStringLiteral("TipoCambio"))->trigger(); }, QStringLiteral("Tipo de cambio no válido")},
+        {"boton por fecha", [&] { w.Boton(QStringLiteral("ZFecha"))->trigger(); }, QStringLiteral("Subíndice fuera del intervalo")},
+        {"menu de mantenimiento", [&] { w.EntradaMantenimiento(2)->trigger(); }, QStringLiteral("Tipo de cambio no válido")},
+        {"entrada suelta", [&] { w.Entrada(QStringLiteral("mnuRptStock"))->trigger(); }, QStringLiteral("Desbordamiento")},
+        {"llamada directa", [&] { w.mnuOperaciones_Click(kOpConsultaOP); }, QStringLiteral("Desbordamiento")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        EXPECT_NO_THROW(c.accion());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{c.mensaje});
+        ASSERT_FALSE(prueba::Dialogos().Registro().empty());
+        EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Informacion);
+    }
+    EXPECT_EQ(terminado, 0);
+}
+
+// While a report waits for the printer the window keeps taking input, but no entry
+// starts: the menus, the toolbar, "&Salir" and the close box say why and do nothing.
+TEST_F(VentanaPrincipal, DuranteLaEsperaDeLaImpresoraNingunaEntradaEmpieza)
+{
+    Estado().psTurno = QStringLiteral("01");
+    Estado().pnTipoCambio = 3.7;
+    prueba::ServiciosLimpios servicios;
+    prueba::SalidaImpresion salida;
+    salida.Impresora1(QStringLiteral("reporte.prn"));
+    int consultas = 0;
+    int reportesFecha = 0;
+    Ventanas().ConsultaOP = [&](QWidget*) { ++consultas; };
+    Ventanas().ReporteZFecha = [&](IVentanaPrincipal&, QWidget*) {
+        ++reportesFecha;
+        return true;
+    };
+    frmPrincipal w;
+    w.show();
+    prueba::Dialogos().Limpiar();
+    EstablecerPausaImpresion([&](int) {
+        w.mnuOperaciones_Click(kOpConsultaOP);
+        w.Toolbar1_ButtonClick(QStringLiteral("ZFecha"));
+        w.Entrada(QStringLiteral("mnuSalir"))->trigger();
+        w.close();
+    });
+    ASSERT_TRUE(ImprimirTextos({QStringLiteral("reporte")}, 1, 0, QStringLiteral("RptXOZ")));
+    EXPECT_EQ(consultas, 0);
+    EXPECT_EQ(reportesFecha, 0);
+    EXPECT_EQ(terminado, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList(4, kMensajeImpresionEnCurso));
+
+    // The real wait: a click that arrives during it is taken and refused.
+    EstablecerPausaImpresion({});
+    prueba::Dialogos().Limpiar();
+    QTimer::singleShot(50, &w, [&] { w.Boton(QStringLiteral("ZFecha"))->trigger(); });
+    ASSERT_TRUE(ImprimirTextos({QStringLiteral("reporte")}, 1, 0, QStringLiteral("RptXOZ")));
+    EXPECT_EQ(reportesFecha, 0);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeImpresionEnCurso});
+
+    // Once the printer has its report, everything works again.
+    prueba::Dialogos().Limpiar();
+    w.mnuOperaciones_Click(kOpConsultaOP);
+    w.Toolbar1_ButtonClick(QStringLiteral("ZFecha"));
+    EXPECT_EQ(consultas, 1);
+    EXPECT_EQ(reportesFecha, 1);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
 TEST_F(VentanaPrincipal, SalirTermina)
 {
     Estado().psTurno = QStringLiteral("01");
@@ -261,6 +371,68 @@ TEST_P(CambioDeTurno, AvanzaElTurnoYPideUnNuevoIngreso)
 }
 
 INSTANTIATE_TEST_SUITE_P(Autorizaciones, CambioDeTurno, ::testing::Values(2, 1));
+
+// Both questions that start irreversible work default to No: a cashier's stray
+// Enter neither closes the day nor changes the turn (no authorisation is even asked).
+TEST_F(VentanaPrincipal, EnterNoCierraLaCajaNiCambiaElTurno)
+{
+    struct Caso {
+        short entrada;
+        const char* pregunta;
+    };
+    for (const Caso c : {Caso{kOpReporteZ, "Esta Operación Cerrará Caja\n Desea Continuar?"},
+                         Caso{kOpCambioTurno, "Esta Operación Cambiará el Turno\n Desea Continuar?"}}) {
+        SCOPED_TRACE(c.pregunta);
+        Estado().psTurno = QStringLiteral("03");
+        Estado().pnTipoCambio = 3.7;
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno='03', iCierreCaja=0"));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Operacion (cOperCode, cOperTipo, cOperFlagAbierto) VALUES (1, 1, 1)"));
+        prueba::ServiciosLimpios servicios;
+        int pasos = 0;
+        Cierre().EnviarZ1 = [&](IVentanaPrincipal&) {
+            ++pasos;
+            return false;
+        };
+        frmPrincipal w;
+        prueba::Dialogos().Limpiar();
+        prueba::Dialogos().ResponderEnter();
+        SupervisorPrueba supervisor(0);
+        w.mnuOperaciones_Click(c.entrada);
+
+        ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u);
+        const auto& pregunta = prueba::Dialogos().Registro()[0];
+        EXPECT_EQ(pregunta.tipo, prueba::DialogoRegistrado::Tipo::Pregunta);
+        EXPECT_EQ(pregunta.texto, QString::fromUtf8(c.pregunta));
+        EXPECT_EQ(pregunta.defecto, RespuestaDefecto::No);
+        EXPECT_EQ(supervisor.Vistas(), 0);
+        EXPECT_EQ(pasos, 0);
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno || '/' || iCierreCaja FROM Configuracion")),
+                  QStringLiteral("03/0"));
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("03"));
+    }
+}
+
+// A failure inside the turn change (here its synchronisation) ends it there with
+// its message: the new turn is stored, the window stays, no login follows.
+TEST_F(CambioDeTurno, UnaFallaDetieneElCambioYSeMuestra)
+{
+    Ventanas().Sincronizar = [](bool) { throw std::runtime_error("Se perdi\u00F3 la conexi\u00F3n con el servidor"); };
+    if (VentanaLoginActual())
+        VentanaLoginActual()->hide();  // an earlier test's login
+    frmPrincipal w;
+    w.show();
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    SupervisorPrueba supervisor(2);
+    EXPECT_NO_THROW(w.mnuOperaciones_Click(kOpCambioTurno));
+    Ventanas().Sincronizar = nullptr;
+    EXPECT_EQ(reportesX, 1);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("10"));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Se perdió la conexión con el servidor")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(!VentanaLoginActual() || !VentanaLoginActual()->isVisible());
+    EXPECT_EQ(terminado, 0);
+}
 
 TEST_F(VentanaPrincipal, CambioDeTurnoNoConfirmadoNoHaceNada)
 {

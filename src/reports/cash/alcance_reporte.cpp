@@ -22,6 +22,11 @@ std::optional<QDateTime> LeerFechaGuardada(const QString& texto)
     return momento;
 }
 
+// -- The day of the first sale (or withdrawal) of a scope, read through the scope
+// -- ("+" keeps the kind and the date indexes out of it).
+const QString kSqlPrimeraVenta = QStringLiteral(
+    " SELECT MIN(+o.dOperFech) AS Fecha FROM Operacion o WHERE +o.cOperTipo IN (1, 2, 3, 5) ");
+
 } // namespace
 
 AlcanceReporte AlcancePeriodoAbierto()
@@ -52,8 +57,10 @@ AlcanceReporte AlcancePeriodoAbierto()
 AlcanceReporte AlcanceDia(const QDate& dia)
 {
     AlcanceReporte a;
-    const QString iso = dia.toString(QStringLiteral("yyyy-MM-dd"));
-    a.operacion = {QStringLiteral(" and substr(o.dOperFech, 1, 10) = ? "), {iso}};
+    // A range on the column itself, so that its index serves.
+    const QString formato = QStringLiteral("yyyy-MM-dd");
+    a.operacion = {QStringLiteral(" and o.dOperFech >= ? and o.dOperFech < ? "),
+                   {dia.toString(formato), dia.addDays(1).toString(formato)}};
     a.paralela = a.operacion;
     a.diaServidor = dia;
     return a;
@@ -71,6 +78,24 @@ std::optional<QDateTime> UltimoZImpreso(bool& ok)
     if (!ok || rs.Vacio())
         return std::nullopt;
     return LeerFechaGuardada(NuloACadena(rs[QStringLiteral("fec")]));
+}
+
+std::optional<QDate> DesdeDocumentosPeriodo(const AlcanceReporte& alcance, bool& ok)
+{
+    const std::optional<QDateTime> ultimoZ = UltimoZImpreso(ok);
+    if (!ok || !ultimoZ)
+        return std::nullopt;
+    QDate desde = ultimoZ->date();
+    clsRecordset rs;
+    ok = DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPrimeraVenta + alcance.operacion.sql, alcance.operacion.valores, rs);
+    if (!ok)
+        return std::nullopt;
+    if (!rs.Vacio()) {
+        const std::optional<QDateTime> primera = LeerFechaGuardada(NuloACadena(rs[QStringLiteral("Fecha")]));
+        if (primera && primera->date() > desde)
+            desde = primera->date();
+    }
+    return desde;
 }
 
 QDate LeerFechaTecleada(const QString& texto)

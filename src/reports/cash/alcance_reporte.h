@@ -5,7 +5,8 @@
 // and rows of OperacionParalela whose cOperCode is above Configuracion.cOperIdP;
 // while either watermark is empty (or the settings cannot be read), the rows whose
 // cOperFlagAbierto is 1, in both tables.
-// One day: the rows whose dOperFech falls on that day.
+// One day: the rows whose dOperFech falls on that day (dOperFech from the day up to,
+// not including, the next day: a range the date index serves).
 //
 // A condition is a piece of SQL that follows the other conditions of a query
 // (starting with "and", the Operacion table aliased o), with its values bound to
@@ -26,16 +27,25 @@ struct CondicionReporte {
 struct AlcanceReporte {
     CondicionReporte operacion;  // Operacion o
     CondicionReporte paralela;   // OperacionParalela o
-    // The back office's documents (venta01) of the same scope: issued on the day,
-    // or after the last printed Z of the main printer (UltimoZImpreso; no bound
-    // before the first Z).
+    // The back office's documents (venta01) of one day's scope: issued on that day.
+    // (For the open period see DesdeDocumentosPeriodo.)
     std::optional<QDate> diaServidor;
 };
 
 // The open period by the watermarks of Configuracion. A failed read has been shown
 // by the database layer and gives the open-flag form. (The back office's bound is
-// read by the IGV block itself, see UltimoZImpreso.)
+// read by the IGV block itself, see DesdeDocumentosPeriodo.)
 AlcanceReporte AlcancePeriodoAbierto();
+
+// The first issue day of the back office's documents that belong to the open
+// period `alcance`. Their issue date is a day without a time, so the period is
+// taken by day: from the day of the last printed Z of the main printer, or from
+// the day of the period's first sale when that is later (a Z printed in the
+// evening closes its own day; one printed after midnight or in the morning closes
+// the day before, and the documents of its day belong to the new period). No Z
+// printed yet: no bound (std::nullopt). A failed query has been shown and gives
+// std::nullopt with `ok` false.
+std::optional<QDate> DesdeDocumentosPeriodo(const AlcanceReporte& alcance, bool& ok);
 
 // The rows of one day.
 AlcanceReporte AlcanceDia(const QDate& dia);

@@ -69,14 +69,27 @@ QString BufferReporte::TextoImpresora() const
 ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nImpresora, short nModo,
                                           const QString& trabajo)
 {
+    EnvioReporte envio;
+    return ImprimirBloquesReporte(buffer, nImpresora, nModo, trabajo, envio, {});
+}
+
+ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nImpresora, short nModo,
+                                          const QString& trabajo, EnvioReporte& envio,
+                                          const std::function<void()>& alEntregar)
+{
     const EstadoPrograma& e = Estado();
     SeleccionarImpresora(nImpresora == 1 ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
     switch (nModo) {
     case 0:
-        return ImprimirEnImpresora(buffer.TextoImpresora()) ? ResultadoImpresion::Impreso : ResultadoImpresion::Fallido;
+        if (!ImprimirEnImpresora(buffer.TextoImpresora()))
+            return ResultadoImpresion::Fallido;
+        if (alEntregar)
+            alEntregar();
+        return ResultadoImpresion::Impreso;
     case 1:
-        return ImprimirTextos(buffer.Bloques(), nImpresora, buffer.UltimoBloque(), trabajo) ? ResultadoImpresion::Impreso
-                                                                                             : ResultadoImpresion::Fallido;
+        return ImprimirTextos(buffer.Bloques(), nImpresora, buffer.UltimoBloque(), trabajo, envio, alEntregar)
+                   ? ResultadoImpresion::Impreso
+                   : ResultadoImpresion::Fallido;
     default:
         // A report that printed nothing must not count as printed.
         MsgInfo(QStringLiteral("No se imprimió el reporte: el modo de impresión de la impresora ")

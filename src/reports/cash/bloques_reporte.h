@@ -17,6 +17,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/impresion.h"
+
 namespace teskpos {
 
 class IVentanaPrincipal;
@@ -86,6 +88,13 @@ enum class ResultadoImpresion {
 // prints nothing and says so.
 ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nImpresora, short nModo,
                                           const QString& trabajo);
+// The same walk, going on from `envio` (the raw blocks already handed over are not
+// printed again: a retry prints what is left) and advancing it. `alEntregar` runs
+// as soon as the whole report has been handed to the printer: before the wait that
+// follows the last raw block, right after the printer object's document.
+ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nImpresora, short nModo,
+                                          const QString& trabajo, EnvioReporte& envio,
+                                          const std::function<void()>& alEntregar);
 
 // The retry path of a report attempt that failed. With the attempt marker of the
 // main window at 3 (or beyond): "No fue posible imprimir reporte" followed by the

@@ -16,14 +16,15 @@ const QString kPatronMonto = QStringLiteral("###,###,##0.00");
 const QString kRegla = QString(39, QLatin1Char('='));
 
 // -- Service and IGV contained in the sale lines of one document kind. The IGV
-// -- rate is bound twice (service share, then IGV share), then the kind.
+// -- rate is bound twice (service share, then IGV share), then the kind. The rows
+// -- are reached through the scope ("+" keeps the document-kind index out).
 const QString kSqlIGVLocal = QStringLiteral(
     " SELECT SUM(((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit * o.nDscto / 100.0))"
     " / (1 + ? + (o.nServicio / 100.0)) * (o.nServicio / 100.0)) AS Servicio,"
     "        SUM(((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit * o.nDscto / 100.0))"
     " / (1 + ? + (o.nServicio / 100.0)) * ?) AS Igv"
     "   FROM Operacion o"
-    "  WHERE o.cDoctipo = ?"
+    "  WHERE +o.cDoctipo = ?"
     "    AND o.cOperFlaganula = 0"
     "    AND o.cProdcode <> 0 ");
 
@@ -33,7 +34,7 @@ const QString kSqlServicioParalelo = QStringLiteral(
     " / (1 + (? + (p.nServicio / 100.0))) * (p.nServicio / 100.0)) AS Servicio"
     "   FROM OperacionParalelaProducto p, OperacionParalela o"
     "  WHERE p.cOperCode = o.cOperCode"
-    "    AND o.cOperTipo = 20 AND p.cProdCode <> 0"
+    "    AND +o.cOperTipo = 20 AND p.cProdCode <> 0"
     "    AND o.cOperCodeAnul = 0 ");
 
 // -- IGV of the live advance documents of the desk's two series (back office).
@@ -81,18 +82,22 @@ bool SumaLocal(const QString& tipoDoc, const AlcanceReporte& alcance, bool bParc
     return true;
 }
 
-bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const std::optional<QDateTime>& desde,
+// The issue date of a document is a day (its time, if any, is midnight): the
+// documents are taken by day, the range on the column itself so that its index
+// serves.
+bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const std::optional<QDate>& desde,
                   SumasIGV& s)
 {
     const QString caja = Estado().psCaja.trimmed().right(2);
+    const QString kDia = QStringLiteral("yyyy-MM-dd");
     QString sql = kSqlIGVServidor;
     QVariantList valores{QStringLiteral("B") + caja, QStringLiteral("F") + caja};
     if (alcance.diaServidor) {
-        sql += QStringLiteral(" AND CAST(fechaemision AS date) = CAST(? AS date)");
-        valores << alcance.diaServidor->toString(QStringLiteral("yyyy-MM-dd"));
+        sql += QStringLiteral(" AND fechaemision >= CAST(? AS date) AND fechaemision < CAST(? AS date)");
+        valores << alcance.diaServidor->toString(kDia) << alcance.diaServidor->addDays(1).toString(kDia);
     } else if (desde) {
-        sql += QStringLiteral(" AND fechaemision > CAST(? AS timestamp)");
-        valores << desde->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        sql += QStringLiteral(" AND fechaemision >= CAST(? AS date)");
+        valores << desde->toString(kDia);
     }
     sql += QStringLiteral(" GROUP BY TipoDoc");
     clsRecordset rs;
@@ -127,7 +132,7 @@ QStringList Encabezado(const QString& titulo, double monto)
     return {kRegla, titulo, kRegla, LineaTotalIGV(monto)};
 }
 
-void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::optional<QDateTime>& desde, bool bParcial,
+void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::optional<QDate>& desde, bool bParcial,
             short Impres)
 {
     try {
@@ -187,7 +192,7 @@ void ReportesConsolidado(BufferReporte& buffer, bool bParcial, short Impres)
     CursorEspera espera;
     const AlcanceReporte alcance = AlcancePeriodoAbierto();
     bool ok = true;
-    const std::optional<QDateTime> desde = UltimoZImpreso(ok);
+    const std::optional<QDate> desde = DesdeDocumentosPeriodo(alcance, ok);
     if (!ok)
         return;
     Bloque(buffer, alcance, desde, bParcial, Impres);

@@ -11,8 +11,9 @@
 //   IGV         = net base * IGV rate;   service = net base * nServicio / 100
 //
 // The back office's documents count only when they are live (not voided) and belong
-// to the report's scope: issued on the report's day, or, for the open period, after
-// the last printed Z of the main printer. The desk's series are "B" and "F", each
+// to the report's scope, by issue day (the only precision their date has): issued
+// on the report's day, or, for the open period, from its first day on (see
+// DesdeDocumentosPeriodo). The desk's series are "B" and "F", each
 // followed by the last two characters of the desk code. (The documents carry no
 // turn: a turn's report counts those of the whole open period.)
 //

@@ -1,6 +1,8 @@
 #include "reports/cash/reporte_xz.h"
 
 #include <QSqlError>
+#include <memory>
+#include <optional>
 
 #include "core/cursor.h"
 #include "core/dialogos.h"
@@ -10,6 +12,7 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/sqltexto.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 #include "reports/cash/bloques_reporte.h"
 #include "reports/cash/igv_servicio.h"
@@ -29,6 +32,14 @@ const QString kRegla = QString(39, QLatin1Char('='));
 const QString kGuiones = QString(39, QLatin1Char('-'));
 const QString kMensajeTipoCambio = QStringLiteral("Para registrar ventas en dólares debe registrar el tipo de cambio");
 
+// The queries of a scope reach its rows through the scope alone: the period's
+// watermark (the rows above the last closed cOperID) or the day's range of
+// dOperFech. Their other conditions on indexed columns (kinds, document kinds,
+// void links) are written "+column" so that no index of those columns, which
+// would read the whole history of that kind, is chosen instead; MIN over a date
+// is written the same way, so that it is not read by walking the date index
+// from the oldest row.
+
 // -- The amount of a sale line: quantity times price with its signed percentage.
 const QString kMontoLinea =
     QStringLiteral("((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit) * o.nDscto / 100.0)");
@@ -37,7 +48,7 @@ const QString kMontoLinea =
 const QString kSqlVentas = QStringLiteral(
     " SELECT SUM(o.nProdCant) AS TotItem, SUM(") + kMontoLinea + QStringLiteral(") AS TotMonto"
     "   FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 ");
 
 // -- Quantities sold per product. The product row is the one of the warehouse the
 // -- line was sold from, so that a product kept in several warehouses counts once.
@@ -53,64 +64,71 @@ const QString kSqlProductosCola = QStringLiteral(" GROUP BY P.cProdCode HAVING S
 // -- the card money rows of liquidations.
 const QString kSqlVoucherLineas = QStringLiteral(
     " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo = 2 AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo = 2 AND o.cOperFlagAnula = 0 ");
 const QString kSqlVoucherEmisor = QStringLiteral(
     " SELECT SUM(o.nMontoSoles) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo = 1 AND TRIM(o.cEmisor) <> '' AND o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo = 1 AND TRIM(o.cEmisor) <> '' AND +o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
 const QString kSqlVoucherLiquidacion = QStringLiteral(
     " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo = 2 AND o.cDocTipo = '14' AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo = 2 AND +o.cDocTipo = '14' AND o.cOperFlagAnula = 0 ");
 
 // -- Tickets (facturas and boletas) and operations paid by card voucher.
 const QString kSqlTickets = QStringLiteral(
     " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (o.cDocTipo = '02' OR o.cDocTipo = '01') AND o.cOperFlagAnula = 0 ");
+    "  WHERE (+o.cDocTipo = '02' OR +o.cDocTipo = '01') AND o.cOperFlagAnula = 0 ");
 const QString kSqlVouchers = QStringLiteral(
     " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (o.cEmisor <> '' OR o.cOperTipo = 2) AND o.cOperFlagAnula = 0 ");
+    "  WHERE (o.cEmisor <> '' OR +o.cOperTipo = 2) AND o.cOperFlagAnula = 0 ");
 
 // -- Voided transactions: their mirror rows.
 const QString kSqlNulos = QStringLiteral(
     " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS TKMontNulos, COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE o.cOperFlagAnula = 1 AND o.cProdCode <> 0 AND o.cOperCodeAnula <> 0 ");
+    "  WHERE o.cOperFlagAnula = 1 AND o.cProdCode <> 0 AND +o.cOperCodeAnula <> 0 ");
 
 // -- Cash withdrawals.
 const QString kSqlRetiros = QStringLiteral(
     " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS TKMontPago, COUNT(*) AS TKPago FROM Operacion o"
-    "  WHERE o.cOperFlagAnula = 0 AND o.cOperCodeAnula = 0 AND o.cOperTipo = 5 ");
+    "  WHERE o.cOperFlagAnula = 0 AND +o.cOperCodeAnula = 0 AND +o.cOperTipo = 5 ");
 
 const QString kSqlApertura = QStringLiteral("SELECT nImporApertSol, nImporApertDol FROM Configuracion");
 
 // -- Cash taken in dollars and in soles (the money rows; change deducted).
 const QString kSqlCajaDolares = QStringLiteral(
     " SELECT SUM(o.nMontoDolares - o.nVueltoDolares) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 3) AND o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo IN (1, 3) AND +o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
 const QString kSqlCajaSoles = QStringLiteral(
     " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 3) AND o.cDocTipo IN ('01', '02') AND o.cProdCode = 0 AND o.cOperFlagAnula = 0 ");
+    "  WHERE +o.cOperTipo IN (1, 3) AND +o.cDocTipo IN ('01', '02') AND o.cProdCode = 0 AND o.cOperFlagAnula = 0 ");
 
 // -- The day of the first dollar payment of the period.
 const QString kSqlFechaDolares = QStringLiteral(
-    " SELECT MIN(o.dOperFech) AS Fecha FROM Operacion o WHERE o.nMontoDolares > 0 AND o.cOperFlagAnula = 0 ");
+    " SELECT MIN(+o.dOperFech) AS Fecha FROM Operacion o WHERE o.nMontoDolares > 0 AND o.cOperFlagAnula = 0 ");
 
 const QString kSqlTipoCambio = QStringLiteral(" SELECT nTipoCambMont FROM Tipo_Cambio WHERE substr(dTipoCambFech, 1, 10) = ?");
 
 // -- Tickets block: number range and totals of one document kind.
 const QString kSqlRango = QStringLiteral(
     " SELECT MIN(o.cDocCodigo) AS mini, MAX(o.cDocCodigo) AS maxi FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 2, 3, 4, 5) AND o.cDocTipo = ? ");
+    "  WHERE +o.cOperTipo IN (1, 2, 3, 4, 5) AND +o.cDocTipo = ? ");
 const QString kSqlTotalesDoc = QStringLiteral(
     " SELECT COUNT(*) AS TotDoc, SUM(") + kMontoLinea + QStringLiteral(") AS TotMonto FROM Operacion o"
-    "  WHERE o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 AND o.cDocTipo = ? ");
+    "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 AND +o.cDocTipo = ? ");
 
 // -- The next Z number of printer 1 and its accumulated total.
 const QString kSqlNumeroZ = QStringLiteral("SELECT idz + 1 AS cod, maxid, Imac FROM _Tmp1 WHERE prn = 1");
 
 // -- Report for a date: the Z code of the day and its last X marker row.
 const QString kSqlCodigoZDia = QStringLiteral(
-    "SELECT COALESCE(MAX(CodigoRep), 1) AS CodigoRepX FROM CabeceraZ WHERE substr(Fecha, 1, 10) = ?");
+    "SELECT COALESCE(MAX(CodigoRep), 1) AS CodigoRepX FROM CabeceraZ WHERE Fecha >= ? AND Fecha < ?");
 const QString kSqlCorrelativoDia = QStringLiteral(
-    "SELECT MAX(cOperCode) AS CodigoUltimo FROM Operacion WHERE substr(dOperFech, 1, 10) = ? AND cOperTipo = 10");
+    "SELECT MAX(+cOperCode) AS CodigoUltimo FROM Operacion WHERE dOperFech >= ? AND dOperFech < ? AND +cOperTipo = 10");
+
+// The values of the day queries above: the day and the next one.
+QVariantList ValoresDia(const QDate& dia)
+{
+    const QString formato = QStringLiteral("yyyy-MM-dd");
+    return {dia.toString(formato), dia.addDays(1).toString(formato)};
+}
 
 // A query that failed: the database layer has shown why.
 class ErrorConsultaReporte : public ErrorReporte {
@@ -212,8 +230,11 @@ void LeerNumeroZ(double nMontoVentas, qint32& numero, double& acumulado)
 }
 
 // The writes of a printed report, in one transaction: the turn stored again (X) or
-// emptied (Z), and for a Z the counter of printer 1 and the row of the printed Z.
-bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha)
+// emptied (Z), and for a Z the counter of printer 1, the row of the printed Z and,
+// for the closing's Z, the closing's next step (a stop can never leave a counted Z
+// with its step still to print it).
+bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha,
+                          const std::optional<int>& pasoCierre)
 {
     clsConexion& local = CnnLocal();
     if (!local.BeginTrans()) {
@@ -234,6 +255,8 @@ bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QS
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (?, ?, ?, 1)"),
                                              {numeroZ, nMontoVentas, sFecha}, true);
     }
+    if (ok && pasoCierre)
+        ok = GuardarPasoCierre(*pasoCierre);
     if (ok && !local.CommitTrans()) {
         MsgInfo(local.Bd().lastError().text());
         ok = false;
@@ -250,33 +273,85 @@ struct ResultadoIntento {
     QString descripcion;
 };
 
-// The print walk of printer 1 as the end of an attempt.
-ResultadoIntento Imprimir(const BufferReporte& buffer, const QString& trabajo)
+// A report composed for printer 1, and how far its printing went.
+struct ReporteCompuesto {
+    BufferReporte buffer;
+    QString trabajo;             // the raw job's name
+    EnvioReporte envio;          // the blocks handed to the printer so far
+    // A live report counts once printed: what it stores then.
+    bool bVivo = false;
+    bool bZ = false;
+    qint32 numeroZ = 0;
+    double nMontoVentas = 0;
+    QString sFecha;              // the marker row's date, that of the printed Z
+    std::optional<int> pasoCierre;
+};
+
+// Prints a composed report (from the first block not yet handed over) and, for a
+// live report, stores what it counts as soon as the printer has taken it all:
+// before the wait after its last block, so that a stop during that wait does not
+// leave a printed Z to be printed again.
+ResultadoIntento Entregar(IVentanaPrincipal& principal, ReporteCompuesto& r)
 {
-    switch (ImprimirBloquesReporte(buffer, 1, Estado().pnFlagCortaPapel, trabajo)) {
-    case ResultadoImpresion::Impreso: return {FinIntento::Impreso, {}};
+    bool contado = true;
+    const auto alEntregar = [&] {
+        if (!r.bVivo)
+            return;
+        principal.bCerrar = true;
+        contado = GrabarReporteImpreso(r.bZ, r.numeroZ, r.nMontoVentas, r.sFecha, r.pasoCierre) || !r.bZ;
+        if (r.bZ && contado) {
+            Estado().psTurno.clear();
+            principal.ProcesoCaja(false);
+        }
+    };
+    switch (ImprimirBloquesReporte(r.buffer, 1, Estado().pnFlagCortaPapel, r.trabajo, r.envio, alEntregar)) {
+    case ResultadoImpresion::Impreso: return {contado ? FinIntento::Impreso : FinIntento::NoImpreso, {}};
     case ResultadoImpresion::Fallido: return {FinIntento::Fallo, {}};
     case ResultadoImpresion::SinModo: break;
     }
     return {FinIntento::NoImpreso, {}};
 }
 
+using Intento = std::function<ResultadoIntento(std::unique_ptr<ReporteCompuesto>&)>;
+
+// A report to its end: the attempt, then the retry path while it fails. The retry
+// of a print that failed after some blocks were handed over goes on with the same
+// report from the block that failed (nothing printed is printed again); any other
+// failure is retried with a new attempt.
+bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetra, const Intento& intento,
+                     ReporteCompuesto* pendiente = nullptr)
+{
+    std::unique_ptr<ReporteCompuesto> compuesto;
+    const ResultadoIntento r = pendiente ? Entregar(principal, *pendiente) : intento(compuesto);
+    if (r.fin != FinIntento::Fallo)
+        return r.fin == FinIntento::Impreso;
+    ReporteCompuesto* siguiente = pendiente ? pendiente : compuesto.get();
+    if (siguiente && siguiente->envio.nEnviados == 0)
+        siguiente = nullptr;
+    return RutaReintentoReporte(principal, sLetra, r.descripcion,
+                                [&] { return EjecutarReporte(principal, sLetra, intento, siguiente); });
+}
+
 // One attempt of a live report.
-ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetra, bool bParcial)
+ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetra, bool bParcial,
+                                const std::optional<int>& pasoCierre, std::unique_ptr<ReporteCompuesto>& compuesto)
 {
     EstadoPrograma& e = Estado();
     const bool bZ = sLetra == QLatin1String("Z");
     CursorEspera espera;
     SeleccionarImpresora(e.kPAR_IMPRESORA);
-    BufferReporte buffer;
-    QString sFecha;
-    qint32 numeroZ = 0;
-    double nMontoVentas = 0;
+    compuesto = std::make_unique<ReporteCompuesto>();
+    ReporteCompuesto& r = *compuesto;
+    r.trabajo = QStringLiteral("RptXOZ");
+    r.bVivo = true;
+    r.bZ = bZ;
+    r.pasoCierre = pasoCierre;
+    BufferReporte& buffer = r.buffer;
     try {
         // The date of the marker row: the back office's clock, else the local one.
         const std::optional<QString> fechaServidor = FechaServidor();
-        sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
-        InsertarMarca(iTipoReporte, sFecha);
+        r.sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
+        InsertarMarca(iTipoReporte, r.sFecha);
         // The report prints only while the back office can be reached (a clock
         // read above has shown that already).
         if (!fechaServidor && !ConexionServidor(Servidor::Logistica, true))
@@ -286,7 +361,7 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         // The rate of the day of the first dollar payment (of the marker's day
         // when there was none).
         const QString fechaDolares = TextoDe(Consultar(kSqlFechaDolares, {}, alcance.operacion, false), QStringLiteral("Fecha"));
-        const QDate diaTasa = QDate::fromString((fechaDolares.isEmpty() ? sFecha : fechaDolares).left(10),
+        const QDate diaTasa = QDate::fromString((fechaDolares.isEmpty() ? r.sFecha : fechaDolares).left(10),
                                                 QStringLiteral("yyyy-MM-dd"));
         const double tasa = TipoCambioReporte(diaTasa);
 
@@ -294,10 +369,10 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sLetra = sLetra;
         d.f = LeerFigurasReporteXZ(alcance, bParcial, bZ);
         d.f.nTipoCambio = tasa;
-        nMontoVentas = d.f.nMontoVentas;
+        r.nMontoVentas = d.f.nMontoVentas;
         double acumulado = 0;
         if (bZ)
-            LeerNumeroZ(nMontoVentas, numeroZ, acumulado);
+            LeerNumeroZ(r.nMontoVentas, r.numeroZ, acumulado);
 
         CargarCabeceraImpresion();
         const QDateTime ahora = AhoraReporte();
@@ -312,40 +387,27 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
         if (bZ)
-            d.lineasCodigoZ = {QStringLiteral("Código Rep. Z: ") + (QStringLiteral("000000") + QString::number(numeroZ)).right(6),
+            d.lineasCodigoZ = {QStringLiteral("Código Rep. Z: ") + (QStringLiteral("000000") + QString::number(r.numeroZ)).right(6),
                                QStringLiteral("Total acumulado: *") + Formato(acumulado, kPatronMonto)};
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
         d.sCorrelativo = SiguienteCorrelativo(1);
         buffer.AgregarLineas(LineasPieReporteXZ(d));
-
-        const ResultadoIntento impreso = Imprimir(buffer, QStringLiteral("RptXOZ"));
-        if (impreso.fin != FinIntento::Impreso)
-            return impreso;
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {
         return {FinIntento::Fallo, QString::fromUtf8(error.what())};
     }
-
-    // Printed: now the report counts.
-    principal.bCerrar = true;
-    if (!GrabarReporteImpreso(bZ, numeroZ, nMontoVentas, sFecha) && bZ)
-        return {FinIntento::NoImpreso, {}};
-    if (bZ) {
-        e.psTurno.clear();
-        principal.ProcesoCaja(false);
-    }
-    return {FinIntento::Impreso, {}};
+    return Entregar(principal, r);
 }
 
 // One attempt of the report for a chosen date.
-ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial)
+ResultadoIntento IntentoReporteFecha(IVentanaPrincipal& principal, const QString& sLetra, bool bParcial,
+                                     std::unique_ptr<ReporteCompuesto>& compuesto)
 {
     const EstadoPrograma& e = Estado();
     SeleccionarImpresora(e.kPAR_IMPRESORA);
-    BufferReporte buffer;
 
     // The report runs only while the back office can be reached.
     if (!ConexionServidor(Servidor::Logistica, true))
@@ -361,9 +423,11 @@ ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial)
     }
 
     CursorEspera espera;
+    compuesto = std::make_unique<ReporteCompuesto>();
+    compuesto->trabajo = QStringLiteral("RptFecXOZ");
+    BufferReporte& buffer = compuesto->buffer;
     try {
         const AlcanceReporte alcance = AlcanceDia(dia);
-        const QString iso = dia.toString(QStringLiteral("yyyy-MM-dd"));
         const double tasa = TipoCambioReporte(dia);
 
         DatosReporteXZ d;
@@ -385,20 +449,19 @@ ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial)
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
         if (d.EsZ())
-            d.lineasCodigoZ = {TextoDe(Consultar(kSqlCodigoZDia, {iso}), QStringLiteral("CodigoRepX")),
+            d.lineasCodigoZ = {TextoDe(Consultar(kSqlCodigoZDia, ValoresDia(dia)), QStringLiteral("CodigoRepX")),
                                QStringLiteral("Total acumulado: *") + Formato(d.f.nMontoVentas, kPatronMonto)};
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
-        d.sCorrelativo = TextoDe(Consultar(kSqlCorrelativoDia, {iso}), QStringLiteral("CodigoUltimo"));
+        d.sCorrelativo = TextoDe(Consultar(kSqlCorrelativoDia, ValoresDia(dia)), QStringLiteral("CodigoUltimo"));
         buffer.AgregarLineas(LineasPieReporteXZ(d));
-
-        return Imprimir(buffer, QStringLiteral("RptFecXOZ"));
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {
         return {FinIntento::Fallo, QString::fromUtf8(error.what())};
     }
+    return Entregar(principal, *compuesto);
 }
 
 QStringList ParCuentaMonto(const QString& etiqueta, qint64 cuenta, double monto)
@@ -577,21 +640,18 @@ double TipoCambioReporte(const QDate& dia)
 bool ReportesEspeciales(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetraReporte, bool bParcial,
                         bool bOC)
 {
-    const ResultadoIntento r = IntentoReporte(principal, iTipoReporte, sLetraReporte, bParcial);
-    if (r.fin != FinIntento::Fallo)
-        return r.fin == FinIntento::Impreso;
-    return RutaReintentoReporte(principal, sLetraReporte, r.descripcion, [&] {
-        return ReportesEspeciales(principal, iTipoReporte, sLetraReporte, bParcial, bOC);
+    // bOC is not read by the report: a retry would hand it on unchanged.
+    Q_UNUSED(bOC);
+    return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+        return IntentoReporte(principal, iTipoReporte, sLetraReporte, bParcial, std::nullopt, compuesto);
     });
 }
 
 bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetraReporte, bool bParcial)
 {
-    const ResultadoIntento r = IntentoReporteFecha(sLetraReporte, bParcial);
-    if (r.fin != FinIntento::Fallo)
-        return r.fin == FinIntento::Impreso;
-    return RutaReintentoReporte(principal, sLetraReporte, r.descripcion,
-                                [&] { return ReportesEspecialesFecha(principal, sLetraReporte, bParcial); });
+    return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+        return IntentoReporteFecha(principal, sLetraReporte, bParcial, compuesto);
+    });
 }
 
 bool ReporteX(IVentanaPrincipal& principal)
@@ -601,7 +661,10 @@ bool ReporteX(IVentanaPrincipal& principal)
 
 bool ReporteZCierre(IVentanaPrincipal& principal)
 {
-    return ReportesEspeciales(principal, 11, QStringLiteral("Z"), false, false);
+    // The closing's next step is stored with the Z's counters.
+    return EjecutarReporte(principal, QStringLiteral("Z"), [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+        return IntentoReporte(principal, 11, QStringLiteral("Z"), false, kCierreReporteZ, compuesto);
+    });
 }
 
 } // namespace teskpos

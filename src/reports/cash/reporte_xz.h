@@ -12,14 +12,18 @@
 //   3. the figures of the open period (some of them of the current turn for X),
 //      the header lines, the IGV and service block, the next print correlative;
 //   4. printing on printer 1 by its print mode (raw job "RptXOZ");
-//   5. only once the report really printed, in one local transaction: the turn
-//      stored again (X) or emptied (Z), and for a Z the Z number and accumulated
-//      total of printer 1 (_Tmp1) and one _Tmp row of the printed Z. Then the main
+//   5. only once the report really printed, and as soon as the printer has taken
+//      it all (before the wait that follows its last raw block), in one local
+//      transaction: the turn stored again (X) or emptied (Z), and for a Z the Z
+//      number and accumulated total of printer 1 (_Tmp1), one _Tmp row of the
+//      printed Z and, for the closing's Z, the closing's next step. Then the main
 //      window learns that a report printed (bCerrar) and, after a Z, that the desk
 //      is closed (psTurno empty, ProcesoCaja(false)).
 // A failed query, a failed print or a run-time error sends the attempt to the retry
 // path (RutaReintentoReporte): up to the attempt marker's limit the report runs
-// again from the start, with a new marker row.
+// again from the start, with a new marker row. A print that failed after some raw
+// blocks were handed over is retried from the block that failed, with the same
+// report: what was printed is not printed again.
 //
 // The report for a chosen date (ReportesEspecialesFecha) reads the rows of the day
 // the user types and writes nothing.
@@ -132,7 +136,8 @@ bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetra
 // The "Reporte X" entry: the X report of the current turn.
 bool ReporteX(IVentanaPrincipal& principal);
 // Step 3 of the day's closing: the Z report of the open period, which closes the
-// turn. True only when it printed.
+// turn and stores the closing's next step with its counters. True only when it
+// printed.
 bool ReporteZCierre(IVentanaPrincipal& principal);
 
 } // namespace teskpos

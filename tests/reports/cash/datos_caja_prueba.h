@@ -16,7 +16,8 @@
 //   15 turn 01  cash withdrawal of 30.00
 //   16 turn 01  X marker row of the turn change
 // Product 101 is kept in warehouses 01 and 02, 102 in 01. Last Z of printer 1:
-// number 41 at 2024-07-07 20:00:00, accumulated 1,000.00; next correlative 000007.
+// number 41, the Z of 7 July printed after midnight (2024-07-08 00:40:00),
+// accumulated 1,000.00; next correlative 000007.
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -119,7 +120,7 @@ inline void CargarDatosCaja(const CarpetaPrograma& c)
                               "(1, 'PARQUE RECREACIONAL LOS ALAMOS'), (2, 'RUC 20123456789'), (3, '   '), "
                               "(4, 'AV. LAS PALMERAS 1234 URB. EL BOSQUE LIMA.')"));
     c.Ejecutar(QStringLiteral("UPDATE _Tmp1 SET idz = 41, Imac = 1000, idct = 6, nsmr = 'NS-0001' WHERE prn = 1"));
-    c.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '2024-07-07 20:00:00', 1)"));
+    c.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '2024-07-08 00:40:00', 1)"));
 
     teskpos::EstadoPrograma& e = teskpos::Estado();
     e.psCaja = QStringLiteral("001");

@@ -1,21 +1,27 @@
 // The X and Z reports with the back office: the printed texts (golden files), the
 // writes after a real print, the retries, the closing's Z report, the reports for
 // a chosen date and the IGV and service block.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <iostream>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
 #include "core/impresion.h"
+#include "core/servidores.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 #include "mainwin/ventanas.h"
+#include "reports/cash/alcance_reporte.h"
 #include "reports/cash/bloques_reporte.h"
 #include "reports/cash/datos_caja_prueba.h"
 #include "reports/cash/igv_servicio.h"
 #include "reports/cash/registro.h"
 #include "reports/cash/reporte_xz.h"
 #include "support/carpeta_prueba.h"
+#include "support/consultas_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/golden_prueba.h"
 #include "support/impresora_prueba.h"
@@ -45,14 +51,16 @@ protected:
         base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
         bd = prueba::ConectarPg(base);
         Estado().psCnnLogistica = prueba::CadenaServidor(base);
+        // Issue dates are days, as the back office keeps them; the last Z was printed
+        // after midnight, on the 8th.
         Servidor(QStringLiteral(
             "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion) VALUES "
-            "(1, '02', 'B01', '8', 9.00, '2024-07-08 09:30:00', NULL), "     // in the period
-            "(2, '01', 'F01', '4', 4.50, '2024-07-08 10:00:00', NULL), "     // in the period
-            "(3, '02', 'B01', '9', 100.00, '2024-07-08 11:00:00', '2024-07-08 12:00:00'), "  // voided
-            "(4, '02', 'B02', '1', 50.00, '2024-07-08 11:00:00', NULL), "    // another desk's series
-            "(5, '02', 'B01', '2', 70.00, '2024-07-06 12:00:00', NULL), "    // before the last Z
-            "(6, '01', 'F01', '1', 3.00, '2024-07-05 12:00:00', NULL)"));    // the history day
+            "(1, '02', 'B01', '8', 9.00, '2024-07-08', NULL), "     // in the period
+            "(2, '01', 'F01', '4', 4.50, '2024-07-08', NULL), "     // in the period
+            "(3, '02', 'B01', '9', 100.00, '2024-07-08', '2024-07-08'), "  // voided
+            "(4, '02', 'B02', '1', 50.00, '2024-07-08', NULL), "    // another desk's series
+            "(5, '02', 'B01', '2', 70.00, '2024-07-06', NULL), "    // before the last Z
+            "(6, '01', 'F01', '1', 3.00, '2024-07-05', NULL)"));    // the history day
         salida.Impresora1(QStringLiteral("cola/"));
         RegistrarReportesCaja();
     }
@@ -259,6 +267,115 @@ TEST_F(ReportesCaja, UnReporteDemasiadoLargoSeRinde)
     EXPECT_EQ(m.last(), QStringLiteral("No fue posible imprimir reporteX"));
 }
 
+// ---------------------------------------------------------------- long reports, stops
+
+class ReporteLargo : public ReportesCaja {
+protected:
+    // `productos` more products sold in the open period (turn 02): a report of two
+    // blocks or more.
+    void VentasLargas(int productos)
+    {
+        QSqlQuery q(Estado().pcnnLocal.Bd());
+        Estado().pcnnLocal.BeginTrans();
+        for (int i = 0; i < productos; ++i) {
+            q.exec(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDescCrta) VALUES ('01', %1, 'P%1')").arg(1000 + i));
+            q.exec(QStringLiteral("INSERT INTO Operacion (cOperCode, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, cOperTipo, "
+                                  "cTurnoCodi, cDocTipo, dOperFech) VALUES (20, '01', %1, 1, 1, 1, '02', '02', '2024-07-08 17:00:00')")
+                       .arg(1000 + i));
+        }
+        Estado().pcnnLocal.CommitTrans();
+    }
+    // The bytes printer 1 received, jobs in order.
+    QByteArray Recibido() const
+    {
+        QByteArray todo;
+        for (const QString& t : Trabajos())
+            todo += salida.Leer(QStringLiteral("cola/") + t);
+        return todo;
+    }
+    QString Contadores() const
+    {
+        return Valor(QStringLiteral("SELECT idz || '/' || Imac || '/' || (SELECT COUNT(*) FROM _Tmp) || '/' || iCierreCaja || '/' "
+                                    "|| COALESCE(cCodiTurno, '') FROM _Tmp1, Configuracion WHERE prn = 1"));
+    }
+};
+
+// The printer fails on the second block of an X report: the retry prints the blocks
+// left of the same report; the printer gets every block once, with one marker row
+// and one correlative.
+TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
+{
+    VentasLargas(110);
+    EstablecerPausaImpresion([this](int segundos) {
+        salida.pausas.push_back(segundos);
+        if (salida.pausas.size() == 1)
+            ColaRota();
+    });
+    impresoras.alSeleccionar = [this](int n) {
+        if (n == 3)  // the retry's print walk: the printer is back
+            salida.Impresora1(QStringLiteral("cola/"));
+    };
+    ASSERT_TRUE(Ventanas().ReporteX(principal));
+    EXPECT_EQ(principal.iIntentoReporte, 1);
+    EXPECT_EQ(Marcas(10), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("7"));
+    const QStringList m = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(m.size(), 2) << m.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m[1], QString());  // the retry box
+    ASSERT_EQ(Trabajos().size(), 2);
+    const QByteArray recibido = Recibido();
+    EXPECT_EQ(recibido.count("X  CHECK                             01"), 1);
+    EXPECT_EQ(recibido.count("Correlativo: 000007"), 1);
+    EXPECT_EQ(recibido.count("P1005 "), 1);
+    EXPECT_TRUE(recibido.startsWith(prueba::kInicioTrabajo));
+    EXPECT_TRUE(recibido.endsWith(prueba::kFinTrabajo));
+    // The dated copy is the report once, as the printer got it.
+    const QString copia = carpeta.Temp(QStringLiteral("RptXOZ_") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                                       + QStringLiteral(".prn"));
+    EXPECT_EQ(prueba::LeerArchivo(copia), recibido);
+    EXPECT_TRUE(principal.bCerrar);
+}
+
+// The closing's Z counts (number, total, history row, the closing's next step, the
+// closed turn) as soon as its last block is handed over: during the wait after it
+// everything is stored, so a stop then does not print the same Z again. During the
+// wait between its blocks nothing is counted yet.
+TEST_F(ReporteLargo, ElZCuentaAlEntregarseAntesDeLaUltimaEspera)
+{
+    VentasLargas(110);
+    QStringList durante;
+    EstablecerPausaImpresion([&](int) { durante << Contadores(); });
+    Cierre().CuadreCaja = [](IVentanaPrincipal&) { return false; };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+
+    EXPECT_EQ(EjecutarCierre(principal), 4);
+    ASSERT_EQ(Trabajos().size(), 2);
+    EXPECT_EQ(durante, (QStringList{QStringLiteral("41/1000.0/1/3/02"), QStringLiteral("42/1183.5/2/4/")}));
+    EXPECT_TRUE(Estado().psTurno.isEmpty());
+    EXPECT_EQ(principal.llamadas, QStringList{QStringLiteral("ProcesoCaja(0)")});
+}
+
+// The Z's counters and the closing's next step are one transaction: when the step
+// cannot be stored (a stop between the two, here a refusing trigger) nothing of the
+// Z counts, and the resumed closing counts it once: Z 42, its sales added once.
+TEST_F(ReporteLargo, ElZYElPasoSiguienteSeGuardanJuntos)
+{
+    carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER corte BEFORE UPDATE OF iCierreCaja ON Configuracion WHEN NEW.iCierreCaja = 4 "
+                                    "BEGIN SELECT RAISE(ABORT, 'corte'); END"));
+    Cierre().CuadreCaja = [](IVentanaPrincipal&) { return false; };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+
+    EXPECT_EQ(EjecutarCierre(principal), 3);
+    EXPECT_EQ(Contadores(), QStringLiteral("41/1000.0/1/3/02"));
+    EXPECT_EQ(Estado().psTurno, QStringLiteral("02"));
+
+    carpeta.Ejecutar(QStringLiteral("DROP TRIGGER corte"));
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(EjecutarCierre(principal), 4);
+    EXPECT_EQ(Contadores(), QStringLiteral("42/1073.5/2/4/"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT GROUP_CONCAT(idz) FROM _Tmp")), QStringLiteral("41,42"));
+}
+
 // ---------------------------------------------------------------- reports for a date
 
 TEST_F(ReportesCaja, ZDeUnDiaDeLaHistoria)
@@ -387,7 +504,7 @@ TEST_F(BloqueIGV, ConServicioParaleloVeintidosLineas)
 TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
 {
     Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision) VALUES "
-                            "(7, '02', 'B01', '10', 2.25, '2024-07-08 09:30:00'), (8, '01', 'F01', '5', 1.10, '2024-07-08 10:00:00')"));
+                            "(7, '02', 'B01', '10', 2.25, '2024-07-08'), (8, '01', 'F01', '5', 1.10, '2024-07-08')"));
     BufferReporte b;
     ReportesConsolidado(b, false, 1);
     const QStringList l = Lineas(b);
@@ -400,6 +517,43 @@ TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
     BufferReporte todo;
     ReportesConsolidado(todo, false, 1);
     EXPECT_EQ(Lineas(todo)[7], Total(QStringLiteral("90.25")));
+}
+
+// The documents of the open period by day: from the day of the last Z, or from
+// the period's first sale when that is later. A Z printed after midnight or in the
+// morning (closing the day before) leaves its own day's documents to the new
+// period; one printed in the evening keeps its day's documents to itself.
+TEST_F(BloqueIGV, LosDocumentosDelServidorSeTomanPorDia)
+{
+    Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision) VALUES "
+                            "(7, '02', 'B01', '10', 2.25, '2024-07-08'), (8, '02', 'B01', '11', 1.00, '2024-07-07')"));
+    struct Caso {
+        const char* nombre;
+        const char* ultimoZ;   // empty: no Z printed yet
+        bool conVenta;         // the period has its sale of the 8th
+        const char* boleta;    // the TOTAL under IGV BOLETA
+    };
+    const Caso casos[] = {
+        {"Z despues de medianoche", "2024-07-08 00:40:00", true, "20.25"},
+        {"Z por la manana", "2024-07-08 08:15:00", true, "20.25"},
+        {"Z por la noche", "2024-07-07 21:00:00", true, "20.25"},
+        {"periodo sin ventas tras un Z de madrugada", "2024-07-08 00:40:00", false, "20.25"},
+        {"sin Z", "", true, "91.25"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
+        if (*c.ultimoZ)
+            carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '%1', 1)")
+                                 .arg(QString::fromLatin1(c.ultimoZ)));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cOperTipo = %1 WHERE cOperCode = 10").arg(c.conVenta ? 1 : 20));
+        BufferReporte b;
+        ReportesConsolidado(b, false, 1);
+        const QStringList l = Lineas(b);
+        ASSERT_EQ(l.size(), 17);
+        EXPECT_EQ(l[7], Total(QString::fromLatin1(c.boleta)));
+    }
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
 TEST_F(BloqueIGV, PorFechaLosDocumentosDelDia)
@@ -422,6 +576,138 @@ TEST_F(BloqueIGV, SinServidorNoAgregaNada)
     EXPECT_EQ(b.LineasBloque(), 0);
     ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
     EXPECT_TRUE(prueba::Dialogos().Mensajes()[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")));
+}
+
+// ---------------------------------------------------------------- a year of history
+
+// A desk with a year of closed history (500,000 Operacion rows, 1,400 a day from
+// 1 July 2023 to 7 July 2024, every kind of row) and a busy open day, 8 July 2024:
+// 5,000 rows above the watermark in two turns; statistics gathered.
+class ReportesConHistoria : public ReportesCaja {
+protected:
+    static QString Filas(int cuantas, const QString& codigo, const QString& fecha, const QString& turno, int abierto)
+    {
+        return QStringLiteral(
+                   "INSERT INTO Operacion (cOperCode, cUserDesc, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, "
+                   "nServicio, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, nMontoSoles, "
+                   "nMontoDolares, cEmisor, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto) "
+                   "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ")
+               + QString::number(cuantas) + QStringLiteral(") SELECT ") + codigo
+               + QStringLiteral(", 'cajero', '01', CASE WHEN x % 2 = 0 THEN 0 ELSE 100 + x % 50 END, 1, 10, 0, 10, ") + fecha
+               + QStringLiteral(", CASE WHEN x % 100 < 85 THEN 1 WHEN x % 100 < 93 THEN 2 WHEN x % 100 < 95 THEN 3 "
+                                "WHEN x % 100 < 96 THEN 5 ELSE 1 END, '001', ")
+               + turno
+               + QStringLiteral(", CASE WHEN x % 100 < 10 THEN '01' WHEN x % 100 < 90 THEN '02' WHEN x % 100 < 93 THEN '10' "
+                                "WHEN x % 100 < 95 THEN '14' ELSE '' END, 'B01', ")
+               + codigo
+               + QStringLiteral(", CASE WHEN x % 2 = 0 THEN 20 ELSE 0 END, CASE WHEN x % 97 = 0 THEN 5 ELSE 0 END, "
+                                "CASE WHEN x % 33 = 0 THEN 'VIS' ELSE '' END, CASE WHEN x % 211 = 0 THEN 1 ELSE 0 END, "
+                                "CASE WHEN x % 422 = 0 THEN x / 2 ELSE 0 END, ")
+               + QString::number(abierto) + QStringLiteral(" FROM n");
+    }
+    void SetUp() override
+    {
+        ReportesCaja::SetUp();
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(Filas(500000, QStringLiteral("x / 2 + 1"),
+                               QStringLiteral("date('2023-07-01', '+' || (x / 1400) || ' days') || ' ' || "
+                                              "printf('%02d:%02d:00', 9 + (x % 700) / 60, x % 60)"),
+                               QStringLiteral("'01'"), 0));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cOperId = (SELECT MAX(cOperID) FROM Operacion), cOperIdP = 0"));
+        carpeta.Ejecutar(Filas(5000, QStringLiteral("300000 + x / 2"),
+                               QStringLiteral("'2024-07-08 ' || printf('%02d:%02d:00', 9 + (x % 600) / 60, x % 60)"),
+                               QStringLiteral("CASE WHEN x < 2500 THEN '01' ELSE '02' END"), 1));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDesc, sProdDescCrta, cCodCatalogo) "
+                                        "WITH RECURSIVE n(x) AS (SELECT 103 UNION ALL SELECT x + 1 FROM n WHERE x < 149) "
+                                        "SELECT '01', x, 'P' || x, 'P' || x, 'C' || x FROM n"));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Tipo_Cambio (dTipoCambFech, nTipoCambMont) VALUES ('2024-03-15', 3.71)"));
+        carpeta.Ejecutar(QStringLiteral("ANALYZE"));
+    }
+
+    // Every statement that reads the history (Operacion, OperacionParalela,
+    // CabeceraZ) must reach its rows through the watermark or the date range:
+    // no scan, and no index walked without a bound. (The largest operation code
+    // of the marker row is read from the end of its index: one entry.)
+    static void EsperarIndices(const QStringList& sentencias)
+    {
+        static const QRegularExpression historia(QStringLiteral("\\b(Operacion|OperacionParalela|CabeceraZ)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        int revisadas = 0;
+        for (const QString& sql : sentencias) {
+            const QString t = sql.trimmed();
+            if (!t.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || !historia.match(t).hasMatch()
+                || t.startsWith(QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion")))
+                continue;
+            ++revisadas;
+            const QString plan = prueba::PlanConsulta(t);
+            for (const QString& paso : plan.split(QStringLiteral(" | "))) {
+                EXPECT_FALSE(paso.startsWith(QStringLiteral("SCAN "))) << t.toStdString() << "\n  " << plan.toStdString();
+                if (paso.contains(QStringLiteral(" USING ")) && !paso.contains(QStringLiteral("Producto")))
+                    EXPECT_TRUE(paso.contains(QStringLiteral("rowid>?")) || paso.contains(QStringLiteral("cOperCode>?"))
+                                || paso.contains(QStringLiteral("rowid=?")) || paso.contains(QStringLiteral("cOperCode=?"))
+                                || paso.contains(QStringLiteral("dOperFech>? AND dOperFech<?"))
+                                || paso.contains(QStringLiteral("Fecha>? AND Fecha<?")))
+                        << t.toStdString() << "\n  " << plan.toStdString();
+            }
+        }
+        EXPECT_GT(revisadas, 20);
+    }
+};
+
+TEST_F(ReportesConHistoria, CadaConsultaDeLosReportesUsaLaMarcaOLaFecha)
+{
+    prueba::RegistroConsultas registro;
+    ASSERT_TRUE(Ventanas().ReporteX(principal));
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("15/03/2024"));
+    ASSERT_TRUE(ReportesEspecialesFecha(principal, QStringLiteral("Z"), false));
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("08/07/2024"));
+    ASSERT_TRUE(ReportesEspecialesFecha(principal, QStringLiteral("X"), true));
+    principal.iIntentoReporte = 1;
+    ASSERT_TRUE(ReporteZCierre(principal));
+    // The block of the alternate printer's reports, with its parallel service.
+    BufferReporte periodo;
+    ReportesConsolidado(periodo, true, 2);
+    BufferReporte dia;
+    ReportesConsolidadoFecha(dia, QDate(2024, 3, 15), true, 2);
+    EXPECT_EQ(periodo.LineasBloque(), 22);
+    EXPECT_EQ(dia.LineasBloque(), 22);
+    EsperarIndices(registro.Sentencias());
+    // The report of the history day was printed.
+    QByteArray impreso;
+    for (const QString& t : Trabajos())
+        impreso += salida.Leer(QStringLiteral("cola/") + t);
+    EXPECT_TRUE(impreso.contains("\r\n15/03/2024 18:30 (vie) NS:NS-0001\r\n"));
+}
+
+TEST_F(ReportesConHistoria, LasCifrasSeLeenEnMilisegundos)
+{
+    // The program opens the back office's connection at start-up.
+    ASSERT_NE(ConexionServidor(Servidor::Logistica, true), nullptr);
+    QElapsedTimer reloj;
+    reloj.start();
+    const FigurasReporteXZ x = LeerFigurasReporteXZ(AlcancePeriodoAbierto(), true, false);
+    const qint64 msX = reloj.restart();
+    const FigurasReporteXZ z = LeerFigurasReporteXZ(AlcanceDia(QDate(2024, 3, 15)), false, true);
+    const qint64 msDia = reloj.restart();
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("15/03/2024"));
+    ASSERT_TRUE(ReportesEspecialesFecha(principal, QStringLiteral("Z"), false));
+    const qint64 msReporteDia = reloj.restart();
+    ASSERT_TRUE(ReporteX(principal));
+    const qint64 msReporteX = reloj.elapsed();
+    std::cout << "X figures of the day: " << msX << " ms; Z figures of a history day: " << msDia
+              << " ms; Z report of a typed date: " << msReporteDia << " ms; whole X report: " << msReporteX << " ms\n";
+    // The same rows as a plain reading of the table.
+    EXPECT_EQ(QString::number(x.nItems),
+              Valor(QStringLiteral("SELECT SUM(nProdCant) FROM Operacion WHERE cOperFlagAbierto = 1 AND cTurnoCodi = '02' "
+                                   "AND cOperTipo IN (1, 2, 3) AND cProdCode <> 0 AND cOperFlagAnula = 0")));
+    EXPECT_EQ(QString::number(z.nItems),
+              Valor(QStringLiteral("SELECT SUM(nProdCant) FROM Operacion WHERE substr(dOperFech, 1, 10) = '2024-03-15' "
+                                   "AND cOperTipo IN (1, 2, 3) AND cProdCode <> 0 AND cOperFlagAnula = 0")));
+    // A scan of the history takes far longer than this on any machine.
+    EXPECT_LT(msX, 250);
+    EXPECT_LT(msDia, 250);
+    EXPECT_LT(msReporteDia, 500);
+    EXPECT_LT(msReporteX, 500);
 }
 
 } // namespace
