@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "core/clsListAdmin.h"
 #include "core/estado.h"
 #include "customers/clientes_prueba.h"
 #include "customers/foto.h"
@@ -347,6 +349,25 @@ TEST_F(VentanaCliente, TarjetasEnModoEdicion)
     w->ManejarControles();
     EXPECT_FALSE(Boton("cmdeditar_1")->isEnabled());
     EXPECT_TRUE(Boton("cmdeditar_3")->isEnabled());
+}
+
+// A click on "F.Emision" orders the cards by date, not by their day-first text.
+TEST_F(VentanaCliente, OrdenPorFechaDeEmision)
+{
+    ClienteConTarjeta(5, 1, QStringLiteral("ROJAS"), QStringLiteral("ANA"), QStringLiteral("2024-01-05"));
+    Tarjeta(QStringLiteral("00000050"), 1, 5, QStringLiteral("2023-11-20"));
+    Tarjeta(QStringLiteral("00000051"), 1, 5, QStringLiteral("2024-02-10"));
+    Abrir(kClienteVer, QStringLiteral("5"), 1);
+    auto* lista = Hijo<QTreeWidget>("lvwTarjeta");
+    ASSERT_EQ(lista->topLevelItemCount(), 3);
+    ReiniciarEstadoOrden();
+    QHeaderView* cabecera = lista->header();
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, QPoint(cabecera->sectionViewportPosition(1) + 5, 5));
+    QStringList orden;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        orden << lista->topLevelItem(i)->text(1).left(10);
+    EXPECT_EQ(orden, (QStringList{QStringLiteral("20/11/2023"), QStringLiteral("05/01/2024"), QStringLiteral("10/02/2024")}));
+    ReiniciarEstadoOrden();
 }
 
 } // namespace
