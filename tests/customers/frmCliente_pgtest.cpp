@@ -16,6 +16,7 @@
 
 #include "core/clsListAdmin.h"
 #include "core/estado.h"
+#include "core/puntos.h"
 #include "customers/clientes_prueba.h"
 #include "customers/foto.h"
 #include "customers/frmCliente.h"
@@ -368,6 +369,27 @@ TEST_F(VentanaCliente, OrdenPorFechaDeEmision)
         orden << lista->topLevelItem(i)->text(1).left(10);
     EXPECT_EQ(orden, (QStringList{QStringLiteral("20/11/2023"), QStringLiteral("05/01/2024"), QStringLiteral("10/02/2024")}));
     ReiniciarEstadoOrden();
+}
+
+// The customer database out of reach at opening: the link's message, then the
+// connection's; the window opens with its design caption and nothing filled.
+TEST_F(VentanaCliente, SinBaseDeClientes)
+{
+    Estado().psCnnCliente = prueba::CadenaServidorCaido();
+    Abrir();
+    const QStringList mensajes = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
+    EXPECT_EQ(mensajes[0], kMensajeSinBDCliente);
+    EXPECT_TRUE(mensajes[1].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cliente"));
+    EXPECT_TRUE(Caja("txtTarjeta")->text().isEmpty());
+    EXPECT_EQ(Combo("dcbLocal")->count(), 0);
+    // "&Aceptar" refuses; "&Cancelar" closes.
+    prueba::Dialogos().Limpiar();
+    Boton("cmdEstandar_0")->click();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMsgIngresarTarjeta});
+    Boton("cmdEstandar_1")->click();
+    EXPECT_FALSE(w->isVisible());
 }
 
 } // namespace
