@@ -36,13 +36,13 @@
 //   frmCliente                   Cliente         nothing (the dialog just closes); the row is there if wanted
 //
 // A cancelled dialog ("C&ancelar", Escape, the close box) returns Rejected and a
-// result with bElegido false.
+// result with bElegido false. Callers whose card checks must do nothing while the
+// lookup is open ask frmBusquedaArticulos::Visible().
 //
 // In the card kind the dialog also offers "&Nuevo Cliente" when the customer
 // window has registered itself (EstablecerNuevoCliente) and the caller is not the
 // customer window: the cashier registers the customer there, and the card it was
-// given is then searched, so that it can be chosen at once. Callers whose card checks must do nothing while the
-// lookup is open ask frmBusquedaArticulos::Visible().
+// given is then searched, so that it can be chosen at once.
 #include <QDialog>
 #include <QString>
 #include <functional>
