@@ -18,7 +18,7 @@
 //   3. the code is the site's largest plus one (1 on an empty site) and the card
 //      number that code padded with zeros to eight digits;
 //   4. the customer row, the card row, and the card's expiry (one year after its
-//      issue less one day);
+//      emission less one day);
 //   5. commit. Only then the cashier is told when the card number typed is not the
 //      one assigned: "Nro. de Tarjeta ya se encuentra registrado en la Base de
 //      datos" when the typed card exists at that site, a plain notice of the

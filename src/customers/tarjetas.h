@@ -8,7 +8,7 @@
 // expiry date is due as well (no sale finds it).
 //
 // Every statement acts on one card (its number, site and customer):
-//  - renewal: active again, issued now, expiring one year later less one day
+//  - renewal: active again, emitted now, expiring one year later less one day
 //    (one transaction of two statements);
 //  - deactivation: inactive;
 //  - activation from the card list: every card of the customer inactive, then
@@ -42,7 +42,7 @@ struct TarjetaCliente {
     bool bVencida = false; // due: inactive, no expiry date, or expired before `hoy`
 };
 
-// The customer's cards, oldest issue first. std::nullopt when the query failed
+// The customer's cards, oldest emission first. std::nullopt when the query failed
 // (its message shown).
 std::optional<std::vector<TarjetaCliente>> LeerTarjetasCliente(const QString& sCodigo, int nIdLocal,
                                                                const QDate& hoy);

@@ -13,7 +13,7 @@ namespace {
 class NuevoClientePg : public prueba::BaseClientes {};
 
 // The customer and its card, written together: the code is the site's largest plus
-// one and the card that code padded to eight digits, issued today and expiring a
+// one and the card that code padded to eight digits, emitted today and expiring a
 // year later less one day.
 TEST_F(NuevoClientePg, ClienteYPrimeraTarjetaEnUnaTransaccion)
 {
@@ -47,7 +47,7 @@ TEST_F(NuevoClientePg, ClienteYPrimeraTarjetaEnUnaTransaccion)
               QStringList{QStringLiteral("00000008|8|1|2024-03-15 00:00|2025-03-14|cajero01|2024-03-15 10:30|0")});
 }
 
-// The expiry is one year after the issue less one day, the year counted as the
+// The expiry is one year after the emission less one day, the year counted as the
 // calendar does (29/02 has no day in the next year).
 TEST_F(NuevoClientePg, CaducidadUnAnoMenosUnDia)
 {

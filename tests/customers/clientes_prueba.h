@@ -79,7 +79,7 @@ protected:
         return filas;
     }
 
-    // A stored customer with one card (its number the code padded), issued `emision`.
+    // A stored customer with one card (its number the code padded), emitted on `emision`.
     void ClienteConTarjeta(int codigo, int sitio, const QString& apellidos, const QString& nombres,
                            const QString& emision = QStringLiteral("2024-01-10"), int activa = 1)
     {

@@ -234,7 +234,7 @@ TEST_F(VentanaCliente, CancelarNoEscribe)
 // brings nothing back: the window stays a new customer's, its fields as they were.
 TEST_F(VentanaCliente, LaBusquedaNoCambiaLaVentana)
 {
-    // Issued today by the server's calendar, which the lookup's expiry test reads.
+    // Emitted today by the server's calendar, which the lookup's expiry test reads.
     ClienteConTarjeta(2, 1, QStringLiteral("TORRES"), QStringLiteral("CARLOS"),
                       QDate::currentDate().toString(Qt::ISODate));
     Abrir();

@@ -83,7 +83,7 @@ TEST_F(TarjetasPg, RenovarODesactivarUnaTarjeta)
         EXPECT_EQ(PgFilas(QStringLiteral("SELECT cTarjActi, to_char(dEmisDate, 'YYYY-MM-DD') FROM Tarjeta "
                                          "WHERE nTarjNumb = '00000050' OR IdLocal = 2 ORDER BY IdLocal")),
                   (QStringList{QStringLiteral("1|2024-01-01"), QStringLiteral("1|2023-03-15")}));
-        // The caption follows the last card listed (the newest issue, active).
+        // The caption follows the last card listed (the newest emission, active).
         EXPECT_EQ(caption, QStringLiteral("Desactivar"));
     }
 }
