@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "core/arranque.h"
+#include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
 #include "reports/cash/registro.h"
 #include "sales/quick/frmCajaRegistradora.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarVentanaPrincipal();
     teskpos::RegistrarCajaRapida();
     teskpos::RegistrarReportesCaja();
+    teskpos::RegistrarClientes();
     return teskpos::EjecutarPrograma(app);
 }

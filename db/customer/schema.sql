@@ -41,21 +41,22 @@ CREATE INDEX ix_localidad_nombre ON Localidad (sLocaName);
 
 -- Customers. iTipo: 1 PN (points shown on the tickets), 2 Colegios, 3 Empresas.
 -- nPuntCant is the points balance; bFlagSincro = 0 marks a row changed by the
--- customer window.
+-- customer window. The text columns are as wide as the customer window's boxes
+-- (address 255, place names typed by hand 80, telephones 50, e-mail 80).
 CREATE TABLE Cliente (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL REFERENCES local (idlocal),
     sClieApel       varchar(50)  NOT NULL DEFAULT '',
     sClieName       varchar(50)  NOT NULL DEFAULT '',
-    sClieAddr       varchar(100) NOT NULL DEFAULT '',
+    sClieAddr       varchar(255) NOT NULL DEFAULT '',
     cDepaCode       integer      NOT NULL DEFAULT 0,
     cProvCode       integer      NOT NULL DEFAULT 0,
     cDistCode       integer      NOT NULL DEFAULT 0,
-    sDepaDesc       varchar(60)  NOT NULL DEFAULT '',
-    sProvDesc       varchar(60)  NOT NULL DEFAULT '',
-    sDistDesc       varchar(60)  NOT NULL DEFAULT '',
-    sClieTelf       varchar(20)  NOT NULL DEFAULT '',
-    sClieMail       varchar(60)  NOT NULL DEFAULT '',
+    sDepaDesc       varchar(80)  NOT NULL DEFAULT '',
+    sProvDesc       varchar(80)  NOT NULL DEFAULT '',
+    sDistDesc       varchar(80)  NOT NULL DEFAULT '',
+    sClieTelf       varchar(50)  NOT NULL DEFAULT '',
+    sClieMail       varchar(80)  NOT NULL DEFAULT '',
     dNacmDate       timestamp(0),
     dUltTDate       timestamp(0),
     cTranCode       integer      NOT NULL DEFAULT 1,
@@ -185,7 +186,8 @@ CREATE TABLE Regla_Punto (
 );
 CREATE UNIQUE INDEX ux_regla_punto_unica ON Regla_Punto ((true));
 
--- Birthday celebrations of a customer; nMoneda 1 soles, 2 dollars.
+-- Birthday celebrations of a customer; nMoneda 1 soles, 2 dollars (0 is read as
+-- soles).
 CREATE TABLE Cumpleaños (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL,

@@ -23,6 +23,12 @@ namespace {
 
 int gDialogosVisibles = 0;
 
+std::function<std::optional<QString>(QWidget*)>& NuevoCliente()
+{
+    static std::function<std::optional<QString>(QWidget*)> abrir;
+    return abrir;
+}
+
 QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
 {
     auto* b = new QPushButton(texto, padre);
@@ -39,6 +45,11 @@ bool EsEnter(const QKeyEvent* tecla)
 }
 
 } // namespace
+
+void EstablecerNuevoCliente(std::function<std::optional<QString>(QWidget* padre)> abrir)
+{
+    NuevoCliente() = std::move(abrir);
+}
 
 frmBusquedaArticulos::frmBusquedaArticulos(const QString& frmPadre, OpcionBusqueda pOpcion, QWidget* parent)
     : QDialog(parent)
@@ -73,6 +84,9 @@ frmBusquedaArticulos::frmBusquedaArticulos(const QString& frmPadre, OpcionBusque
     txtNroPagina_->setFocusPolicy(Qt::NoFocus);
     cmdSeleccionar_ = Boton(QStringLiteral("&Seleccionar"), QStringLiteral("cmdSeleccionar"), this);
     cmdSalir_ = Boton(QStringLiteral("C&ancelar"), QStringLiteral("cmdSalir"), this);
+    cmdNuevoCliente_ = Boton(QStringLiteral("&Nuevo Cliente"), QStringLiteral("cmdNuevoCliente"), this);
+    cmdNuevoCliente_->setVisible(pOpcion == OpcionBusqueda::Cliente && frmPadre != kPadreCliente
+                                 && static_cast<bool>(NuevoCliente()));
 
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(lblTexto);
@@ -85,6 +99,7 @@ frmBusquedaArticulos::frmBusquedaArticulos(const QString& frmPadre, OpcionBusque
     abajo->addWidget(cmdPaginado_[2]);
     abajo->addWidget(cmdPaginado_[3]);
     abajo->addStretch();
+    abajo->addWidget(cmdNuevoCliente_);
     abajo->addWidget(cmdSeleccionar_);
     abajo->addWidget(cmdSalir_);
     auto* principal = new QVBoxLayout(this);
@@ -101,6 +116,7 @@ frmBusquedaArticulos::frmBusquedaArticulos(const QString& frmPadre, OpcionBusque
         connect(cmdPaginado_[i], &QPushButton::clicked, this, [this, i] { cmdPaginado_Click(i); });
     connect(cmdSeleccionar_, &QPushButton::clicked, this, &frmBusquedaArticulos::cmdSeleccionar_Click);
     connect(cmdSalir_, &QPushButton::clicked, this, &frmBusquedaArticulos::cmdSalir_Click);
+    connect(cmdNuevoCliente_, &QPushButton::clicked, this, &frmBusquedaArticulos::cmdNuevoCliente_Click);
     connect(lvwListado_, &QTreeWidget::itemDoubleClicked, this, &frmBusquedaArticulos::lvwListado_DblClick);
     connect(lvwListado_->header(), &QHeaderView::sectionClicked, this,
             &frmBusquedaArticulos::lvwListado_ColumnClick);
@@ -285,6 +301,18 @@ void frmBusquedaArticulos::Elegir()
     if (alElegir_)
         alElegir_(resultado_);
     accept();
+}
+
+void frmBusquedaArticulos::cmdNuevoCliente_Click()
+{
+    if (!NuevoCliente())
+        return;
+    const std::optional<QString> tarjeta = NuevoCliente()(this);
+    if (!tarjeta)
+        return;
+    // The new card is listed, ready to be chosen.
+    EstablecerTextoBuscar(*tarjeta);
+    cmdBuscar_Click();
 }
 
 void frmBusquedaArticulos::cmdSalir_Click()

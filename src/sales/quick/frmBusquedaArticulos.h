@@ -38,6 +38,11 @@
 // A cancelled dialog ("C&ancelar", Escape, the close box) returns Rejected and a
 // result with bElegido false. Callers whose card checks must do nothing while the
 // lookup is open ask frmBusquedaArticulos::Visible().
+//
+// In the card kind the dialog also offers "&Nuevo Cliente" when the customer
+// window has registered itself (EstablecerNuevoCliente) and the caller is not the
+// customer window: the cashier registers the customer there, and the card it was
+// given is then searched, so that it can be chosen at once.
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -119,6 +124,7 @@ private slots:
     void cmdSalir_Click();
     void lvwListado_DblClick();
     void lvwListado_ColumnClick(int columna);
+    void cmdNuevoCliente_Click();
 
 private:
     void ConfigurarColumnas();
@@ -145,7 +151,14 @@ private:
     QLineEdit* txtNroPagina_ = nullptr;
     QPushButton* cmdSeleccionar_ = nullptr;
     QPushButton* cmdSalir_ = nullptr;
+    QPushButton* cmdNuevoCliente_ = nullptr;
 };
+
+// How the card kind opens the customer window for a new customer: the function
+// shows it and returns the new card's number, or std::nullopt when nothing was
+// registered. The customer window registers it; an empty function hides the
+// button.
+void EstablecerNuevoCliente(std::function<std::optional<QString>(QWidget* padre)> abrir);
 
 // Everything a caller sets for one opening.
 struct AperturaBusqueda {

@@ -110,6 +110,7 @@ frmCajaRegistradora::frmCajaRegistradora(QWidget* parent)
         return t;
     };
     txtTarjeta_ = caja(QStringLiteral("txtTarjeta"), QStringLiteral("C&liente :"), 0, 0, 8);
+    txtTarjeta_->setToolTip(QStringLiteral("CTRL+B: Buscar Cliente"));
     txtCliente_ = caja(QStringLiteral("txtCliente"), QStringLiteral("&Nombre :"), 0, 2, 0);
     txtRUC_ = caja(QStringLiteral("txtRUC"), QStringLiteral("&RUC:"), 1, 0, 11);
     txtLocal_ = caja(QStringLiteral("txtLocal"), QStringLiteral("Sitio:"), 1, 2, 1);
@@ -337,6 +338,7 @@ bool frmCajaRegistradora::TeclaPantalla(QKeyEvent* evento)
         case Qt::Key_S: EnfocarYEjecutar(45); return true;
         case Qt::Key_X: EnfocarYEjecutar(46); return true;
         case Qt::Key_L: txtTarjeta_->setFocus(); return true;
+        case Qt::Key_B: BuscarCliente(); return true;
         case Qt::Key_R: txtRUC_->setFocus(); return true;
         case Qt::Key_C:
             txtCantidad_->setFocus();
@@ -586,22 +588,7 @@ void frmCajaRegistradora::BuscaTarjeta()
         lblLocal_->setVisible(true);
         dcbLocal_->setVisible(true);
         SeleccionarLocal(-1);
-        frmBusquedaArticulos dlg(kPadreCajaRegistradora, OpcionBusqueda::Cliente, this);
-        dlg.Inicio();
-        dlg.EstablecerTextoBuscar(txtTarjeta_->text());
-        dlg.cmdBuscar_Click();
-        if (dlg.exec() == QDialog::Accepted) {
-            const ResultadoBusqueda& r = dlg.Resultado();
-            if (r.bElegido && r.tarjeta) {
-                // The holder chosen is the sale's: the ticket prints this name.
-                txtTarjeta_->setText(r.tarjeta->nTarjNumb);
-                txtCliente_->setText(r.tarjeta->sNombre);
-                sNombreCliente = r.tarjeta->sNombre;
-                txtLocal_->setText(r.tarjeta->IdLocal);
-                SeleccionarLocal(static_cast<int>(formato::Val(r.tarjeta->IdLocal)));
-                LeerPuntosTitular(NormalizarTarjeta(r.tarjeta->nTarjNumb), r.tarjeta->IdLocal.trimmed());
-            }
-        }
+        ElegirClienteDeLista();
         txtCliente_->setEnabled(false);
     } else if (clientes->empty()) {
         txtTarjeta_->clear();
@@ -613,6 +600,36 @@ void frmCajaRegistradora::BuscaTarjeta()
         txtCliente_->setEnabled(true);
         txtTarjeta_->setFocus();
     }
+}
+
+bool frmCajaRegistradora::ElegirClienteDeLista()
+{
+    frmBusquedaArticulos dlg(kPadreCajaRegistradora, OpcionBusqueda::Cliente, this);
+    dlg.Inicio();
+    dlg.EstablecerTextoBuscar(txtTarjeta_->text());
+    dlg.cmdBuscar_Click();
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const ResultadoBusqueda& r = dlg.Resultado();
+    if (!r.bElegido || !r.tarjeta)
+        return false;
+    // The holder chosen is the sale's: the ticket prints this name and its points.
+    OlvidarTitular();
+    txtTarjeta_->setText(r.tarjeta->nTarjNumb);
+    txtCliente_->setText(r.tarjeta->sNombre);
+    sNombreCliente = r.tarjeta->sNombre;
+    txtLocal_->setText(r.tarjeta->IdLocal);
+    SeleccionarLocal(static_cast<int>(formato::Val(r.tarjeta->IdLocal)));
+    LeerPuntosTitular(NormalizarTarjeta(r.tarjeta->nTarjNumb), r.tarjeta->IdLocal.trimmed());
+    return true;
+}
+
+void frmCajaRegistradora::BuscarCliente()
+{
+    if (frmBusquedaArticulos::Visible())
+        return;
+    if (ElegirClienteDeLista())
+        txtCliente_->setEnabled(false);
 }
 
 void frmCajaRegistradora::BuscaClienteLocal(int sitio)

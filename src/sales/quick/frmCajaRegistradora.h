@@ -5,6 +5,10 @@
 // key press before the focused control; a key its table does not list does
 // nothing (Escape included): the window closes with "Salir" and Alt+F4 only.
 //
+// Ctrl+B opens the customer search (the lookup dialog's card kind, searched with
+// the card box's text): a card chosen there becomes the sale's holder, as in the
+// card check, and a new customer can be registered from it ("Nuevo Cliente").
+//
 // No key waits for the network: the sale that opens asks the back office's
 // watcher for the desk's highest number (PrepararVentaRapida), and the card check
 // reads the holder's points once, for the ticket.
@@ -56,6 +60,8 @@ public:
     void cmdCambio_Click();
     void BuscaTarjeta();
     void BuscaClienteLocal(int sitio);
+    // Ctrl+B: the customer search.
+    void BuscarCliente();
 
     // State, for the recording and the tests.
     bool VentaAbierta() const { return bVentaAbierta_; }
@@ -83,6 +89,9 @@ private:
     int LocalSeleccionado() const;
     // The holder of this sale's card is no longer known: name and points read.
     void OlvidarTitular();
+    // The lookup dialog's card kind, searched with the card box; a choice becomes
+    // the sale's holder. True when a card was chosen.
+    bool ElegirClienteDeLista();
     // The holder's balance, read once when the check finds the card.
     void LeerPuntosTitular(const QString& tarjeta, const QString& sitio);
 
