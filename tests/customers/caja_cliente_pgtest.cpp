@@ -1,6 +1,6 @@
-// From the quick screen: the customer search (Ctrl+B) registers a new customer
-// through "Nuevo Cliente", the new card is chosen, and the sale's ticket shows the
-// points it earns.
+// From the quick screen: the customer search (a card known at both sites opens
+// it) registers a new customer through "Nuevo Cliente", the new card is chosen,
+// and the sale's ticket shows the points it earns.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -55,6 +55,21 @@ protected:
         EstablecerNuevoCliente({});
         BaseClientes::TearDown();
     }
+    // Card 00000041 is held at both sites: checking it opens the customer search.
+    void TarjetaDeDosSitios()
+    {
+        ClienteConTarjeta(41, 1, QStringLiteral("ROJAS"), QStringLiteral("ANA"),
+                          QDate::currentDate().toString(Qt::ISODate));
+        ClienteConTarjeta(41, 2, QStringLiteral("DIAZ"), QStringLiteral("LUIS"),
+                          QDate::currentDate().toString(Qt::ISODate));
+    }
+    void AbrirBusqueda()
+    {
+        auto* tarjeta = w_->findChild<QLineEdit*>(QStringLiteral("txtTarjeta"));
+        tarjeta->setFocus();
+        QTest::keyClicks(tarjeta, QStringLiteral("41"));
+        QTest::keyClick(tarjeta, Qt::Key_Return);
+    }
     void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
         QWidget* foco = QApplication::focusWidget();
@@ -78,8 +93,7 @@ protected:
 
 TEST_F(CajaConClienteNuevo, RegistrarYVenderConLaTarjetaNueva)
 {
-    ClienteConTarjeta(41, 1, QStringLiteral("ROJAS"), QStringLiteral("ANA"),
-                      QDate::currentDate().toString(Qt::ISODate));
+    TarjetaDeDosSitios();
     w_ = std::make_unique<frmCajaRegistradora>();
     w_->show();
     QApplication::setActiveWindow(w_.get());
@@ -112,7 +126,7 @@ TEST_F(CajaConClienteNuevo, RegistrarYVenderConLaTarjetaNueva)
         QTest::keyClick(lista, Qt::Key_Return);
         elegido = true;
     });
-    Tecla(Qt::Key_B, Qt::ControlModifier);
+    AbrirBusqueda();
     ASSERT_TRUE(busqueda.Atendida());
     ASSERT_TRUE(registrado);
     ASSERT_TRUE(elegido);
@@ -136,6 +150,7 @@ TEST_F(CajaConClienteNuevo, RegistrarYVenderConLaTarjetaNueva)
 TEST_F(CajaConClienteNuevo, SinRegistroNoHayNuevoCliente)
 {
     EstablecerNuevoCliente({});
+    TarjetaDeDosSitios();
     w_ = std::make_unique<frmCajaRegistradora>();
     w_->show();
     QApplication::setActiveWindow(w_.get());
@@ -143,10 +158,12 @@ TEST_F(CajaConClienteNuevo, SinRegistroNoHayNuevoCliente)
         EXPECT_FALSE(dlg.findChild<QPushButton*>(QStringLiteral("cmdNuevoCliente"))->isVisible());
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("cmdSalir")), Qt::LeftButton);
     });
-    Tecla(Qt::Key_B, Qt::ControlModifier);
+    AbrirBusqueda();
     EXPECT_TRUE(busqueda.Atendida());
     EXPECT_TRUE(w_->sNombreCliente.isEmpty());
-    EXPECT_TRUE(w_->findChild<QLineEdit*>(QStringLiteral("txtCliente"))->isEnabled());
+    // After the search of a card held at both sites the name box is disabled,
+    // whatever was chosen.
+    EXPECT_FALSE(w_->findChild<QLineEdit*>(QStringLiteral("txtCliente"))->isEnabled());
 }
 
 } // namespace

@@ -338,7 +338,6 @@ bool frmCajaRegistradora::TeclaPantalla(QKeyEvent* evento)
         case Qt::Key_S: EnfocarYEjecutar(45); return true;
         case Qt::Key_X: EnfocarYEjecutar(46); return true;
         case Qt::Key_L: txtTarjeta_->setFocus(); return true;
-        case Qt::Key_B: BuscarCliente(); return true;
         case Qt::Key_R: txtRUC_->setFocus(); return true;
         case Qt::Key_C:
             txtCantidad_->setFocus();
@@ -622,14 +621,6 @@ bool frmCajaRegistradora::ElegirClienteDeLista()
     SeleccionarLocal(static_cast<int>(formato::Val(r.tarjeta->IdLocal)));
     LeerPuntosTitular(NormalizarTarjeta(r.tarjeta->nTarjNumb), r.tarjeta->IdLocal.trimmed());
     return true;
-}
-
-void frmCajaRegistradora::BuscarCliente()
-{
-    if (frmBusquedaArticulos::Visible())
-        return;
-    if (ElegirClienteDeLista())
-        txtCliente_->setEnabled(false);
 }
 
 void frmCajaRegistradora::BuscaClienteLocal(int sitio)

@@ -60,8 +60,6 @@ public:
     void cmdCambio_Click();
     void BuscaTarjeta();
     void BuscaClienteLocal(int sitio);
-    // Ctrl+B: the customer search.
-    void BuscarCliente();
 
     // State, for the recording and the tests.
     bool VentaAbierta() const { return bVentaAbierta_; }
