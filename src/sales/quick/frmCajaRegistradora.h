@@ -5,9 +5,9 @@
 // key press before the focused control; a key its table does not list does
 // nothing (Escape included): the window closes with "Salir" and Alt+F4 only.
 //
-// Ctrl+B opens the customer search (the lookup dialog's card kind, searched with
-// the card box's text): a card chosen there becomes the sale's holder, as in the
-// card check, and a new customer can be registered from it ("Nuevo Cliente").
+// A card held at both sites opens the customer search (the lookup dialog's card
+// kind, searched with the card box's text): a card chosen there becomes the sale's
+// holder, and a new customer can be registered from it ("Nuevo Cliente").
 //
 // No key waits for the network: the sale that opens asks the back office's
 // watcher for the desk's highest number (PrepararVentaRapida), and the card check
