@@ -3,6 +3,7 @@
 #include "core/arranque.h"
 #include "mainwin/frmPrincipal.h"
 #include "reports/cash/registro.h"
+#include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/quick/frmCajaRegistradora.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TESKPOS_VERSION));
     teskpos::RegistrarVentanaPrincipal();
     teskpos::RegistrarCajaRapida();
+    teskpos::RegistrarCajaFull();
     teskpos::RegistrarReportesCaja();
     return teskpos::EjecutarPrograma(app);
 }
