@@ -132,7 +132,8 @@ FrmCajaVoucher::FrmCajaVoucher(VentaFull& venta, QWidget* parent)
     todo->addLayout(arriba);
     todo->addLayout(listas, 1);
     todo->addLayout(botones);
-    resize(640, 380);
+    resize(760, 400);
+    grdPagTar_->setColumnWidth(0, 150);
 
     setTabOrder(grdTar_, grdPagTar_);
     setTabOrder(grdPagTar_, txtEfectivoSoles_);
@@ -158,6 +159,8 @@ FrmCajaVoucher::FrmCajaVoucher(VentaFull& venta, QWidget* parent)
 FrmCajaVoucher::~FrmCajaVoucher()
 {
     qApp->removeEventFilter(this);
+    disconnect(grdPagTar_, nullptr, this, nullptr);
+    disconnect(txtEfectivoSoles_, nullptr, this, nullptr);
 }
 
 void FrmCajaVoucher::CargarTarjetas()

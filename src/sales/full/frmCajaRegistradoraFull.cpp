@@ -194,7 +194,13 @@ frmCajaRegistradoraFull::frmCajaRegistradoraFull(QWidget* parent)
 
 frmCajaRegistradoraFull::~frmCajaRegistradoraFull()
 {
+    // Nothing of the teardown (a cell editor that closes, the focus that moves)
+    // reaches the operation, which goes first.
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    modelo_->Desconectar();
+    if (VentanaAbierta() == this)
+        VentanaAbierta() = nullptr;
 }
 
 void frmCajaRegistradoraFull::ConstruirVentana()
@@ -410,16 +416,15 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     gT->addWidget(Etiqueta(QStringLiteral("U$"), fraTotal_), 1, 0);
     gT->addWidget(txtDolares_, 1, 1);
 
-    auto* derecha = new QVBoxLayout;
-    derecha->addWidget(frapade_);
-    derecha->addWidget(fraPagoAdelantado_);
-    derecha->addWidget(frmVuelto_);
-    derecha->addWidget(fraTotal_);
-    derecha->addStretch();
+    // The grid takes the whole width; the money frames go below it.
+    principal->addWidget(SSTab1_, 1);
     auto* fila2 = new QHBoxLayout;
-    fila2->addWidget(SSTab1_, 1);
-    fila2->addLayout(derecha);
-    principal->addLayout(fila2, 1);
+    fila2->addWidget(frapade_);
+    fila2->addWidget(fraPagoAdelantado_);
+    fila2->addWidget(frmVuelto_);
+    fila2->addStretch();
+    fila2->addWidget(fraTotal_);
+    principal->addLayout(fila2);
 
     // ---- The commands.
     const char* const kComandos[5] = {"&Cancelar ", "Caja &Registradora", "&AC/TC", "&Salir", "&Imprimir Tickets"};
@@ -529,7 +534,7 @@ void frmCajaRegistradoraFull::ConstruirVentana()
             GrillaPierdeFoco();
     });
 
-    resize(1180, 680);
+    resize(1360, 740);
 }
 
 void frmCajaRegistradoraFull::EnlazarCaja(QLineEdit* caja, QString VentaFull::* campo)
@@ -752,10 +757,12 @@ void frmCajaRegistradoraFull::cboTipoVenta_Click()
 
 void frmCajaRegistradoraFull::AplicarModo(int tipo)
 {
-    // Common part.
+    // Common part. The cash the cashier typed is gone with the boxes: the cash is
+    // proposed again.
     for (QString* caja : {&venta_.txtEfectivoSoles, &venta_.txtEfectivoDolares, &venta_.txtVueltoSoles,
                           &venta_.txtVueltoDolares})
         *caja = kCero;
+    venta_.tagEfectivoSoles.clear();
     SSTab1_->setTabVisible(0, true);
     SSTab1_->setTabEnabled(0, true);
     for (int i = 1; i < 3; ++i) {
@@ -1398,6 +1405,8 @@ void frmCajaRegistradoraFull::BuscaTarjeta()
     const int sitio = static_cast<int>(NumeroCelda(venta_.txtLocal));
     venta_.txtTarjeta = tarjeta;
     Mostrar();
+    if (dcbLocal_->count() == 0)
+        LlenarLocales(); // the sites could not be read when the screen was reset
     std::optional<std::vector<ClienteDeTarjeta>> clientes;
     {
         CursorEspera espera;

@@ -73,7 +73,7 @@ int ModeloLineas::FilaNueva() const
 
 int ModeloLineas::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
+    if (parent.isValid() || bDesconectado_)
         return 0;
     return venta_.gfax.Filas() + (bPermiteAgregar_ ? 1 : 0);
 }
@@ -85,7 +85,7 @@ int ModeloLineas::columnCount(const QModelIndex& parent) const
 
 QVariant ModeloLineas::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || bDesconectado_)
         return {};
     const int fila = index.row();
     const int columna = index.column();
@@ -108,7 +108,8 @@ QVariant ModeloLineas::data(const QModelIndex& index, int role) const
 
 bool ModeloLineas::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || !bPermiteCambiar_ || !ColumnaEditable(index.column()))
+    if (bDesconectado_ || !index.isValid() || role != Qt::EditRole || !bPermiteCambiar_ ||
+        !ColumnaEditable(index.column()))
         return false;
     const int columna = index.column();
     int fila = index.row();
@@ -192,6 +193,16 @@ void ModeloLineas::EstablecerPermisos(bool bAgregar, bool bEliminar, bool bCambi
     }
 }
 
+void ModeloLineas::Desconectar()
+{
+    beginResetModel();
+    bDesconectado_ = true;
+    validar = nullptr;
+    trasCambio = nullptr;
+    filasMostradas_ = 0;
+    endResetModel();
+}
+
 void ModeloLineas::EstablecerEncabezado8(const QString& texto)
 {
     encabezado8_ = texto;
@@ -200,6 +211,8 @@ void ModeloLineas::EstablecerEncabezado8(const QString& texto)
 
 void ModeloLineas::Refrescar()
 {
+    if (bDesconectado_)
+        return;
     const int filas = rowCount();
     if (filas != filasMostradas_) {
         beginResetModel();

@@ -53,6 +53,10 @@ public:
     // Opens a row at the end of the storage, as typing into the new line does.
     int AbrirFilaNueva();
 
+    // The screen is going: from here on the model shows nothing and stores nothing
+    // (an editor closed by the teardown commits into nothing).
+    void Desconectar();
+
     // The cell check, and what follows a stored change.
     std::function<ResultadoCelda(int fila, int columna, const QString& texto)> validar;
     std::function<void()> trasCambio;
@@ -64,6 +68,7 @@ private:
     bool bPermiteEliminar_ = true;
     bool bPermiteCambiar_ = true;
     QString encabezado8_;
+    bool bDesconectado_ = false;
 };
 
 class DelegadoLineas final : public QStyledItemDelegate {

@@ -265,6 +265,37 @@ TEST_F(CajaFull, EspacioVuelveALaCajaRapida)
     EXPECT_FALSE(w->isVisible());
 }
 
+// A blank typed into a cell being edited stays in the cell: the sale on the
+// screen is not dropped for the quick screen.
+TEST_F(CajaFull, EspacioDentroDeUnaCeldaNoSaleDeLaPantalla)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("AB"));
+    Tecla(Qt::Key_Space);
+    Escribir(QStringLiteral("C"));
+    ASSERT_TRUE(w->isVisible());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("AB C"));
+}
+
+// The cash the cashier typed goes with the boxes when the kind changes: the cash
+// of the new kind is proposed again.
+TEST_F(CajaFull, OtroTipoProponeElEfectivoDeNuevo)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001"));
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    Caja("txtEfectivoSoles")->selectAll();
+    Escribir(QStringLiteral("10"));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Texto("txtVueltoSoles"), QStringLiteral("-15.00"));
+    Tipo(2);
+    EXPECT_EQ(Texto("txtEfectivoSoles"), QStringLiteral("25.00"));
+    EXPECT_EQ(Texto("txtVueltoSoles"), QStringLiteral("0.00"));
+}
+
 // ---------------------------------------------------------------- the grid
 
 TEST_F(CajaFull, LineasPorCatalogoCantidadYSigno)
