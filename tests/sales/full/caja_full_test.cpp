@@ -837,3 +837,43 @@ TEST_F(CajaFull, LaCajaRapidaEntregaSuVenta)
 }
 
 } // namespace
+
+namespace {
+
+// The main window's "Caja Registradora (Versión Full)" opens the screen modal and
+// reset; while a screen the quick screen handed a sale to is open, that one is
+// brought forward instead (its sale stays).
+TEST_F(CajaFull, ElMenuAbreLaPantalla)
+{
+    w.reset();
+    prueba::ServiciosLimpios servicios;
+    RegistrarCajaFull();
+    ASSERT_TRUE(Ventanas().CajaFull);
+    prueba::RespuestaModal<frmCajaRegistradoraFull> modal([](frmCajaRegistradoraFull& d) {
+        EXPECT_EQ(d.iTipoVenta(), kTipoEfectivo);
+        EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("txtCajero"))->text(), QStringLiteral("cajero"));
+        EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("txtTC"))->text(), QStringLiteral("3"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdTecla_3")), Qt::LeftButton);
+    });
+    Ventanas().CajaFull(nullptr);
+    EXPECT_TRUE(modal.Atendida());
+
+    // Space on a quick screen with no sale open: an empty screen.
+    AbrirCajaFullConTraspaso(TraspasoVentaFull{});
+    frmCajaRegistradoraFull* abierta = frmCajaRegistradoraFull::Abierta();
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(abierta->iTipoVenta(), kTipoEfectivo);
+    EXPECT_EQ(abierta->Venta().gfax.Filas(), 1);
+    abierta->Venta().txtRUC = QStringLiteral("20123456789");
+    prueba::RespuestaModal<frmCajaRegistradoraFull> otra([](frmCajaRegistradoraFull& d) { d.reject(); });
+    Ventanas().CajaFull(nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(otra.Atendida());
+    EXPECT_EQ(frmCajaRegistradoraFull::Abierta(), abierta);
+    EXPECT_EQ(abierta->Venta().txtRUC, QStringLiteral("20123456789"));
+    abierta->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmCajaRegistradoraFull::Abierta());
+}
+
+} // namespace
