@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -246,6 +247,8 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     txtLocal_ = Caja(QStringLiteral("txtLocal"), fraCliente);
     txtLocal_->setMaxLength(1);
     txtLocal_->setMaximumWidth(30);
+    // Only a site: 1 or 2 (or a blank), typed or pasted.
+    txtLocal_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[12 ]?")), txtLocal_));
     dcbLocal_ = new QComboBox(fraCliente);
     dcbLocal_->setObjectName(QStringLiteral("dcbLocal"));
     lblLocal_ = Etiqueta(QStringLiteral("&Local:"), fraCliente, dcbLocal_);

@@ -791,6 +791,8 @@ TEST_F(CajaFull, TarjetaConCerosAlSalirSinBuscarla)
     Caja("txtLocal")->setFocus();
     Escribir(QStringLiteral("3"));
     EXPECT_TRUE(Texto("txtLocal").isEmpty());
+    Caja("txtLocal")->insert(QStringLiteral("x")); // as a paste
+    EXPECT_TRUE(Texto("txtLocal").isEmpty());
     Escribir(QStringLiteral("2"));
     EXPECT_EQ(Texto("txtLocal"), QStringLiteral("2"));
 }
