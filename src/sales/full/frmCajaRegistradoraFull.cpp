@@ -546,14 +546,6 @@ void frmCajaRegistradoraFull::EnlazarCaja(QLineEdit* caja, QString VentaFull::* 
     connect(caja, &QLineEdit::textEdited, this, [this, campo](const QString& t) { venta_.*campo = t; });
 }
 
-QLineEdit* frmCajaRegistradoraFull::CajaDe(QString VentaFull::* campo) const
-{
-    for (const auto& [caja, c] : cajas_)
-        if (c == campo)
-            return caja;
-    return nullptr;
-}
-
 void frmCajaRegistradoraFull::Mostrar()
 {
     for (const auto& [caja, campo] : cajas_)

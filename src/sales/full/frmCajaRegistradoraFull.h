@@ -132,7 +132,6 @@ private:
     void Mostrar();
     void MostrarListas();
     void EnlazarCaja(QLineEdit* caja, QString VentaFull::* campo);
-    QLineEdit* CajaDe(QString VentaFull::* campo) const;
     void CajaMontoEntra(QLineEdit* caja);
     bool CajaMontoSale(QLineEdit* caja);
     void Editable(QLineEdit* caja, bool bEditable);

@@ -9,6 +9,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "sales/quick/busqueda.h"
 
 namespace teskpos {
 
@@ -120,7 +121,7 @@ const std::vector<ColumnaListaLiq>& ColumnasListaTX(int Index)
 QString CodigoTransaccion(const QString& texto)
 {
     const QString t = texto.trimmed();
-    return t.isEmpty() ? t : formato::Derecha(QStringLiteral("000000") + t, 6);
+    return t.isEmpty() ? t : RellenarCodigo(t);
 }
 
 ResultadoAgregarLiq AgregarLiquidacion(VentaFull& v, int Index)

@@ -110,12 +110,6 @@ void AlmacenLineas::Escribir(int fila, int columna, const QString& texto)
     filas_[static_cast<size_t>(fila)][static_cast<size_t>(columna)] = texto;
 }
 
-void AlmacenLineas::Limpiar()
-{
-    for (FilaLinea& f : filas_)
-        f.fill(std::nullopt);
-}
-
 void AlmacenLineas::Redimensionar(int filas)
 {
     filas_.assign(static_cast<size_t>(std::max(0, filas)), FilaLinea{});

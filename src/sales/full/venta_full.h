@@ -92,8 +92,6 @@ public:
     void Escribir(int fila, int columna, const QString& texto);
     const FilaLinea& Fila(int fila) const { return filas_.at(static_cast<size_t>(fila)); }
 
-    // Every cell back to never written; the rows stay.
-    void Limpiar();
     // `filas` rows of cells never written.
     void Redimensionar(int filas);
     // One row of cells never written: the storage of a fresh screen.
