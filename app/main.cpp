@@ -4,6 +4,7 @@
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
 #include "reports/cash/registro.h"
+#include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/quick/frmCajaRegistradora.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TESKPOS_VERSION));
     teskpos::RegistrarVentanaPrincipal();
     teskpos::RegistrarCajaRapida();
+    teskpos::RegistrarCajaFull();
     teskpos::RegistrarReportesCaja();
     teskpos::RegistrarClientes();
     return teskpos::EjecutarPrograma(app);

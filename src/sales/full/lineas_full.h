@@ -1,0 +1,85 @@
+#pragma once
+// The lines of the full sales screen without the grid: the check of an edited
+// cell, the products that fill a line (by product code, by the ending of its
+// catalogue code, by its catalogue code read as a number, or chosen in the
+// lookup), the defaults a line receives when the cashier leaves it, the lines
+// that the quick screen hands over, and the lines of a liquidation's
+// consumption notes.
+//
+// Products are read from the local Producto table of the desk's warehouse
+// (Estado().psAlmacen). What the cashier typed is bound to the statements, never
+// written into them; a catalogue ending is searched as the characters typed ("%"
+// and "_" stand for themselves).
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "sales/full/venta_full.h"
+
+namespace teskpos {
+
+struct ProductoElegido;
+struct TraspasoVentaFull;
+
+// Messages of the cell check.
+extern const QString kMensajeArticuloNoExiste;
+extern const QString kMensajeProductoInactivo;
+extern const QString kMensajeArticuloNoSeleccionado;
+extern const QString kMensajePorcentajeIncorrecto;
+
+// The outcome of the check of an edited cell.
+struct ResultadoCelda {
+    bool bAceptada = true; // false: the edit is refused and the cell keeps its value
+    QString texto;         // the text to store (the check may rewrite it)
+    int nPitidos = 0;      // beeps the cashier hears
+};
+
+// The check of the text `texto` typed into cell (fila, columna) before it is
+// stored. It may rewrite the text, write other cells of the row and show
+// messages:
+//  - no cell but the product code (1) and the catalogue code (2) of a line
+//    without a product can change (a beep);
+//  - 1: the code padded to six digits; the product of that code fills the line
+//    (a product not usable or not active: kMensajeProductoInactivo; a code not
+//    found: nothing). A code that is not a whole number: a beep and
+//    kMensajeArticuloNoExiste, refused;
+//  - 2: the first active product whose catalogue code ends with the text fills
+//    the line; else, the text without its points read as a number, the first
+//    active product whose catalogue code without points is that number (its sign
+//    and percentage stay); else kMensajeArticuloNoExiste and a beep, refused;
+//  - 6: a quantity above 0, whole ("0.00" form, a half to the even neighbour);
+//    one that is 0 once rounded is refused with a beep. A priced line's
+//    percentage goes back to "0.00";
+//  - 7, 9, 10: an amount of 0 or more ("0.00" form); a percentage above 100:
+//    kMensajePorcentajeIncorrecto;
+//  - 8: "+" (a priced line's percentage goes back to "0.00") or "-"; anything
+//    else becomes "-".
+// Numbers typed are read by the number reader. The caller stores `texto` when
+// the edit is accepted and then runs the totals.
+ResultadoCelda ValidarCelda(VentaFull& venta, int fila, int columna, const QString& texto);
+
+// The product chosen in the lookup written into row `fila`: code, catalogue,
+// description, quantity "1.00", price, sign "-", percentage and subtotal "0.00",
+// exchange flag, points and service flag.
+void LlenarDesdeBusqueda(VentaFull& venta, int fila, const ProductoElegido& producto);
+
+// The cashier left row `fila`: its empty quantity, price, percentage and
+// subtotal become "1.00", "0.00", "0.00", "0.00", an empty line number the row
+// index + 1, the subtotal quantity x price less the percentage; then the totals.
+void SalirDeFila(VentaFull& venta, int fila);
+
+// A row the grid opens at the end: quantity, price and subtotal start at "0".
+int AgregarFilaNueva(AlmacenLineas& gfax);
+
+// The lines of a sale handed over by the quick screen (14 columns each) in the
+// layout of this screen: code, catalogue, description, quantity, price, sign
+// "-", percentage, subtotal, exchange flag, points, service flag.
+std::vector<FilaLinea> LineasDeTraspaso(const TraspasoVentaFull& traspaso);
+
+// The lines of the consumption notes (N/C of the open period) settled by the
+// LIQPAD `cOperCodeLiq`, with today's products of the desk's warehouse: one row
+// per note line, empty when its product is not found exactly once. std::nullopt
+// when the query failed (its message has been shown).
+std::optional<std::vector<FilaLinea>> LineasDeLiquidacion(qint64 cOperCodeLiq);
+
+} // namespace teskpos

@@ -1,0 +1,332 @@
+#include "sales/full/venta_full.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/formato.h"
+
+namespace teskpos {
+
+const QString kMensajeMontoNoValido = QStringLiteral("Ingrese un monto válido.");
+const QString kMensajeFaltaNotaConsumo = QStringLiteral("Debe seleccionar Nota de Consumo a Liquidar");
+const QString kMensajeVueltoNegativo = QStringLiteral("No se puede registrar la operacion si el vuelto es negativo");
+const QString kMensajeEfectivoNegativo = QStringLiteral("No se puede registrar la operacion si el efectivo es negativo");
+const QString kMensajeFaltaArticulo = QStringLiteral("Debe registrar un artìculo.");
+const QString kMensajeRucOnceDigitos = QStringLiteral("El RUC debe poseer 11 dígitos");
+
+namespace {
+
+const QString kCero = QStringLiteral("0.00");
+
+std::optional<double> LeerMonto(const QString& texto)
+{
+    formato::ReglaNumero regla;
+    regla.bNegativo = true;
+    return formato::LeerNumero(texto, regla);
+}
+
+// A box's text written again with two decimals (a text that is no amount stays).
+QString Reescribir(const QString& texto)
+{
+    const std::optional<double> monto = LeerMonto(texto);
+    return monto ? Monto(*monto) : texto;
+}
+
+// The first steps of the three cash procedures: empty boxes count 0.00 and the
+// dollar change is written with two decimals.
+void RellenarVacias(VentaFull& v)
+{
+    for (QString* caja : {&v.txtEfectivoSoles, &v.txtEfectivoDolares, &v.txtVueltoDolares})
+        if (caja->trimmed().isEmpty())
+            *caja = kCero;
+    v.txtVueltoDolares = Reescribir(v.txtVueltoDolares);
+}
+
+// The text of a quantity, price or percentage cell as the totals take it.
+QString TextoCelda(const CeldaLinea& celda, const QString& siNuncaEscrita, const QString& siVacia)
+{
+    if (!celda)
+        return siNuncaEscrita;
+    if (celda->isEmpty())
+        return siVacia;
+    return *celda;
+}
+
+void Mensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- sale kinds
+
+const QStringList& TextosTipoVenta()
+{
+    static const QStringList textos = {
+        QStringLiteral("EFECTIVO"), QStringLiteral("VOUCHER"), QStringLiteral("O/C"),
+        QStringLiteral("N/C"),      QStringLiteral("PADE"),    QStringLiteral("PADV"),
+        QStringLiteral("LIQPAD"),   QStringLiteral("ANULAR TRANSACCION"), QStringLiteral("RECAUDACION - PAGO"),
+    };
+    return textos;
+}
+
+int TipoDeEntrada(int indice, bool bLiquidaNC)
+{
+    int tipo = indice + 1;
+    if (bLiquidaNC && tipo == kTipoVoucher)
+        tipo = kTipoTrasLiquidacion;
+    if (tipo >= kTipoTrasLiquidacion)
+        ++tipo;
+    return tipo;
+}
+
+// ---------------------------------------------------------------- the lines
+
+const CeldaLinea& AlmacenLineas::Celda(int fila, int columna) const
+{
+    static const CeldaLinea nunca;
+    if (fila < 0 || fila >= Filas() || columna < 0 || columna >= kColumnasLinea)
+        return nunca;
+    return filas_[static_cast<size_t>(fila)][static_cast<size_t>(columna)];
+}
+
+QString AlmacenLineas::Texto(int fila, int columna) const
+{
+    return Celda(fila, columna).value_or(QString());
+}
+
+bool AlmacenLineas::Escrita(int fila, int columna) const
+{
+    return Celda(fila, columna).has_value();
+}
+
+void AlmacenLineas::Escribir(int fila, int columna, const QString& texto)
+{
+    if (fila < 0 || fila >= Filas() || columna < 0 || columna >= kColumnasLinea)
+        return;
+    filas_[static_cast<size_t>(fila)][static_cast<size_t>(columna)] = texto;
+}
+
+void AlmacenLineas::Redimensionar(int filas)
+{
+    filas_.assign(static_cast<size_t>(std::max(0, filas)), FilaLinea{});
+}
+
+int AlmacenLineas::AgregarFila()
+{
+    filas_.emplace_back();
+    return UltimaFila();
+}
+
+void AlmacenLineas::EliminarFila(int fila)
+{
+    if (fila >= 0 && fila < Filas())
+        filas_.erase(filas_.begin() + fila);
+}
+
+void AlmacenLineas::Ordenar(int columna, bool bAscendente)
+{
+    if (columna < 0 || columna >= kColumnasLinea)
+        return;
+    const bool bNumero = columna == kColItem || columna == kColCodigo;
+    std::stable_sort(filas_.begin(), filas_.end(), [&](const FilaLinea& a, const FilaLinea& b) {
+        const QString ta = a[static_cast<size_t>(columna)].value_or(QString());
+        const QString tb = b[static_cast<size_t>(columna)].value_or(QString());
+        int c = 0;
+        if (bNumero) {
+            const double na = NumeroCelda(ta);
+            const double nb = NumeroCelda(tb);
+            c = na < nb ? -1 : (na > nb ? 1 : 0);
+        } else {
+            c = QString::compare(ta, tb, Qt::CaseInsensitive);
+        }
+        return bAscendente ? c < 0 : c > 0;
+    });
+}
+
+QString FilaLiquidacion::Columna(int columna) const
+{
+    if (columna == 0)
+        return cOperCode;
+    return columna - 1 < columnas.size() ? columnas[columna - 1] : QString();
+}
+
+// ---------------------------------------------------------------- amounts
+
+QString Monto(double valor)
+{
+    return formato::Formato(valor, kCero);
+}
+
+double MontoCaja(const QString& texto)
+{
+    return LeerMonto(texto).value_or(0.0);
+}
+
+bool CajaLegible(const QString& texto)
+{
+    return texto.trimmed().isEmpty() || LeerMonto(texto).has_value();
+}
+
+double NumeroCelda(const QString& texto)
+{
+    QString t = texto;
+    t.remove(QLatin1Char(','));
+    try {
+        return formato::Val(t);
+    } catch (const formato::ErrorDesbordamiento&) {
+        return 0;
+    }
+}
+
+bool EsTipoConEfectivo(int iTipoVenta)
+{
+    return iTipoVenta == kTipoEfectivo || iTipoVenta == kTipoOC || iTipoVenta == kTipoLIQPAD;
+}
+
+// ---------------------------------------------------------------- totals
+
+void EstablecerSoles(VentaFull& v, const QString& texto)
+{
+    if (v.txtSoles == texto)
+        return;
+    v.txtSoles = texto;
+    CalculaEfectivo(v);
+}
+
+void CalculaTotales(VentaFull& v)
+{
+    const EstadoPrograma& e = Estado();
+    if (v.iTipoVenta != kTipoLIQPAD) {
+        const double igv = e.pnIGV;
+        const bool bConServicio = v.iTipoVenta >= kTipoEfectivo && v.iTipoVenta <= kTipoNC;
+        const double porcServ = NumeroCelda(e.psPorcServ);
+        double total = 0;
+        for (int f = 0; f < v.gfax.Filas(); ++f) {
+            QString q = TextoCelda(v.gfax.Celda(f, kColCantidad), QStringLiteral("1.00"), kCero);
+            QString p = TextoCelda(v.gfax.Celda(f, kColPrecio), kCero, kCero);
+            QString k = TextoCelda(v.gfax.Celda(f, kColPorcentaje), kCero, kCero);
+            for (QString* t : {&q, &p, &k})
+                t->remove(QLatin1Char(','));
+            const std::optional<double> cantidad = formato::CDoble(q);
+            const std::optional<double> precio = formato::CDoble(p);
+            if (!cantidad || !precio)
+                continue; // not a line that counts
+            const double porcentaje = NumeroCelda(k);
+            const bool bSirve = v.gfax.Texto(f, kColServicio).trimmed() == QLatin1String("SI");
+            const double s = bConServicio ? porcServ * (bSirve ? 1 : 0) / 100 : 0;
+            const double a = *precio * *cantidad * porcentaje / 100;
+            const bool bRecargo = v.gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+");
+            const double t = bRecargo ? *cantidad * *precio + a : *cantidad * *precio - a;
+            v.gfax.Escribir(f, kColSubtotal, Monto(t));
+            v.gfax.Escribir(f, kColMontoServicio, Monto(s * t / (igv + s + 1)));
+            v.gfax.Escribir(f, kColIgv, Monto(igv * t / (igv + s + 1)));
+            total += t;
+        }
+        EstablecerSoles(v, Monto(std::abs(total)));
+        if (e.pnTipoCambio != 0)
+            v.txtDolares = Monto(std::abs(total / e.pnTipoCambio));
+    }
+    CalculaVuelto(v);
+}
+
+void CalculaVuelto(VentaFull& v)
+{
+    const double R = Estado().pnTipoCambio;
+    RellenarVacias(v);
+    const auto T = [&] { return MontoCaja(v.txtSoles); };
+    const auto ED = [&] { return MontoCaja(v.txtEfectivoDolares); };
+    const auto VD = [&] { return MontoCaja(v.txtVueltoDolares); };
+    const auto VS = [&] { return MontoCaja(v.txtVueltoSoles); };
+    // The change in dollars never reaches the dollars handed over.
+    if (VD() >= ED())
+        v.txtVueltoDolares = kCero;
+    // The net dollars already pay the total.
+    if (T() <= (ED() - VD()) * R)
+        v.txtEfectivoSoles = kCero;
+    if (EsTipoConEfectivo(v.iTipoVenta) && v.tagEfectivoSoles.trimmed().isEmpty()) {
+        const double efectivo = T() - R * ED() + R * VD() + VS();
+        v.txtEfectivoSoles = Monto(efectivo);
+        if (efectivo < 0) {
+            v.txtVueltoSoles = Monto(std::abs(efectivo));
+            v.txtEfectivoSoles = kCero;
+        }
+    }
+    CalculaVueltoSoles(v);
+}
+
+void CalculaEfectivo(VentaFull& v)
+{
+    const double R = Estado().pnTipoCambio;
+    RellenarVacias(v);
+    if (!EsTipoConEfectivo(v.iTipoVenta))
+        return;
+    v.txtEfectivoSoles =
+        Monto(MontoCaja(v.txtSoles) - R * MontoCaja(v.txtEfectivoDolares) + R * MontoCaja(v.txtVueltoDolares));
+    v.txtVueltoSoles = kCero;
+}
+
+void CalculaVueltoSoles(VentaFull& v)
+{
+    const double R = Estado().pnTipoCambio;
+    RellenarVacias(v);
+    if (!EsTipoConEfectivo(v.iTipoVenta))
+        return;
+    v.txtVueltoSoles = Monto(R * MontoCaja(v.txtEfectivoDolares) + MontoCaja(v.txtEfectivoSoles) -
+                             R * MontoCaja(v.txtVueltoDolares) - MontoCaja(v.txtSoles));
+}
+
+// ---------------------------------------------------------------- checks
+
+ResultadoValidacion ValidaOperacion(VentaFull& v, const VistaVenta& vista)
+{
+    // 1. The change from the cash boxes; a box that holds no amount counts nothing.
+    for (const QString* caja : {&v.txtEfectivoSoles, &v.txtEfectivoDolares, &v.txtVueltoDolares,
+                                &v.txtPagoAdelantado, &v.txtPADEDolares}) {
+        if (!CajaLegible(*caja)) {
+            Mensaje(kMensajeMontoNoValido);
+            return ResultadoValidacion::Rechazada;
+        }
+    }
+    CalculaVuelto(v);
+    // 2. The advance document of an N/C.
+    if (vista.bFrapadeVisible && v.txtPADE.trimmed().isEmpty())
+        return ResultadoValidacion::BuscarPagoAdelantado;
+    // 3. The notes a liquidation settles.
+    if (vista.pestanaActiva == 2 && v.lvwTX[1].empty()) {
+        Mensaje(kMensajeFaltaNotaConsumo);
+        return ResultadoValidacion::Rechazada;
+    }
+    // 4. Change.
+    if (MontoCaja(v.txtVueltoDolares) < 0 || (MontoCaja(v.txtVueltoSoles) < 0 && !v.bLiquidaNC)) {
+        Mensaje(kMensajeVueltoNegativo);
+        return ResultadoValidacion::Rechazada;
+    }
+    // 5. Cash.
+    if (MontoCaja(v.txtEfectivoSoles) < 0 || (MontoCaja(v.txtEfectivoDolares) < 0 && !v.bLiquidaNC)) {
+        Mensaje(kMensajeEfectivoNegativo);
+        return ResultadoValidacion::Rechazada;
+    }
+    // 6. Every line names a product (a sale of no lines sells nothing).
+    if (vista.pestanaActiva == 0) {
+        bool bFalta = v.gfax.Vacio();
+        for (int f = 0; f < v.gfax.Filas() && !bFalta; ++f)
+            bFalta = v.gfax.Texto(f, kColCodigo).trimmed().isEmpty();
+        if (bFalta) {
+            Mensaje(kMensajeFaltaArticulo);
+            return ResultadoValidacion::Rechazada;
+        }
+    }
+    // 7. RUC.
+    const QString ruc = v.txtRUC.trimmed();
+    if (!ruc.isEmpty() && ruc.size() != 11) {
+        Mensaje(kMensajeRucOnceDigitos);
+        return ResultadoValidacion::Rechazada;
+    }
+    return ResultadoValidacion::Valida;
+}
+
+} // namespace teskpos

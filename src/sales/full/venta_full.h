@@ -1,0 +1,273 @@
+#pragma once
+// The data of one operation on the full sales screen, as plain values: the sale
+// kind, the lines of the product grid, the customer, the money boxes, the
+// advance-payment boxes, the two liquidation lists and the card payments. The
+// window frmCajaRegistradoraFull shows this struct and writes what the cashier
+// types back into it; the recording of an operation takes it as it stands.
+//
+// Every box is kept as the text the screen shows. An amount box is read by the
+// number reader (formato::LeerNumero: group commas, a leading minus of a computed
+// amount); an empty box, or one that holds no amount, reads 0 here. The window
+// refuses an amount the cashier types that is no amount (kMensajeMontoNoValido)
+// and shows again what the box held, so such a text never stays in a box.
+// Amounts are written with two decimals and a point ("0.00").
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "core/frmAutorizarOperacion.h"
+
+namespace teskpos {
+
+// ---------------------------------------------------------------- sale kinds
+
+// iTipoVenta: the entries of the kind list and the kinds they give (the list's
+// entry index + 1, every kind from 3 up raised by one; 3 is the sales document
+// that completes a liquidation, which the recording writes).
+enum TipoVentaFull : int {
+    kTipoEfectivo = 1,
+    kTipoVoucher = 2,
+    kTipoTrasLiquidacion = 3,
+    kTipoOC = 4,
+    kTipoNC = 5,
+    kTipoPADE = 6,
+    kTipoPADV = 7,
+    kTipoLIQPAD = 8,
+    kTipoAnular = 9,
+    kTipoRecaudacion = 10,
+};
+
+// The texts of the kind list, in order.
+const QStringList& TextosTipoVenta();
+
+// The kind of list entry `indice` (counted from 0): entry + 1; with a
+// liquidation pending kind 2 becomes 3; then every kind of 3 or more is raised
+// by one (so a pending liquidation turns "VOUCHER", or "O/C" in the reduced list,
+// into 4).
+int TipoDeEntrada(int indice, bool bLiquidaNC);
+
+// ---------------------------------------------------------------- the lines
+
+// Columns of a line (the grid's 16 columns).
+enum ColumnaLinea : int {
+    kColItem = 0,          // "Item": line number
+    kColCodigo = 1,        // "Cod." (hidden): product code, six digits
+    kColCatalogo = 2,      // "Cod. Catalog"
+    kColDescripcion = 3,   // "Descripción"
+    kColBoton = 4,         // "F5": the product lookup button
+    kColUnidad = 5,        // "U.M." (hidden)
+    kColCantidad = 6,      // "Cant."
+    kColPrecio = 7,        // "Prec.Unit."
+    kColSigno = 8,         // "+" surcharge, "-" discount
+    kColPorcentaje = 9,    // "(+/-) %"
+    kColSubtotal = 10,     // "SubTotal"
+    kColCanje = 11,        // "Canje" (hidden): "NO", "VNTA", "PTOS"
+    kColPuntos = 12,       // "Ptos." (hidden)
+    kColServicio = 13,     // "(%) Serv." (hidden): "SI" or "NO"
+    kColMontoServicio = 14, // "Serv"
+    kColIgv = 15,          // "Igv"
+};
+inline constexpr int kColumnasLinea = 16;
+
+// A cell: std::nullopt while it was never written, otherwise its text (which
+// may be empty). The totals tell the two apart: a quantity never written counts
+// 1, an empty one 0.
+using CeldaLinea = std::optional<QString>;
+using FilaLinea = std::array<CeldaLinea, kColumnasLinea>;
+
+// The line storage of the grid (the screen's gfax): rows 0 to Filas() - 1 of 16
+// cells each.
+class AlmacenLineas {
+public:
+    int Filas() const { return static_cast<int>(filas_.size()); }
+    int UltimaFila() const { return Filas() - 1; }
+    bool Vacio() const { return filas_.empty(); }
+
+    const CeldaLinea& Celda(int fila, int columna) const;
+    // The text of a cell, "" for one never written (or outside the storage).
+    QString Texto(int fila, int columna) const;
+    bool Escrita(int fila, int columna) const;
+    void Escribir(int fila, int columna, const QString& texto);
+    const FilaLinea& Fila(int fila) const { return filas_.at(static_cast<size_t>(fila)); }
+
+    // `filas` rows of cells never written.
+    void Redimensionar(int filas);
+    // One row of cells never written: the storage of a fresh screen.
+    void UnaFilaVacia() { Redimensionar(1); }
+    // A row added at the end (cells never written); its index.
+    int AgregarFila();
+    void EliminarFila(int fila);
+    void Reemplazar(std::vector<FilaLinea> filas) { filas_ = std::move(filas); }
+
+    // Sorts every row by one column, the line number and the product code as
+    // numbers, the other columns as text. Rows keep their line numbers.
+    void Ordenar(int columna, bool bAscendente);
+
+private:
+    std::vector<FilaLinea> filas_;
+};
+
+// ---------------------------------------------------------------- the operation
+
+// One card payment of the card-voucher split.
+struct PagoTarjeta {
+    QString descrip;  // the card's description
+    QString Pago;     // the amount, "0.00"
+    QString SD;       // "Soles"
+    QString cod_tar;  // the card type's code
+};
+
+// A row of a liquidation list: the operation's code and the columns the list
+// shows after it (list 0: 1 to 7, list 1: 1 to 6).
+struct FilaLiquidacion {
+    QString cOperCode;
+    QStringList columnas; // [0] is column 1
+
+    QString Columna(int columna) const;
+};
+
+// Where a liquidation list reads its columns.
+enum ColumnaLiquidacion : int {
+    kLiqTipo = 1,
+    kLiqDoc = 2,
+    kLiqTarjeta = 3,
+    kLiqTotal = 4,
+    kLiqFecha = 5,
+    kLiqMonto = 6,     // list 0: "Monto Orig."
+    kLiqRelacion = 6,  // list 1: "PADE/PADV", the advance payment it belongs to
+    kLiqCliente = 7,   // list 0: "Cliente - Glosa"
+};
+
+struct VentaFull {
+    // The kind of the operation (TipoVentaFull); the recording rewrites it.
+    int iTipoVenta = kTipoEfectivo;
+    // A LIQPAD was recorded and the sales document that completes it is pending.
+    bool bLiquidaNC = false;
+    // 1 once a card split was accepted for this operation.
+    int piEmitevoucher = 0;
+    // Line count of a handed-over sale.
+    int nProducto = 0;
+
+    AlmacenLineas gfax;
+
+    // " Datos de la Venta " and " Datos del Cliente ".
+    QString txtRUC;
+    QString txtTarjeta;
+    QString txtNombres;
+    QString txtLocal;
+
+    // Totals, cash and change.
+    QString txtSoles = QStringLiteral("0.00");
+    QString txtDolares = QStringLiteral("0.00");
+    QString txtEfectivoSoles = QStringLiteral("0.00");
+    QString txtEfectivoDolares = QStringLiteral("0.00");
+    QString txtVueltoSoles = QStringLiteral("0.00");
+    QString txtVueltoDolares = QStringLiteral("0.00");
+    // "1" once a key was pressed in the cash-in-soles box: the change no longer
+    // overwrites the cash the cashier typed (a new total still does).
+    QString tagEfectivoSoles;
+
+    // Advance payments (PADE, PADV) and the advance document of an N/C.
+    QString txtPagoAdelantado = QStringLiteral("0.00");
+    QString txtPADEDolares = QStringLiteral("0.00");
+    QString txtGlosa;
+    QString txtTX;
+    QString txtPADE;
+    QString txtGlosa1;
+    QString txtimportepago = QStringLiteral("0.00");
+    QString Label26; // "S/." or "US$": the currency of the chosen advance document
+
+    // Liquidation (LIQPAD): the code boxes, the two lists and their totals.
+    std::array<QString, 2> txtTXL;
+    std::array<std::vector<FilaLiquidacion>, 2> lvwTX;
+    QString txtTotalPA;
+    QString txtTotalNC;
+    // Cash and change kept for the sales document that follows a liquidation.
+    QString txtliqefectivosoles;
+    QString txtliqefectivodolares;
+    QString txtliqvueltosoles;
+    QString ttxliqvueltodolares;
+    QString txtliqpade;
+    QString txtLiq;
+
+    // The card payments of an accepted split (the shared prsPagoTarjeta);
+    // std::nullopt once released.
+    std::optional<std::vector<PagoTarjeta>> prsPagoTarjeta;
+
+    // The supervisor's authorisation (bAcceso, txtsupervisor).
+    AccesoSupervisor acceso;
+};
+
+// ---------------------------------------------------------------- amounts
+
+// The message for an amount typed into a box that is no amount.
+extern const QString kMensajeMontoNoValido;
+
+// An amount as the boxes show it: two decimals, a point, a half away from zero.
+QString Monto(double valor);
+// The amount a box holds (0 when it is empty or holds no amount).
+double MontoCaja(const QString& texto);
+// True when the box is empty or holds an amount.
+bool CajaLegible(const QString& texto);
+// A cell read as the totals read it: every "," removed, then the leading number
+// (0 when there is none). Cells hold what the program wrote or what the cell
+// check accepted.
+double NumeroCelda(const QString& texto);
+
+// ---------------------------------------------------------------- totals
+
+// Line amounts and totals: for every row, its subtotal after the surcharge or
+// discount (cell 10) and the service and IGV contained in it (cells 14, 15); the
+// total in soles and dollars (absolute values); then CalculaVuelto. A LIQPAD
+// (kind 8) keeps its lines and totals (they come from the liquidation lists). A
+// row whose quantity or price is not a number is skipped.
+void CalculaTotales(VentaFull& venta);
+// Cash and change: what the dollars handed over leave to pay in soles (unless
+// the cashier typed the cash in soles), then CalculaVueltoSoles.
+void CalculaVuelto(VentaFull& venta);
+// The total changed: the cash in soles proposed again (kinds 1, 4, 8).
+void CalculaEfectivo(VentaFull& venta);
+// The change in soles (kinds 1, 4, 8).
+void CalculaVueltoSoles(VentaFull& venta);
+// Writes the total in soles; a new text runs CalculaEfectivo, as the box's
+// change does on the screen.
+void EstablecerSoles(VentaFull& venta, const QString& texto);
+
+// The cash kinds, whose cash and change the screen computes: 1, 4 and 8.
+bool EsTipoConEfectivo(int iTipoVenta);
+
+// ---------------------------------------------------------------- checks
+
+// What the screen shows that the checks before recording read.
+struct VistaVenta {
+    int pestanaActiva = 0;        // 0 articles, 1 advance payment, 2 liquidation
+    bool bFrapadeVisible = false; // the advance-document frame of an N/C
+};
+
+enum class ResultadoValidacion {
+    Valida,
+    // N/C without its advance document: the lookup opens, nothing is shown.
+    BuscarPagoAdelantado,
+    Rechazada, // its message has been shown
+};
+
+// The messages of the checks.
+extern const QString kMensajeFaltaNotaConsumo;
+extern const QString kMensajeVueltoNegativo;
+extern const QString kMensajeEfectivoNegativo;
+extern const QString kMensajeFaltaArticulo;
+extern const QString kMensajeRucOnceDigitos;
+
+// The checks before recording, in order; the first that fails ends them:
+//  1. CalculaVuelto (a cash box that holds no amount is refused first);
+//  2. an N/C without its advance document;
+//  3. a liquidation without consumption notes;
+//  4. a negative change (in soles only while no liquidation is pending);
+//  5. a negative cash amount (in dollars only while no liquidation is pending);
+//  6. in the product modes, a row without a product (and a storage of no rows);
+//  7. a RUC that is neither empty nor 11 characters.
+ResultadoValidacion ValidaOperacion(VentaFull& venta, const VistaVenta& vista);
+
+} // namespace teskpos
