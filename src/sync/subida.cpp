@@ -47,10 +47,13 @@ const QString kSqlMarcarParalela =
 
 const QString kSqlUltimoDia = QStringLiteral(
     "SELECT MAX(dOperFech) AS ultimo FROM Operacion WHERE cOperTipo NOT IN (10, 11) AND cProdCode <> 0");
+// Closed product lines of the day not marked as sent (a line marked as sent is on
+// the back office, or its document is in the current accounts).
 const QString kSqlLineasDia = QStringLiteral(
     " SELECT * FROM Operacion"
     " WHERE dOperFech >= ? AND dOperFech < ?"
     "   AND cProdCode <> 0 AND cOperTipo NOT IN (10, 11) AND cOperFlagAbierto = 0"
+    "   AND COALESCE(cFlagSincronizacion, '0') <> '1'"
     " ORDER BY cOperCode, cOperID");
 
 const QString kSqlCabecerasZ = QStringLiteral(
@@ -326,20 +329,10 @@ void VerificarUltimoDia(Contexto& ctx)
     clsRecordset lineas = Local(ctx, kSqlLineasDia, {TextoDia(ultimo), TextoDia(ultimo.addDays(1))},
                                 QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
     std::vector<int> filas;
-    QList<qint64> ids;
-    for (lineas.MoveFirst(); !lineas.EOF_(); lineas.MoveNext()) {
-        filas.push_back(lineas.Posicion());
-        ids << Entero(lineas[QStringLiteral("cOperID")]);
-    }
-    if (filas.empty())
-        return;
-    // Lines the back office already holds are left as they are.
-    const QSet<qint64> presentes = LineasEnServidor(ctx.servidor, ctx.sCaja, ids);
-    std::vector<int> faltan;
-    for (int f : filas)
-        if (!presentes.contains(Entero(lineas.Valor(f, QStringLiteral("cOperID")))))
-            faltan.push_back(f);
-    EnviarYMarcar(ctx, lineas, faltan);
+    for (int f = 0; f < lineas.RecordCount(); ++f)
+        filas.push_back(f);
+    // Those the back office lacks go up; those it holds are marked as sent.
+    EnviarYMarcar(ctx, lineas, filas);
 }
 
 void SubirZ(Contexto& ctx)

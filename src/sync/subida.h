@@ -40,8 +40,8 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 // another) with their product lines: cOperCode above `ini` and up to `fin`.
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 
-// The last sales day (unless it is the back office's today): its closed lines the
-// back office does not hold are sent.
+// The last sales day (unless it is the back office's today): its closed lines not
+// marked as sent go up when the back office does not hold them, and are marked.
 void VerificarUltimoDia(Contexto& ctx);
 
 // The unsent Z snapshots, headers and details, in one back-office transaction
