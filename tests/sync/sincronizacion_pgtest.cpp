@@ -1,7 +1,10 @@
 // The synchronisation run against the test back office: a closed period goes up
 // once however often the run is repeated, text with quotes travels like any
 // other, a bad row costs only itself, and the run's window and endings.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "core/utilidades.h"
@@ -123,6 +126,49 @@ TEST_F(Sincronizacion, MarcasPerdidasTrasElCommitNoDuplicanNada)
     EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
     EXPECT_EQ(PgValor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ = 1 AND Caja = '001'")), QStringLiteral("Ya existe registro"));
     EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se insertó en el Servidor la Operación de código: 2")));
+}
+
+// A run killed after the back office committed the period and before the desk
+// marked its lines: the next run adds nothing and marks them.
+TEST_F(Sincronizacion, CorteEntreElCommitYLasMarcasLocales)
+{
+    PeriodoCerrado();
+    // Another connection holds the local database's write lock: the run in the
+    // other process reads and sends, then waits at its first local write - the
+    // marks - where it is killed.
+    QSqlDatabase bloqueo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bloqueo-corte"));
+    bloqueo.setDatabaseName(carpeta.RutaBD());
+    ASSERT_TRUE(bloqueo.open());
+    {
+        QSqlQuery q(bloqueo);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    QProcess corrida;
+    corrida.start(QStringLiteral(TESKPOS_CORTE_SINCRO), {carpeta.Ruta(), prueba::CadenaServidor(base)});
+    ASSERT_TRUE(corrida.waitForStarted());
+    QElapsedTimer reloj;
+    reloj.start();
+    while (PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")) < 3 && reloj.elapsed() < 20000)
+        QThread::msleep(10);
+    corrida.kill();
+    ASSERT_TRUE(corrida.waitForFinished(10000));
+    EXPECT_EQ(corrida.exitStatus(), QProcess::CrashExit);
+    {
+        QSqlQuery q(bloqueo);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    bloqueo.close();
+    bloqueo = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bloqueo-corte"));
+
+    // The period is on the back office; nothing is marked at home.
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), 3);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'")), QStringLiteral("0"));
+
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
 }
 
 TEST_F(Sincronizacion, TextosConComillasSubenComoCualquierOtro)
