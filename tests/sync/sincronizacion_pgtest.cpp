@@ -285,6 +285,35 @@ TEST_F(Sincronizacion, ConUnCierreAMedioNoSubeNadaYLoDice)
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Almacen WHERE cCodAlmac = '99'")), 1);
 }
 
+// A step that fails inside a back-office transaction (here the snapshot's details
+// cannot be read) rolls it back: nothing of the step stays on the back office, the
+// shared connection is free, the window is closed and the run says what failed.
+// Once the cause is gone the next run converges.
+TEST_F(Sincronizacion, UnFalloDentroDeUnaTransaccionNoLaDejaAbierta)
+{
+    PeriodoCerrado();
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE DetalleZ RENAME TO DetalleZ_Fuera"));
+    const ResultadoSincronizacion r = Correr();
+    EXPECT_FALSE(r.bTerminada);
+    EXPECT_FALSE(frmUpdt::Cargada());
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ")), 0);
+    // The lines of the period went up before, in their own transaction.
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 3);
+    ASSERT_FALSE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_EQ(prueba::Dialogos().Mensajes().back(),
+              QStringLiteral("Hubieron errores en la sincronización.\nNo se pudieron leer los detalles de los Z."));
+    ASSERT_TRUE(DBAdmin().EjecutarSentencia(Estado().pcnnLogistica,
+                                            QStringLiteral("INSERT INTO Almacen (cCodAlmac) VALUES ('99')"), true));
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Almacen WHERE cCodAlmac = '99'")), 1);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("1900-01-01"));
+
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE DetalleZ_Fuera RENAME TO DetalleZ"));
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
+}
+
 // The run at the end of the Z closing (marker 6, no Z1 header) uploads the period
 // without the header, the grouping or the check of the last day.
 TEST_F(Sincronizacion, AlFinalDelCierreSinCabeceraZ1NiVerificacion)
