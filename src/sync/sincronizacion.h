@@ -42,7 +42,7 @@ struct ResultadoSincronizacion {
 // whose earlier steps have said so already).
 ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion = true);
 
-// Start-up's part: the number catch-up, then (at its own place in the sequence)
+// What start-up runs: the number catch-up, then (at its own place in the sequence)
 // the run with the masters, a new Z1 header and the grouping.
 void RecuperarNumeracionAlIniciar();
 void SincronizarAlIniciar();
