@@ -6,6 +6,7 @@
 #include "reports/cash/registro.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/quick/frmCajaRegistradora.h"
+#include "sync/sincronizacion.h"
 
 int main(int argc, char** argv)
 {
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarCajaFull();
     teskpos::RegistrarReportesCaja();
     teskpos::RegistrarClientes();
+    teskpos::RegistrarSincronizacion();
     return teskpos::EjecutarPrograma(app);
 }

@@ -21,6 +21,7 @@
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
+#include "sync/sincronizacion.h"
 
 namespace teskpos {
 
@@ -51,19 +52,6 @@ bool EsPrimeraInstancia(const QString& carpeta)
 QString Barra(const QString& carpeta)
 {
     return carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
-}
-
-// The steps that belong to the back-office synchronisation. Until the
-// synchronisation is built, start-up only opens the shared back-office connection
-// (the login records itself on it); with the back office down the desk goes on
-// with its local database.
-void SincronizarAlIniciar()
-{
-    EstadoPrograma& e = Estado();
-    e.psIdZ1.clear();
-    e.pbSincronizaMaestros = true;
-    e.pbOmitirCabeceraZ1 = false;
-    ConexionServidor(Servidor::Logistica, false);
 }
 
 frmPassword*& VentanaLogin()
@@ -260,13 +248,16 @@ bool Main()
     // 11. The closing marker.
     if (!ReiniciarMarcaCierre())
         return false;
+    // 12. Document numbers issued elsewhere (skipped while the back office cannot
+    // be reached: the desk starts offline).
+    RecuperarNumeracionAlIniciar();
     // Tickets of recorded sales that a stop kept from printing.
     AnunciarTicketsPendientes();
     // 13-14. Printers, turn and the printers' serials.
     LeerConfiguracionImpresoras();
     e.psSerieImpresora1 = ObtenerSerieImpresora(1);
     e.psSerieImpresora2 = ObtenerSerieImpresora(2);
-    // 12 and 15. Number catch-up and synchronisation with master download.
+    // 15. Synchronisation with master download.
     SincronizarAlIniciar();
     // 16-17. The splash for a second, then the login window.
     {

@@ -239,7 +239,8 @@ frmPrincipal::frmPrincipal(QWidget* parent)
                    {"ReporteZ", "Reporte Z", QStyle::SP_DialogSaveButton, true},
                    {"Salir", "Salir", QStyle::SP_DialogCloseButton, true},
                    {"ZFecha", "Z Fecha", QStyle::SP_DialogSaveButton, false},
-                   {"Z1Fecha", "Z1 Fecha", QStyle::SP_DialogSaveButton, false}};
+                   {"Z1Fecha", "Z1 Fecha", QStyle::SP_DialogSaveButton, false},
+                   {"SFecha", "Sincronizar", QStyle::SP_BrowserReload, false}};
     for (const auto& b : botones) {
         const QString clave = QString::fromLatin1(b.clave);
         QAction* a = Toolbar1_->addAction(style()->standardIcon(b.icono), QString::fromUtf8(b.titulo));
@@ -470,7 +471,8 @@ void frmPrincipal::BotonCaja(const QString& clave)
             Ventanas().ReporteZ1Fecha(*this, this);
         else
             OpcionNoDisponible(QStringLiteral("Z1 Fecha"));
-    }
+    } else if (clave == QLatin1String("SFecha"))
+        Abrir(Ventanas().SincronizarFecha, QStringLiteral("Sincronizar"), this);
 }
 
 void frmPrincipal::closeEvent(QCloseEvent* evento)

@@ -39,6 +39,8 @@ struct VentanasPrincipal {
     AbrirVentana ConsultasCtaCte;
     // Synchronisation with the back office (bDiaAnterior: the earlier day's data).
     std::function<void(bool bDiaAnterior)> Sincronizar;
+    // Sends one day of the desk to the back office again (toolbar "Sincronizar").
+    AbrirVentana SincronizarFecha;
 };
 
 VentanasPrincipal& Ventanas();

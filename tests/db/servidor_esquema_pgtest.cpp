@@ -941,7 +941,7 @@ TEST_F(LogisticaPg, SentenciasDelProgramaSobreLasTablas)
                                     "cDocTipo='02' and CDocSerie='B01' and cDocCodigo='000058' and cOperFlagAnula='0'")),
               1);
     EXPECT_EQ(Valor(QStringLiteral("select MAX(cDoccodigo) From operacion where cCajaCodi='01' and CDocSerie='F01'")).toString(),
-              QStringLiteral("000125"));
+              QStringLiteral("125"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ=1 and caja='01'")).toString(),
               QStringLiteral("Ya existe registro"));
     const auto venta = Filas(QStringLiteral("SELECT bLiquidado, FechaAnulacion IS NULL, NroDoc FROM venta01 WHERE cCodVta=1"));

@@ -1,0 +1,110 @@
+#include "sync/numeracion.h"
+
+#include "core/estado.h"
+#include "core/servidores.h"
+#include "sync/comun.h"
+
+namespace teskpos {
+
+namespace {
+
+using sincro::Entero;
+using sincro::Texto;
+
+// The desk's highest document number of each series on the back office (series
+// that are blank are not counted).
+const QString kSqlSeriesOperacion = QStringLiteral(
+    "SELECT cDocSerie, MAX(cDocCodigo) AS nDocCodigo FROM Operacion WHERE cCajaCodi = ?"
+    " AND btrim(coalesce(cDocSerie, '')) <> '' GROUP BY cDocSerie ORDER BY cDocSerie");
+const QString kSqlSeriesParalela = QStringLiteral(
+    "SELECT cDocSerie, MAX(cDocCodigo) AS nDocCodigo FROM OperacionParalela WHERE cCajaCodi = ?"
+    " AND btrim(coalesce(cDocSerie, '')) <> '' GROUP BY cDocSerie ORDER BY cDocSerie");
+const QString kSqlCodigoServidor =
+    QStringLiteral("SELECT MAX(cOperCode) AS ncOperCode FROM Operacion WHERE cCajaCodi = ? AND cDocSerie = ?");
+
+const QString kSqlNumeracionLocal = QStringLiteral("SELECT nDocCodigo, cTipoDoc FROM Config_Documento WHERE cSerieDoc = ?");
+const QString kSqlCodigoParalelaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) + 1 AS ncOperCode FROM OperacionParalela");
+const QString kSqlMarcadorOperacion = QStringLiteral(
+    "INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto,"
+    " cCajaCodi, cFlagSincronizacion, cAlmaCode, cDocCodigo, cDocSerie, cDocTipo)"
+    " VALUES (?, 'admin', ?, '0', '0', '0', ?, '0', ?, ?, ?, ?)");
+const QString kSqlMarcadorParalela = QStringLiteral(
+    "INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, cEstado, cCajaCodi, cFlagSincronizacion,"
+    " cTurnoCodi, cUserDesc, cOperFlagAbierto, cDocCodigo, cDocSerie, cDocTipo)"
+    " VALUES (?, '0', ?, '0', ?, '0', '01', 'ADMIN', '0', ?, ?, ?)");
+const QString kSqlActualizarNumeracion =
+    QStringLiteral("UPDATE CONFIG_DOCUMENTO SET cOperCode = ?, nDocCodigo = ? WHERE cSerieDoc = ?");
+
+enum class Tabla { Operacion, Paralela };
+
+void Recuperar(Tabla tabla)
+{
+    const EstadoPrograma& e = Estado();
+    clsConexion* servidor = ConexionServidor(Servidor::Logistica, false);
+    if (!servidor)
+        return;
+    clsConexion& local = CnnLocal();
+    clsRecordset series;
+    if (!DBAdmin().EjecutarConsulta(*servidor, tabla == Tabla::Operacion ? kSqlSeriesOperacion : kSqlSeriesParalela,
+                                    {e.psCaja}, series))
+        return;
+    for (series.MoveFirst(); !series.EOF_(); series.MoveNext()) {
+        const QVariant maximo = series[QStringLiteral("nDocCodigo")];
+        if (maximo.isNull())
+            continue;
+        const QString serie = Texto(series[QStringLiteral("cDocSerie")]);
+        const qint64 numeroServidor = Entero(maximo);
+        qint64 numeroLocal = 0;
+        QString tipo;
+        clsRecordset rs;
+        if (DBAdmin().EjecutarConsulta(local, kSqlNumeracionLocal, {serie}, rs) && !rs.Vacio()) {
+            numeroLocal = Entero(rs[QStringLiteral("nDocCodigo")]);
+            tipo = Texto(rs[QStringLiteral("cTipoDoc")]);
+        }
+        if (numeroServidor <= numeroLocal || numeroLocal <= 0)
+            continue;
+        QVariant codigo;
+        if (tabla == Tabla::Operacion) {
+            clsRecordset cod;
+            if (!DBAdmin().EjecutarConsulta(*servidor, kSqlCodigoServidor, {e.psCaja, serie}, cod) || cod.Vacio())
+                continue;
+            codigo = cod.Campo(0);
+            if (codigo.isNull())
+                continue;
+        }
+        // The placeholder and the numbering of the series, together or not at all.
+        if (!local.BeginTrans())
+            continue;
+        bool ok = true;
+        if (tabla == Tabla::Paralela) {
+            clsRecordset cod;
+            ok = DBAdmin().EjecutarConsulta(local, kSqlCodigoParalelaLocal, cod) && !cod.Vacio();
+            if (ok)
+                codigo = cod.Campo(0);
+        }
+        ok = ok
+            && DBAdmin().EjecutarSentencia(local, tabla == Tabla::Operacion ? kSqlMarcadorOperacion : kSqlMarcadorParalela,
+                                           tabla == Tabla::Operacion
+                                               ? QVariantList{codigo, sincro::AhoraLocal(), e.psCaja, e.psAlmacen,
+                                                              numeroServidor, serie, tipo}
+                                               : QVariantList{codigo, sincro::AhoraLocal(), e.psCaja, numeroServidor, serie, tipo},
+                                           true)
+            && DBAdmin().EjecutarSentencia(local, kSqlActualizarNumeracion, {codigo, numeroServidor, serie}, true);
+        if (!ok || !local.CommitTrans())
+            local.RollbackTrans();
+    }
+}
+
+} // namespace
+
+void RecuperarNumeracionOperacion()
+{
+    Recuperar(Tabla::Operacion);
+}
+
+void RecuperarNumeracionParalela()
+{
+    Recuperar(Tabla::Paralela);
+}
+
+} // namespace teskpos

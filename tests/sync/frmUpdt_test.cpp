@@ -1,0 +1,98 @@
+// The synchronisation window: its totals, its bar and its close button.
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "sync/frmUpdt.h"
+
+using namespace teskpos;
+
+namespace {
+
+class VentanaUpdt : public ::testing::Test {
+protected:
+    void TearDown() override { frmUpdt::Descargar(); }
+    static QPushButton* Cerrar() { return frmUpdt::Instancia().findChild<QPushButton*>(QStringLiteral("cmdClose")); }
+};
+
+struct CasoTotales {
+    QStringList lineas;
+    int registros;
+    int errores;
+};
+
+class TotalesUpdt : public VentanaUpdt, public ::testing::WithParamInterface<CasoTotales> {};
+
+// A line that begins with a capital N is an error; any other line, an empty one
+// or one that begins with a small n included, is a record.
+TEST_P(TotalesUpdt, LineasQueEmpiezanConNMayusculaSonErrores)
+{
+    frmUpdt& v = frmUpdt::Instancia();
+    for (const QString& l : GetParam().lineas)
+        v.InsertaLinea(l);
+    v.Refrescar();
+    EXPECT_EQ(v.Etiqueta(), QStringLiteral("Se Sincronizaron %1 registros.\r\nHubieron %2 errores.")
+                                .arg(GetParam().registros)
+                                .arg(GetParam().errores));
+    EXPECT_EQ(v.Lineas(), GetParam().lineas);
+    EXPECT_TRUE(Cerrar()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listas, TotalesUpdt,
+    ::testing::Values(CasoTotales{{}, 0, 0},
+                      CasoTotales{{QStringLiteral("Sincronizando Operaciones"), QStringLiteral("No se pudo insertar UM de código: KG"),
+                                   QStringLiteral("Sincronizando los Z")},
+                                  2, 1},
+                      CasoTotales{{QString(), QStringLiteral("no se pudo, en minúsculas"), QStringLiteral("Nada")}, 2, 1}));
+
+struct CasoBarra {
+    int inicio;
+    int incremento;
+    int fin;
+};
+
+class Barra : public VentanaUpdt, public ::testing::WithParamInterface<CasoBarra> {};
+
+// The bar grows only while it is below 100, and never past it.
+TEST_P(Barra, CreceHastaCien)
+{
+    frmUpdt& v = frmUpdt::Instancia();
+    v.EstablecerBarra(GetParam().inicio);
+    v.AumentaBarra(GetParam().incremento);
+    EXPECT_EQ(v.Barra(), GetParam().fin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, Barra,
+                         ::testing::Values(CasoBarra{0, 70, 70}, CasoBarra{85, 15, 100}, CasoBarra{100, 5, 100},
+                                           CasoBarra{90, 15, 100}, CasoBarra{70, 15, 85}));
+
+TEST_F(VentanaUpdt, CerrarSoloTrasRefrescarYLaSiguienteEmpiezaDeCero)
+{
+    frmUpdt& v = frmUpdt::Instancia();
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Sincronización"));
+    EXPECT_EQ(v.Titulo(), QStringLiteral("Sincronización en progreso"));
+    EXPECT_EQ(v.Etiqueta(), QStringLiteral("Por favor espere a que la sincronización termine..."));
+    v.show();
+    v.InsertaLinea(QStringLiteral("Sincronizando Operaciones"));
+    v.AumentaBarra(70);
+    EXPECT_FALSE(Cerrar()->isEnabled());
+    // While it is disabled the window does not close.
+    v.close();
+    EXPECT_TRUE(frmUpdt::Cargada());
+    EXPECT_TRUE(v.isVisible());
+
+    v.Refrescar();
+    QTest::mouseClick(Cerrar(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmUpdt::Cargada());
+
+    frmUpdt& nueva = frmUpdt::Instancia();
+    EXPECT_TRUE(nueva.Lineas().isEmpty());
+    EXPECT_EQ(nueva.Barra(), 0);
+    EXPECT_FALSE(Cerrar()->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The catch-up of document numbers at start-up: the numbering of each series of
+// the desk rises to the back office's highest number, with a placeholder row.
+#include <gtest/gtest.h>
+
+#include "sync/numeracion.h"
+#include "sync/sincro_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class Numeracion : public prueba::SincroPg {
+protected:
+    void Servidor(const QString& caja, const QString& serie, qint64 numero, qint64 codigo)
+    {
+        Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocSerie, cDocCodigo)"
+                          " VALUES ('%1', (SELECT COALESCE(MAX(cOperID), 0) + 1 FROM Operacion WHERE cCajaCodi = '%1'), %4, now(),"
+                          " '%2', %3)")
+               .arg(caja, serie)
+               .arg(numero)
+               .arg(codigo));
+    }
+    void ServidorParalela(const QString& serie, qint64 numero)
+    {
+        Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocSerie, cDocCodigo)"
+                          " VALUES ('001', 1, 20, now(), '%1', %2)")
+               .arg(serie)
+               .arg(numero));
+    }
+    void Contador(const QString& tipo, const QString& serie, const QVariant& numero)
+    {
+        Local(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode) VALUES (?, ?, ?, 0)"),
+              {tipo, serie, numero});
+    }
+    QString Contadores()
+    {
+        return LocalValor(QStringLiteral("SELECT group_concat(fila, ' ') FROM (SELECT cTipoDoc || ':' || cSerieDoc || ':' ||"
+                                         " COALESCE(nDocCodigo, 'nulo') || ':' || cOperCode AS fila FROM Config_Documento ORDER BY 1)"));
+    }
+    QString Marcadores()
+    {
+        return LocalValor(QStringLiteral("SELECT group_concat(fila, ' ') FROM (SELECT cOperCode || ':' || cDocTipo || ':' || cDocSerie"
+                                         " || ':' || cDocCodigo || ':' || cUserDesc || ':' || cOperFlagAbierto || ':' ||"
+                                         " cFlagSincronizacion || ':' || cCajaCodi || ':' || cAlmaCode AS fila FROM Operacion ORDER BY cOperID)"));
+    }
+};
+
+struct CasoSerie {
+    const char* nombre;
+    qint64 servidor;
+    QVariant local; // Null: no number; invalid: no numbering row
+    bool alcanza;
+};
+
+class SerieDeLaCaja : public Numeracion, public ::testing::WithParamInterface<CasoSerie> {};
+
+TEST_P(SerieDeLaCaja, SubeSoloCuandoElServidorVaDelante)
+{
+    const CasoSerie& c = GetParam();
+    Servidor(QStringLiteral("001"), QStringLiteral("B01"), 7, 3);
+    Servidor(QStringLiteral("001"), QStringLiteral("B01"), c.servidor, 40);
+    // Another desk's higher numbers of the same series do not count.
+    Servidor(QStringLiteral("002"), QStringLiteral("B01"), 5000, 900);
+    if (c.local.isValid())
+        Contador(QStringLiteral("02"), QStringLiteral("B01"), c.local);
+    RecuperarNumeracionOperacion();
+    if (c.alcanza) {
+        EXPECT_EQ(Contadores(), QStringLiteral("02:B01:%1:40").arg(c.servidor)) << c.nombre;
+        EXPECT_TRUE(Marcadores().startsWith(QStringLiteral("40:02:B01:%1:admin:0:0:001:01").arg(c.servidor))) << c.nombre;
+    } else {
+        EXPECT_TRUE(Marcadores().isEmpty()) << c.nombre;
+    }
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SerieDeLaCaja,
+    ::testing::Values(CasoSerie{"behind", 125, 120, true}, CasoSerie{"equal", 125, 125, false},
+                      CasoSerie{"ahead", 125, 130, false}, CasoSerie{"by value, not by text", 1000, 999, true},
+                      CasoSerie{"local 0", 125, 0, false}, CasoSerie{"local null", 125, QVariant(QMetaType(QMetaType::Int)), false},
+                      CasoSerie{"no numbering row", 125, QVariant(), false}));
+
+TEST_F(Numeracion, DosSeriesAtrasadasYUnaEnBlanco)
+{
+    Servidor(QStringLiteral("001"), QStringLiteral("B01"), 125, 40);
+    Servidor(QStringLiteral("001"), QStringLiteral("F01"), 31, 41);
+    Servidor(QStringLiteral("001"), QStringLiteral("  "), 900, 42);
+    Contador(QStringLiteral("01"), QStringLiteral("F01"), 30);
+    Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
+    RecuperarNumeracionOperacion();
+    EXPECT_EQ(Contadores(), QStringLiteral("01:F01:31:41 02:B01:125:40"));
+    EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:125:admin:0:0:001:01 41:01:F01:31:admin:0:0:001:01"));
+    // A second start-up finds nothing more to do.
+    RecuperarNumeracionOperacion();
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("2"));
+}
+
+TEST_F(Numeracion, SerieDeOperacionesParalelas)
+{
+    ServidorParalela(QStringLiteral("OC1"), 15);
+    Contador(QStringLiteral("10"), QStringLiteral("OC1"), 12);
+    // With no parallel operation at home the placeholder is the first one.
+    RecuperarNumeracionParalela();
+    EXPECT_EQ(Contadores(), QStringLiteral("10:OC1:15:1"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cOperCode || ':' || cOperTipo || ':' || cEstado || ':' || cTurnoCodi || ':' ||"
+                                        " cUserDesc || ':' || cDocTipo || ':' || cDocSerie || ':' || cDocCodigo FROM OperacionParalela")),
+              QStringLiteral("1:0:0:01:ADMIN:10:OC1:15"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 12"));
+    RecuperarNumeracionParalela();
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperCode, ' ') FROM OperacionParalela")), QStringLiteral("1 2"));
+}
+
+TEST_F(Numeracion, SinServidorNadaNiMensaje)
+{
+    Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    RecuperarNumeracionOperacion();
+    RecuperarNumeracionParalela();
+    EXPECT_EQ(Contadores(), QStringLiteral("02:B01:120:0"));
+    EXPECT_TRUE(Marcadores().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+} // namespace

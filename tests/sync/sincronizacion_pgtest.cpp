@@ -1,0 +1,429 @@
+// The synchronisation run against the test back office: a closed period goes up
+// once however often the run is repeated, text with quotes travels like any
+// other, a bad row costs only itself, and the run's window and endings.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "core/utilidades.h"
+#include "sync/sincro_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class Sincronizacion : public prueba::SincroPg {
+protected:
+    // A closed period: two lines and a money row of one ticket, one line of
+    // another, an O/C with two products, a voided O/C and the row that voided it;
+    // an open line of the next period. Its snapshot with two products.
+    void PeriodoCerrado()
+    {
+        Linea({.id = 1, .codigo = 10, .producto = 7, .cantidad = 2, .precio = 15});
+        Linea({.id = 2, .codigo = 10, .producto = 120, .cantidad = 1, .precio = 1.5});
+        Dinero(3, 10);
+        Linea({.id = 4, .codigo = 11, .producto = 13, .documento = 59});
+        Linea({.id = 5, .codigo = 12, .abierta = 1, .documento = 60});
+        Paralela({.codigo = 1}, {{.producto = 13, .cantidad = 2}, {.producto = 7, .cantidad = 1, .descuento = -10}});
+        Paralela({.codigo = 2, .estado = QStringLiteral("0"), .anulacion = 3}, {{.producto = 13}});
+        Paralela({.codigo = 3, .estado = QStringLiteral("0"), .documento = 8});
+        Periodo(1, 0, 4, 0, 3, {{1, 7, QStringLiteral("ENTRADA"), 2}, {2, 120, QStringLiteral("VASO"), 1}});
+    }
+
+    // What the back office holds of the desk, table by table.
+    QStringList Servidor()
+    {
+        return {PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal, cOperCode, cProdCode, cDocCodigo, cFlagSincronizacion"
+                                       " FROM Operacion WHERE cCajaCodi = '001' ORDER BY cOperID"))
+                    .join(QLatin1Char(' ')),
+                PgFilas(QStringLiteral("SELECT cOperCode, cDocSerie, cDocCodigo FROM OperacionParalela WHERE cCajaCodi = '001'"
+                                       " ORDER BY cOperCode"))
+                    .join(QLatin1Char(' ')),
+                PgFilas(QStringLiteral("SELECT cOperCode, cProdCode, nProdCant FROM OperacionParalelaProducto"
+                                       " WHERE cCajaCodi = '001' ORDER BY cProdCode"))
+                    .join(QLatin1Char(' ')),
+                PgFilas(QStringLiteral("SELECT IdZ, Caja, CodigoRep FROM CabeceraZ ORDER BY IdZ")).join(QLatin1Char(' ')),
+                PgFilas(QStringLiteral("SELECT IdZ, nItem, CodProd, DscProd FROM DetalleZ ORDER BY IdZ, nItem")).join(QLatin1Char(' '))};
+    }
+
+    QString MarcasLocales()
+    {
+        return LocalValor(QStringLiteral("SELECT group_concat(cOperID || ':' || cFlagSincronizacion, ' ') FROM "
+                                         "(SELECT * FROM Operacion ORDER BY cOperID)"))
+               + QStringLiteral(" / ")
+               + LocalValor(QStringLiteral("SELECT group_concat(cOperCode || ':' || cFlagSincronizacion, ' ') FROM "
+                                           "(SELECT * FROM OperacionParalela ORDER BY cOperCode)"))
+               + QStringLiteral(" / ")
+               + LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM CabeceraZ"))
+               + QStringLiteral(" ")
+               + LocalValor(QStringLiteral("SELECT sum(bFlagSincro) || '/' || count(*) FROM DetalleZ"));
+    }
+
+    static QString Log()
+    {
+        QFile f(RutaLog(QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+
+const QStringList kServidorPeriodo{
+    QStringLiteral("1|1|10|000007|58|0 2|2|10|000120|58|0 3|4|11|000013|59|0"),
+    QStringLiteral("1|OC1|7"),
+    QStringLiteral("1|000007|1 1|000013|2"),
+    QStringLiteral("1|001|Código Rep. Z1: 000001"),
+    QStringLiteral("1|1|7|ENTRADA 1|2|120|VASO"),
+};
+const QString kMarcasPeriodo = QStringLiteral("1:1 2:1 3:0 4:1 5:0 / 1:1 2:0 3:0 / 1:1 2/2");
+
+TEST_F(Sincronizacion, UnPeriodoSubidoYRepetidoCincoVecesQuedaUnaVez)
+{
+    PeriodoCerrado();
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    // Lines numbered per desk in transaction order, each with the desk's own id;
+    // products and documents as the back office keeps them; the money row, the
+    // open line and the voided operations stay home.
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
+    for (const QString& linea : {QStringLiteral("Se insertó en el Servidor la Operación de código: 1"),
+                                 QStringLiteral("Se insertó en el Servidor la Operación de código: 4"),
+                                 QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: 1")})
+        EXPECT_TRUE(r.lineas.contains(linea)) << linea.toStdString();
+    // The O/C's discounted line is recorded once.
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT serie || '-' || nrodoc || ' ' || codiprod || ' ' || descuento || ' ' || anulado"
+                                        " FROM Histdescuentos")),
+              QStringLiteral("OC1-000007 000007 -10.0 1"));
+
+    for (int i = 0; i < 5; ++i) {
+        const ResultadoSincronizacion otra = Correr();
+        EXPECT_TRUE(otra.bTerminada) << otra.sMotivo.toStdString();
+    }
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Histdescuentos")), QStringLiteral("1"));
+    // Every run asks for its Z1 header and records itself.
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM TCABECERAZ1 WHERE cCajaCodi = '001' AND nTipo = -2")), 6);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja WHERE cCajaCodi = '001'")), 6);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
+}
+
+// The state a stop between the back office's commit and the local marks leaves:
+// everything on the server, nothing marked at home. The next run adds nothing.
+TEST_F(Sincronizacion, MarcasPerdidasTrasElCommitNoDuplicanNada)
+{
+    PeriodoCerrado();
+    ASSERT_TRUE(Correr().bTerminada);
+    carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '0'"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cFlagSincronizacion = '0'"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 0"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE DetalleZ SET bFlagSincro = 0"));
+
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ = 1 AND Caja = '001'")), QStringLiteral("Ya existe registro"));
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se insertó en el Servidor la Operación de código: 2")));
+}
+
+// A run killed after the back office committed the period and before the desk
+// marked its lines: the next run adds nothing and marks them.
+TEST_F(Sincronizacion, CorteEntreElCommitYLasMarcasLocales)
+{
+    PeriodoCerrado();
+    // Another connection holds the local database's write lock: the run in the
+    // other process reads and sends, then waits at its first local write - the
+    // marks - where it is killed.
+    QSqlDatabase bloqueo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bloqueo-corte"));
+    bloqueo.setDatabaseName(carpeta.RutaBD());
+    ASSERT_TRUE(bloqueo.open());
+    {
+        QSqlQuery q(bloqueo);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    QProcess corrida;
+    corrida.start(QStringLiteral(TESKPOS_CORTE_SINCRO), {carpeta.Ruta(), prueba::CadenaServidor(base)});
+    ASSERT_TRUE(corrida.waitForStarted());
+    QElapsedTimer reloj;
+    reloj.start();
+    while (PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")) < 3 && reloj.elapsed() < 20000)
+        QThread::msleep(10);
+    corrida.kill();
+    ASSERT_TRUE(corrida.waitForFinished(10000));
+    EXPECT_EQ(corrida.exitStatus(), QProcess::CrashExit);
+    {
+        QSqlQuery q(bloqueo);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    bloqueo.close();
+    bloqueo = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bloqueo-corte"));
+
+    // The period is on the back office; nothing is marked at home.
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), 3);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'")), QStringLiteral("0"));
+
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
+}
+
+TEST_F(Sincronizacion, TextosConComillasSubenComoCualquierOtro)
+{
+    const QString baseCliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+    {
+        QSqlDatabase cliente = prueba::ConectarPg(baseCliente);
+        QSqlQuery q(cliente);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Cliente (cClieCode, IdLocal, sClieApel, sClieName, iTipo) "
+                                          "VALUES (5, 1, 'O''HIGGINS', 'BERNARDO', 1)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Tarjeta (nTarjNumb, IdLocal, cClieCode) VALUES ('00000001', 1, 5)")));
+        cliente.close();
+    }
+    Estado().psCnnCliente = prueba::CadenaServidor(baseCliente);
+    Linea({.id = 1, .codigo = 10, .tarjeta = QStringLiteral("00000001"), .sitio = 1, .usuario = QStringLiteral("d'alessandro")});
+    Linea({.id = 2, .codigo = 11, .tarjeta = QStringLiteral("00000001"), .sitio = 1});
+    Paralela({.codigo = 1, .glosa = QStringLiteral("Pedido de la Sra. D'Onofrio")}, {{.producto = 13}});
+    Periodo(1, 0, 2, 0, 1, {{1, 7, QStringLiteral("AGUA 'CIELO' 500ML"), 1}});
+
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cUserDesc, cCodiCLie, vDescClie, iTipoCliente, nTarjNumb, IdLocal FROM Operacion"
+                                     " ORDER BY cOperID")),
+              (QStringList{QStringLiteral("d'alessandro|5|O'HIGGINS BERNARDO|1|00000001|1"),
+                           QStringLiteral("cajero|5|O'HIGGINS BERNARDO|1|00000001|1")}));
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT sGlosa FROM OperacionParalela")), QStringLiteral("Pedido de la Sra. D'Onofrio"));
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT DscProd FROM DetalleZ")), QStringLiteral("AGUA 'CIELO' 500ML"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT bFlagSincro FROM CabeceraZ")), QStringLiteral("1"));
+}
+
+TEST_F(Sincronizacion, SinServidorUnMensajeClaroYNadaCambia)
+{
+    PeriodoCerrado();
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    const QString antes = MarcasLocales();
+    const ResultadoSincronizacion r = Correr(true);
+    EXPECT_FALSE(r.bTerminada);
+    EXPECT_FALSE(r.bVentana);
+    EXPECT_FALSE(frmUpdt::Cargada());
+    const QStringList m = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
+    EXPECT_EQ(MarcasLocales(), antes);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("1900-01-01"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto")), QStringLiteral("0"));
+}
+
+struct CasoBarra {
+    int periodos;
+    int barra;
+};
+
+class BarraDeLaVentana : public Sincronizacion, public ::testing::WithParamInterface<CasoBarra> {};
+
+// Without masters the bar starts at 70: each period adds 15, the Z upload 15 and
+// the end 5, never past 100. The window closes at the end of the run.
+TEST_P(BarraDeLaVentana, LineasYBarraDeUnaCorridaSinMaestros)
+{
+    for (int i = 1; i <= GetParam().periodos; ++i)
+        Periodo(i, 0, 0, 0, 0);
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(r.nBarra, GetParam().barra);
+    QStringList esperadas{QStringLiteral("Sincronizando Operaciones")};
+    for (int i = 0; i < GetParam().periodos; ++i)
+        esperadas << QStringLiteral("Sincronizando Operaciones Paralelas");
+    esperadas << QStringLiteral("Sincronizando los Z") << QStringLiteral("Registrando procesamiento de movimientos de ventas")
+              << QStringLiteral("Depurando transacciones Historicas") << QStringLiteral("Eliminando operaciones Históricas");
+    EXPECT_EQ(r.lineas, esperadas);
+    EXPECT_EQ(r.sTitulo, QStringLiteral("La Sincronización ha finalizado"));
+    EXPECT_EQ(r.sEtiqueta, QStringLiteral("Se Sincronizaron %1 registros.\r\nHubieron 0 errores.").arg(esperadas.size()));
+    EXPECT_FALSE(frmUpdt::Cargada());
+}
+
+INSTANTIATE_TEST_SUITE_P(Periodos, BarraDeLaVentana,
+                         ::testing::Values(CasoBarra{0, 90}, CasoBarra{1, 100}, CasoBarra{2, 100}));
+
+// A line written into the window while it was not shown (as the re-sending of a
+// day does) stays first and counts among the run's records.
+TEST_F(Sincronizacion, UnaLineaPreviaQuedaPrimeraYCuenta)
+{
+    frmUpdt::Instancia().InsertaLinea(QStringLiteral("Sincronizando Operaciones Paralelas"));
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada);
+    ASSERT_FALSE(r.lineas.isEmpty());
+    EXPECT_EQ(r.lineas.front(), QStringLiteral("Sincronizando Operaciones Paralelas"));
+    EXPECT_EQ(r.sEtiqueta, QStringLiteral("Se Sincronizaron 6 registros.\r\nHubieron 0 errores."));
+}
+
+TEST_F(Sincronizacion, ConUnCierreAMedioNoSubeNadaYLoDice)
+{
+    PeriodoCerrado();
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+    const QString antes = MarcasLocales();
+    const ResultadoSincronizacion r = Correr();
+    EXPECT_FALSE(r.bTerminada);
+    EXPECT_TRUE(r.bVentana);
+    EXPECT_EQ(r.sEtiqueta, QStringLiteral("Hubieron errores en la sincronización"));
+    EXPECT_EQ(r.nBarra, 70);
+    EXPECT_FALSE(frmUpdt::Cargada());
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM TCABECERAZ1")), 1);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 0);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja")), 0);
+    EXPECT_EQ(MarcasLocales(), antes);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("1900-01-01"));
+    ASSERT_FALSE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_EQ(prueba::Dialogos().Mensajes().back(),
+              QStringLiteral("Hubieron errores en la sincronización.\nEl cierre de caja no ha concluido: las operaciones se "
+                             "enviarán cuando concluya."));
+    // No transaction is left open on the shared connection: a statement after
+    // the run is committed on its own.
+    ASSERT_TRUE(DBAdmin().EjecutarSentencia(Estado().pcnnLogistica,
+                                            QStringLiteral("INSERT INTO Almacen (cCodAlmac) VALUES ('99')"), true));
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Almacen WHERE cCodAlmac = '99'")), 1);
+}
+
+// A step that fails inside a back-office transaction (here the snapshot's details
+// cannot be read) rolls it back: nothing of the step stays on the back office, the
+// shared connection is free, the window is closed and the run says what failed.
+// Once the cause is gone the next run converges.
+TEST_F(Sincronizacion, UnFalloDentroDeUnaTransaccionNoLaDejaAbierta)
+{
+    PeriodoCerrado();
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE DetalleZ RENAME TO DetalleZ_Fuera"));
+    const ResultadoSincronizacion r = Correr();
+    EXPECT_FALSE(r.bTerminada);
+    EXPECT_FALSE(frmUpdt::Cargada());
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ")), 0);
+    // The lines of the period went up before, in their own transaction.
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 3);
+    ASSERT_FALSE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_EQ(prueba::Dialogos().Mensajes().back(),
+              QStringLiteral("Hubieron errores en la sincronización.\nNo se pudieron leer los detalles de los Z."));
+    ASSERT_TRUE(DBAdmin().EjecutarSentencia(Estado().pcnnLogistica,
+                                            QStringLiteral("INSERT INTO Almacen (cCodAlmac) VALUES ('99')"), true));
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Almacen WHERE cCodAlmac = '99'")), 1);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("1900-01-01"));
+
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE DetalleZ_Fuera RENAME TO DetalleZ"));
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
+}
+
+// The run at the end of the Z closing (marker 6, no Z1 header) uploads the period
+// without the header, the grouping or the check of the last day.
+TEST_F(Sincronizacion, AlFinalDelCierreSinCabeceraZ1NiVerificacion)
+{
+    RelojServidor(QStringLiteral("2024-03-07 09:00:00"));
+    PeriodoCerrado();
+    // A closed line of the last sales day that no period names.
+    Linea({.id = 9, .codigo = 20, .fecha = QStringLiteral("2024-03-06 18:00:00"), .documento = 70});
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 6"));
+    const ResultadoSincronizacion r = Correr(false, true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM TCABECERAZ1")), 0);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja")), 1);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 3);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperIdLocal = 9")), 0);
+}
+
+// The check of the last sales day sends its closed lines that the back office
+// lacks; a line of another desk with the same document does not stand in for it,
+// a line of an open period is not sent, a line already there is not doubled but
+// marked as sent.
+TEST_F(Sincronizacion, VerificacionDelUltimoDiaCerrado)
+{
+    RelojServidor(QStringLiteral("2024-03-07 09:00:00"));
+    Linea({.id = 1, .codigo = 10, .fecha = QStringLiteral("2024-03-06 10:00:00")});
+    Linea({.id = 2, .codigo = 11, .fecha = QStringLiteral("2024-03-06 11:00:00"), .documento = 59});
+    Linea({.id = 3, .codigo = 12, .fecha = QStringLiteral("2024-03-06 12:00:00"), .abierta = 1, .documento = 60});
+    Linea({.id = 4, .codigo = 9, .fecha = QStringLiteral("2024-03-05 12:00:00"), .documento = 57});
+    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, cProdCode, dOperFech, cDocTipo,"
+                      " cDocSerie, cDocCodigo) VALUES ('002', 1, 1, 10, '000007', '2024-03-06 10:00', '02', 'B01', 58),"
+                      " ('001', 1, 2, 11, '000007', '2024-03-06 11:00', '02', 'B01', 59)"));
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion WHERE cCajaCodi = '001' ORDER BY cOperID")),
+              (QStringList{QStringLiteral("1|2"), QStringLiteral("2|1")}));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperID || ':' || cFlagSincronizacion, ' ') FROM "
+                                        "(SELECT * FROM Operacion ORDER BY cOperID)")),
+              QStringLiteral("1:1 2:1 3:0 4:0"));
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se insertó en el Servidor la Operación de código: 1")));
+}
+
+// When the last sales day is the back office's today, nothing is looked at.
+TEST_F(Sincronizacion, VerificacionNoMiraElDiaDeHoyDelServidor)
+{
+    RelojServidor(QStringLiteral("2024-03-06 20:00:00"));
+    Linea({.id = 1, .codigo = 10, .fecha = QStringLiteral("2024-03-06 10:00:00")});
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 0);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion")), QStringLiteral("0"));
+}
+
+TEST_F(Sincronizacion, UnaFilaMalaNoFrenaALasDemasNiALasCorridasSiguientes)
+{
+    Linea({.id = 1, .codigo = 10});
+    Linea({.id = 2, .codigo = 11, .usuario = QString(40, QLatin1Char('x'))});
+    Linea({.id = 3, .codigo = 12});
+    Periodo(1, 0, 3, 0, 0, {{1, 7, QStringLiteral("ENTRADA"), 1}});
+    Periodo(2, 3, 3, 0, 0, {{1, 7, QString(150, QLatin1Char('A')), 1}});
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    // The good lines went up with consecutive numbers; the bad one is said and stays.
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion ORDER BY cOperID")),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|3")}));
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2")));
+    // The check of the last day tries it once more.
+    EXPECT_EQ(r.lineas.count(QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2")), 2);
+    EXPECT_TRUE(r.sEtiqueta.endsWith(QStringLiteral("Hubieron 2 errores."))) << r.sEtiqueta.toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("No se pudo insertar la operacion de Codigo: 2")));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = 2")), QStringLiteral("0"));
+    // The snapshot whose product name does not fit stays; the other went up.
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM CabeceraZ")),
+              QStringLiteral("1:1 2:0"));
+
+    // Later runs try the one left, and send it once its data fits.
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")), QStringList{QStringLiteral("1")});
+    carpeta.Ejecutar(QStringLiteral("UPDATE DetalleZ SET DscProd = 'ENTRADA' WHERE IdZ = 2"));
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ, CodigoRep FROM CabeceraZ ORDER BY IdZ")),
+              (QStringList{QStringLiteral("1|Código Rep. Z1: 000001"), QStringLiteral("2|Código Rep. Z1: 000002")}));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM CabeceraZ")),
+              QStringLiteral("1:1 2:1"));
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 2);
+}
+
+// A document the back office already keeps in its current accounts is not sent:
+// every row of its ticket is marked as sent and the log says so.
+TEST_F(Sincronizacion, DocumentoEnCuentaCorrienteSeMarcaSinSubir)
+{
+    Pg(QStringLiteral("INSERT INTO Cuentacte (cCodCaja, cSerieDoc, cNroDoc) VALUES ('001', 'B01', '000058'), ('002', 'B01', '000059')"));
+    Linea({.id = 1, .codigo = 10});
+    Linea({.id = 2, .codigo = 10, .producto = 8});
+    Dinero(3, 10);
+    Linea({.id = 4, .codigo = 11, .documento = 59});
+    Periodo(1, 0, 4, 0, 0);
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada);
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperIdLocal FROM Operacion")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperID || ':' || cFlagSincronizacion, ' ') FROM "
+                                        "(SELECT * FROM Operacion ORDER BY cOperID)")),
+              QStringLiteral("1:1 2:1 3:1 4:1"));
+    EXPECT_EQ(Log().count(QStringLiteral("El documento B01-000058 ya existe en la base de datos.")), 2);
+}
+
+TEST_F(Sincronizacion, LaFechaDeSincronizacionEsElDiaDelServidorEscritoComoLaCaja)
+{
+    RelojServidor(QStringLiteral("2031-05-06 07:08:09"));
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06"));
+}
+
+} // namespace
