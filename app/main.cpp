@@ -4,6 +4,7 @@
 #include "mainwin/frmPrincipal.h"
 #include "reports/cash/registro.h"
 #include "sales/quick/frmCajaRegistradora.h"
+#include "sync/resumen_z1.h"
 
 int main(int argc, char** argv)
 {
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarVentanaPrincipal();
     teskpos::RegistrarCajaRapida();
     teskpos::RegistrarReportesCaja();
+    teskpos::RegistrarResumenZ1();
     return teskpos::EjecutarPrograma(app);
 }
