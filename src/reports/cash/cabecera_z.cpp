@@ -17,10 +17,11 @@ const QString kSqlNumeroZ1 = QStringLiteral("SELECT idz + 1 AS cod, maxid, Imac 
 const QString kSqlSiguienteIdZ = QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) + 1 AS IdZ FROM CabeceraZ");
 // The period's first ids: the watermarks of the last closing; before any, the
 // last closed rows (the watermarks the cash opening would store).
-const QString kSqlInicioPeriodo = QStringLiteral(
-    "SELECT COALESCE(cOperId, (SELECT COALESCE(MAX(cOperID), 0) FROM Operacion WHERE cOperFlagAbierto = 0)) AS Ini, "
-    "       COALESCE(cOperIdP, (SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela WHERE cOperFlagAbierto = 0)) AS IniP "
-    "  FROM Configuracion");
+const QString kSqlInicioPeriodo = QStringLiteral("SELECT cOperId, cOperIdP FROM Configuracion");
+const QString kSqlUltimaCerrada = QStringLiteral(
+    "SELECT COALESCE(MAX(cOperID), 0) AS Ini FROM Operacion WHERE cOperFlagAbierto = 0");
+const QString kSqlUltimaParalelaCerrada = QStringLiteral(
+    "SELECT COALESCE(MAX(cOperCode), 0) AS Ini FROM OperacionParalela WHERE cOperFlagAbierto = 0");
 const QString kSqlFinOperacion = QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS Fin FROM Operacion");
 const QString kSqlFinParalela = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) AS Fin FROM OperacionParalela");
 
@@ -38,6 +39,17 @@ std::optional<QVariant> Valor(const QString& sql, const QString& columna)
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql, rs))
         return std::nullopt;
     return rs.Vacio() ? QVariant() : rs.Valor(0, columna);
+}
+
+// A watermark of Configuracion, or the last closed row when it is empty.
+std::optional<qint64> InicioPeriodo(const QVariant& marca, const QString& sqlSinMarca)
+{
+    if (!NuloACadena(marca).isEmpty())
+        return marca.toLongLong();
+    const std::optional<QVariant> ini = Valor(sqlSinMarca, QStringLiteral("Ini"));
+    if (!ini)
+        return std::nullopt;
+    return ini->toLongLong();
 }
 
 } // namespace
@@ -67,8 +79,16 @@ bool GrabarInstantaneaZ1(const InstantaneaZ1& i)
     const std::optional<QVariant> idZ = Valor(kSqlSiguienteIdZ, QStringLiteral("IdZ"));
     if (!idZ)
         return false;
-    clsRecordset inicio;
-    if (!DBAdmin().EjecutarConsulta(local, kSqlInicioPeriodo, inicio))
+    clsRecordset marcas;
+    if (!DBAdmin().EjecutarConsulta(local, kSqlInicioPeriodo, marcas))
+        return false;
+    const std::optional<qint64> ini =
+        InicioPeriodo(marcas.Vacio() ? QVariant() : marcas.Valor(0, QStringLiteral("cOperId")), kSqlUltimaCerrada);
+    if (!ini)
+        return false;
+    const std::optional<qint64> iniP =
+        InicioPeriodo(marcas.Vacio() ? QVariant() : marcas.Valor(0, QStringLiteral("cOperIdP")), kSqlUltimaParalelaCerrada);
+    if (!iniP)
         return false;
     const std::optional<QVariant> fin = Valor(kSqlFinOperacion, QStringLiteral("Fin"));
     if (!fin)
@@ -77,12 +97,10 @@ bool GrabarInstantaneaZ1(const InstantaneaZ1& i)
     if (!finP)
         return false;
     const qint64 nIdZ = idZ->toLongLong();
-    const QVariant ini = inicio.Vacio() ? QVariant(0) : inicio.Valor(0, QStringLiteral("Ini"));
-    const QVariant iniP = inicio.Vacio() ? QVariant(0) : inicio.Valor(0, QStringLiteral("IniP"));
     if (!DBAdmin().EjecutarSentencia(local, kSqlInsertarCabecera,
                                      {nIdZ, i.sCaja, i.nCantidadTotal, i.nMontoTotal,
                                       i.dFecha.toString(QStringLiteral("yyyy-MM-dd")), i.sRangoBoleta, i.sRangoFactura,
-                                      i.sCodigoRep, ini.toLongLong(), fin->toLongLong(), iniP.toLongLong(),
+                                      i.sCodigoRep, *ini, fin->toLongLong(), *iniP,
                                       finP->toLongLong(), i.apertura.nSoles, i.apertura.nDolares},
                                      true))
         return false;

@@ -3,6 +3,7 @@
 // printed Z1, the retries, the closing's step 2, the report for a typed date and
 // the plans of their queries on a year of history.
 #include <QFile>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "support/impresora_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
+#include "sync/resumen_z1.h"
 
 using namespace teskpos;
 
@@ -360,6 +362,144 @@ TEST_F(ReportesX1Z1, FechaCanceladaOInvalida)
     }
     EXPECT_TRUE(Trabajos().isEmpty());
     EXPECT_EQ(principal.iIntentoReporte, 0);
+}
+
+// ---------------------------------------------------------------- a year of history
+
+// A desk with a year of closed history (500,000 Operacion rows, 1,400 a day, and
+// 60,000 parallel operations of every kind and state with the product lines of
+// their O/C and N/C, a Z1 snapshot per day) and a busy open day, 8 July 2024:
+// 5,000 rows above the watermark in two turns and 300 parallel operations, some
+// liquidating payments of the history; statistics gathered.
+class X1Z1ConHistoria : public ReportesX1Z1 {
+protected:
+    static QString Filas(int cuantas, const QString& codigo, const QString& fecha, const QString& turno, int abierto)
+    {
+        return QStringLiteral(
+                   "INSERT INTO Operacion (cOperCode, cUserDesc, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, "
+                   "nServicio, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, nMontoSoles, "
+                   "nMontoDolares, cEmisor, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto) "
+                   "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ")
+               + QString::number(cuantas) + QStringLiteral(") SELECT ") + codigo
+               + QStringLiteral(", 'cajero', '01', CASE WHEN x % 2 = 0 THEN 0 ELSE 100 + x % 50 END, 1, 10, 0, 10, ") + fecha
+               + QStringLiteral(", CASE WHEN x % 100 < 85 THEN 1 WHEN x % 100 < 93 THEN 2 WHEN x % 100 < 95 THEN 3 "
+                                "WHEN x % 100 < 96 THEN 5 ELSE 1 END, '001', ")
+               + turno
+               + QStringLiteral(", CASE WHEN x % 100 < 10 THEN '01' WHEN x % 100 < 90 THEN '02' WHEN x % 100 < 93 THEN '10' "
+                                "WHEN x % 100 < 95 THEN '14' ELSE '' END, 'B01', ")
+               + codigo
+               + QStringLiteral(", CASE WHEN x % 2 = 0 THEN 20 ELSE 0 END, CASE WHEN x % 97 = 0 THEN 5 ELSE 0 END, "
+                                "CASE WHEN x % 33 = 0 THEN 'VIS' ELSE '' END, CASE WHEN x % 211 = 0 THEN 1 ELSE 0 END, "
+                                "CASE WHEN x % 422 = 0 THEN x / 2 ELSE 0 END, ")
+               + QString::number(abierto) + QStringLiteral(" FROM n");
+    }
+    static QString Paralelas(int desde, int cuantas, const QString& fecha, int abierto)
+    {
+        return QStringLiteral(
+                   "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, nTarjNumb, nMoneda, nMontoSoles, "
+                   "nMontoDolares, sGlosa, cEstado, cCajaCodi, cTurnoCodi, cUserDesc, cOperCodeRela, cOperCodeAnul, cDocTipo, "
+                   "cDocSerie, cDocCodigo, cOperFlagAbierto) "
+                   "WITH RECURSIVE n(x) AS (SELECT %1 UNION ALL SELECT x + 1 FROM n WHERE x < %2) "
+                   "SELECT x, 20 + x % 5, %3, '0000' || x, 1 + x % 2, 10 + x % 7, CASE WHEN x % 2 = 1 THEN 3 ELSE 0 END, "
+                   "'G' || x, CASE WHEN x % 5 IN (2, 3) THEN '2' WHEN x % 13 = 0 THEN '0' ELSE '1' END, '001', "
+                   "CASE WHEN x % 3 = 0 THEN '01' ELSE '02' END, 'cajero', CASE WHEN x % 5 IN (2, 3) THEN x + 150 "
+                   "WHEN x % 5 = 4 THEN x - 150 ELSE 0 END, CASE WHEN x % 13 = 0 THEN x + 1 ELSE 0 END, '1' || (x % 5), "
+                   "'S' || (x % 5), x, %4 FROM n")
+            .arg(desde)
+            .arg(desde + cuantas - 1)
+            .arg(fecha)
+            .arg(abierto);
+    }
+    void SetUp() override
+    {
+        ReportesX1Z1::SetUp();
+        for (const char* tabla : {"Operacion", "OperacionParalela", "OperacionParalelaProducto", "CabeceraZ"})
+            carpeta.Ejecutar(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'Operacion'"));  // ids from 1 again
+        carpeta.Ejecutar(Filas(500000, QStringLiteral("x / 2 + 1"),
+                               QStringLiteral("date('2023-07-01', '+' || (x / 1400) || ' days') || ' ' || "
+                                              "printf('%02d:%02d:00', 9 + (x % 700) / 60, x % 60)"),
+                               QStringLiteral("'01'"), 0));
+        carpeta.Ejecutar(Paralelas(1, 60000, QStringLiteral("date('2023-07-01', '+' || (x / 160) || ' days') || ' 10:00:00'"), 0));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cOperId = (SELECT MAX(cOperID) FROM Operacion), cOperIdP = 60000"));
+        carpeta.Ejecutar(Filas(5000, QStringLiteral("300000 + x / 2"),
+                               QStringLiteral("'2024-07-08 ' || printf('%02d:%02d:00', 9 + (x % 600) / 60, x % 60)"),
+                               QStringLiteral("CASE WHEN x < 2500 THEN '01' ELSE '02' END"), 1));
+        carpeta.Ejecutar(Paralelas(60001, 300, QStringLiteral("'2024-07-08 11:00:00'"), 1));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO OperacionParalelaProducto (cOperCode, cAlmaCode, cProdCode, nProdCant, "
+                                        "nProdPrecUnit, nServicio) SELECT cOperCode, '01', 100 + cOperCode % 50, 1 + cOperCode % 3, 10, 10 "
+                                        "FROM OperacionParalela WHERE cOperTipo IN (20, 21)"));
+        // A snapshot per day of the history, with its periods.
+        carpeta.Ejecutar(QStringLiteral(
+            "INSERT INTO CabeceraZ (IdZ, Caja, CantidadTotal, MontoTotal, Fecha, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, "
+            "cOperIdPFin, nImporApertSol, nImporApertDol, bFlagSincro) "
+            "WITH RECURSIVE n(d) AS (SELECT 0 UNION ALL SELECT d + 1 FROM n WHERE d < 356) "
+            "SELECT d + 1, '001', 700, 7000, date('2023-07-01', '+' || d || ' days'), 'Código Rep. Z1: ' || printf('%06d', d + 1), "
+            "MAX(d * 1400 - 1, 0), d * 1400 + 1399, d * 160, d * 160 + 159, 50 + d % 10, d % 3, 1 FROM n"));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDesc, sProdDescCrta, cCodCatalogo) "
+                                        "WITH RECURSIVE n(x) AS (SELECT 103 UNION ALL SELECT x + 1 FROM n WHERE x < 149) "
+                                        "SELECT '01', x, 'P' || x, 'P' || x, 'C' || x FROM n"));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Tipo_Cambio (dTipoCambFech, nTipoCambMont) VALUES ('2024-03-15', 3.71)"));
+        carpeta.Ejecutar(QStringLiteral("ANALYZE"));
+    }
+
+    // Every statement that reads the history (the operations, the parallel
+    // operations and their lines, the snapshots) must reach its rows through the
+    // watermark, the date range or a key: no scan, and no index walked without a
+    // bound. (The largest keys are read from the end of their index: one entry.)
+    static void EsperarIndices(const QStringList& sentencias)
+    {
+        static const QRegularExpression historia(QStringLiteral("\\b(Operacion|OperacionParalela|OperacionParalelaProducto|"
+                                                                "CabeceraZ)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QStringList extremos{QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion"),
+                                          QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) + 1 AS IdZ FROM CabeceraZ"),
+                                          QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS Fin FROM Operacion"),
+                                          QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) AS Fin FROM OperacionParalela")};
+        static const QStringList cotas{QStringLiteral("rowid>?"),        QStringLiteral("cOperCode>?"),
+                                       QStringLiteral("rowid=?"),        QStringLiteral("cOperCode=?"),
+                                       QStringLiteral("cOperCodeRela=?"), QStringLiteral("dOperFech>? AND dOperFech<?"),
+                                       QStringLiteral("Fecha>? AND Fecha<?"), QStringLiteral("cOperIdFin>?")};
+        static const QRegularExpression escaneo(QStringLiteral("^SCAN (o|x|d|p|Operacion|OperacionParalela|"
+                                                               "OperacionParalelaProducto|CabeceraZ)\\b"));
+        int revisadas = 0;
+        for (const QString& sql : sentencias) {
+            const QString t = sql.trimmed();
+            if (!t.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || !historia.match(t).hasMatch())
+                continue;
+            if (std::any_of(extremos.begin(), extremos.end(), [&](const QString& e) { return t.startsWith(e); }))
+                continue;
+            ++revisadas;
+            const QString plan = prueba::PlanConsulta(t);
+            for (const QString& paso : plan.split(QStringLiteral(" | "))) {
+                // No scan of the history tables (their aliases o, x, d and p); the
+                // users' table and the rows of a subquery may be read whole.
+                EXPECT_FALSE(escaneo.match(paso).hasMatch()) << t.toStdString() << "\n  " << plan.toStdString();
+                if (paso.contains(QStringLiteral(" USING ")) && !paso.contains(QStringLiteral("Producto"))
+                    && !paso.contains(QStringLiteral("Usuario")))
+                    EXPECT_TRUE(std::any_of(cotas.begin(), cotas.end(), [&](const QString& c) { return paso.contains(c); }))
+                        << t.toStdString() << "\n  " << plan.toStdString();
+            }
+        }
+        EXPECT_GT(revisadas, 40);
+    }
+};
+
+TEST_F(X1Z1ConHistoria, CadaConsultaUsaLaMarcaOLaFecha)
+{
+    prueba::RegistroConsultas registro;
+    ASSERT_TRUE(Ventanas().ReporteX1(principal));
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("15/03/2024"));
+    ASSERT_TRUE(Ventanas().ReporteZ1Fecha(principal, nullptr));
+    principal.iIntentoReporte = 1;
+    ASSERT_TRUE(ReporteZ1Cierre(principal));
+    ASSERT_TRUE(LeerResumenZ1());
+    EsperarIndices(registro.Sentencias());
+    // The report of the history day was printed, with that day's opening amount.
+    const QString impreso = Impreso();
+    EXPECT_TRUE(impreso.contains(QStringLiteral("\n15/03/2024 18:30 (vie) NS:NS-0001\n")));
+    EXPECT_TRUE(impreso.contains(QStringLiteral("\nAPERT.  S/                       *58.00\n"))) << impreso.toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM CabeceraZ")), QStringLiteral("358"));
 }
 
 } // namespace
