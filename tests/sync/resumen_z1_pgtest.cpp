@@ -84,6 +84,17 @@ TEST_F(ResumenZ1Servidor, CabeceraLineasYPromedio)
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(QLatin1Char('|')).toStdString();
 }
 
+// A period without product lines: its header is still asked for and averaged.
+TEST_F(ResumenZ1Servidor, UnPeriodoSinLineasDejaSuCabecera)
+{
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion WHERE cProdCode <> 0"));
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalelaProducto"));
+    ASSERT_TRUE(EnviarZ1(-1));
+    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:-1:0:0:0"));
+    EXPECT_EQ(ValorServidor(QStringLiteral("SELECT dFechProceso IS NOT NULL FROM TCABECERAZ1 WHERE nidZ1 = 201")),
+              QStringLiteral("true"));
+}
+
 // Step 1 run again (the closing stopped before it stored its next step): the
 // same header, its lines sent again in place of the first ones.
 TEST_F(ResumenZ1Servidor, UnPasoUnoRepetidoDejaUnaCabecera)

@@ -315,6 +315,16 @@ TEST_F(ReportesX1Z1, Z1DeUnDiaDeLaHistoria)
     EXPECT_FALSE(principal.bCerrar);
 }
 
+TEST_F(ReportesX1Z1, X1DeUnDiaDeLaHistoria)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE CabeceraZ SET cOperIdIni = 0, cOperIdFin = (SELECT MAX(cOperID) FROM Operacion "
+                                    "WHERE cOperCode = 4), nImporApertSol = 80, nImporApertDol = 5 WHERE IdZ = 1"));
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("5/7/2024"));
+    ASSERT_TRUE(ReportesEspeciales1Fecha(principal, QStringLiteral("X")));
+    EXPECT_EQ(Impreso(), LeerGolden(QStringLiteral("reporte_x1_fecha.txt")));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
 // The open period's day typed as 8/7/2024: every block of the whole day (both
 // turns), the open period's opening amounts once, before and after its Z1.
 TEST_F(ReportesX1Z1, Z1DelDiaAbiertoEsElDelCierre)
