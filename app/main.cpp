@@ -6,6 +6,7 @@
 #include "reports/cash/registro.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/quick/frmCajaRegistradora.h"
+#include "sync/resumen_z1.h"
 #include "sync/sincronizacion.h"
 
 int main(int argc, char** argv)
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarReportesCaja();
     teskpos::RegistrarClientes();
     teskpos::RegistrarSincronizacion();
+    teskpos::RegistrarResumenZ1();
     return teskpos::EjecutarPrograma(app);
 }

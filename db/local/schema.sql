@@ -237,6 +237,10 @@ CREATE TABLE IF NOT EXISTS Config_Documento (
 -- One row per printed Z1 report (the snapshot the synchronisation uploads).
 -- CodigoRep holds the whole printed code line "Código Rep. Z1: 000123"
 -- (hence TEXT, although the value it stands for is a number).
+-- The period is the Operacion rows with cOperIdIni < cOperID <= cOperIdFin and
+-- the OperacionParalela rows with cOperIdPIni < cOperCode <= cOperIdPFin;
+-- nImporApertSol / nImporApertDol are its opening amounts (the reports of a
+-- past day print the opening amounts of that day's periods).
 CREATE TABLE IF NOT EXISTS CabeceraZ (
     IdZ                 INTEGER NOT NULL,
     Caja                TEXT COLLATE NOCASE NOT NULL,
@@ -252,11 +256,15 @@ CREATE TABLE IF NOT EXISTS CabeceraZ (
     cOperIdPFin         INTEGER,
 -- 0 not uploaded, 1 uploaded
     bFlagSincro         INTEGER DEFAULT 0,
+    nImporApertSol      REAL    DEFAULT 0,
+    nImporApertDol      REAL    DEFAULT 0,
     PRIMARY KEY (IdZ, Caja)
 );
 -- MAX(IdZ) is served by the key, report code by date and pending uploads:
 CREATE INDEX IF NOT EXISTS ixCabeceraZ_Fecha ON CabeceraZ (Fecha);
 CREATE INDEX IF NOT EXISTS ixCabeceraZ_bFlagSincro ON CabeceraZ (bFlagSincro);
+-- the periods that reach a given Operacion row (reports of a past day)
+CREATE INDEX IF NOT EXISTS ixCabeceraZ_cOperIdFin ON CabeceraZ (cOperIdFin);
 
 -- Product quantities of a CabeceraZ snapshot.
 CREATE TABLE IF NOT EXISTS DetalleZ (

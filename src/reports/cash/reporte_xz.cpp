@@ -15,6 +15,7 @@
 #include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 #include "reports/cash/bloques_reporte.h"
+#include "reports/cash/ejecucion_reporte.h"
 #include "reports/cash/igv_servicio.h"
 
 namespace teskpos {
@@ -130,87 +131,37 @@ QVariantList ValoresDia(const QDate& dia)
     return {dia.toString(formato), dia.addDays(1).toString(formato)};
 }
 
-// A query that failed: the database layer has shown why.
-class ErrorConsultaReporte : public ErrorReporte {
-public:
-    ErrorConsultaReporte() : ErrorReporte(QString()) {}
-};
-
+// Shorter names for the shared helpers of a report attempt (ejecucion_reporte.h).
 double Numero(const QVariant& valor)
 {
-    if (!valor.isValid() || valor.isNull())
-        return 0;
-    bool ok = false;
-    const double numero = valor.toDouble(&ok);
-    return ok ? numero : formato::Val(NuloACadena(valor));
+    return NumeroReporte(valor);
 }
 
 // Runs a local query with the scope (and the turn) after its conditions.
-clsRecordset Consultar(const QString& base, QVariantList valores, const CondicionReporte& alcance, bool bTurno,
+clsRecordset Consultar(const QString& base, const QVariantList& valores, const CondicionReporte& alcance, bool bTurno,
                        const QString& cola = {})
 {
-    QString sql = base + alcance.sql;
-    valores += alcance.valores;
-    if (bTurno) {
-        const CondicionReporte turno = CondicionTurno();
-        sql += turno.sql;
-        valores += turno.valores;
-    }
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql + cola, valores, rs))
-        throw ErrorConsultaReporte();
-    return rs;
+    return ConsultarReporte(base, valores, alcance, bTurno ? std::optional(CondicionTurno()) : std::nullopt, cola);
 }
 
 clsRecordset Consultar(const QString& sql, const QVariantList& valores = {})
 {
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql, valores, rs))
-        throw ErrorConsultaReporte();
-    return rs;
+    return ConsultarReporte(sql, valores);
 }
 
 double Suma(const clsRecordset& rs, const QString& columna)
 {
-    return rs.Vacio() ? 0 : Numero(rs.Valor(0, columna));
+    return SumaReporte(rs, columna);
 }
 
 qint64 Cuenta(const clsRecordset& rs, const QString& columna)
 {
-    return rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs.Valor(0, columna)));
+    return CuentaReporte(rs, columna);
 }
 
 QString TextoDe(const clsRecordset& rs, const QString& columna)
 {
-    return rs.Vacio() ? QString() : NuloACadena(rs.Valor(0, columna));
-}
-
-// The marker row of an attempt: the next operation code, read and used in one
-// transaction. Throws when either step fails.
-void InsertarMarca(short iTipoReporte, const QString& sFecha)
-{
-    const EstadoPrograma& e = Estado();
-    clsConexion& local = CnnLocal();
-    const bool bTransaccion = local.BeginTrans();
-    try {
-        const clsRecordset rs = Consultar(QStringLiteral(" SELECT MAX(cOperCode) AS maximo FROM Operacion"));
-        const QString maximo = TextoDe(rs, QStringLiteral("maximo"));
-        const qlonglong codigo = maximo.isEmpty() ? 1 : maximo.toLongLong() + 1;
-        if (!DBAdmin().EjecutarSentencia(local,
-                                         QStringLiteral("INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperTipo, "
-                                                        "cCajaCodi, cTurnoCodi) VALUES (?, ?, ?, ?, ?, ?)"),
-                                         {codigo, e.psUsuario, sFecha, iTipoReporte, e.psCaja, e.psTurno}, true))
-            throw ErrorConsultaReporte();
-    } catch (...) {
-        if (bTransaccion)
-            local.RollbackTrans();
-        throw;
-    }
-    if (bTransaccion && !local.CommitTrans()) {
-        local.RollbackTrans();
-        MsgInfo(local.Bd().lastError().text());
-        throw ErrorConsultaReporte();
-    }
+    return TextoReporte(rs, columna);
 }
 
 // The next Z number of printer 1 and the accumulated total with this report's
@@ -266,20 +217,8 @@ bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QS
     return ok;
 }
 
-enum class FinIntento { Impreso, NoImpreso, Fallo };
-
-struct ResultadoIntento {
-    FinIntento fin = FinIntento::NoImpreso;
-    QString descripcion;
-};
-
-// A report composed for printer 1, and how far its printing went.
-struct ReporteCompuesto {
-    BufferReporte buffer;
-    QString trabajo;             // the raw job's name
-    EnvioReporte envio;          // the blocks handed to the printer so far
-    // A live report counts once printed: what it stores then.
-    bool bVivo = false;
+// What a live report counts once printed.
+struct ConteoReporte {
     bool bZ = false;
     qint32 numeroZ = 0;
     double nMontoVentas = 0;
@@ -287,49 +226,20 @@ struct ReporteCompuesto {
     std::optional<int> pasoCierre;
 };
 
-// Prints a composed report (from the first block not yet handed over) and, for a
-// live report, stores what it counts as soon as the printer has taken it all:
-// before the wait after its last block, so that a stop during that wait does not
-// leave a printed Z to be printed again.
-ResultadoIntento Entregar(IVentanaPrincipal& principal, ReporteCompuesto& r)
+// What a live report stores as soon as the printer has taken it all: before the
+// wait after its last block, so that a stop during that wait does not leave a
+// printed Z to be printed again.
+std::function<bool()> AlEntregarReporte(IVentanaPrincipal& principal, const std::shared_ptr<ConteoReporte>& c)
 {
-    bool contado = true;
-    const auto alEntregar = [&] {
-        if (!r.bVivo)
-            return;
+    return [&principal, c] {
         principal.bCerrar = true;
-        contado = GrabarReporteImpreso(r.bZ, r.numeroZ, r.nMontoVentas, r.sFecha, r.pasoCierre) || !r.bZ;
-        if (r.bZ && contado) {
+        const bool contado = GrabarReporteImpreso(c->bZ, c->numeroZ, c->nMontoVentas, c->sFecha, c->pasoCierre) || !c->bZ;
+        if (c->bZ && contado) {
             Estado().psTurno.clear();
             principal.ProcesoCaja(false);
         }
+        return contado;
     };
-    switch (ImprimirBloquesReporte(r.buffer, 1, Estado().pnFlagCortaPapel, r.trabajo, r.envio, alEntregar)) {
-    case ResultadoImpresion::Impreso: return {contado ? FinIntento::Impreso : FinIntento::NoImpreso, {}};
-    case ResultadoImpresion::Fallido: return {FinIntento::Fallo, {}};
-    case ResultadoImpresion::SinModo: break;
-    }
-    return {FinIntento::NoImpreso, {}};
-}
-
-using Intento = std::function<ResultadoIntento(std::unique_ptr<ReporteCompuesto>&)>;
-
-// A report to its end: the attempt, then the retry path while it fails. The retry
-// of a print that failed after some blocks were handed over goes on with the same
-// report from the block that failed (nothing printed is printed again); any other
-// failure is retried with a new attempt.
-bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetra, const Intento& intento,
-                     ReporteCompuesto* pendiente = nullptr)
-{
-    std::unique_ptr<ReporteCompuesto> compuesto;
-    const ResultadoIntento r = pendiente ? Entregar(principal, *pendiente) : intento(compuesto);
-    if (r.fin != FinIntento::Fallo)
-        return r.fin == FinIntento::Impreso;
-    ReporteCompuesto* siguiente = pendiente ? pendiente : compuesto.get();
-    if (siguiente && siguiente->envio.nEnviados == 0)
-        siguiente = nullptr;
-    return RutaReintentoReporte(principal, sLetra, r.descripcion,
-                                [&] { return EjecutarReporte(principal, sLetra, intento, siguiente); });
 }
 
 // One attempt of a live report.
@@ -341,17 +251,20 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
     CursorEspera espera;
     SeleccionarImpresora(e.kPAR_IMPRESORA);
     compuesto = std::make_unique<ReporteCompuesto>();
-    ReporteCompuesto& r = *compuesto;
-    r.trabajo = QStringLiteral("RptXOZ");
-    r.bVivo = true;
+    ReporteCompuesto& compuestoVivo = *compuesto;
+    compuestoVivo.trabajo = QStringLiteral("RptXOZ");
+    compuestoVivo.nImpresora = 1;
+    const auto conteo = std::make_shared<ConteoReporte>();
+    ConteoReporte& r = *conteo;
     r.bZ = bZ;
     r.pasoCierre = pasoCierre;
-    BufferReporte& buffer = r.buffer;
+    compuestoVivo.alEntregar = AlEntregarReporte(principal, conteo);
+    BufferReporte& buffer = compuestoVivo.buffer;
     try {
         // The date of the marker row: the back office's clock, else the local one.
         const std::optional<QString> fechaServidor = FechaServidor();
         r.sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
-        InsertarMarca(iTipoReporte, r.sFecha);
+        InsertarMarcaReporte(iTipoReporte, r.sFecha);
         // The report prints only while the back office can be reached (a clock
         // read above has shown that already).
         if (!fechaServidor && !ConexionServidor(Servidor::Logistica, true))
@@ -399,12 +312,11 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
     } catch (const std::exception& error) {
         return {FinIntento::Fallo, QString::fromUtf8(error.what())};
     }
-    return Entregar(principal, r);
+    return EntregarReporte(compuestoVivo);
 }
 
 // One attempt of the report for a chosen date.
-ResultadoIntento IntentoReporteFecha(IVentanaPrincipal& principal, const QString& sLetra, bool bParcial,
-                                     std::unique_ptr<ReporteCompuesto>& compuesto)
+ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial, std::unique_ptr<ReporteCompuesto>& compuesto)
 {
     const EstadoPrograma& e = Estado();
     SeleccionarImpresora(e.kPAR_IMPRESORA);
@@ -425,6 +337,7 @@ ResultadoIntento IntentoReporteFecha(IVentanaPrincipal& principal, const QString
     CursorEspera espera;
     compuesto = std::make_unique<ReporteCompuesto>();
     compuesto->trabajo = QStringLiteral("RptFecXOZ");
+    compuesto->nImpresora = 1;
     BufferReporte& buffer = compuesto->buffer;
     try {
         const AlcanceReporte alcance = AlcanceDia(dia);
@@ -461,7 +374,7 @@ ResultadoIntento IntentoReporteFecha(IVentanaPrincipal& principal, const QString
     } catch (const std::exception& error) {
         return {FinIntento::Fallo, QString::fromUtf8(error.what())};
     }
-    return Entregar(principal, *compuesto);
+    return EntregarReporte(*compuesto);
 }
 
 QStringList ParCuentaMonto(const QString& etiqueta, qint64 cuenta, double monto)
@@ -650,7 +563,7 @@ bool ReportesEspeciales(IVentanaPrincipal& principal, short iTipoReporte, const 
 bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetraReporte, bool bParcial)
 {
     return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
-        return IntentoReporteFecha(principal, sLetraReporte, bParcial, compuesto);
+        return IntentoReporteFecha(sLetraReporte, bParcial, compuesto);
     });
 }
 

@@ -422,12 +422,15 @@ TEST_F(SinServidor, ElReporteXNoSeReintenta)
 TEST_F(SinServidor, ElReportePorFechaNoPreguntaLaFecha)
 {
     RegistrarReportesCaja();
-    ASSERT_TRUE(Ventanas().ReporteZFecha);
-    EXPECT_FALSE(Ventanas().ReporteZ1Fecha);  // the Z1 report for a date is another report's
-    EXPECT_FALSE(Ventanas().ReporteZFecha(principal, nullptr));
-    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1);
-    EXPECT_EQ(prueba::Dialogos().Registro()[0].tipo, prueba::DialogoRegistrado::Tipo::Mensaje);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("18"));
+    // The Z and the Z1 report for a date alike.
+    for (const auto& reporte : {Ventanas().ReporteZFecha, Ventanas().ReporteZ1Fecha}) {
+        prueba::Dialogos().Limpiar();
+        ASSERT_TRUE(reporte);
+        EXPECT_FALSE(reporte(principal, nullptr));
+        ASSERT_EQ(prueba::Dialogos().Registro().size(), 1);
+        EXPECT_EQ(prueba::Dialogos().Registro()[0].tipo, prueba::DialogoRegistrado::Tipo::Mensaje);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("18"));
+    }
 }
 
 } // namespace
