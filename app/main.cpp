@@ -3,6 +3,7 @@
 #include "core/arranque.h"
 #include "mainwin/frmPrincipal.h"
 #include "reports/cash/registro.h"
+#include "reprint_void/ventanas_reimpresion.h"
 #include "sales/quick/frmCajaRegistradora.h"
 
 int main(int argc, char** argv)
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarVentanaPrincipal();
     teskpos::RegistrarCajaRapida();
     teskpos::RegistrarReportesCaja();
+    teskpos::RegistrarReimpresionAnulacion();
     return teskpos::EjecutarPrograma(app);
 }

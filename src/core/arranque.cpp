@@ -260,12 +260,13 @@ bool Main()
     // 11. The closing marker.
     if (!ReiniciarMarcaCierre())
         return false;
-    // Tickets of recorded sales that a stop kept from printing.
-    AnunciarTicketsPendientes();
     // 13-14. Printers, turn and the printers' serials.
     LeerConfiguracionImpresoras();
     e.psSerieImpresora1 = ObtenerSerieImpresora(1);
     e.psSerieImpresora2 = ObtenerSerieImpresora(2);
+    // Tickets of recorded operations that a stop kept from printing (after the
+    // printers are known, so that one can be printed again at once).
+    AnunciarTicketsPendientes();
     // 12 and 15. Number catch-up and synchronisation with master download.
     SincronizarAlIniciar();
     // 16-17. The splash for a second, then the login window.

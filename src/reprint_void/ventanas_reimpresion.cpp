@@ -1,0 +1,27 @@
+#include "reprint_void/ventanas_reimpresion.h"
+
+#include "core/tickets_pendientes.h"
+#include "reprint_void/frmAnulaTransaccion.h"
+#include "reprint_void/frmReimpresion.h"
+#include "reprint_void/reimpresion.h"
+
+namespace teskpos {
+
+void MostrarReimpresion(const QString& idLocal, QWidget* padre)
+{
+    frmReimpresion w(idLocal.trimmed(), padre);
+    w.exec();
+}
+
+void MostrarAnulaTransaccion(QWidget* padre)
+{
+    frmAnulaTransaccion w(padre);
+    w.exec();
+}
+
+void RegistrarReimpresionAnulacion()
+{
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+}
+
+} // namespace teskpos
