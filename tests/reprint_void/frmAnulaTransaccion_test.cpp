@@ -176,7 +176,8 @@ TEST_F(VentanaAnulacion, CasillaDeOperacionesParalelas)
     QTest::keyClick(Alterno(), Qt::Key_Return);
     EXPECT_FALSE(Alterno()->isChecked());
     EXPECT_EQ(w->Transaccion()->cOperCode, venta);
-    QTest::mouseClick(Alterno(), Qt::LeftButton);
+    QTest::mouseClick(Alterno(), Qt::LeftButton, {}, QPoint(6, Alterno()->height() / 2));  // on its box
+    ASSERT_TRUE(Alterno()->isChecked());
     ASSERT_TRUE(w->Transaccion().has_value());
     EXPECT_TRUE(w->Transaccion()->bParalela);
     EXPECT_EQ(w->Transaccion()->cOperCode, 30);
