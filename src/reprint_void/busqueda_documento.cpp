@@ -35,7 +35,7 @@ std::vector<DocumentoEncontrado> Documentos(const clsRecordset& rs)
     return lista;
 }
 
-ResultadoBusqueda Consultar(const QString& sql, const QVariantList& valores)
+DocumentosEncontrados Consultar(const QString& sql, const QVariantList& valores)
 {
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql, valores, rs))
@@ -45,7 +45,7 @@ ResultadoBusqueda Consultar(const QString& sql, const QVariantList& valores)
 
 } // namespace
 
-ResultadoBusqueda BuscarDocumento(VentanaBusqueda ventana, bool bParalela, const FiltroDocumento& filtro)
+DocumentosEncontrados BuscarDocumento(VentanaBusqueda ventana, bool bParalela, const FiltroDocumento& filtro)
 {
     QString condicion;
     QVariantList valores;
@@ -82,7 +82,7 @@ ResultadoBusqueda BuscarDocumento(VentanaBusqueda ventana, bool bParalela, const
     return Consultar(sql, valores);
 }
 
-ResultadoBusqueda Busca_operacion(VentanaBusqueda ventana)
+DocumentosEncontrados Busca_operacion(VentanaBusqueda ventana)
 {
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(),
@@ -103,14 +103,14 @@ ResultadoBusqueda Busca_operacion(VentanaBusqueda ventana)
         if (Entero(rs[QStringLiteral("nulo")]) != 0)
             return std::vector<DocumentoEncontrado>{};
     }
-    ResultadoBusqueda r = Consultar(QStringLiteral("SELECT cDocTipo, cDocSerie, cDocCodigo, cOperCode, IdLocal FROM Operacion"
+    DocumentosEncontrados r = Consultar(QStringLiteral("SELECT cDocTipo, cDocSerie, cDocCodigo, cOperCode, IdLocal FROM Operacion"
                                                    " WHERE cOperCode = ? AND") + kDocumentosVenta
                                         + QStringLiteral(" ORDER BY cOperID LIMIT 1"),
                                     {codigo});
     return r;
 }
 
-ResultadoBusqueda Busca_operparalela()
+DocumentosEncontrados Busca_operparalela()
 {
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(),

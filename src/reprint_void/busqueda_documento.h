@@ -21,7 +21,7 @@ struct DocumentoEncontrado {
     qint64 cOperCode = 0;
     QString IdLocal; // the latest sale of the reprint window only
 };
-using ResultadoBusqueda = std::optional<std::vector<DocumentoEncontrado>>; // std::nullopt: the query failed
+using DocumentosEncontrados = std::optional<std::vector<DocumentoEncontrado>>; // std::nullopt: the query failed
 
 // Which window searches: they look at different documents.
 enum class VentanaBusqueda {
@@ -40,14 +40,14 @@ inline const QString kMensajeNumeroDocumento = QStringLiteral("Ingrese un númer
 
 // The search by series and number. std::nullopt when the query failed (its message
 // has been shown) or the number was refused (kMensajeNumeroDocumento shown).
-ResultadoBusqueda BuscarDocumento(VentanaBusqueda ventana, bool bParalela, const FiltroDocumento& filtro);
+DocumentosEncontrados BuscarDocumento(VentanaBusqueda ventana, bool bParalela, const FiltroDocumento& filtro);
 
 // The latest sale document (the largest code among facturas and boletas). The void
 // window finds nothing when that sale has been voided in the open period (an
 // earlier one is not looked for). An empty list: nothing to load.
-ResultadoBusqueda Busca_operacion(VentanaBusqueda ventana);
+DocumentosEncontrados Busca_operacion(VentanaBusqueda ventana);
 
 // The latest live parallel operation. An empty list: there is none.
-ResultadoBusqueda Busca_operparalela();
+DocumentosEncontrados Busca_operparalela();
 
 } // namespace teskpos

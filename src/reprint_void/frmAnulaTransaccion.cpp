@@ -102,7 +102,7 @@ void frmAnulaTransaccion::chkAlterno_Click()
 
 void frmAnulaTransaccion::Busca_operacion()
 {
-    const ResultadoBusqueda r = teskpos::Busca_operacion(VentanaBusqueda::Anulacion);
+    const DocumentosEncontrados r = teskpos::Busca_operacion(VentanaBusqueda::Anulacion);
     if (!r || r->empty())
         return;
     const DocumentoEncontrado& d = r->front();
@@ -111,7 +111,7 @@ void frmAnulaTransaccion::Busca_operacion()
 
 void frmAnulaTransaccion::Busca_operparalela()
 {
-    const ResultadoBusqueda r = teskpos::Busca_operparalela();
+    const DocumentosEncontrados r = teskpos::Busca_operparalela();
     if (!r || r->empty())
         return;
     const DocumentoEncontrado& d = r->front();
@@ -120,7 +120,7 @@ void frmAnulaTransaccion::Busca_operparalela()
 
 void frmAnulaTransaccion::BuscarDocumento()
 {
-    const ResultadoBusqueda r = teskpos::BuscarDocumento(VentanaBusqueda::Anulacion, chkAlterno_->isChecked(),
+    const DocumentosEncontrados r = teskpos::BuscarDocumento(VentanaBusqueda::Anulacion, chkAlterno_->isChecked(),
                                                          {txtSerie_->text(), txtNumero_->text()});
     if (!r)
         return;
@@ -176,7 +176,7 @@ void frmAnulaTransaccion::CapturaTipoCambio()
 {
     if (!cargada_)
         return;
-    if (const std::optional<double> tasa = teskpos::CapturaTipoCambio(cargada_->dFechaOperacion))
+    if (const std::optional<double> tasa = TipoCambioDelDia(cargada_->dFechaOperacion))
         nTipoCambio_ = *tasa;
 }
 

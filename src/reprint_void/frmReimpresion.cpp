@@ -104,7 +104,7 @@ void frmReimpresion::chkAlterno_Click()
 
 void frmReimpresion::Busca_operacion()
 {
-    const ResultadoBusqueda r = teskpos::Busca_operacion(VentanaBusqueda::Reimpresion);
+    const DocumentosEncontrados r = teskpos::Busca_operacion(VentanaBusqueda::Reimpresion);
     if (!r || r->empty())
         return;
     const DocumentoEncontrado& d = r->front();
@@ -119,7 +119,7 @@ void frmReimpresion::Busca_operacion()
 
 void frmReimpresion::Busca_operparalela()
 {
-    const ResultadoBusqueda r = teskpos::Busca_operparalela();
+    const DocumentosEncontrados r = teskpos::Busca_operparalela();
     if (!r || r->empty())
         return;
     const DocumentoEncontrado& d = r->front();
@@ -128,7 +128,7 @@ void frmReimpresion::Busca_operparalela()
 
 void frmReimpresion::BuscarDocumento()
 {
-    const ResultadoBusqueda r = teskpos::BuscarDocumento(VentanaBusqueda::Reimpresion, chkAlterno_->isChecked(),
+    const DocumentosEncontrados r = teskpos::BuscarDocumento(VentanaBusqueda::Reimpresion, chkAlterno_->isChecked(),
                                                          {txtSerie_->text(), txtNumero_->text()});
     if (!r)
         return;
@@ -184,7 +184,7 @@ void frmReimpresion::CapturaTipoCambio()
 {
     if (!cargada_)
         return;
-    if (const std::optional<double> tasa = teskpos::CapturaTipoCambio(cargada_->dFechaOperacion))
+    if (const std::optional<double> tasa = TipoCambioDelDia(cargada_->dFechaOperacion))
         nTipoCambio_ = *tasa;
 }
 

@@ -82,7 +82,7 @@ void AtenderTicketPendiente(const TicketPendiente& ticket)
         return;
     }
     const TransaccionCargada& t = *c.transaccion;
-    const double tasa = CapturaTipoCambio(t.dFechaOperacion, false).value_or(0);
+    const double tasa = TipoCambioDelDia(t.dFechaOperacion, false).value_or(0);
     ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(t, tasa, QString())), bParalela);
 }
 

@@ -168,7 +168,7 @@ std::optional<TransaccionCargada> LeerParalela(qint64 cOperCode, bool* bFallo)
     return t;
 }
 
-std::optional<double> CapturaTipoCambio(const QString& dFechaOperacion, bool bMensaje)
+std::optional<double> TipoCambioDelDia(const QString& dFechaOperacion, bool bMensaje)
 {
     const QDateTime fecha = FechaDeTexto(dFechaOperacion);
     const QString dia = fecha.isValid() ? fecha.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();

@@ -83,9 +83,9 @@ std::optional<TransaccionCargada> LeerParalela(qint64 cOperCode, bool* bFallo = 
 
 // The exchange rate of the transaction's day from Tipo_Cambio. Without exactly one
 // rate for that day: "Para registrar ventas en dólares debe registrar el tipo de
-// cambio" (when bMensaje) and std::nullopt (the caller keeps its previous rate); also std::nullopt
-// (after the data layer's message) when the query failed.
-std::optional<double> CapturaTipoCambio(const QString& dFechaOperacion, bool bMensaje = true);
+// cambio" (when bMensaje) and std::nullopt (the caller keeps its previous rate);
+// also std::nullopt (after the data layer's message) when the query failed.
+std::optional<double> TipoCambioDelDia(const QString& dFechaOperacion, bool bMensaje = true);
 inline const QString kMensajeSinTipoCambio =
     QStringLiteral("Para registrar ventas en dólares debe registrar el tipo de cambio");
 

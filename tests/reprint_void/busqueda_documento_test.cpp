@@ -14,7 +14,7 @@ protected:
     prueba::DeskAnulacion caja;
 
     // Code, kind, series and number of each document found, or "failed".
-    static QString Texto(const ResultadoBusqueda& r)
+    static QString Texto(const DocumentosEncontrados& r)
     {
         if (!r)
             return QStringLiteral("failed");

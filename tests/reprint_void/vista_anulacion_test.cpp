@@ -227,3 +227,39 @@ TEST(VistaAnulacion, LiquidacionConSusNotas)
 }
 
 } // namespace
+
+namespace {
+
+// The server-document void window's variant: header lines after two blanks, the
+// total as "TOTAL :  ", and no empty line after the closing title.
+TEST(VistaAnulacion, ConstanciaDeUnDocumentoDelServidor)
+{
+    DatosVistaAnulacion d = Base();
+    d.bVarianteServidor = true;
+    d.cabecera << QStringLiteral("UNA LINEA DE CABECERA MAS LARGA QUE CUARENTA Y DOS");
+    d.documento = {QStringLiteral("02"), QStringLiteral("B005"), 10};
+    DatosConstancia c = Constancia();
+    c.bLineaTrasTitulo = false;
+    Golden(TextoTransaccionAnulada(ArmarVistaAnulacion(d), c), QStringLiteral("anulada_servidor.txt"));
+}
+
+// A payment of a PADE: its form of payment (up to 7 characters) where a sale
+// shows "CASH/TL"; without one, "CASH/TL".
+TEST(VistaAnulacion, PagoConSuFormaDePago)
+{
+    DatosVistaAnulacion d = Base();
+    d.bVarianteServidor = true;
+    d.cabecera.clear();
+    d.iTipoOperacion = kOperPADE;
+    d.lineas.clear();
+    d.nMoneda = 1;
+    d.nMontoSoles = 150;
+    for (const auto& [forma, linea] : {std::pair{QStringLiteral(" TARJETA DE CREDITO "), QStringLiteral("TARJETA  S/.                   *150.00")},
+                                       std::pair{QStringLiteral("EFECT."), QStringLiteral("EFECT.  S/.                   *150.00")},
+                                       std::pair{QString(), QStringLiteral("CASH/TL  S/.                   *150.00")}}) {
+        d.sFormaPago = forma;
+        EXPECT_EQ(Lineas(ArmarVistaAnulacion(d).sParteTotales).value(0), linea) << forma.toStdString();
+    }
+}
+
+} // namespace
