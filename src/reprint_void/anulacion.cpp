@@ -118,11 +118,6 @@ ResultadoAnulacion Refusar(Revision r)
     }
 }
 
-void MensajeTransaccion(const QString& paso)
-{
-    MsgInfo(QStringLiteral("No se pudo ") + paso + QStringLiteral(" la anulación: ") + CnnLocal().Bd().lastError().text());
-}
-
 // The next code of the sequence of `sql` (1 for an empty table).
 std::optional<qint64> NuevoCodigo(const QString& sql)
 {
@@ -299,34 +294,24 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
 
     const short impresora = t.bParalela ? 2 : 1;
     const QString origen = t.bParalela ? kOrigenAnulacionParalela : kOrigenAnulacionVenta;
-    clsConexion& cnn = CnnLocal();
-    if (!cnn.BeginTrans()) {
-        MensajeTransaccion(QStringLiteral("iniciar"));
+    TransaccionLocal transaccion;
+    if (!transaccion.Iniciar())
         return h;
-    }
     // The checks again, now that nothing else can write before the commit.
     const Revision dentro = Revisar(t);
     if (dentro != Revision::Correcta) {
-        cnn.RollbackTrans();
         h.resultado = Refusar(dentro);
         return h;
     }
     const std::optional<qint64> nuevo = NuevoCodigo(t.bParalela ? kSqlNuevoCodigoParalela : kSqlNuevoCodigoVenta);
-    if (!nuevo || !GrabarAnulacion(t, c, *nuevo)) {
-        cnn.RollbackTrans();
+    if (!nuevo || !GrabarAnulacion(t, c, *nuevo))
         return h;
-    }
     const QString correlativo = SiguienteCorrelativo(impresora);
     if (!MarcarTicketPendiente({origen, *nuevo, t.documento.cDocTipo, t.documento.cDocSerie, t.documento.cDocCodigo,
-                                c.sFecha})) {
-        cnn.RollbackTrans();
+                                c.sFecha}))
         return h;
-    }
-    if (!cnn.CommitTrans()) {
-        MensajeTransaccion(QStringLiteral("completar"));
-        cnn.RollbackTrans();
+    if (!transaccion.Confirmar())
         return h;
-    }
     h.resultado = ResultadoAnulacion::Anulada;
     h.nCodigoAnulacion = *nuevo;
 

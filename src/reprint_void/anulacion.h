@@ -10,8 +10,8 @@
 // checked, never on what the boxes of the window say afterwards. In order:
 //  1. checks: a sale already voided ("Esta transacción ya ha sido anulada"); an
 //     O/C settled by a liquidation ("La OC tiene una Liquidacion asociada...No se
-//     puede eliminar!"); a sale issued by a liquidation asks "Confirmación" (No
-//     by default);
+//     puede eliminar!"); a sale that completes a liquidation asks "Confirmación"
+//     (No by default);
 //  2. one local transaction, with the checks done again inside it:
 //     - a sale: one mirror row per product line (the new code, minus the
 //       quantity, the line's warehouse, product, price and discount, the void's
@@ -20,9 +20,10 @@
 //     - a parallel operation: its "ANULACION" row (state '0'), its own state '0'
 //       with the void's code, and its money rows (document kinds '10', '14')
 //       removed;
-//     - a sale issued by a liquidation, or an O/C, releases what it is related
-//       to: the documents linked to it go back to live (O/Cs keep theirs), and
-//       the related operation and its money rows are removed while open;
+//     - a sale that completes a liquidation, or an O/C, releases what it is
+//       related to: the documents linked to it go back to live (O/Cs keep
+//       theirs; voided ones stay voided), and the related operation and its
+//       money rows are removed while open;
 //     - the document's loyalty accruals still waiting in the local queue are
 //       dropped, the printout's correlative is drawn, and the printout is noted
 //       as owed (tickets_pendientes.h);

@@ -375,27 +375,18 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
     // office's row, then the printout and the points.
     const DocumentoTransaccion copia{DocTipoDePago(t.iTipoOperacion), SerieLocalPago(t.cSerieDoc, c.sCaja),
                                      static_cast<qint64>(std::llround(formato::Val(t.NroDoc)))};
-    clsConexion& cnn = CnnLocal();
-    if (!cnn.BeginTrans()) {
-        MsgInfo(QStringLiteral("No se pudo iniciar la anulación: ") + cnn.Bd().lastError().text());
+    TransaccionLocal transaccion;
+    if (!transaccion.Iniciar())
         return h;
-    }
     const std::optional<qint64> nuevo = NuevoCodigo(kSqlNuevoCodigoParalela);
-    if (!nuevo || !GrabarAnulacionPago(t, c, *nuevo, copia)) {
-        cnn.RollbackTrans();
+    if (!nuevo || !GrabarAnulacionPago(t, c, *nuevo, copia))
         return h;
-    }
     const QString correlativo = SiguienteCorrelativo(2);
     if (!MarcarTicketPendiente({kOrigenAnulacionParalela, *nuevo, copia.cDocTipo, copia.cDocSerie, copia.cDocCodigo,
-                                c.sFecha})) {
-        cnn.RollbackTrans();
+                                c.sFecha}))
         return h;
-    }
-    if (!cnn.CommitTrans()) {
-        MsgInfo(QStringLiteral("No se pudo completar la anulación: ") + cnn.Bd().lastError().text());
-        cnn.RollbackTrans();
+    if (!transaccion.Confirmar())
         return h;
-    }
     h.resultado = ResultadoAnulacion::Anulada;
     h.nCodigoAnulacion = *nuevo;
     AnulaDocumentoServidor(t.cSerieDoc, t.NroDoc, true);

@@ -23,9 +23,10 @@ frmReimpresion::frmReimpresion(const QString& sitio, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmReimpresion"));
     setWindowTitle(QStringLiteral("Imprimir"));
-    const FormularioDocumento f =
-        ArmarFormularioDocumento(this, QStringLiteral("&O/C, NC , PADE,  PADV"), QStringLiteral("cmdImprimir"),
-                                 QStringLiteral("&Imprimir"), QFont(QStringLiteral("Courier New"), 9));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSizeF(9.75);
+    const FormularioDocumento f = ArmarFormularioDocumento(this, QStringLiteral("&O/C, NC , PADE,  PADV"),
+                                                           QStringLiteral("cmdImprimir"), QStringLiteral("&Imprimir"), courier);
     txtSerie_ = f.txtSerie;
     txtNumero_ = f.txtNumero;
     cmdBuscar_ = f.cmdBuscar;

@@ -33,7 +33,7 @@ inline constexpr int kOperPADE = 22;
 inline constexpr int kOperPADV = 23;
 inline constexpr int kOperLIQPAD = 24;
 
-// The document a transaction was issued under, as stored with its rows.
+// The document of a transaction, as stored with its rows.
 struct DocumentoTransaccion {
     QString cDocTipo;   // '01' factura, '02' boleta; '10' to '14' parallel documents
     QString cDocSerie;
@@ -96,6 +96,21 @@ inline const QString kMensajeLiquidacion = QStringLiteral("Esta es una transacci
 inline const QString kMensajeAnulacion = QStringLiteral("Esta es una transacción de anulación. No puede ser anulada");
 inline const QString kMensajeNoVenta = QStringLiteral("No es una transacción de venta.");
 inline const QString kMensajeSinCoincidencias = QStringLiteral("No existen coincidencias para el documento");
+
+// One transaction of the local database, rolled back unless confirmed (also when an
+// error leaves the scope). Iniciar and Confirmar show why they failed.
+class TransaccionLocal {
+public:
+    TransaccionLocal() = default;
+    ~TransaccionLocal();
+    TransaccionLocal(const TransaccionLocal&) = delete;
+    TransaccionLocal& operator=(const TransaccionLocal&) = delete;
+    bool Iniciar();
+    bool Confirmar();
+
+private:
+    bool activa_ = false;
+};
 
 // True for the sale kinds a sales document may have (1, 2 and 3).
 inline bool EsTipoVenta(int iTipo)

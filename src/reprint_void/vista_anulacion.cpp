@@ -59,7 +59,7 @@ double MontoLinea(double cantidad, double precio, double porcentaje)
     return cantidad * precio * (100 + porcentaje) / 100;
 }
 
-// The service part contained in a line's amount.
+// The service share contained in a line's amount.
 double ServicioLinea(double monto, double servicio, double igv)
 {
     if (servicio == 0)

@@ -2,7 +2,7 @@
 // The preview of a transaction in the void window, and the "TRANSACCION ANULADA"
 // printout framed around it once the void is recorded.
 //
-// The preview is kept in four parts that the printout reuses:
+// The preview is kept in four pieces that the printout reuses:
 //   cabecera   the header lines, centred on 40 columns
 //   detalle    the transaction's date line, its title, the body (product lines,
 //              or the amount of a PADE or PADV, or the consumption notes of a
@@ -21,7 +21,7 @@
 // discount) is followed by its "%Dscto" line, and the line's amount is
 // quantity x price x (100 + nDscto) / 100: the discounted total of an O/C and the
 // "CASH/TL" of the other kinds are what was charged. The service line shows the
-// service part contained in the prices of the lines that bear it (the price holds
+// service share contained in the prices of the lines that bear it (the price holds
 // IGV and service: price / (1 + IGV + s / 100) x s / 100), as the sales ticket
 // splits it.
 #include <QDateTime>
@@ -54,7 +54,7 @@ struct DatosVistaAnulacion {
     double nAdelantado = 0;         // LIQPAD: the advance payments
     std::vector<NotaConsumoVista> notas; // LIQPAD: its consumption notes
     DocumentoTransaccion documento; // series and number on the "Documento:" line
-    double nIGV = 0;                // IGV as a fraction, for the service part
+    double nIGV = 0;                // IGV as a fraction, for the service share
     QLocale idioma;                 // weekday names
 
     // The server-document void window's variant: header lines after two blanks
@@ -84,12 +84,12 @@ struct DatosConstancia {
     QString sSupervisor;    // the supervisor who authorised the void
     QString sCaja;
     QString sTurno;
-    QString sCorrelativo;   // print correlative of the printer ("" when none was issued)
+    QString sCorrelativo;   // print correlative of the printer ("" when none was drawn)
     QLocale idioma;
     bool bLineaTrasTitulo = true; // the empty line after the closing title (the server window has none)
 };
 
-// "TRANSACCION ANULADA" printout: the parts framed by the current date, the title
+// "TRANSACCION ANULADA" printout: the pieces framed by the current date, the title
 // twice, the cashier and time, the supervisor, the desk and turn and the
 // correlative (no line end after it).
 QString TextoTransaccionAnulada(const PartesVistaAnulacion& partes, const DatosConstancia& datos);

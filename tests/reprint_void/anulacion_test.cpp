@@ -196,7 +196,7 @@ TEST_F(Anulacion, UnaVentaYUnaOperacionParalelaDelMismoCodigo)
     EXPECT_EQ(Valor(kVenta), QStringLiteral("102,102")); // ...and the sale's rows are still there
 }
 
-// A sale issued by a liquidation asks first (No by default: Enter writes nothing);
+// A sale that completes a liquidation asks first (No by default: Enter writes nothing);
 // confirmed, it is voided and the liquidation goes: the documents it settled are
 // live again (O/Cs keep their state and link, voided ones stay voided), the
 // LIQPAD and its money rows are removed.

@@ -114,7 +114,7 @@ TEST_F(BusquedaDocumento, LaUltimaVentaYLaUltimaParalela)
                                  "cOperCodeAnula) VALUES (9, 1, -1, 1, 1, 3)"));
     EXPECT_EQ(Texto(Busca_operacion(VentanaBusqueda::Anulacion)), QString());
     EXPECT_EQ(Texto(Busca_operacion(VentanaBusqueda::Reimpresion)), QStringLiteral("3:02:B01-12"));
-    // A sale issued by a liquidation whose liquidation code is 3 is not a void of it.
+    // A sale that completes a liquidation whose liquidation code is 3 is not a void of it.
     caja.Ejecutar(QStringLiteral("DELETE FROM Operacion WHERE cOperCode = 9"));
     caja.Ejecutar(QStringLiteral("INSERT INTO Operacion (cOperCode, cProdCode, nProdCant, cOperTipo, cOperFlagAnula, "
                                  "cOperCodeAnula, cDocTipo, cDocSerie, cDocCodigo) VALUES (2, 1, 1, 3, 1, 3, '01', 'B01', 11)"));

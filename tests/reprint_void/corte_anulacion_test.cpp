@@ -92,7 +92,7 @@ protected:
     }
 };
 
-// A sale issued by a liquidation: mirror rows, marks, the liquidation released.
+// A sale that completes a liquidation: mirror rows, marks, the liquidation released.
 TEST_F(CorteAnulacion, VentaDeLiquidacionTodoONada)
 {
     const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 1, 25),
