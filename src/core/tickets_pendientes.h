@@ -25,7 +25,7 @@ inline const QString kOrigenAnulacionVenta = QStringLiteral("AV");
 inline const QString kOrigenAnulacionParalela = QStringLiteral("AP");
 
 struct TicketPendiente {
-    QString cOrigen;    // kOrigenVenta or kOrigenParalela
+    QString cOrigen;    // one of the kOrigen... above
     qint64 cOperCode = 0;
     QString cDocTipo;
     QString cDocSerie;
