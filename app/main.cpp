@@ -5,6 +5,7 @@
 #include "mainwin/frmPrincipal.h"
 #include "reports/cash/registro.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
+#include "reprint_void/ventanas_reimpresion.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sync/resumen_z1.h"
 #include "sync/sincronizacion.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarClientes();
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();
+    teskpos::RegistrarReimpresionAnulacion();
     return teskpos::EjecutarPrograma(app);
 }

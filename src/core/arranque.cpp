@@ -251,12 +251,13 @@ bool Main()
     // 12. Document numbers issued elsewhere (skipped while the back office cannot
     // be reached: the desk starts offline).
     RecuperarNumeracionAlIniciar();
-    // Tickets of recorded sales that a stop kept from printing.
-    AnunciarTicketsPendientes();
     // 13-14. Printers, turn and the printers' serials.
     LeerConfiguracionImpresoras();
     e.psSerieImpresora1 = ObtenerSerieImpresora(1);
     e.psSerieImpresora2 = ObtenerSerieImpresora(2);
+    // Tickets of recorded operations that a stop kept from printing (after the
+    // printers are known, so that one can be printed again at once).
+    AnunciarTicketsPendientes();
     // 15. Synchronisation with master download.
     SincronizarAlIniciar();
     // 16-17. The splash for a second, then the login window.

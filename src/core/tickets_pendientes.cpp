@@ -41,6 +41,12 @@ QString Clave(const QString& origen, qint64 codigo)
     return origen + QLatin1Char(' ') + QString::number(codigo);
 }
 
+std::function<void(const TicketPendiente&)>& Atencion()
+{
+    static std::function<void(const TicketPendiente&)> atender;
+    return atender;
+}
+
 QSet<QString> LeerDiario()
 {
     QSet<QString> claves;
@@ -109,10 +115,21 @@ QString AvisoTicketPendiente(const TicketPendiente& t)
 {
     const QString documento = t.cDocTipo == QLatin1String("01") ? QStringLiteral("la factura ") : QStringLiteral("el documento ");
     const QString numero = QString::number(t.cDocCodigo);
-    return QStringLiteral("El ticket de ") + documento + t.cDocSerie + QLatin1Char('-')
-           + (numero.size() < 6 ? QString(6 - numero.size(), QLatin1Char('0')) + numero : numero)
+    const QString numeroSeis = numero.size() < 6 ? QString(6 - numero.size(), QLatin1Char('0')) + numero : numero;
+    if (t.cOrigen == kOrigenAnulacionVenta || t.cOrigen == kOrigenAnulacionParalela)
+        return QStringLiteral("La anulación ")
+               + (t.cDocTipo == QLatin1String("01") ? QStringLiteral("de la factura ") : QStringLiteral("del documento "))
+               + t.cDocSerie + QLatin1Char('-') + numeroSeis
+               + QStringLiteral(" (operación ") + QString::number(t.cOperCode) + QStringLiteral(", ") + t.dOperFech
+               + QStringLiteral(") quedó registrada pero su constancia TRANSACCION ANULADA no se imprimió.");
+    return QStringLiteral("El ticket de ") + documento + t.cDocSerie + QLatin1Char('-') + numeroSeis
            + QStringLiteral(" (operación ") + QString::number(t.cOperCode) + QStringLiteral(", ") + t.dOperFech
            + QStringLiteral(") quedó registrado pero no se imprimió. Reimprímalo.");
+}
+
+void EstablecerAtencionTicketPendiente(std::function<void(const TicketPendiente&)> atender)
+{
+    Atencion() = std::move(atender);
 }
 
 QStringList AnunciarTicketsPendientes()
@@ -124,6 +141,8 @@ QStringList AnunciarTicketsPendientes()
         GrabarLog(aviso);
         Dialogos().Mensaje(aviso, IconoMensaje::Exclamacion);
         avisos << aviso;
+        if (Atencion())
+            Atencion()(t);
     }
     if (DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("DELETE FROM TicketPendiente"), true)) {
         QFile::remove(RutaDiario());

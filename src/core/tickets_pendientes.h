@@ -13,15 +13,19 @@
 // writes it to the daily log and clears the rows and the journal.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace teskpos {
 
-// Where the document lives: a sale of Operacion or a parallel operation.
+// Where the document lives: a sale of Operacion or a parallel operation; or the
+// printout of a void of either (its code is the void's new code in that table).
 inline const QString kOrigenVenta = QStringLiteral("V");
 inline const QString kOrigenParalela = QStringLiteral("P");
+inline const QString kOrigenAnulacionVenta = QStringLiteral("AV");
+inline const QString kOrigenAnulacionParalela = QStringLiteral("AP");
 
 struct TicketPendiente {
-    QString cOrigen;    // kOrigenVenta or kOrigenParalela
+    QString cOrigen;    // one of the kOrigen... above
     qint64 cOperCode = 0;
     QString cDocTipo;
     QString cDocSerie;
@@ -41,9 +45,14 @@ void TicketAtendido(const QString& cOrigen, qint64 cOperCode);
 QList<TicketPendiente> TicketsPendientes();
 
 // Start-up: announces every ticket still owed ("El ticket del documento ... no se
-// imprimió ..."), logs it, then clears the rows and the journal. Returns the
-// announced texts.
+// imprimió ..."), logs it and hands it to the attention registered below (the
+// reprint offers to print it again), then clears the rows and the journal.
+// Returns the announced texts.
 QStringList AnunciarTicketsPendientes();
+
+// What start-up does for an owed ticket after announcing it; nothing while none is
+// registered. An empty function removes it.
+void EstablecerAtencionTicketPendiente(std::function<void(const TicketPendiente&)> atender);
 
 // The text of the announcement of one ticket.
 QString AvisoTicketPendiente(const TicketPendiente& ticket);

@@ -23,6 +23,7 @@
 #include "core/puntos.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
+#include "reprint_void/ventanas_reimpresion.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 #include "sales/quick/frmRetiro.h"
 #include "sales/quick/frmVuelto.h"
@@ -380,7 +381,7 @@ void frmCajaRegistradora::cmdTecla_Click(int indice)
     case 41: CancelarACTC(); break;
     case 42:
         if (SolicitarAutorizacion(acceso, this))
-            OpcionNoDisponible(QStringLiteral("Reimpresión"));
+            MostrarReimpresion(txtLocal_->text().trimmed(), this);
         break;
     case 43:
         if (bVentaAbierta_ && ValidaRUC(txtRUC_->text()))
@@ -515,7 +516,7 @@ void frmCajaRegistradora::CancelarACTC()
 
 void frmCajaRegistradora::AnularTransaccion()
 {
-    OpcionNoDisponible(QStringLiteral("Anula TRANS"));
+    MostrarAnulaTransaccion(this);
 }
 
 void frmCajaRegistradora::Pago()

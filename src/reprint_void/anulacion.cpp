@@ -1,0 +1,353 @@
+#include "reprint_void/anulacion.h"
+
+#include <QSqlError>
+#include <cmath>
+
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/fecha_servidor.h"
+#include "core/formato.h"
+#include "core/impresion.h"
+#include "core/servidores.h"
+#include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
+#include "reprint_void/extorno_puntos.h"
+#include "reprint_void/salida_impresion.h"
+
+namespace teskpos {
+
+namespace {
+
+// ---- checks
+const QString kSqlEspejos = QStringLiteral(
+    "SELECT COUNT(*) AS total FROM Operacion WHERE cOperCodeAnula = ? AND cOperFlagAnula = 1"
+    " AND cOperFlagAbierto = 1 AND IFNULL(cDocTipo, '') = ''");
+const QString kSqlVentaViva = QStringLiteral(
+    "SELECT COUNT(*) AS filas, SUM(CASE WHEN cOperFlagAnula = 0 AND cOperFlagAbierto = 1 THEN 1 ELSE 0 END) AS vivas"
+    " FROM Operacion WHERE cOperCode = ? AND cDocTipo IN ('01', '02')");
+const QString kSqlParalelaViva =
+    QStringLiteral("SELECT cEstado, cOperFlagAbierto, cOperCodeRela FROM OperacionParalela WHERE cOperCode = ?");
+const QString kSqlRelacionada = QStringLiteral("SELECT cDocTipo FROM OperacionParalela WHERE cOperCode = ?");
+
+// ---- rows
+const QString kSqlNuevoCodigoVenta = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
+const QString kSqlNuevoCodigoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+const QString kSqlEspejo = QStringLiteral(
+    "INSERT INTO Operacion (cOperCode, cUserDesc, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, dOperFech,"
+    " cOperTipo, cOperFlagAnula, cOperCodeAnula, cCajaCodi, cTurnoCodi, IdLocal)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?)");
+const QString kSqlMarcarVenta = QStringLiteral(
+    "UPDATE Operacion SET cOperFlagAnula = 1 WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo IN ('01', '02')");
+const QString kSqlFilaAnulacion = QStringLiteral(
+    "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, sGlosa, cEstado, cCajaCodi, cTurnoCodi, cUserDesc)"
+    " VALUES (?, ?, ?, 'ANULACION', '0', ?, ?, ?)");
+const QString kSqlMarcarParalela = QStringLiteral(
+    "UPDATE OperacionParalela SET cEstado = '0', cOperCodeAnul = ? WHERE cOperCode = ? AND cEstado = '1'");
+const QString kSqlBorrarDinero = QStringLiteral(
+    "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo IN ('10', '14')");
+// ---- release of the related operation
+const QString kSqlRelaVenta = QStringLiteral(
+    "SELECT cOperCodeAnula AS CodRela FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1"
+    " AND cDocTipo IN ('01', '02') ORDER BY cOperID LIMIT 1");
+const QString kSqlRelaParalela =
+    QStringLiteral("SELECT cOperCodeRela AS CodRela FROM OperacionParalela WHERE cOperCode = ? AND cOperFlagAbierto = 1");
+const QString kSqlLiberarVinculados = QStringLiteral(
+    "UPDATE OperacionParalela SET cEstado = '1', cOperCodeRela = 0"
+    " WHERE cOperTipo <> 20 AND cOperCodeRela = ? AND cEstado <> '0'");
+const QString kSqlBorrarRelacionada =
+    QStringLiteral("DELETE FROM OperacionParalela WHERE cOperCode = ? AND cOperFlagAbierto = 1");
+
+// ---- back office
+const QString kSqlPagosVivos = QStringLiteral(
+    "SELECT COUNT(1) AS total FROM pagos WHERE FechaAnulacion IS NULL AND cSerieDocPago = ?"
+    " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
+const QString kSqlAnularPagos = QStringLiteral(
+    "UPDATE pagos SET FechaAnulacion = CAST(now() AS timestamp(0)) WHERE FechaAnulacion IS NULL AND cSerieDocPago = ?"
+    " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
+
+qint64 Entero(const QVariant& valor)
+{
+    return static_cast<qint64>(std::llround(formato::Val(NuloACadena(valor))));
+}
+
+enum class Revision { Correcta, YaAnulada, OCLiquidada, Fallo };
+
+// What may stop the void of `t` now.
+Revision Revisar(const TransaccionCargada& t)
+{
+    clsDBAdmin& db = DBAdmin();
+    clsRecordset rs;
+    if (!t.bParalela) {
+        if (!db.EjecutarConsulta(CnnLocal(), kSqlEspejos, {t.cOperCode}, rs))
+            return Revision::Fallo;
+        if (Entero(rs[QStringLiteral("total")]) != 0)
+            return Revision::YaAnulada;
+        if (!db.EjecutarConsulta(CnnLocal(), kSqlVentaViva, {t.cOperCode}, rs))
+            return Revision::Fallo;
+        const qint64 filas = Entero(rs[QStringLiteral("filas")]);
+        return filas > 0 && Entero(rs[QStringLiteral("vivas")]) == filas ? Revision::Correcta : Revision::YaAnulada;
+    }
+    if (!db.EjecutarConsulta(CnnLocal(), kSqlParalelaViva, {t.cOperCode}, rs))
+        return Revision::Fallo;
+    if (rs.Vacio() || NuloACadena(rs[QStringLiteral("cEstado")]) != QLatin1String("1")
+        || Entero(rs[QStringLiteral("cOperFlagAbierto")]) != 1)
+        return Revision::YaAnulada;
+    if (t.iTipoOperacion == kOperOC) {
+        const std::optional<bool> libre = VerificaLiquidacionOC(Entero(rs[QStringLiteral("cOperCodeRela")]));
+        if (!libre)
+            return Revision::Fallo;
+        if (!*libre)
+            return Revision::OCLiquidada;
+    }
+    return Revision::Correcta;
+}
+
+// Says why the void does not go on; the result for the window.
+ResultadoAnulacion Refusar(Revision r)
+{
+    switch (r) {
+    case Revision::YaAnulada:
+        Dialogos().Mensaje(kMensajeYaAnulada, IconoMensaje::Ninguno);
+        return ResultadoAnulacion::Detenida;
+    case Revision::OCLiquidada:
+        Dialogos().Mensaje(kMensajeOCLiquidada, IconoMensaje::Informacion);
+        return ResultadoAnulacion::Rechazada;
+    default:
+        return ResultadoAnulacion::Detenida;
+    }
+}
+
+// The next code of the sequence of `sql` (1 for an empty table).
+std::optional<qint64> NuevoCodigo(const QString& sql)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql, rs))
+        return std::nullopt;
+    return (rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")])) + 1;
+}
+
+// The related operation (the liquidation of a sale of kind 3, the link of an
+// O/C) goes: the documents it settled are live again, it and its money rows are
+// removed while open.
+bool LiberarRelacionada(const TransaccionCargada& t)
+{
+    clsDBAdmin& db = DBAdmin();
+    clsRecordset rs;
+    if (!db.EjecutarConsulta(CnnLocal(), t.bParalela ? kSqlRelaParalela : kSqlRelaVenta, {t.cOperCode}, rs))
+        return false;
+    const qint64 rela = rs.Vacio() ? 0 : Entero(rs[QStringLiteral("CodRela")]);
+    if (rela == 0)
+        return true;
+    return db.EjecutarSentencia(CnnLocal(), kSqlLiberarVinculados, {rela}, true)
+           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarRelacionada, {rela}, true)
+           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarDinero, {rela}, true);
+}
+
+QVariant Texto(const QString& texto)
+{
+    return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto);
+}
+
+// Every row of the void, inside the caller's transaction. False at the first
+// failure (its message shown).
+bool GrabarAnulacion(const TransaccionCargada& t, const ContextoAnulacion& c, qint64 nuevo)
+{
+    clsDBAdmin& db = DBAdmin();
+    clsConexion& cnn = CnnLocal();
+    if (!t.bParalela) {
+        const QVariant sitio = t.IdLocal.trimmed().isEmpty() ? QVariant() : QVariant(Entero(t.IdLocal));
+        for (const LineaVenta& l : t.aLineas) {
+            const QVariantList valores{nuevo,         Texto(c.sUsuario), Texto(l.sAlmaCode), l.nProdCode,
+                                       -l.nCantidad,  l.nPrecioUnit,     l.nPorcentaje,      c.sFecha,
+                                       t.iTipoOperacion, t.cOperCode,    Texto(c.sCaja),     Texto(c.sTurno),
+                                       sitio};
+            if (!db.EjecutarSentencia(cnn, kSqlEspejo, valores, true))
+                return false;
+        }
+        if (!db.EjecutarSentencia(cnn, kSqlMarcarVenta, {t.cOperCode}, true))
+            return false;
+        if (t.iTipoOperacion == kOperVentaLiquidacion && !LiberarRelacionada(t))
+            return false;
+    } else {
+        if (!db.EjecutarSentencia(cnn, kSqlFilaAnulacion,
+                                  {nuevo, t.iTipoOperacion, c.sFecha, Texto(c.sCaja), Texto(c.sTurno), Texto(c.sUsuario)},
+                                  true))
+            return false;
+        if (!db.EjecutarSentencia(cnn, kSqlMarcarParalela, {nuevo, t.cOperCode}, true))
+            return false;
+        if (cnn.FilasAfectadas() != 1) {
+            MsgInfo(kMensajeYaAnulada);
+            return false;
+        }
+        if (!db.EjecutarSentencia(cnn, kSqlBorrarDinero, {t.cOperCode}, true))
+            return false;
+        if (t.iTipoOperacion == kOperOC && !LiberarRelacionada(t))
+            return false;
+    }
+    if (!t.nTarjNumb.trimmed().isEmpty() && !QuitarAcumulacionesEnCola(t.nTarjNumb, t.IdLocal, t.documento))
+        return false;
+    return true;
+}
+
+} // namespace
+
+QString MensajeCarga(EstadoCarga estado)
+{
+    switch (estado) {
+    case EstadoCarga::NoExiste: return kMensajeNoExisteOCerrada;
+    case EstadoCarga::Liquidacion: return kMensajeLiquidacion;
+    case EstadoCarga::Anulacion: return kMensajeAnulacion;
+    case EstadoCarga::NoVenta: return kMensajeNoVenta;
+    default: return {};
+    }
+}
+
+QString MensajeConstanciaNoImpresa(const DocumentoTransaccion& d)
+{
+    return QStringLiteral("La anulación del documento ") + d.cDocSerie + QLatin1Char('-')
+           + NumeroDocumentoTicket(d.cDocCodigo)
+           + QStringLiteral(" quedó registrada, pero la constancia TRANSACCION ANULADA no se pudo imprimir.");
+}
+
+CargaAnulacion CargarParaAnular(qint64 cOperCode, bool bParalela)
+{
+    CargaAnulacion c;
+    bool fallo = false;
+    std::optional<TransaccionCargada> t = bParalela ? LeerParalela(cOperCode, &fallo) : LeerVenta(cOperCode, &fallo);
+    if (fallo) {
+        c.estado = EstadoCarga::Fallo;
+        return c;
+    }
+    if (!t || !t->bAbierta) {
+        c.estado = EstadoCarga::NoExiste;
+        return c;
+    }
+    if (bParalela) {
+        if (t->cEstado != QLatin1String("1")) {
+            c.estado = EstadoCarga::NoExiste;
+            return c;
+        }
+        if (t->iTipoOperacion == kOperLIQPAD) {
+            c.estado = EstadoCarga::Liquidacion;
+            return c;
+        }
+    } else {
+        // Only a sale with product lines is a transaction to void.
+        if (t->aLineas.empty()) {
+            c.estado = EstadoCarga::NoExiste;
+            return c;
+        }
+        if (t->bAnulada) {
+            c.estado = EstadoCarga::Anulacion;
+            return c;
+        }
+        if (!EsTipoVenta(t->iTipoOperacion)) {
+            c.estado = EstadoCarga::NoVenta;
+            return c;
+        }
+    }
+    c.estado = EstadoCarga::Cargada;
+    c.transaccion = std::move(t);
+    return c;
+}
+
+std::optional<bool> VerificaLiquidacionOC(qint64 cOperCodeRela)
+{
+    if (cOperCodeRela == 0)
+        return true;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlRelacionada, {cOperCodeRela}, rs))
+        return std::nullopt;
+    if (rs.Vacio())
+        return true;
+    return NuloACadena(rs[QStringLiteral("cDocTipo")]) != QLatin1String("14");
+}
+
+ContextoAnulacion ContextoActual(const QString& sSupervisor)
+{
+    const EstadoPrograma& e = Estado();
+    ContextoAnulacion c;
+    c.sUsuario = e.psUsuario;
+    c.sSupervisor = sSupervisor;
+    c.sCaja = e.psCaja;
+    c.sTurno = e.psTurno;
+    c.sFecha = FechaHoraActual();
+    return c;
+}
+
+AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
+                                  const ContextoAnulacion& c)
+{
+    AnulacionHecha h;
+    const Revision antes = Revisar(t);
+    if (antes != Revision::Correcta) {
+        h.resultado = Refusar(antes);
+        return h;
+    }
+    if (!t.bParalela && t.iTipoOperacion == kOperVentaLiquidacion
+        && !Dialogos().PreguntaSiNo(kPreguntaLiquidacion, QStringLiteral("Confirmación"), IconoMensaje::Pregunta,
+                                    RespuestaDefecto::No)) {
+        h.resultado = ResultadoAnulacion::Rechazada;
+        return h;
+    }
+
+    const short impresora = t.bParalela ? 2 : 1;
+    const QString origen = t.bParalela ? kOrigenAnulacionParalela : kOrigenAnulacionVenta;
+    TransaccionLocal transaccion;
+    if (!transaccion.Iniciar())
+        return h;
+    // The checks again, now that nothing else can write before the commit.
+    const Revision dentro = Revisar(t);
+    if (dentro != Revision::Correcta) {
+        h.resultado = Refusar(dentro);
+        return h;
+    }
+    const std::optional<qint64> nuevo = NuevoCodigo(t.bParalela ? kSqlNuevoCodigoParalela : kSqlNuevoCodigoVenta);
+    if (!nuevo || !GrabarAnulacion(t, c, *nuevo))
+        return h;
+    const QString correlativo = SiguienteCorrelativo(impresora);
+    if (!MarcarTicketPendiente({origen, *nuevo, t.documento.cDocTipo, t.documento.cDocSerie, t.documento.cDocCodigo,
+                                c.sFecha}))
+        return h;
+    if (!transaccion.Confirmar())
+        return h;
+    h.resultado = ResultadoAnulacion::Anulada;
+    h.nCodigoAnulacion = *nuevo;
+
+    DatosConstancia d;
+    d.momento = FechaDeTexto(c.sFecha);
+    d.sUsuario = c.sUsuario;
+    d.sSupervisor = c.sSupervisor;
+    d.sCaja = c.sCaja;
+    d.sTurno = c.sTurno;
+    d.sCorrelativo = correlativo;
+    d.idioma = QLocale();
+    h.sConstancia = TextoTransaccionAnulada(partes, d);
+    h.impresion = ImprimirEnImpresoraDe(h.sConstancia, impresora, impresora == 1 ? QString::number(*nuevo) : QString());
+    if (h.impresion == EstadoImpresion::Fallido)
+        Dialogos().Mensaje(MensajeConstanciaNoImpresa(t.documento), IconoMensaje::Exclamacion);
+    TicketAtendido(origen, *nuevo);
+
+    if (!t.nTarjNumb.trimmed().isEmpty())
+        Extorna_puntos(t.nTarjNumb, t.IdLocal, t.documento);
+
+    MarcarPagoAnulado(t.documento.cDocSerie, t.documento.cDocCodigo);
+    return h;
+}
+
+int MarcarPagoAnulado(const QString& sSerie, qint64 nNumero)
+{
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    if (!cnn)
+        return 0;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlPagosVivos, {sSerie, nNumero}, rs) || rs.Vacio()
+        || Entero(rs[QStringLiteral("total")]) == 0)
+        return 0;
+    if (!DBAdmin().EjecutarSentencia(*cnn, kSqlAnularPagos, {sSerie, nNumero}, true))
+        return 0;
+    return cnn->FilasAfectadas();
+}
+
+} // namespace teskpos

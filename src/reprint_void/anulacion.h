@@ -1,0 +1,113 @@
+#pragma once
+// Voiding a transaction of the open period: a sale (factura or boleta) or a
+// parallel operation (O/C, N/C, PADE, PADV).
+//
+// Loading (CargarParaAnular) refuses what may not be voided: a code without a live
+// transaction of the open period, a voided sale or the mirror of a void, a sale of
+// another kind, a liquidation (LIQPAD).
+//
+// Recording (RegistrarAnulacion) works on the transaction that was loaded and
+// checked, never on what the boxes of the window say afterwards. In order:
+//  1. checks: a sale already voided ("Esta transacción ya ha sido anulada"); an
+//     O/C settled by a liquidation ("La OC tiene una Liquidacion asociada...No se
+//     puede eliminar!"); a sale that completes a liquidation asks "Confirmación"
+//     (No by default);
+//  2. one local transaction, with the checks done again inside it:
+//     - a sale: one mirror row per product line (the new code, minus the
+//       quantity, the line's warehouse, product, price and discount, the void's
+//       date, kind and desk, the voided code in cOperCodeAnula, the sale's site)
+//       and the void flag on every row of the sale (its money row too);
+//     - a parallel operation: its "ANULACION" row (state '0'), its own state '0'
+//       with the void's code, and its money rows (document kinds '10', '14')
+//       removed;
+//     - a sale that completes a liquidation, or an O/C, releases what it is
+//       related to: the documents linked to it go back to live (O/Cs keep
+//       theirs; voided ones stay voided), and the related operation and its
+//       money rows are removed while open;
+//     - the document's loyalty accruals still waiting in the local queue are
+//       dropped, the printout's correlative is drawn, and the printout is noted
+//       as owed (tickets_pendientes.h);
+//  3. after the commit: the "TRANSACCION ANULADA" printout (printer 1 for a sale,
+//     printer 2 for a parallel operation; a failed print leaves the void recorded
+//     and says so), the loyalty points taken back (extorno_puntos.h), and a live
+//     payment document of the same series and number marked voided on the back
+//     office.
+// Each statement names its table and document kinds, so a void of one kind never
+// marks or deletes rows of the other sequence that share the code.
+#include <QString>
+#include <optional>
+
+#include "reprint_void/transaccion.h"
+#include "reprint_void/vista_anulacion.h"
+#include "sales/quick/ticket_rapido.h"
+
+namespace teskpos {
+
+enum class EstadoCarga {
+    Cargada,
+    NoExiste,    // "El número de transacción no existe o ya ha sido cerrada."
+    Liquidacion, // kMensajeLiquidacion
+    Anulacion,   // kMensajeAnulacion
+    NoVenta,     // kMensajeNoVenta
+    Fallo        // a query failed (its message has been shown)
+};
+
+struct CargaAnulacion {
+    EstadoCarga estado = EstadoCarga::NoExiste;
+    std::optional<TransaccionCargada> transaccion;
+};
+
+// Loads transaction `cOperCode` for a void (a parallel operation when bParalela).
+CargaAnulacion CargarParaAnular(qint64 cOperCode, bool bParalela);
+
+// The message of a refused load ("" for Cargada and Fallo).
+QString MensajeCarga(EstadoCarga estado);
+
+// Whether an O/C may be voided: false when the operation it is related to is a
+// LIQPAD. A related code of 0, or one that names no operation, is not linked.
+// std::nullopt when the query failed (its message shown).
+std::optional<bool> VerificaLiquidacionOC(qint64 cOperCodeRela);
+
+inline const QString kMensajeYaAnulada = QStringLiteral("Esta transacción ya ha sido anulada");
+inline const QString kMensajeOCLiquidada = QStringLiteral("La OC tiene una Liquidacion asociada...No se puede eliminar!");
+inline const QString kPreguntaLiquidacion =
+    QStringLiteral("Este es un documento proveniente de una Liquidación \rAl Anular el documento se anulara la "
+                   "liquidación \rDesea Continuar?");
+QString MensajeConstanciaNoImpresa(const DocumentoTransaccion& documento);
+
+// Who voids, and when.
+struct ContextoAnulacion {
+    QString sUsuario;     // the logged-in cashier (written on the rows)
+    QString sSupervisor;  // the authorising supervisor (printed only)
+    QString sCaja;
+    QString sTurno;
+    QString sFecha;       // the rows' date ("YYYY-MM-DD HH:MM:SS", the back office's clock)
+};
+
+// The shared state's desk, user and the back office's clock (the computer's when
+// it cannot be reached).
+ContextoAnulacion ContextoActual(const QString& sSupervisor);
+
+enum class ResultadoAnulacion {
+    Anulada,   // recorded (what followed the commit is in the other fields)
+    Rechazada, // refused before anything was written; the void may be tried again
+    Detenida   // refused or failed; nothing was written
+};
+
+struct AnulacionHecha {
+    ResultadoAnulacion resultado = ResultadoAnulacion::Detenida;
+    qint64 nCodigoAnulacion = 0;  // the void's new code
+    QString sConstancia;          // the printout
+    EstadoImpresion impresion = EstadoImpresion::SinImprimir;
+};
+
+// Records the void of the loaded transaction `t` whose preview is `partes`.
+AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
+                                  const ContextoAnulacion& contexto);
+
+// Marks voided, on the back office, the live payment documents (pagos) of that
+// series and number. Nothing when the back office cannot be reached (its
+// connection message shown). The number of payments marked.
+int MarcarPagoAnulado(const QString& sSerie, qint64 nNumero);
+
+} // namespace teskpos

@@ -1,0 +1,89 @@
+#include "reprint_void/reimpresion.h"
+
+#include "core/dialogos.h"
+#include "core/frmAutorizarOperacion.h"
+#include "reprint_void/salida_impresion.h"
+#include "reprint_void/ticket_reimpresion.h"
+
+namespace teskpos {
+
+CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela)
+{
+    CargaReimpresion c;
+    bool fallo = false;
+    std::optional<TransaccionCargada> t = bParalela ? LeerParalela(cOperCode, &fallo) : LeerVenta(cOperCode, &fallo);
+    if (fallo) {
+        c.estado = EstadoCargaReimpresion::Fallo;
+        return c;
+    }
+    if (!t) {
+        c.estado = EstadoCargaReimpresion::NoExiste;
+        return c;
+    }
+    if (bParalela) {
+        if (t->cEstado != QLatin1String("1")) {
+            c.estado = EstadoCargaReimpresion::NoExiste;
+            return c;
+        }
+        if (t->iTipoOperacion == kOperLIQPAD) {
+            c.estado = EstadoCargaReimpresion::Liquidacion;
+            return c;
+        }
+    } else {
+        // A sales document with its product lines (not a void's mirror rows).
+        const QString tipo = t->documento.cDocTipo;
+        if (t->aLineas.empty() || (tipo != QLatin1String("01") && tipo != QLatin1String("02"))) {
+            c.estado = EstadoCargaReimpresion::NoExiste;
+            return c;
+        }
+        if (!EsTipoVenta(t->iTipoOperacion)) {
+            c.estado = EstadoCargaReimpresion::NoVenta;
+            return c;
+        }
+    }
+    c.estado = EstadoCargaReimpresion::Cargada;
+    c.transaccion = std::move(t);
+    return c;
+}
+
+QString MensajeCargaReimpresion(EstadoCargaReimpresion estado)
+{
+    switch (estado) {
+    case EstadoCargaReimpresion::NoExiste: return kMensajeNoExiste;
+    case EstadoCargaReimpresion::Liquidacion: return kMensajeLiquidacion;
+    case EstadoCargaReimpresion::NoVenta: return kMensajeNoVenta;
+    default: return {};
+    }
+}
+
+EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela)
+{
+    return ImprimirEnImpresoraDe(texto, bParalela ? 2 : 1, QString());
+}
+
+void AtenderTicketPendiente(const TicketPendiente& ticket)
+{
+    const bool bParalela = ticket.cOrigen == kOrigenParalela;
+    if (!bParalela && ticket.cOrigen != kOrigenVenta)
+        return;
+    if (!Dialogos().PreguntaSiNo(kPreguntaReimprimirPendiente, QStringLiteral("Reimpresión"), IconoMensaje::Pregunta,
+                                 RespuestaDefecto::Si))
+        return;
+    if (!bParalela) {
+        AccesoSupervisor acceso;
+        if (!SolicitarAutorizacion(acceso))
+            return;
+    }
+    const CargaReimpresion c = CargarParaReimprimir(ticket.cOperCode, bParalela);
+    if (c.estado != EstadoCargaReimpresion::Cargada) {
+        const QString mensaje = MensajeCargaReimpresion(c.estado);
+        if (!mensaje.isEmpty())
+            Dialogos().Mensaje(mensaje, IconoMensaje::Ninguno);
+        return;
+    }
+    const TransaccionCargada& t = *c.transaccion;
+    const double tasa = TipoCambioDelDia(t.dFechaOperacion, false).value_or(0);
+    ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(t, tasa, QString())), bParalela);
+}
+
+} // namespace teskpos

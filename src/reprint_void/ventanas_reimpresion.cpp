@@ -1,0 +1,31 @@
+#include "reprint_void/ventanas_reimpresion.h"
+
+#include "core/tickets_pendientes.h"
+#include "reprint_void/frmAnulaTransaccion.h"
+#include "reprint_void/frmReimpresion.h"
+#include "reprint_void/reimpresion.h"
+#include "sales/full/frmCajaRegistradoraFull.h"
+
+namespace teskpos {
+
+void MostrarReimpresion(const QString& idLocal, QWidget* padre)
+{
+    frmReimpresion w(idLocal.trimmed(), padre);
+    w.exec();
+}
+
+void MostrarAnulaTransaccion(QWidget* padre)
+{
+    frmAnulaTransaccion w(padre);
+    w.exec();
+}
+
+void RegistrarReimpresionAnulacion()
+{
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    // The full sales screen's "&Imprimir Tickets" and its void kind.
+    EstablecerVentanaReimpresion([](QWidget* padre, const QString& idLocal) { MostrarReimpresion(idLocal, padre); });
+    EstablecerVentanaAnulaTransaccion([](QWidget* padre) { MostrarAnulaTransaccion(padre); });
+}
+
+} // namespace teskpos
