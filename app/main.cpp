@@ -2,6 +2,7 @@
 
 #include "core/arranque.h"
 #include "mainwin/frmPrincipal.h"
+#include "maintenance/servicios_mantenimiento.h"
 #include "reports/cash/registro.h"
 #include "sales/quick/frmCajaRegistradora.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TESKPOS_VERSION));
     teskpos::RegistrarVentanaPrincipal();
     teskpos::RegistrarCajaRapida();
+    teskpos::RegistrarMantenimiento();
     teskpos::RegistrarReportesCaja();
     return teskpos::EjecutarPrograma(app);
 }

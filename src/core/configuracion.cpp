@@ -44,12 +44,12 @@ QString LeerIni(const QString& seccion, const QString& clave, const QString& arc
     return valor;
 }
 
-void GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
+bool GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
                   const QString& valor)
 {
-    EscribirPerfil(seccion, clave, valor, archivo);
+    const bool archivoEscrito = EscribirPerfil(seccion, clave, valor, archivo);
     if (!NombreColumnaValido(clave))
-        return;
+        return false;
     const QString texto = valor.isNull() ? QStringLiteral("") : valor;
     // A column that already holds the value is not written again (no commit for
     // nothing at every read of a blank setting).
@@ -57,11 +57,11 @@ void GrabarConfig(const QString& seccion, const QString& clave, const QString& a
     if (CnnLocal().EstaAbierta()) {
         QSqlQuery q(CnnLocal().Bd());
         if (q.exec(sql) && q.next() && !q.value(0).isNull() && q.value(0).toString() == texto)
-            return;
+            return archivoEscrito;
     }
-    DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave
-                                                + QStringLiteral("=?"),
-                                {texto}, true);
+    const bool columnaEscrita = DBAdmin().EjecutarSentencia(
+        CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave + QStringLiteral("=?"), {texto}, true);
+    return archivoEscrito && columnaEscrita;
 }
 
 bool LeerParametros()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSqlError>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -116,6 +117,36 @@ std::optional<QString> SiguienteCodigo(const QString& sql, const QVariantList& v
     if (maximo.isEmpty())
         return QStringLiteral("1");
     return QString::number(static_cast<qint64>(formato::CEnteroLargo(formato::Val(maximo))) + 1);
+}
+
+TransaccionLocal::~TransaccionLocal()
+{
+    if (abierta_)
+        CnnLocal().RollbackTrans();
+}
+
+bool TransaccionLocal::Iniciar()
+{
+    if (CnnLocal().BeginTrans()) {
+        abierta_ = true;
+        return true;
+    }
+    MsgInfo(QStringLiteral("No se pudo iniciar la grabación: ") + CnnLocal().Bd().lastError().text());
+    return false;
+}
+
+bool TransaccionLocal::Confirmar()
+{
+    if (!abierta_)
+        return false;
+    if (CnnLocal().CommitTrans()) {
+        abierta_ = false;
+        return true;
+    }
+    MsgInfo(QStringLiteral("No se pudo completar la grabación: ") + CnnLocal().Bd().lastError().text());
+    CnnLocal().RollbackTrans();
+    abierta_ = false;
+    return false;
 }
 
 OpcionesEstado CrearOpcionesEstado(QWidget* padre, const QString& titulo)
@@ -299,6 +330,8 @@ void frmListaMantenimiento::lvw_DblClick()
 void frmListaMantenimiento::cmdEditar_Click(int Index)
 {
     try {
+        if (!PuedeAbrir(static_cast<short>(Index)))
+            return;
         std::unique_ptr<frmDetalleMantenimiento> detalle = CrearDetalle(static_cast<short>(Index));
         if (detalle)
             detalle->exec();
@@ -317,6 +350,8 @@ void frmListaMantenimiento::cmdActivar_Click()
         const bool activo = FilaActiva(fila);
         const QString verbo = activo ? QStringLiteral("desactivar") : QStringLiteral("activar");
         const bool nuevo = !activo;
+        if (!PuedeCambiarEstado(fila->text(0), nuevo))
+            return;
         if (!Dialogos().PreguntaSiNo(QStringLiteral("Se procederá a ") + verbo + QStringLiteral(" a ") + fila->text(0)
                                          + QStringLiteral(". Desea continuar?"),
                                      QString(), IconoMensaje::Pregunta, RespuestaDefecto::No))
@@ -333,6 +368,16 @@ void frmListaMantenimiento::cmdActivar_Click()
 bool frmListaMantenimiento::GrabarEstado(const QString&, bool)
 {
     return false;
+}
+
+bool frmListaMantenimiento::PuedeAbrir(short)
+{
+    return true;
+}
+
+bool frmListaMantenimiento::PuedeCambiarEstado(const QString&, bool)
+{
+    return true;
 }
 
 QTreeWidgetItem* frmListaMantenimiento::FilaSeleccionada() const

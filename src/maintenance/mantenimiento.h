@@ -77,6 +77,24 @@ void LimitarLargo(QLineEdit* campo, int largo);
 // text. std::nullopt when the query fails (its message has been shown).
 std::optional<QString> SiguienteCodigo(const QString& sql, const QVariantList& valores = {});
 
+// One local transaction for the length of a scope: rolled back when the scope
+// ends without Confirmar. Iniciar and Confirmar show the database's reason when
+// they fail ("No se pudo iniciar la grabación: ...", "No se pudo completar la
+// grabación: ...") and answer false.
+class TransaccionLocal {
+public:
+    TransaccionLocal() = default;
+    ~TransaccionLocal();
+    TransaccionLocal(const TransaccionLocal&) = delete;
+    TransaccionLocal& operator=(const TransaccionLocal&) = delete;
+
+    bool Iniciar();
+    bool Confirmar();
+
+private:
+    bool abierta_ = false;
+};
+
 // One list row: its text (the record key, first column), the further columns, and
 // for records with an active/inactive state that state.
 struct FilaLista {
@@ -148,6 +166,11 @@ protected:
     virtual std::unique_ptr<frmDetalleMantenimiento> CrearDetalle(short iEditar) = 0;
     // Writes the record's new state; true on success. Only lists with a state.
     virtual bool GrabarEstado(const QString& clave, bool activo);
+    // The instance's refusals before a detail window opens in a mode, and before
+    // the question of the activate button (`activo` is the new state): false
+    // refuses (the instance has said why) and nothing opens or is asked.
+    virtual bool PuedeAbrir(short iEditar);
+    virtual bool PuedeCambiarEstado(const QString& clave, bool activo);
 
     void showEvent(QShowEvent* evento) override;
 
