@@ -75,7 +75,7 @@ bool GrabarLinea(short iEditar, const QString& txtLinea, const QString& txtDescr
         MsgInfo(kMsgLineaNoValida);
         return false;
     }
-    const QString texto = txtDescripcion.trimmed();
+    const QString texto = TextoGuardar(txtDescripcion.trimmed());
     bool ok = false;
     switch (iEditar) {
     case kModoNuevo: {

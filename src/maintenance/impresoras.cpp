@@ -11,6 +11,12 @@ namespace {
 const QString kSqlGrabar = QStringLiteral(
     "UPDATE Configuracion SET sImpresora = ?, sImpresoraAlterna = ?, nFlagCortaPapel = ?, nFlagCortaPapelALT = ?");
 
+// A printer without a name is stored as an empty name, never as Null.
+QString Nombre(const QString& nombre)
+{
+    return nombre.isNull() ? QStringLiteral("") : nombre;
+}
+
 bool ModoValido(short modo)
 {
     return modo == 0 || modo == 1;
@@ -31,7 +37,7 @@ bool GrabarImpresoras(const ConfigImpresoras& c)
         return false;
     }
     if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGrabar,
-                                     {c.sImpresora, c.sImpresoraAlterna, c.nFlagCortaPapel, c.nFlagCortaPapelALT},
+                                     {Nombre(c.sImpresora), Nombre(c.sImpresoraAlterna), c.nFlagCortaPapel, c.nFlagCortaPapelALT},
                                      true))
         return false;
     EstadoPrograma& e = Estado();

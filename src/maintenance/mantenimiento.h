@@ -58,6 +58,12 @@ inline constexpr short kModoEditar = 1;
 inline constexpr short kModoBorrar = 2;
 inline constexpr short kModoVer = 3;
 
+// A text to store: a null text becomes the empty text (never Null in a column).
+inline QString TextoGuardar(const QString& texto)
+{
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
 // Background of the text boxes that are read-only by design.
 inline const QColor kColorSoloLectura{255, 255, 192};
 

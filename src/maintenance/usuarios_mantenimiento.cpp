@@ -177,10 +177,10 @@ bool ValidarUsuario(const DatosUsuarioMant& d, CampoUsuario* foco)
 
 bool GrabarUsuario(short iEditar, const DatosUsuarioMant& d)
 {
-    const QString login = d.txtUsuario.trimmed();
-    const QString password = d.txtPassword.trimmed();
-    const QString apellidos = d.txtApellidos.trimmed();
-    const QString nombres = d.txtNombres.trimmed();
+    const QString login = TextoGuardar(d.txtUsuario.trimmed());
+    const QString password = TextoGuardar(d.txtPassword.trimmed());
+    const QString apellidos = TextoGuardar(d.txtApellidos.trimmed());
+    const QString nombres = TextoGuardar(d.txtNombres.trimmed());
     const int estado = d.bActivo ? 1 : 0;
 
     switch (iEditar) {
