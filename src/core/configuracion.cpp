@@ -47,8 +47,9 @@ QString LeerIni(const QString& seccion, const QString& clave, const QString& arc
 bool GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
                   const QString& valor)
 {
-    const bool archivoEscrito = EscribirPerfil(seccion, clave, valor, archivo);
-    if (!NombreColumnaValido(clave))
+    // A file that cannot be written leaves the column as it was: the two never
+    // disagree because of a failed write.
+    if (!EscribirPerfil(seccion, clave, valor, archivo) || !NombreColumnaValido(clave))
         return false;
     const QString texto = valor.isNull() ? QStringLiteral("") : valor;
     // A column that already holds the value is not written again (no commit for
@@ -57,11 +58,11 @@ bool GrabarConfig(const QString& seccion, const QString& clave, const QString& a
     if (CnnLocal().EstaAbierta()) {
         QSqlQuery q(CnnLocal().Bd());
         if (q.exec(sql) && q.next() && !q.value(0).isNull() && q.value(0).toString() == texto)
-            return archivoEscrito;
+            return true;
     }
-    const bool columnaEscrita = DBAdmin().EjecutarSentencia(
-        CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave + QStringLiteral("=?"), {texto}, true);
-    return archivoEscrito && columnaEscrita;
+    return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave
+                                                       + QStringLiteral("=?"),
+                                       {texto}, true);
 }
 
 bool LeerParametros()
