@@ -80,11 +80,17 @@ void frmConfiguraImpresora::Form_Load()
 
 void frmConfiguraImpresora::LlenarImpresoras()
 {
-    const QList<ImpresoraSistema> impresoras = ImpresorasInstaladas();
-    for (const ImpresoraSistema& imp : impresoras)
-        for (QComboBox* lista : cboImpresora_)
-            lista->addItem(imp.nombre);
+    QStringList nombres;
+    for (const ImpresoraSistema& imp : ImpresorasInstaladas())
+        nombres << imp.nombre;
+    // A kept name that is no installed printer is a raw destination (a device, a
+    // file, a share): it stays on offer, so that "&Aceptar" does not wipe it.
     const ConfigImpresoras actual = ImpresorasActuales();
+    for (const QString& guardada : {actual.sImpresora, actual.sImpresoraAlterna})
+        if (!guardada.isEmpty() && !nombres.contains(guardada))
+            nombres << guardada;
+    for (QComboBox* lista : cboImpresora_)
+        lista->addItems(nombres);
     cboImpresora_[0]->setCurrentIndex(cboImpresora_[0]->findText(actual.sImpresora, Qt::MatchExactly));
     cboImpresora_[1]->setCurrentIndex(cboImpresora_[1]->findText(actual.sImpresoraAlterna, Qt::MatchExactly));
     chkFlag_[0]->setChecked(actual.nFlagCortaPapel == 1);

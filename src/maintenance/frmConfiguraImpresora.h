@@ -2,8 +2,9 @@
 // "Configurar Impresora": the main printer ("Seleccione la impresora que usará
 // por default:") and the alternate printer ("Seleccione la impresora
 // alternativa") among the printers installed, each with its "Impresora Corta
-// Papel" box (raw jobs with the paper cut). A list without a choice unticks and
-// disables its box. "&Aceptar" stores the choice (both in the Configuracion row
+// Papel" box (raw jobs with the paper cut). A kept name that is no installed
+// printer (a raw destination) is offered as well and stays chosen. A list
+// without a choice unticks and disables its box. "&Aceptar" stores the choice (both in the Configuracion row
 // and for the running program) and closes; a failed write leaves the window open
 // and changes nothing. "&Salir" closes without changes.
 //

@@ -25,14 +25,17 @@ frmDepurarTablas::frmDepurarTablas(QWidget* parent)
     setWindowTitle(QStringLiteral("Depuración de Tablas"));
     auto* marco = new QGroupBox(QStringLiteral("Depuración de Tablas"), this);
     marco->setObjectName(QStringLiteral("Frame1"));
+    // The frame's caption is bold; what it holds is not.
     QFont negrita = marco->font();
     negrita.setBold(true);
     marco->setFont(negrita);
+    QFont normal = negrita;
+    normal.setBold(false);
     auto* texto = new QLabel(QStringLiteral("Seleccione el rango de fechas en el cual desea eliminar datos de las tablas "
                                             "referente a ventas de la base de datos local:"),
                              marco);
     texto->setWordWrap(true);
-    texto->setFont(QFont());
+    texto->setFont(normal);
     dtpFechaInicial_ = new QDateEdit(marco);
     dtpFechaInicial_->setObjectName(QStringLiteral("dtpFechaInicial"));
     dtpFechaFinal_ = new QDateEdit(marco);
@@ -40,19 +43,19 @@ frmDepurarTablas::frmDepurarTablas(QWidget* parent)
     for (QDateEdit* fecha : {dtpFechaInicial_, dtpFechaFinal_}) {
         fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         fecha->setCalendarPopup(true);
-        fecha->setFont(QFont());
+        fecha->setFont(normal);
     }
     chkProducto_ = new QCheckBox(QStringLiteral("Reprocesar Artículos"), marco);
     chkProducto_->setObjectName(QStringLiteral("chkProducto"));
     chkTeclado_ = new QCheckBox(QStringLiteral("Eliminar Tabla relacionada a la configuración del teclado"), marco);
     chkTeclado_->setObjectName(QStringLiteral("chkTeclado"));
     for (QCheckBox* caja : {chkProducto_, chkTeclado_})
-        caja->setFont(QFont());
+        caja->setFont(normal);
 
     auto* fechas = new QHBoxLayout;
     fechas->addWidget(dtpFechaInicial_);
     auto* al = new QLabel(QStringLiteral("Al:"), marco);
-    al->setFont(QFont());
+    al->setFont(normal);
     fechas->addWidget(al);
     fechas->addWidget(dtpFechaFinal_);
     fechas->addStretch();

@@ -37,6 +37,7 @@ frmParametros::frmParametros(QWidget* parent)
     dcbAlmacen_ = new QComboBox(this);
     dcbAlmacen_->setObjectName(QStringLiteral("dcbAlmacen"));
     dcbAlmacen_->setEnabled(false);
+    dcbAlmacen_->setMinimumWidth(220);
     chkAlmacen_ = new QCheckBox(this);
     chkAlmacen_->setObjectName(QStringLiteral("chkAlmacen"));
     txtServicio_ = new QLineEdit(this);

@@ -65,14 +65,30 @@ protected:
                                    {QStringLiteral("D'ANA"), QStringLiteral("cups:D'ANA")}}};
 };
 
-TEST_F(Impresoras, ListasConLasInstaladas_UnaGuardadaQueYaNoEstaQuedaSinEleccionYSuCasillaApagada)
+TEST_F(Impresoras, ListasConLasInstaladas_UnaGuardadaQueNoEstaInstaladaSeConserva)
 {
     prueba::SalidaImpresion salida(sistema);
+    {
+        frmConfiguraImpresora w;
+        prueba::Mostrar(w);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Configurar Impresora"));
+        // "VIEJA" is no installed printer (a raw destination): offered, chosen, kept.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Elementos(Lista(w, i)), (QStringList{"EPSON TM", "STAR TSP", "D'ANA", "VIEJA"}));
+        EXPECT_EQ(Lista(w, 0)->currentText(), QStringLiteral("STAR TSP"));
+        EXPECT_EQ(Lista(w, 1)->currentText(), QStringLiteral("VIEJA"));
+        EXPECT_TRUE(Casilla(w, 1)->isChecked());
+        EXPECT_TRUE(Casilla(w, 1)->isEnabled());
+        QTest::mouseClick(Boton(w, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    }
+    EXPECT_EQ(Fila(), QStringLiteral("STAR TSP|VIEJA|1|1"));
+    EXPECT_EQ(Globales(), QStringLiteral("STAR TSP|VIEJA|1|1"));
+
+    // Without a kept name the list has no choice and its box is off.
+    Estado().kPAR_IMPRESORA_ALTERNA.clear();
     frmConfiguraImpresora w;
     prueba::Mostrar(w);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Configurar Impresora"));
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(Elementos(Lista(w, i)), (QStringList{"EPSON TM", "STAR TSP", "D'ANA"}));
+    EXPECT_EQ(Elementos(Lista(w, 1)), (QStringList{"EPSON TM", "STAR TSP", "D'ANA"}));
     EXPECT_EQ(Lista(w, 0)->currentText(), QStringLiteral("STAR TSP"));
     EXPECT_TRUE(Casilla(w, 0)->isChecked());
     EXPECT_TRUE(Casilla(w, 0)->isEnabled());
@@ -94,6 +110,7 @@ TEST_F(Impresoras, ListasConLasInstaladas_UnaGuardadaQueYaNoEstaQuedaSinEleccion
 
 TEST_F(Impresoras, SinEleccion_AceptarGuardaNombreVacioYModoCero)
 {
+    Estado().kPAR_IMPRESORA_ALTERNA.clear();
     prueba::SalidaImpresion salida(sistema);
     frmConfiguraImpresora w;
     prueba::Mostrar(w);
@@ -104,6 +121,8 @@ TEST_F(Impresoras, SinEleccion_AceptarGuardaNombreVacioYModoCero)
 
 TEST_F(Impresoras, SinImpresorasInstaladas_CasillasApagadasYSeGuardanDosNombresVacios)
 {
+    Estado().kPAR_IMPRESORA.clear();
+    Estado().kPAR_IMPRESORA_ALTERNA.clear();
     prueba::SinImpresoras ninguna;
     prueba::SalidaImpresion salida(ninguna);
     frmConfiguraImpresora w;
