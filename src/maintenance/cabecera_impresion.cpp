@@ -23,18 +23,6 @@ const QString kSqlActualizar =
 const QString kSqlBorrar = QStringLiteral("DELETE FROM cabecera_impresion WHERE cCabeLinea = ?");
 const QString kSqlTotal = QStringLiteral("SELECT COUNT(*) FROM Cabecera_Impresion");
 
-std::optional<qint64> LeerNumeroLinea(const QString& texto)
-{
-    formato::ReglaNumero regla;
-    regla.bDecimales = false;
-    regla.bMiles = false;
-    regla.nMaximo = 2147483647.0;
-    const std::optional<double> linea = formato::LeerNumero(texto, regla);
-    if (!linea)
-        return std::nullopt;
-    return static_cast<qint64>(*linea);
-}
-
 } // namespace
 
 std::optional<std::vector<FilaLista>> ListarCabecera()
@@ -57,7 +45,7 @@ std::optional<QString> SiguienteLinea()
 
 std::optional<TextosLinea> LeerLinea(const QString& linea)
 {
-    const std::optional<qint64> numero = LeerNumeroLinea(linea);
+    const std::optional<qint64> numero = LeerEntero(linea);
     if (!numero)
         return std::nullopt;
     clsRecordset rs;
@@ -69,7 +57,7 @@ std::optional<TextosLinea> LeerLinea(const QString& linea)
 
 bool GrabarLinea(short iEditar, const QString& txtLinea, const QString& txtDescripcion)
 {
-    const std::optional<qint64> numero = LeerNumeroLinea(txtLinea);
+    const std::optional<qint64> numero = LeerEntero(txtLinea);
     if (!numero) {
         // The number could not be proposed (its query failed).
         MsgInfo(kMsgLineaNoValida);

@@ -27,14 +27,6 @@ DefinicionDetalle Definicion()
     return d;
 }
 
-QLineEdit* CampoTexto(QWidget* padre, const char* nombre, int largo)
-{
-    auto* campo = new QLineEdit(padre);
-    campo->setObjectName(QString::fromLatin1(nombre));
-    LimitarLargo(campo, largo);
-    return campo;
-}
-
 QLabel* Etiqueta(QWidget* padre, const QString& texto, QWidget* campo)
 {
     auto* etiqueta = new QLabel(texto, padre);
@@ -48,14 +40,14 @@ frmProducto::frmProducto(short iEditar, frmListaMantenimiento* lista, QWidget* p
     : frmDetalleMantenimiento(Definicion(), iEditar, lista, parent)
 {
     QWidget* m = Marco();
-    txtCodigo_ = CampoTexto(m, "txtCodigo", 15);
+    txtCodigo_ = CrearCampoTexto(m, QStringLiteral("txtCodigo"), 15);
     CampoSoloLectura(txtCodigo_);
     txtCodigo_->setFocusPolicy(Qt::ClickFocus);
-    txtCorta_ = CampoTexto(m, "txtCorta", 10);
+    txtCorta_ = CrearCampoTexto(m, QStringLiteral("txtCorta"), 10);
     FiltroTeclas::Instalar(txtCorta_, {2});
-    txtDescripcion_ = CampoTexto(m, "txtDescripcion", 50);
+    txtDescripcion_ = CrearCampoTexto(m, QStringLiteral("txtDescripcion"), 50);
     FiltroTeclas::Instalar(txtDescripcion_, {2});
-    txtPUnitario_ = CampoTexto(m, "txtPUnitario", 50);
+    txtPUnitario_ = CrearCampoTexto(m, QStringLiteral("txtPUnitario"), 50);
     txtPUnitario_->setAlignment(Qt::AlignRight);
     FiltroTeclas::Instalar(txtPUnitario_, {1});
     txtPUnitario_->installEventFilter(this);
@@ -68,7 +60,7 @@ frmProducto::frmProducto(short iEditar, frmListaMantenimiento* lista, QWidget* p
     chkCanje_->setObjectName(QStringLiteral("chkCanje"));
     chkFicha_ = new QCheckBox(QStringLiteral("Fichas"), fraTipo);
     chkFicha_->setObjectName(QStringLiteral("chkFicha"));
-    txtFichas_ = CampoTexto(fraTipo, "txtFichas", 5);
+    txtFichas_ = CrearCampoTexto(fraTipo, QStringLiteral("txtFichas"), 5);
     txtFichas_->setAlignment(Qt::AlignRight);
     txtFichas_->setText(QStringLiteral("0"));
     txtFichas_->setEnabled(false);

@@ -25,30 +25,22 @@ DefinicionDetalle Definicion()
     return d;
 }
 
-QLineEdit* CampoTexto(QWidget* padre, const char* nombre, int largo)
-{
-    auto* campo = new QLineEdit(padre);
-    campo->setObjectName(QString::fromLatin1(nombre));
-    LimitarLargo(campo, largo);
-    return campo;
-}
-
 } // namespace
 
 frmUsuario::frmUsuario(short iEditar, frmListaMantenimiento* lista, QWidget* parent)
     : frmDetalleMantenimiento(Definicion(), iEditar, lista, parent)
 {
     QWidget* m = Marco();
-    txtUsuario_ = CampoTexto(m, "txtUsuario", 15);
-    txtPassword_ = CampoTexto(m, "txtPassword", 15);
+    txtUsuario_ = CrearCampoTexto(m, QStringLiteral("txtUsuario"), 15);
+    txtPassword_ = CrearCampoTexto(m, QStringLiteral("txtPassword"), 15);
     txtPassword_->setEchoMode(QLineEdit::Password);
-    txtReingresarPassword_ = CampoTexto(m, "txtReingresarPassword", 15);
+    txtReingresarPassword_ = CrearCampoTexto(m, QStringLiteral("txtReingresarPassword"), 15);
     txtReingresarPassword_->setEchoMode(QLineEdit::Password);
     dcbPerfil_ = new QComboBox(m);
     dcbPerfil_->setObjectName(QStringLiteral("dcbPerfil"));
-    txtApellidos_ = CampoTexto(m, "txtApellidos", 50);
+    txtApellidos_ = CrearCampoTexto(m, QStringLiteral("txtApellidos"), 50);
     FiltroTeclas::Instalar(txtApellidos_, {2});
-    txtNombres_ = CampoTexto(m, "txtNombres", 50);
+    txtNombres_ = CrearCampoTexto(m, QStringLiteral("txtNombres"), 50);
     FiltroTeclas::Instalar(txtNombres_, {2});
     estado_ = CrearOpcionesEstado(m, QString());
 

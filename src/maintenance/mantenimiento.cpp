@@ -106,6 +106,26 @@ void LimitarLargo(QLineEdit* campo, int largo)
         campo->installEventFilter(new FiltroLargo(largo, campo));
 }
 
+std::optional<qint64> LeerEntero(const QString& texto, double maximo)
+{
+    formato::ReglaNumero regla;
+    regla.bDecimales = false;
+    regla.bMiles = false;
+    regla.nMaximo = maximo;
+    const std::optional<double> valor = formato::LeerNumero(texto, regla);
+    if (!valor)
+        return std::nullopt;
+    return static_cast<qint64>(*valor);
+}
+
+QLineEdit* CrearCampoTexto(QWidget* padre, const QString& nombre, int largo)
+{
+    auto* campo = new QLineEdit(padre);
+    campo->setObjectName(nombre);
+    LimitarLargo(campo, largo);
+    return campo;
+}
+
 std::optional<QString> SiguienteCodigo(const QString& sql, const QVariantList& valores)
 {
     clsRecordset rs;

@@ -78,6 +78,14 @@ void CampoSoloLectura(QLineEdit* campo);
 // inserted by the filter, whole).
 void LimitarLargo(QLineEdit* campo, int largo);
 
+// A whole number of 0 or more written with digits (blanks between them are
+// ignored), up to `maximo`, as the number reader reads it; std::nullopt for
+// anything else.
+std::optional<qint64> LeerEntero(const QString& texto, double maximo = 2147483647.0);
+
+// A text box named `nombre` that takes at most `largo` typed characters.
+QLineEdit* CrearCampoTexto(QWidget* padre, const QString& nombre, int largo);
+
 // The next key of a numbered table: runs `sql` (one column, the largest key; "?"
 // bound to `valores`). 1 when the table is empty, the largest + 1 otherwise, as
 // text. std::nullopt when the query fails (its message has been shown).

@@ -25,7 +25,7 @@ void Aviso(const QString& texto)
 }
 
 // A whole number typed with digits and blanks.
-std::optional<double> LeerEntero(const QString& texto, double maximo)
+std::optional<double> LeerEnteroConSigno(const QString& texto, double maximo)
 {
     formato::ReglaNumero regla;
     regla.bDecimales = false;
@@ -52,7 +52,7 @@ bool GrabarNumeracion(const QString& txtNumeracion)
         Aviso(kMsgNumeracionVacia);
         return false;
     }
-    const std::optional<double> semilla = LeerEntero(texto, kNumeracionMaxima);
+    const std::optional<double> semilla = LeerEnteroConSigno(texto, kNumeracionMaxima);
     if (semilla && *semilla <= 0) {
         Aviso(kMsgNumeracionCero);
         return false;
@@ -119,7 +119,7 @@ bool GrabarServicio(const QString& txtServicio)
         Aviso(kMsgServicioVacio);
         return false;
     }
-    const std::optional<double> servicio = LeerEntero(texto, kServicioMaximo);
+    const std::optional<double> servicio = LeerEnteroConSigno(texto, kServicioMaximo);
     if (servicio && *servicio <= 0) {
         Aviso(kMsgServicioCero);
         return false;

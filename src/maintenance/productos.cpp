@@ -58,27 +58,16 @@ std::optional<double> LeerPrecio(const QString& texto)
 // The token count: a whole number from 1.
 std::optional<qint64> LeerFichas(const QString& texto)
 {
-    formato::ReglaNumero regla;
-    regla.bDecimales = false;
-    regla.bMiles = false;
-    regla.nMaximo = kFichasMaximo;
-    const std::optional<double> fichas = formato::LeerNumero(texto, regla);
+    const std::optional<qint64> fichas = LeerEntero(texto, kFichasMaximo);
     if (!fichas || *fichas < 1)
         return std::nullopt;
-    return static_cast<qint64>(*fichas);
+    return fichas;
 }
 
 // The code of a product: a whole number (it comes from the list or the next code).
 std::optional<qint64> LeerCodigo(const QString& texto)
 {
-    formato::ReglaNumero regla;
-    regla.bDecimales = false;
-    regla.bMiles = false;
-    regla.nMaximo = 2147483647.0;
-    const std::optional<double> codigo = formato::LeerNumero(texto, regla);
-    if (!codigo)
-        return std::nullopt;
-    return static_cast<qint64>(*codigo);
+    return LeerEntero(texto);
 }
 
 void Aviso(const QString& texto, IconoMensaje icono)

@@ -96,16 +96,12 @@ std::optional<QString> GrabarTecla(int tecla, const QString& codigo, const QStri
         return std::nullopt;
     qint64 cProdCode = 0;
     if (!codigo.trimmed().isEmpty()) {
-        formato::ReglaNumero regla;
-        regla.bDecimales = false;
-        regla.bMiles = false;
-        regla.nMaximo = 2147483647.0;
-        const std::optional<double> leido = formato::LeerNumero(codigo, regla);
+        const std::optional<qint64> leido = LeerEntero(codigo);
         if (!leido) {
             MsgInfo(kMsgProductoNoExiste);
             return std::nullopt;
         }
-        cProdCode = static_cast<qint64>(*leido);
+        cProdCode = *leido;
     }
     const QString& almacen = Estado().psAlmacen;
 

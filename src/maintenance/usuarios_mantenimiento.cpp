@@ -35,18 +35,6 @@ bool EsUno(const QVariant& valor)
     return formato::Val(NuloACadena(valor)) == 1;
 }
 
-std::optional<qint64> Entero(const QString& texto)
-{
-    formato::ReglaNumero regla;
-    regla.bDecimales = false;
-    regla.bMiles = false;
-    regla.nMaximo = 2147483647.0;
-    const std::optional<double> valor = formato::LeerNumero(texto, regla);
-    if (!valor)
-        return std::nullopt;
-    return static_cast<qint64>(*valor);
-}
-
 // What is stored of a user now: whether it is an active supervisor.
 struct Registrado {
     bool bExiste = false;
@@ -166,7 +154,7 @@ bool ValidarUsuario(const DatosUsuarioMant& d, CampoUsuario* foco)
         return fallo(kMsgReingresarPassword, CampoUsuario::ReingresarPassword);
     if (password != confirmacion)
         return fallo(kMsgPasswordIncorrecto, CampoUsuario::ReingresarPassword);
-    if (d.cPerfCode.trimmed().isEmpty() || !Entero(d.cPerfCode))
+    if (d.cPerfCode.trimmed().isEmpty() || !LeerEntero(d.cPerfCode))
         return fallo(kMsgSeleccionarPerfil, CampoUsuario::Perfil);
     if (d.txtApellidos.trimmed().isEmpty())
         return fallo(kMsgIngresarApellidos, CampoUsuario::Apellidos);
@@ -185,7 +173,7 @@ bool GrabarUsuario(short iEditar, const DatosUsuarioMant& d)
 
     switch (iEditar) {
     case kModoNuevo: {
-        const std::optional<qint64> perfil = Entero(d.cPerfCode);
+        const std::optional<qint64> perfil = LeerEntero(d.cPerfCode);
         if (!perfil) {
             MsgInfo(kMsgSeleccionarPerfil);
             return false;
@@ -215,7 +203,7 @@ bool GrabarUsuario(short iEditar, const DatosUsuarioMant& d)
             return false;
         // The own profile is never changed here.
         std::optional<qint64> perfil = propio && actual->bExiste ? std::optional<qint64>(actual->cPerfCode)
-                                                                 : Entero(d.cPerfCode);
+                                                                 : LeerEntero(d.cPerfCode);
         if (!perfil) {
             MsgInfo(kMsgSeleccionarPerfil);
             return false;
