@@ -3,6 +3,7 @@
 #include "core/arranque.h"
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
+#include "maintenance/servicios_mantenimiento.h"
 #include "reports/cash/registro.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "reprint_void/ventanas_reimpresion.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     teskpos::RegistrarVentanaPrincipal();
     teskpos::RegistrarCajaRapida();
     teskpos::RegistrarCajaFull();
+    teskpos::RegistrarMantenimiento();
     teskpos::RegistrarReportesCaja();
     teskpos::RegistrarClientes();
     teskpos::RegistrarSincronizacion();

@@ -44,12 +44,13 @@ QString LeerIni(const QString& seccion, const QString& clave, const QString& arc
     return valor;
 }
 
-void GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
+bool GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
                   const QString& valor)
 {
-    EscribirPerfil(seccion, clave, valor, archivo);
-    if (!NombreColumnaValido(clave))
-        return;
+    // A file that cannot be written leaves the column as it was: the two never
+    // disagree because of a failed write.
+    if (!EscribirPerfil(seccion, clave, valor, archivo) || !NombreColumnaValido(clave))
+        return false;
     const QString texto = valor.isNull() ? QStringLiteral("") : valor;
     // A column that already holds the value is not written again (no commit for
     // nothing at every read of a blank setting).
@@ -57,11 +58,11 @@ void GrabarConfig(const QString& seccion, const QString& clave, const QString& a
     if (CnnLocal().EstaAbierta()) {
         QSqlQuery q(CnnLocal().Bd());
         if (q.exec(sql) && q.next() && !q.value(0).isNull() && q.value(0).toString() == texto)
-            return;
+            return true;
     }
-    DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave
-                                                + QStringLiteral("=?"),
-                                {texto}, true);
+    return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave
+                                                       + QStringLiteral("=?"),
+                                       {texto}, true);
 }
 
 bool LeerParametros()

@@ -21,8 +21,11 @@ inline const QString kPlantillaCadenaServidor =
 QString LeerConfig(const QString& seccion, const QString& clave, const QString& archivo);
 // Reads the file's value and writes it back into both tiers (also when empty).
 QString LeerIni(const QString& seccion, const QString& clave, const QString& archivo);
-// Writes one setting into the file and into the column.
-void GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
+// Writes one setting into the file and then into the column. False when either
+// write failed: a file that cannot be written leaves the column untouched and
+// shows nothing (the caller says what failed); a failed column write has shown
+// the database's message.
+bool GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
                   const QString& valor);
 
 // Start-up: reads every start-up key into the shared state, checks the mandatory

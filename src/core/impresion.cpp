@@ -275,6 +275,11 @@ ImpresoraSistema ImpresoraActual()
     return Modulo().actual;
 }
 
+QList<ImpresoraSistema> ImpresorasInstaladas()
+{
+    return Sistema().Impresoras();
+}
+
 void SeleccionarImpresora(const QString& nombreDispositivo)
 {
     Iniciar();

@@ -83,6 +83,10 @@ QPrinter& Impresora();
 // Device name and port name of the current printer object.
 ImpresoraSistema ImpresoraActual();
 
+// The printers installed in the system, in the collection's order (the printers
+// window lists their device names).
+QList<ImpresoraSistema> ImpresorasInstaladas();
+
 // Makes the printer whose device name equals `nombreDispositivo` exactly (case and
 // blanks count) the current printer object. No match: nothing changes.
 void SeleccionarImpresora(const QString& nombreDispositivo);

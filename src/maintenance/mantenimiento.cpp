@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSqlError>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -105,6 +106,26 @@ void LimitarLargo(QLineEdit* campo, int largo)
         campo->installEventFilter(new FiltroLargo(largo, campo));
 }
 
+std::optional<qint64> LeerEntero(const QString& texto, double maximo)
+{
+    formato::ReglaNumero regla;
+    regla.bDecimales = false;
+    regla.bMiles = false;
+    regla.nMaximo = maximo;
+    const std::optional<double> valor = formato::LeerNumero(texto, regla);
+    if (!valor)
+        return std::nullopt;
+    return static_cast<qint64>(*valor);
+}
+
+QLineEdit* CrearCampoTexto(QWidget* padre, const QString& nombre, int largo)
+{
+    auto* campo = new QLineEdit(padre);
+    campo->setObjectName(nombre);
+    LimitarLargo(campo, largo);
+    return campo;
+}
+
 std::optional<QString> SiguienteCodigo(const QString& sql, const QVariantList& valores)
 {
     clsRecordset rs;
@@ -117,6 +138,7 @@ std::optional<QString> SiguienteCodigo(const QString& sql, const QVariantList& v
         return QStringLiteral("1");
     return QString::number(static_cast<qint64>(formato::CEnteroLargo(formato::Val(maximo))) + 1);
 }
+
 
 OpcionesEstado CrearOpcionesEstado(QWidget* padre, const QString& titulo)
 {
@@ -299,6 +321,8 @@ void frmListaMantenimiento::lvw_DblClick()
 void frmListaMantenimiento::cmdEditar_Click(int Index)
 {
     try {
+        if (!PuedeAbrir(static_cast<short>(Index)))
+            return;
         std::unique_ptr<frmDetalleMantenimiento> detalle = CrearDetalle(static_cast<short>(Index));
         if (detalle)
             detalle->exec();
@@ -317,6 +341,8 @@ void frmListaMantenimiento::cmdActivar_Click()
         const bool activo = FilaActiva(fila);
         const QString verbo = activo ? QStringLiteral("desactivar") : QStringLiteral("activar");
         const bool nuevo = !activo;
+        if (!PuedeCambiarEstado(fila->text(0), nuevo))
+            return;
         if (!Dialogos().PreguntaSiNo(QStringLiteral("Se procederá a ") + verbo + QStringLiteral(" a ") + fila->text(0)
                                          + QStringLiteral(". Desea continuar?"),
                                      QString(), IconoMensaje::Pregunta, RespuestaDefecto::No))
@@ -333,6 +359,16 @@ void frmListaMantenimiento::cmdActivar_Click()
 bool frmListaMantenimiento::GrabarEstado(const QString&, bool)
 {
     return false;
+}
+
+bool frmListaMantenimiento::PuedeAbrir(short)
+{
+    return true;
+}
+
+bool frmListaMantenimiento::PuedeCambiarEstado(const QString&, bool)
+{
+    return true;
 }
 
 QTreeWidgetItem* frmListaMantenimiento::FilaSeleccionada() const

@@ -30,6 +30,7 @@
 // window opens the detail window modal from "&Nuevo", "&Editar", "&Borrar",
 // "&Ver" and a double click; the detail window may also be opened alone (no list),
 // then its list updates touch nothing.
+#include "core/transaccion_local.h"
 #include <QColor>
 #include <QDialog>
 #include <QString>
@@ -58,6 +59,12 @@ inline constexpr short kModoEditar = 1;
 inline constexpr short kModoBorrar = 2;
 inline constexpr short kModoVer = 3;
 
+// A text to store: a null text becomes the empty text (never Null in a column).
+inline QString TextoGuardar(const QString& texto)
+{
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
 // Background of the text boxes that are read-only by design.
 inline const QColor kColorSoloLectura{255, 255, 192};
 
@@ -72,10 +79,19 @@ void CampoSoloLectura(QLineEdit* campo);
 // inserted by the filter, whole).
 void LimitarLargo(QLineEdit* campo, int largo);
 
+// A whole number of 0 or more written with digits (blanks between them are
+// ignored), up to `maximo`, as the number reader reads it; std::nullopt for
+// anything else.
+std::optional<qint64> LeerEntero(const QString& texto, double maximo = 2147483647.0);
+
+// A text box named `nombre` that takes at most `largo` typed characters.
+QLineEdit* CrearCampoTexto(QWidget* padre, const QString& nombre, int largo);
+
 // The next key of a numbered table: runs `sql` (one column, the largest key; "?"
 // bound to `valores`). 1 when the table is empty, the largest + 1 otherwise, as
 // text. std::nullopt when the query fails (its message has been shown).
 std::optional<QString> SiguienteCodigo(const QString& sql, const QVariantList& valores = {});
+
 
 // One list row: its text (the record key, first column), the further columns, and
 // for records with an active/inactive state that state.
@@ -148,6 +164,11 @@ protected:
     virtual std::unique_ptr<frmDetalleMantenimiento> CrearDetalle(short iEditar) = 0;
     // Writes the record's new state; true on success. Only lists with a state.
     virtual bool GrabarEstado(const QString& clave, bool activo);
+    // The instance's refusals before a detail window opens in a mode, and before
+    // the question of the activate button (`activo` is the new state): false
+    // refuses (the instance has said why) and nothing opens or is asked.
+    virtual bool PuedeAbrir(short iEditar);
+    virtual bool PuedeCambiarEstado(const QString& clave, bool activo);
 
     void showEvent(QShowEvent* evento) override;
 

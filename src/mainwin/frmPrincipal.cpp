@@ -133,7 +133,8 @@ frmPrincipal::frmPrincipal(QWidget* parent)
     const struct {
         short indice;
         const char* titulo;
-    } hijosMant[] = {{2, "&Tipo de Cambio"},
+    } hijosMant[] = {{1, "&Productos"},
+                     {2, "&Tipo de Cambio"},
                      {3, "-"},
                      {4, "&Configuración del Teclado"},
                      {5, "Cabecera de &Impresión"},
@@ -345,6 +346,7 @@ void frmPrincipal::mnuMantenimiento_Click(short indice)
 void frmPrincipal::Mantenimiento(short indice)
 {
     switch (indice) {
+    case 1: Abrir(Ventanas().ProductoLista, QStringLiteral("Productos"), this); break;
     case 2: Abrir(Ventanas().TipoCambioLista, QStringLiteral("Tipo de Cambio"), this); break;
     case 4: Abrir(Ventanas().ConfiguraTeclado, QStringLiteral("Configuración del Teclado"), this); break;
     case 5: Abrir(Ventanas().CabeceraImpresion, QStringLiteral("Cabecera de Impresión"), this); break;

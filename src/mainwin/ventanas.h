@@ -14,6 +14,7 @@ using AbrirVentana = std::function<void(QWidget* padre)>;
 
 struct VentanasPrincipal {
     // Maintenance.
+    AbrirVentana ProductoLista;
     AbrirVentana TipoCambioLista;
     AbrirVentana ConfiguraTeclado;
     AbrirVentana CabeceraImpresion;

@@ -294,7 +294,7 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
 
     const short impresora = t.bParalela ? 2 : 1;
     const QString origen = t.bParalela ? kOrigenAnulacionParalela : kOrigenAnulacionVenta;
-    TransaccionLocal transaccion;
+    TransaccionLocal transaccion(QStringLiteral("anulación"));
     if (!transaccion.Iniciar())
         return h;
     // The checks again, now that nothing else can write before the commit.

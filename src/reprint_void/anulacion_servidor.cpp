@@ -375,7 +375,7 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
     // office's row, then the printout and the points.
     const DocumentoTransaccion copia{DocTipoDePago(t.iTipoOperacion), SerieLocalPago(t.cSerieDoc, c.sCaja),
                                      static_cast<qint64>(std::llround(formato::Val(t.NroDoc)))};
-    TransaccionLocal transaccion;
+    TransaccionLocal transaccion(QStringLiteral("anulación"));
     if (!transaccion.Iniciar())
         return h;
     const std::optional<qint64> nuevo = NuevoCodigo(kSqlNuevoCodigoParalela);

@@ -66,30 +66,6 @@ LineaVenta LineaDeFila(const clsRecordset& rs)
 
 } // namespace
 
-TransaccionLocal::~TransaccionLocal()
-{
-    if (activa_)
-        CnnLocal().RollbackTrans();
-}
-
-bool TransaccionLocal::Iniciar()
-{
-    activa_ = CnnLocal().BeginTrans();
-    if (!activa_)
-        MsgInfo(QStringLiteral("No se pudo iniciar la anulación: ") + CnnLocal().Bd().lastError().text());
-    return activa_;
-}
-
-bool TransaccionLocal::Confirmar()
-{
-    activa_ = false;
-    if (CnnLocal().CommitTrans())
-        return true;
-    MsgInfo(QStringLiteral("No se pudo completar la anulación: ") + CnnLocal().Bd().lastError().text());
-    CnnLocal().RollbackTrans();
-    return false;
-}
-
 QDateTime FechaDeTexto(const QString& texto)
 {
     const QString t = texto.trimmed();

@@ -14,6 +14,7 @@
 // (the table's key), so that a product kept in two warehouses gives its line
 // once. A line whose product is no longer in Producto is still a line of the
 // sale (its description is empty): a reprint or a void must not lose it.
+#include "core/transaccion_local.h"
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -97,20 +98,6 @@ inline const QString kMensajeAnulacion = QStringLiteral("Esta es una transacció
 inline const QString kMensajeNoVenta = QStringLiteral("No es una transacción de venta.");
 inline const QString kMensajeSinCoincidencias = QStringLiteral("No existen coincidencias para el documento");
 
-// One transaction of the local database, rolled back unless confirmed (also when an
-// error leaves the scope). Iniciar and Confirmar show why they failed.
-class TransaccionLocal {
-public:
-    TransaccionLocal() = default;
-    ~TransaccionLocal();
-    TransaccionLocal(const TransaccionLocal&) = delete;
-    TransaccionLocal& operator=(const TransaccionLocal&) = delete;
-    bool Iniciar();
-    bool Confirmar();
-
-private:
-    bool activa_ = false;
-};
 
 // True for the sale kinds a sales document may have (1, 2 and 3).
 inline bool EsTipoVenta(int iTipo)

@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QSet>
 
+#include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/servidores.h"
 #include "core/formato.h"
 #include "sync/comun.h"
 
@@ -250,6 +252,49 @@ void DescargarArticulos(Contexto& ctx)
         });
     }
     ctx.Barra(10);
+}
+
+bool RecargarProductosDeAlmacen(const QString& cAlmaCode)
+{
+    clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
+    if (!servidor)
+        return false;
+    clsRecordset articulos;
+    if (!DBAdmin().EjecutarConsulta(*servidor, kSqlArticulos + kArticulosEnVenta, articulos))
+        return false;
+    clsRecordset locales;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT cProdCode FROM Producto WHERE cAlmaCode = ?"),
+                                    {cAlmaCode}, locales))
+        return false;
+    QSet<qint64> existentes;
+    for (locales.MoveFirst(); !locales.EOF_(); locales.MoveNext())
+        existentes.insert(locales[QStringLiteral("cProdCode")].toLongLong());
+
+    clsConexion& local = CnnLocal();
+    if (!local.BeginTrans()) {
+        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local."));
+        return false;
+    }
+    for (articulos.MoveFirst(); !articulos.EOF_(); articulos.MoveNext()) {
+        const ValoresArticulo a = ArticuloDeFila(articulos);
+        const qint64 codigo = CodigoNumerico(a.codigo);
+        if (existentes.contains(codigo))
+            continue;
+        if (!DBAdmin().EjecutarSentencia(local, kSqlInsertarProducto,
+                                         {cAlmaCode, codigo, a.descripcion, a.corta, a.precio, a.estado, a.proveedor, a.canje,
+                                          a.puntos, a.servicio, a.unidad, a.catalogo, a.linea, a.detraccion},
+                                         true)) {
+            local.RollbackTrans();
+            return false;
+        }
+        existentes.insert(codigo);
+    }
+    if (!local.CommitTrans()) {
+        MsgInfo(local.Bd().lastError().text());
+        local.RollbackTrans();
+        return false;
+    }
+    return true;
 }
 
 void ActivarArticulos(Contexto& ctx)

@@ -17,6 +17,8 @@
 // A query that fails (its message shown) stops the run (sincro::Fallo); so does a
 // failed release of the hot keys.
 
+#include <QString>
+
 namespace teskpos::sincro {
 
 struct Contexto;
@@ -29,5 +31,11 @@ void DescargarTarjetas(Contexto& ctx);
 
 // The five steps in order (bar +70 in all).
 void DescargarMaestros(Contexto& ctx);
+
+// The desk moved to warehouse `cAlmaCode`: every article the back office sells
+// that the warehouse does not hold yet becomes a product of it, in one local
+// transaction; the products of the other warehouses are not touched. False when
+// the back office cannot be reached or a statement failed (its message shown).
+bool RecargarProductosDeAlmacen(const QString& cAlmaCode);
 
 } // namespace teskpos::sincro

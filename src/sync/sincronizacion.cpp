@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/frmPassword.h"
 #include "core/servidores.h"
+#include "maintenance/servicios_mantenimiento.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/ventanas.h"
 #include "sync/comun.h"
@@ -164,6 +165,10 @@ void RegistrarSincronizacion()
     Ventanas().Sincronizar = [](bool bDiaAnterior) { Sincronizar(bDiaAnterior ? -1 : 0); };
     Ventanas().SincronizarFecha = [](QWidget* padre) { SincronizarFecha(padre); };
     Cierre().Sincronizar = [] { return Sincronizar(0).bTerminada; };
+    ServiciosMantenimiento().Sincronizar = [] { Sincronizar(0); };
+    ServiciosMantenimiento().RecargarProductos = [](const QString& cAlmaCode) {
+        return sincro::RecargarProductosDeAlmacen(cAlmaCode);
+    };
 }
 
 } // namespace teskpos

@@ -12,7 +12,7 @@ using namespace teskpos;
 
 namespace {
 
-class Depuracion : public ::testing::Test {
+class DepuracionHistoricos : public ::testing::Test {
 protected:
     prueba::CarpetaPrograma carpeta;
     clsConexion sinServidor;
@@ -43,7 +43,7 @@ protected:
     static QString Dia(int d) { return QStringLiteral("2024-03-%1").arg(d, 2, 10, QLatin1Char('0')); }
 };
 
-TEST_F(Depuracion, MuevenSoloLasFilasCerradasEnviadasYViejas)
+TEST_F(DepuracionHistoricos, MuevenSoloLasFilasCerradasEnviadasYViejas)
 {
     for (int d = 1; d <= 10; ++d)
         Linea(d, Dia(d));
@@ -73,7 +73,7 @@ TEST_F(Depuracion, MuevenSoloLasFilasCerradasEnviadasYViejas)
               QStringLiteral("2 3 4 5 6 7 8 9 20 21 22"));
 }
 
-TEST_F(Depuracion, ConPocosDiasNadaSeMueveYSinFilasNoHayLimite)
+TEST_F(DepuracionHistoricos, ConPocosDiasNadaSeMueveYSinFilasNoHayLimite)
 {
     EXPECT_EQ(sincro::LimiteDepuracion(ctx, QStringLiteral("Operacion")), QDate(1800, 1, 1));
     for (int d = 1; d <= 5; ++d)
@@ -86,7 +86,7 @@ TEST_F(Depuracion, ConPocosDiasNadaSeMueveYSinFilasNoHayLimite)
 
 // History lives three months from the day of the run: a row of the day three
 // months back stays, an older one goes, products of old parallel operations first.
-TEST_F(Depuracion, HistoriaDeMasDeTresMesesSeBorra)
+TEST_F(DepuracionHistoricos, HistoriaDeMasDeTresMesesSeBorra)
 {
     carpeta.Ejecutar(QStringLiteral("INSERT INTO OPERACION_HISTORICO (cOperID, dOperFech) VALUES (1, '2024-01-19 23:59:59'),"
                                     " (2, '2024-01-20 00:00:00')"));
@@ -101,7 +101,7 @@ TEST_F(Depuracion, HistoriaDeMasDeTresMesesSeBorra)
 
 // A statement that fails undoes the whole purge: nothing is in both tables or in
 // neither, and the run stops.
-TEST_F(Depuracion, UnFalloDejaTodoComoEstaba)
+TEST_F(DepuracionHistoricos, UnFalloDejaTodoComoEstaba)
 {
     for (int d = 1; d <= 10; ++d) {
         Linea(d, Dia(d));

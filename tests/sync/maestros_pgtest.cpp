@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/servidores.h"
+#include "sync/maestros.h"
 #include "sync/sincro_prueba.h"
 
 using namespace teskpos;
@@ -219,6 +220,30 @@ TEST_F(Maestros, ClientesYTarjetas)
 
 // A back office whose card query fails stops the run after the customers:
 // customers stay, nothing is uploaded and the day is not moved.
+TEST_F(Maestros, OtroAlmacenRecibeLosArticulosSinTocarLosDelAnterior)
+{
+    Articulo(QStringLiteral("000013"), QStringLiteral("AGUA"), QStringLiteral("2024-01-01"), QStringLiteral("2024-01-01"), 1, 0, 1,
+             0, 2.5);
+    Articulo(QStringLiteral("000014"), QStringLiteral("GASEOSA D'ORO"), QStringLiteral("2024-01-01"), QStringLiteral("2024-01-01"));
+    Articulo(QStringLiteral("000200"), QStringLiteral("FUERA DE VENTA"), QStringLiteral("2024-01-01"), QStringLiteral("2024-01-01"), 0);
+    ProductoLocal(QStringLiteral("01"), 13, 1, QStringLiteral("AGUA DEL 01"));
+    ProductoLocal(QStringLiteral("02"), 14, 1, QStringLiteral("YA EN EL 02"));
+
+    ASSERT_TRUE(sincro::RecargarProductosDeAlmacen(QStringLiteral("02")));
+    EXPECT_EQ(Productos(QStringLiteral("cAlmaCode || ':' || cProdCode || ':' || sProdDesc")),
+              QStringLiteral("01:13:AGUA DEL 01 02:13:AGUA 02:14:YA EN EL 02"));
+    // Done again, nothing more.
+    ASSERT_TRUE(sincro::RecargarProductosDeAlmacen(QStringLiteral("02")));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto")), QStringLiteral("3"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+
+    // The back office down: said, and nothing written.
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    EXPECT_FALSE(sincro::RecargarProductosDeAlmacen(QStringLiteral("03")));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto WHERE cAlmaCode = '03'")), QStringLiteral("0"));
+    EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+}
+
 TEST_F(Maestros, UnaConsultaQueFallaDetieneLaCorrida)
 {
     carpeta.Ejecutar(QStringLiteral("DELETE FROM Sincronizacion"));
