@@ -352,6 +352,9 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
         const ResultadoVentaRapida r = RegistrarVentaRapida(v);
         const double ms = Ms(t);
         fallidas += r.bGrabada && r.impresion == EstadoImpresion::Impreso ? 0 : 1;
+        // The same pause before the bare transaction: both start from the same idle
+        // machine (caches and clock speed as a cashier's keying leaves them).
+        QThread::msleep(15);
         t.restart();
         desnuda.Vender();
         const double msBase = Ms(t);
