@@ -4,6 +4,7 @@
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
 #include "reports/cash/registro.h"
+#include "reports/parallel/registro.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sync/resumen_z1.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     teskpos::RegistrarCajaRapida();
     teskpos::RegistrarCajaFull();
     teskpos::RegistrarReportesCaja();
+    teskpos::RegistrarOperacionesParalelas();
     teskpos::RegistrarClientes();
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();
