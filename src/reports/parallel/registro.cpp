@@ -1,6 +1,7 @@
 #include "reports/parallel/registro.h"
 
 #include "mainwin/ventanas.h"
+#include "reports/parallel/exporta_x1.h"
 #include "reports/parallel/frmOperacionParalelaConsulta.h"
 
 namespace teskpos {
@@ -8,6 +9,7 @@ namespace teskpos {
 void RegistrarOperacionesParalelas()
 {
     Ventanas().ConsultaOP = [](QWidget*) { MostrarConsultaOP(); };
+    Ventanas().ExportaX1aExcel = [](QWidget*) { ExportaX1aExcel(); };
 }
 
 } // namespace teskpos
