@@ -5,6 +5,7 @@
 #include "mainwin/frmPrincipal.h"
 #include "maintenance/servicios_mantenimiento.h"
 #include "reports/cash/registro.h"
+#include "reports/parallel/registro.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "reprint_void/ventanas_reimpresion.h"
 #include "sales/quick/frmCajaRegistradora.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     teskpos::RegistrarCajaFull();
     teskpos::RegistrarMantenimiento();
     teskpos::RegistrarReportesCaja();
+    teskpos::RegistrarOperacionesParalelas();
     teskpos::RegistrarClientes();
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();

@@ -553,6 +553,23 @@ QStringList LineasPieReporteX1Z1(const DatosReporteX1Z1& d)
 
 // ---------------------------------------------------------------- figures
 
+LineasParalelasVivas LeerLineasParalelasVivas(int iTipo, const AlcanceReporte& alcance, bool bParcial)
+{
+    const clsRecordset rs = ConsultarReporte(kSqlLineasParalelas, {iTipo}, alcance.paralela, Turno(bParcial));
+    return {Entero(SumaReporte(rs, QStringLiteral("items"))), SumaReporte(rs, QStringLiteral("precio"))};
+}
+
+PartesVoucher LeerPartesVoucher(const AlcanceReporte& alcance, bool bParcial)
+{
+    const CondicionReporte& operacion = alcance.operacion;
+    const std::optional<CondicionReporte> turno = Turno(bParcial);
+    PartesVoucher p;
+    p.nLineas = SumaReporte(ConsultarReporte(kSqlVoucherLineas, {}, operacion, turno), QStringLiteral("Monto"));
+    p.nEmisor = SumaReporte(ConsultarReporte(kSqlVoucherEmisor, {}, operacion, turno), QStringLiteral("Monto"));
+    p.nLiquidacion = SumaReporte(ConsultarReporte(kSqlVoucherLiquidacion, {}, operacion, turno), QStringLiteral("Monto"));
+    return p;
+}
+
 FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bParcial, bool bZ,
                                           const AperturaCaja& apertura, clsConexion* logistica)
 {
@@ -565,9 +582,9 @@ FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bP
     clsRecordset rs = ConsultarReporte(kSqlVentas, {}, operacion, turno);
     const qint64 itemsVentas = Entero(SumaReporte(rs, QStringLiteral("TotItem")));
     f.nMontoVentas = SumaReporte(rs, QStringLiteral("TotMonto"));
-    rs = ConsultarReporte(kSqlLineasParalelas, {20}, paralela, turno);
-    f.nItemsOC = Entero(SumaReporte(rs, QStringLiteral("items")));
-    f.nMontoOC = SumaReporte(rs, QStringLiteral("precio"));
+    const LineasParalelasVivas oc = LeerLineasParalelasVivas(20, alcance, bParcial);
+    f.nItemsOC = oc.nItems;
+    f.nMontoOC = oc.nMonto;
     f.nTotalItems = static_cast<double>(itemsVentas + f.nItemsOC);
     f.nTotalMonto = f.nMontoVentas + f.nMontoOC;
 
@@ -594,9 +611,9 @@ FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bP
     }
 
     // Live N/C not yet liquidated (the whole scope, also in a turn's report).
-    rs = ConsultarReporte(kSqlLineasParalelas, {21}, paralela, std::nullopt);
-    f.nItemsNC = Entero(SumaReporte(rs, QStringLiteral("items")));
-    f.nMontoNC = SumaReporte(rs, QStringLiteral("precio"));
+    const LineasParalelasVivas nc = LeerLineasParalelasVivas(21, alcance, false);
+    f.nItemsNC = nc.nItems;
+    f.nMontoNC = nc.nMonto;
     if (f.nItemsNC > 0)
         f.productosNC = LeerProductos(ConsultarReporte(kSqlProductosParalelos + QStringLiteral(" AND +o.cOperTipo = 21 "), {},
                                                        paralela, std::nullopt,
@@ -612,9 +629,7 @@ FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bP
     LeerLiquidadosAntes(23, alcance, bParcial, f.padvLiq);
 
     // Block 10.
-    f.nMontoVoucher = SumaReporte(ConsultarReporte(kSqlVoucherLineas, {}, operacion, turno), QStringLiteral("Monto"))
-                      - SumaReporte(ConsultarReporte(kSqlVoucherEmisor, {}, operacion, turno), QStringLiteral("Monto"))
-                      + SumaReporte(ConsultarReporte(kSqlVoucherLiquidacion, {}, operacion, turno), QStringLiteral("Monto"));
+    f.nMontoVoucher = LeerPartesVoucher(alcance, bParcial).Total();
     f.nCantTickets = CuentaReporte(ConsultarReporte(kSqlTickets, {}, operacion, turno), QStringLiteral("Cuenta"));
     f.nCantVouchers = CuentaReporte(ConsultarReporte(kSqlVouchers, {}, operacion, turno), QStringLiteral("Cuenta"));
     rs = ConsultarReporte(kSqlNulos, {}, operacion, turno);

@@ -154,6 +154,28 @@ QString LineaDocumentoParalelo(const DocumentoParalelo& d);
 
 // ---------------------------------------------------------------- figures
 
+// The product lines of the live parallel operations of one kind (20 O/C, 21 N/C)
+// in a scope: their units (a whole number) and their amount, each line's quantity
+// times its price with its signed percentage (below 0 a discount).
+struct LineasParalelasVivas {
+    qint64 nItems = 0;
+    double nMonto = 0;
+};
+// bParcial limits them to the current turn. Throws as LeerFigurasReporteX1Z1.
+LineasParalelasVivas LeerLineasParalelasVivas(int iTipo, const AlcanceReporte& alcance, bool bParcial);
+
+// The voucher amount of a scope in its three parts: the live card-voucher sale
+// lines (with their percentages), less the card money taken on cash sales (rows
+// with an issuer), plus the voucher money of the liquidations (document '14').
+struct PartesVoucher {
+    double nLineas = 0;
+    double nEmisor = 0;
+    double nLiquidacion = 0;
+    double Total() const { return nLineas - nEmisor + nLiquidacion; }
+};
+// bParcial limits them to the current turn. Throws as LeerFigurasReporteX1Z1.
+PartesVoucher LeerPartesVoucher(const AlcanceReporte& alcance, bool bParcial);
+
 // The figures of a scope. bParcial limits the blocks of a turn's report to the
 // current turn; bZ adds the Z1 sections. `logistica` is the back office's open
 // connection for the annulment checks of the advance payments (blocks 02 and 06),
