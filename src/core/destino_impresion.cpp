@@ -163,6 +163,23 @@ bool EnviarTrabajo(const QString& archivoTrabajo, const QString& puerto, const Q
 {
     QString descartado;
     QString& err = error ? *error : descartado;
+    QByteArray bytes;
+    if (ResolverPuerto(puerto).tipo == DestinoImpresion::Tipo::Ruta) {
+        QFile origen(archivoTrabajo);
+        if (!origen.open(QIODevice::ReadOnly)) {
+            err = QStringLiteral("No se pudo leer ") + archivoTrabajo + QStringLiteral(": ") + origen.errorString();
+            return false;
+        }
+        bytes = origen.readAll();
+    }
+    return EnviarTrabajo(archivoTrabajo, bytes, puerto, nombreTrabajo, &err);
+}
+
+bool EnviarTrabajo(const QString& archivoTrabajo, const QByteArray& bytes, const QString& puerto,
+                   const QString& nombreTrabajo, QString* error)
+{
+    QString descartado;
+    QString& err = error ? *error : descartado;
     const DestinoImpresion destino = ResolverPuerto(puerto);
     switch (destino.tipo) {
     case DestinoImpresion::Tipo::Invalido:
@@ -173,12 +190,6 @@ bool EnviarTrabajo(const QString& archivoTrabajo, const QString& puerto, const Q
     case DestinoImpresion::Tipo::Ruta:
         break;
     }
-    QFile origen(archivoTrabajo);
-    if (!origen.open(QIODevice::ReadOnly)) {
-        err = QStringLiteral("No se pudo leer ") + archivoTrabajo + QStringLiteral(": ") + origen.errorString();
-        return false;
-    }
-    const QByteArray bytes = origen.readAll();
     return EnviarARuta(destino.valor, bytes, nombreTrabajo, &err);
 }
 

@@ -61,6 +61,11 @@ DestinoImpresion ResolverPuerto(const QString& puerto);
 // the job, lp missing).
 bool EnviarTrabajo(const QString& archivoTrabajo, const QString& puerto,
                    const QString& nombreTrabajo, QString* error);
+// The same when the caller holds the job's bytes (those of `archivoTrabajo`): a
+// path destination takes them as they are, without reading the file again; a
+// queue takes the file.
+bool EnviarTrabajo(const QString& archivoTrabajo, const QByteArray& bytes, const QString& puerto,
+                   const QString& nombreTrabajo, QString* error);
 
 // The program that hands a job to a CUPS queue ("lp" unless set). Tests point it
 // at a recording script; an empty name restores "lp".

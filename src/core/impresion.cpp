@@ -149,12 +149,13 @@ QString NombrePropio(short nImpresora)
     return nImpresora == 1 ? Estado().kPAR_IMPRESORA : Estado().kPAR_IMPRESORA_ALTERNA;
 }
 
-bool Enviar(const QString& archivo, short nImpresora, const QString& puertoActual,
+// Sends the job just written to `archivo`, whose bytes the caller still holds.
+bool Enviar(const QString& archivo, const QByteArray& bytes, short nImpresora, const QString& puertoActual,
             const QString& puertoPrinter, const QString& nombreTrabajo)
 {
     const QString puerto = PuertoDeImpresora(nImpresora, NombrePropio(nImpresora), puertoActual, puertoPrinter);
     QString error;
-    if (!EnviarTrabajo(archivo, puerto, nombreTrabajo, &error))
+    if (!EnviarTrabajo(archivo, bytes, puerto, nombreTrabajo, &error))
         return Fallo(error);
     return true;
 }
@@ -393,9 +394,9 @@ QString SiguienteCorrelativo(short nImpresora)
             siguiente = 1;
     }
 
-    const QString sentencia = QStringLiteral("UPDATE _tmp1 set idct=") + QString::number(siguiente)
-                              + QStringLiteral(" ") + QStringLiteral("WHERE prn=") + QString::number(nImpresora);
-    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sentencia, true))
+    // Bound values: one prepared statement serves every ticket.
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE _tmp1 set idct=? WHERE prn=?"),
+                                     {siguiente, static_cast<int>(nImpresora)}, true))
         return falla();
     return (QStringLiteral("000000") + QString::number(siguiente)).right(6);
 }
@@ -409,7 +410,8 @@ bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombre
     const QString nombre = NombreTrabajo(nombreTrabajo);
     const QString archivo = CarpetaTrabajos() + QLatin1Char('/') + nombre + QStringLiteral(".prn");
     QString error;
-    if (!EscribirArchivo(archivo, kInicializar + BytesImpresora(texto) + kFinLinea + AvancePapel() + kCorte, &error))
+    const QByteArray trabajo = kInicializar + BytesImpresora(texto) + kFinLinea + AvancePapel() + kCorte;
+    if (!EscribirArchivo(archivo, trabajo, &error))
         return Fallo(error);
 
     const EstadoPrograma& e = Estado();
@@ -419,7 +421,7 @@ bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombre
               + QStringLiteral(";printer.Port:") + puertoActual + QStringLiteral(";psPuertoPrint:") + puertoPrinter
               + QStringLiteral(";kPAR_IMPRESORA_ALTERNA:") + e.kPAR_IMPRESORA_ALTERNA
               + QStringLiteral(";NameArchivo:") + archivo + QStringLiteral(";"));
-    return Enviar(archivo, nImpresora, puertoActual, puertoPrinter, nombre);
+    return Enviar(archivo, trabajo, nImpresora, puertoActual, puertoPrinter, nombre);
 }
 
 bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo, const QString& nombreTrabajo)
@@ -471,7 +473,7 @@ bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo,
         GrabarLog(QStringLiteral("p:") + QString::number(nImpresora) + QStringLiteral(";kPAR_IMPRESORA:")
                   + e.kPAR_IMPRESORA + QStringLiteral(";printer.Port:") + puertoActual
                   + QStringLiteral(";psPuertoPrint:") + puertoPrinter + QStringLiteral(";"));
-        if (!Enviar(archivo, nImpresora, puertoActual, puertoPrinter, nombre))
+        if (!Enviar(archivo, trabajo, nImpresora, puertoActual, puertoPrinter, nombre))
             return false;
         envio.nEnviados = i + 1;
         if (i == nUltimo) {

@@ -78,8 +78,11 @@ QVariant Texto(const QString& texto)
 
 QString Version()
 {
-    const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
-    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    static const QString version = [] {
+        const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
+        return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    }();
+    return version;
 }
 
 // What the back office says for this sale: its clock and the desk's highest factura
