@@ -14,9 +14,12 @@
 //   p2  the title ("U$(TC: rate)" for cash sales with dollars, "VOUCHER", "O/C",
 //       "N/C", "PADE", "PADV", "LIQPAD"), centred, or nothing;
 //   p3  the table "Producto         Cant Precio  SubTotal " between dash lines
-//       (a LIQPAD lists the lines of each consumption note it settles; PADE and
-//       PADV only a dash line);
-//   p4  totals and payments of the kind;
+//       (a LIQPAD lists the lines of each consumption note it settles, each note
+//       closed by " AV./ITEM" with the quantity of its last line; PADE and PADV
+//       only a dash line);
+//   p4  totals and payments of the kind (a LIQPAD's " SUB/TOTL" is what its
+//       notes come to, their discounts taken off; a voucher sale whose cards pay
+//       more than the total shows the excess handed back as " VUELTO");
 //   p5  " ITEM" with the quantity of items, when there are any;
 //   p6  date and time (local clock), [supervisor], cashier line, print
 //       correlative and, for the sales, the foot.
