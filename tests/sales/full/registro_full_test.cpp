@@ -228,6 +228,26 @@ TEST_F(RegistroFullTest, DocumentoDeVentaTrasUnaLiquidacion)
     // The blank liquidation figures read "0.00" from now on.
     EXPECT_EQ(v.txtliqefectivosoles, QStringLiteral("0.00"));
     EXPECT_EQ(v.ttxliqvueltodolares, QStringLiteral("0.00"));
+
+    // After a LIQPAD paid by cards the document goes on as a voucher sale with
+    // the LIQPAD's split: its rows name the cards, no cash was taken.
+    VentaFull t = VentaSimple(kTipoVoucher);
+    t.bLiquidaNC = true;
+    t.txtLiq = QStringLiteral("58");
+    t.piEmitevoucher = 1;
+    t.prsPagoTarjeta = std::vector<PagoTarjeta>{{QStringLiteral("VISA"), QStringLiteral("6.00"), QStringLiteral("Soles"),
+                                                 QStringLiteral("001")}};
+    t.txtliqpade = QStringLiteral("30.00");
+    const ResultadoRegistroFull rt = Registrar(t);
+    ASSERT_TRUE(rt.bGrabada);
+    const auto filasTarjeta = FilasOperacion(rt.nOperCode);
+    ASSERT_EQ(filasTarjeta.size(), 1u);
+    EsperarFila(filasTarjeta[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 58}, {"cEmisor", ",001"}, {"cProdCode", 13}},
+                "producto");
+    EXPECT_TRUE(rt.sTicket.contains(QStringLiteral(" TOTAL VTA                        6.00\r\n"
+                                                   " VISA                             6.00\r\n"
+                                                   " PADE/PADV                       30.00\r\n")))
+        << rt.sTicket.toStdString();
 }
 
 // ---------------------------------------------------------------- parallel operations
