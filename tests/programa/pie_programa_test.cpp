@@ -5,6 +5,9 @@
 
 #include "core/estado.h"
 #include "core/pie_ticket.h"
+#include "sales/full/registro_full.h"
+#include "sales/full/ticket_full.h"
+#include "sales/full/venta_full_prueba.h"
 #include "sales/quick/registro_venta.h"
 #include "sales/quick/ticket_rapido.h"
 #include "support/carpeta_prueba.h"
@@ -85,6 +88,71 @@ TEST(PieDelPrograma, UnaVentaGrabadaImprimeElPieDeEsteProgramaEnElTrabajo)
     const QByteArray pie = Golden(QStringLiteral("programa/pie_") + kPrograma + QStringLiteral(".txt"));
     EXPECT_TRUE(bytes.contains(QByteArray("\r\n\r\n   ") + pie + QByteArray("\r\n").repeated(9) + "\x1D\x56\x01\r\n"))
         << bytes.right(200).toHex(' ').toStdString();
+}
+
+TEST(PieDelPrograma, UnTicketEnteroDeLaPantallaFull)
+{
+    DatosTicketFull d;
+    d.iTipoVenta = 5;
+    d.cabecera = {QStringLiteral("PARQUE DE DIVERSIONES"), QStringLiteral("RUC 20123456789")};
+    d.sTarjeta = QStringLiteral("00000123");
+    d.sNombres = QStringLiteral("QUISPE MAMANI ROSA");
+    d.sSerie = QStringLiteral("005");
+    d.nNumero = 7;
+    d.sSerieImpresora = QStringLiteral("FFCF123456");
+    d.nTipoCambio = 3;
+    d.lineas = {{QStringLiteral("ENTRADA ADULTO"), 2, 20, 0, false, 0, 6.10}};
+    d.txtSoles = QStringLiteral("40.00");
+    d.txtEfectivoSoles = QStringLiteral("50.00");
+    d.iEfectivo = 50;
+    d.iVuelto = 10;
+    d.sPorcServ = QStringLiteral("10");
+    d.sUsuario = QStringLiteral("cajero01");
+    d.sCaja = QStringLiteral("05");
+    d.sTurno = QStringLiteral("01");
+    d.sVersion = QStringLiteral("2.1.0");
+    d.momento = QDateTime(QDate(2026, 12, 10), QTime(14, 5, 33));
+    d.idioma = QLocale(QLocale::Spanish, QLocale::Peru);
+    d.sCorrelativo = QStringLiteral("000042");
+    d.sPie = PieTicket();
+    prueba::EsperarComoGolden(TextoTicketFull(d),
+                              QStringLiteral("programa/ticket_full_") + kPrograma + QStringLiteral(".txt"));
+}
+
+TEST(PieDelPrograma, UnaOperacionDeLaPantallaFullImprimeElPieDeEsteProgramaEnElTrabajo)
+{
+    prueba::CarpetaPrograma carpeta;
+    prueba::SalidaImpresion salida;
+    salida.pdf.lista = {{QStringLiteral("Caja"), QStringLiteral("USB001")}};
+    prueba::CajaDeVenta(QStringLiteral("02"));
+    EstadoPrograma& e = Estado();
+    e.pnFlagCortaPapel = 1;
+    e.pnFlagCortaPapelALT = 1;
+    e.psCnnLogistica = prueba::CadenaServidorCaido();
+    e.psCnnCliente = prueba::CadenaServidorCaido();
+    salida.Impresora2(QStringLiteral("spool2/"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N', PuertoPrinter='")
+                     + salida.Ruta(QStringLiteral("spool/")) + QStringLiteral("'"));
+    prueba::ProductosFull(carpeta);
+
+    for (const int tipo : {kTipoEfectivo, kTipoOC}) {
+        VentaFull v = prueba::OperacionFull(tipo);
+        prueba::LineaFull(v, 13, QStringLiteral("GASEOSA"), 1, 3);
+        CalculaTotales(v);
+        ASSERT_TRUE(RegistrarOperacionFull(v, nullptr).bGrabada);
+    }
+    const QStringList ventas = salida.Trabajos(QStringLiteral("spool"));
+    const QStringList paralelas = salida.Trabajos(QStringLiteral("spool2"));
+    ASSERT_EQ(ventas.size(), 1);
+    ASSERT_EQ(paralelas.size(), 1);
+    // A sale's job ends with the foot, then the paper feed and the cut; a parallel
+    // operation's has no foot.
+    const QByteArray pie = Golden(QStringLiteral("programa/pie_") + kPrograma + QStringLiteral(".txt"));
+    const QByteArray corte = QByteArray("\r\n").repeated(9) + "\x1D\x56\x01\r\n";
+    const QByteArray venta = salida.Leer(QStringLiteral("spool/") + ventas[0]);
+    EXPECT_TRUE(venta.endsWith(QByteArray("\r\n\r\n") + pie + corte)) << venta.right(200).toHex(' ').toStdString();
+    const QByteArray oc = salida.Leer(QStringLiteral("spool2/") + paralelas[0]);
+    EXPECT_TRUE(oc.endsWith(QByteArray("Correlativo: 000001") + corte)) << oc.right(200).toHex(' ').toStdString();
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "sales/full/grilla_lineas.h"
 #include "sales/full/lineas_full.h"
 #include "sales/full/liquidacion_full.h"
+#include "sales/full/numeracion_full.h"
 #include "sales/full/registro_full.h"
 #include "sales/quick/busqueda.h"
 #include "sales/quick/caja_rapida.h"
@@ -176,6 +177,7 @@ void AbrirCajaFullConTraspaso(const TraspasoVentaFull& traspaso)
 
 void RegistrarCajaFull()
 {
+    EstablecerRegistroFull(RegistrarOperacionFull);
     Ventanas().CajaFull = [](QWidget* padre) { MostrarCajaRegistradoraFull(padre); };
     EstablecerPantallaFull([](const TraspasoVentaFull& t) { AbrirCajaFullConTraspaso(t); });
 }
@@ -691,6 +693,8 @@ void frmCajaRegistradoraFull::Inicio()
     SeleccionarSitio(-1);
     MostrarListas();
     CargarReglaPunto(true);
+    // The back office's highest numbers, read while the cashier keys the operation.
+    PrepararVentaFull(e.psCaja);
 }
 
 void frmCajaRegistradoraFull::LlenarTiposVenta()
@@ -1209,6 +1213,8 @@ void frmCajaRegistradoraFull::Registrar()
         // Not recorded: the same sale, of the same kind, for the next attempt.
         venta_.iTipoVenta = tipo;
         Mostrar();
+        if (r.sFoco == QLatin1String("txtPagoAdelantado") && txtPagoAdelantado_->isVisible())
+            txtPagoAdelantado_->setFocus(Qt::OtherFocusReason);
         return;
     }
     TrasRegistrar(r);

@@ -1,8 +1,28 @@
 #include "sales/full/registro_full.h"
 
+#include <QDateTime>
+#include <QSqlError>
 #include <QString>
+#include <QVersionNumber>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "core/clsDBAdmin.h"
+#include "core/configuracion.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/fecha_servidor.h"
+#include "core/formato.h"
+#include "core/frmAutorizarOperacion.h"
+#include "core/impresion.h"
+#include "core/pie_ticket.h"
 #include "core/programa.h"
+#include "core/puntos.h"
+#include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
+#include "sales/full/numeracion_full.h"
+#include "sales/quick/caja_rapida.h"
 #include "sales/full/venta_full.h"
 
 namespace teskpos {
@@ -13,6 +33,536 @@ RegistroFull& Registro()
 {
     static RegistroFull registro;
     return registro;
+}
+
+const QString kCero = QStringLiteral("0.00");
+
+// ---- local statements (each served by the key or an index)
+
+const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
+const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+const QString kSqlAnterior = QStringLiteral(
+    "SELECT cOperTipo,dOperFech,nTarjNumb,nMoneda,nMontoSoles,nMontoDolares,nEfectivoSoles,sGlosa "
+    "FROM OPERACIONPARALELA WHERE cOperCode=?");
+const QString kSqlParalela = QStringLiteral(
+    " INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, nTarjNumb,"
+    " nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, nVueltoSoles, sGlosa,"
+    " cEstado, cCajaCodi, cFlagSincronizacion, cTurnoCodi, cUserDesc, cOpercodeRela, "
+    " nEfectivoDolares, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo ) "
+    " VALUES"
+    " (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', ?, '0', ?, ?, ? ,? ,?,?,?,?)");
+const QString kSqlLineaParalela = QStringLiteral(
+    " INSERT INTO OPERACIONPARALELAPRODUCTO (cAlmaCode, cOperCode, cProdCode, nProdCant,"
+    " nProdPrecUnit, nDscto, nServicio,cSupervisor)"
+    " VALUES"
+    " (?, ?, ?, ?, ?, ?,?,?)");
+const QString kSqlDineroParalela = QStringLiteral(
+    " INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit,"
+    " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nmontosoles, nVueltoDolares,  cDocSerie, "
+    "cDoccodigo, cdocTipo, cOpercodeAnula, IdLocal) "
+    " VALUES"
+    " (?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?,? ,?, ?, ?, ?, ?, ?)");
+const QString kSqlTarjetaParalela = QStringLiteral(
+    " INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit,"
+    " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nmontosoles, nVueltoDolares,  cDocSerie, "
+    "cDoccodigo, cdocTipo, cOpercodeAnula, cemisor, IdLocal) "
+    " VALUES"
+    " (?, ?, ?, 0, 1, 0, 0, ?, 2, ?, ?,? ,0, ?, ?, ?, ?, '', ?)");
+const QString kSqlLiquidada = QStringLiteral(" UPDATE OPERACIONPARALELA SET cEstado = '2' WHERE cOperCode = ?");
+const QString kSqlLiquidar =
+    QStringLiteral(" UPDATE OPERACIONPARALELA SET cOpercodeRela = ?, cEstado = '2' WHERE cOperCode = ?");
+const QString kSqlLineaVenta = QStringLiteral(
+    " INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+    " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nDscto, nServicio, cDocCodigo, cRuc, cDocSerie, "
+    "cDocTipo, cEmisor, cOpercodeanula, idLocal,cSupervisor) "
+    " VALUES"
+    " (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,?)");
+const QString kSqlDineroVenta = QStringLiteral(
+    " INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit,"
+    " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi,nmontosoles, nVueltoDolares, cDocCodigo, cRuc, "
+    "cDocSerie, cDocTipo,cEmisor, cOpercodeAnula, IdLocal) "
+    " VALUES"
+    " (?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?,? ,?, ?, ?, ?, ?, ?, ?, ?)");
+// The lines of a consumption note a LIQPAD settles, in the order they were taken.
+const QString kSqlLineasNota = QStringLiteral(
+    " SELECT O.cOperCode, O.cProdCode, O.nProdCant, O.nProdPrecUnit, O.nDscto, P.sProdDesc, P.sProdDescCrta"
+    " FROM OperacionParalelaProducto O LEFT JOIN Producto P"
+    " ON O.cProdCode = P.cProdCode AND O.cAlmaCode = P.cAlmaCode"
+    " Where O.cOperCode = ? ORDER BY O.nItem");
+
+// ---- values
+
+double Numero(const QString& texto)
+{
+    return NumeroCelda(texto);
+}
+
+qint64 Entero(double valor)
+{
+    return static_cast<qint64>(std::llround(valor));
+}
+
+qint64 Centimos(double valor)
+{
+    return std::llround(formato::Redondear(valor, 2) * 100);
+}
+
+// A text column the rows write as '' rather than Null, trimmed as the templates
+// always wrote their values.
+QVariant Texto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
+}
+
+QString Version()
+{
+    const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
+    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+}
+
+bool EsTipoQueGraba(int tipo)
+{
+    switch (tipo) {
+    case kTipoEfectivo:
+    case kTipoVoucher:
+    case kTipoOC:
+    case kTipoNC:
+    case kTipoPADE:
+    case kTipoPADV:
+    case kTipoLIQPAD: return true;
+    default: return false;
+    }
+}
+
+// Sale kinds 4 to 8 become the parallel operations 20 to 24.
+int TipoOperacion(int tipoVenta)
+{
+    return tipoVenta >= kTipoOC ? tipoVenta - kTipoOC + 20 : tipoVenta;
+}
+
+QString TipoDocumento(int tipo, bool bFactura)
+{
+    switch (tipo) {
+    case 20: return kDocOC;
+    case 21: return kDocNC;
+    case 22: return kDocPADE;
+    case 23: return kDocPADV;
+    case 24: return kDocLIQPAD;
+    default: return bFactura ? kDocFactura : kDocBoleta;
+    }
+}
+
+// A cell read as the totals read it: a quantity never written counts 1, an empty
+// one 0.
+double NumeroDeCelda(const AlmacenLineas& gfax, int fila, int columna, const QString& siNuncaEscrita)
+{
+    const CeldaLinea& celda = gfax.Celda(fila, columna);
+    if (!celda)
+        return Numero(siNuncaEscrita);
+    return Numero(*celda);
+}
+
+// One line of the operation (the screen's aLineas with the cells the rows take).
+struct LineaRegistro {
+    qint64 nProdCode = 0;
+    QString sDescripcion;
+    double nPrecio = 0;
+    double nCantidad = 0;
+    double nPorcentaje = 0; // signed
+    bool bServicio = false;
+    double nMontoServicio = 0;
+    double nIgv = 0;
+};
+
+std::vector<LineaRegistro> LeerLineas(const AlmacenLineas& gfax)
+{
+    std::vector<LineaRegistro> lineas;
+    for (int f = 0; f < gfax.Filas(); ++f) {
+        LineaRegistro l;
+        l.nProdCode = Entero(Numero(gfax.Texto(f, kColCodigo)));
+        l.sDescripcion = gfax.Texto(f, kColDescripcion);
+        l.nPrecio = NumeroDeCelda(gfax, f, kColPrecio, kCero);
+        l.nCantidad = NumeroDeCelda(gfax, f, kColCantidad, QStringLiteral("1.00"));
+        const double porcentaje = NumeroDeCelda(gfax, f, kColPorcentaje, kCero);
+        l.nPorcentaje = gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+") ? porcentaje : -porcentaje;
+        l.bServicio = gfax.Texto(f, kColServicio).trimmed() == QLatin1String("SI");
+        l.nMontoServicio = Numero(gfax.Texto(f, kColMontoServicio));
+        l.nIgv = Numero(gfax.Texto(f, kColIgv));
+        lineas.push_back(l);
+    }
+    return lineas;
+}
+
+// The money of the operation.
+struct Montos {
+    double totalSoles = 0;
+    double totalDolares = 0;
+    double efectivoSoles = 0;   // iEfectivo
+    double efectivoDolares = 0;
+    double vueltoSoles = 0;     // iVuelto
+    double vueltoDolares = 0;   // iVueltoDolares
+    int moneda = 0;             // PADE, PADV: 1 soles, 2 dollars
+    qint64 relacionada = 0;
+};
+
+Montos CalcularMontos(const VentaFull& v, int tipo)
+{
+    const double tc = Estado().pnTipoCambio;
+    Montos m;
+    const bool bVoucherLiq = v.piEmitevoucher == 1;
+    switch (tipo) {
+    case 1:
+    case 2:
+    case 5: {
+        const bool bLiq = bVoucherLiq && v.bLiquidaNC;
+        m.totalSoles = MontoCaja(v.txtSoles);
+        m.efectivoSoles = MontoCaja(bLiq ? v.txtliqefectivosoles : v.txtEfectivoSoles);
+        m.efectivoDolares = MontoCaja(bLiq ? v.txtliqefectivodolares : v.txtEfectivoDolares);
+        m.vueltoSoles = MontoCaja(bLiq ? v.txtliqvueltosoles : v.txtVueltoSoles);
+        m.vueltoDolares = MontoCaja(bLiq ? v.ttxliqvueltodolares : v.txtVueltoDolares);
+        break;
+    }
+    case 20:
+    case 21:
+        m.totalSoles = MontoCaja(v.txtSoles);
+        m.totalDolares = MontoCaja(v.txtDolares);
+        m.efectivoSoles = MontoCaja(v.txtEfectivoSoles);
+        m.efectivoDolares = std::max(0.0, MontoCaja(v.txtEfectivoDolares));
+        m.vueltoSoles = MontoCaja(v.txtVueltoSoles);
+        m.vueltoDolares = MontoCaja(v.txtVueltoDolares);
+        if (tipo == 21)
+            m.relacionada = Entero(Numero(v.txtTX));
+        else if (v.bLiquidaNC && !v.txtLiq.trimmed().isEmpty())
+            m.relacionada = Entero(Numero(v.txtLiq));
+        break;
+    case 24:
+        m.totalSoles = MontoCaja(v.txtSoles);
+        m.totalDolares = MontoCaja(v.txtDolares);
+        m.efectivoSoles = MontoCaja(bVoucherLiq ? v.txtliqefectivosoles : v.txtEfectivoSoles);
+        m.efectivoDolares = std::max(0.0, MontoCaja(bVoucherLiq ? v.txtliqefectivodolares : v.txtEfectivoDolares));
+        m.vueltoSoles = MontoCaja(bVoucherLiq ? v.txtliqvueltosoles : v.txtVueltoSoles);
+        m.vueltoDolares = MontoCaja(bVoucherLiq ? v.ttxliqvueltodolares : v.txtVueltoDolares);
+        break;
+    case 22:
+    case 23: {
+        const double soles = MontoCaja(v.txtPagoAdelantado);
+        const double dolares = MontoCaja(v.txtPADEDolares);
+        m.efectivoSoles = soles;
+        m.efectivoDolares = dolares;
+        if (dolares > 0) {
+            m.moneda = 2;
+            m.totalDolares = dolares;
+            m.totalSoles = formato::RedondearPorFormato(dolares * tc, 2);
+        } else if (soles > 0) {
+            m.moneda = 1;
+            m.totalSoles = soles;
+            m.totalDolares = tc != 0 ? formato::RedondearPorFormato(soles / tc, 2) : 0;
+        }
+        break;
+    }
+    default: break;
+    }
+    m.vueltoSoles = std::max(0.0, m.vueltoSoles);
+    m.vueltoDolares = std::max(0.0, m.vueltoDolares);
+    return m;
+}
+
+// Cash received less change given is the total (cash sales and O/C).
+bool CalculoCuadra(const Montos& m)
+{
+    const double tc = Estado().pnTipoCambio;
+    const double recibido = formato::Redondear(m.efectivoDolares * tc + m.efectivoSoles, 2);
+    const double devuelto = formato::Redondear(m.vueltoDolares * tc + m.vueltoSoles, 2);
+    return Centimos(recibido - devuelto) == Centimos(m.totalSoles);
+}
+
+double SumaTarjetas(const VentaFull& v)
+{
+    double suma = 0;
+    if (v.prsPagoTarjeta)
+        for (const PagoTarjeta& p : *v.prsPagoTarjeta)
+            suma += Numero(p.Pago);
+    return suma;
+}
+
+// Everything the transaction needs, settled before it.
+struct Operacion {
+    int tipo = 0;
+    int tipoFila = 1;            // 1 EFECTIVO, 2 VOUCHER (sales)
+    bool bParalela = false;
+    QString sRuc;
+    QString sTipoDoc;
+    QString sFecha;
+    QString sTarjeta;
+    QVariant idLocal;
+    QString sGlosa;
+    short nImpresora = 1;
+    std::vector<LineaRegistro> lineas;
+    Montos montos;
+    qint64 maximoLogistica = 0;
+    QString sTiposTarjeta;       // sales: "," + code of each card
+    double montoTarjetas = 0;
+};
+
+// What the transaction settled.
+struct Grabacion {
+    qint64 nOperCode = 0;
+    NumeroDocumento documento;
+    QString sTicket;
+};
+
+enum class Resultado { Grabada, Fallo, Repetida };
+
+// The PADV recorded just before is this one: the same minute, card, currency,
+// amounts, cash and gloss.
+std::optional<bool> EsPadvRepetido(const Operacion& o, qint64 nOperCode)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAnterior, {nOperCode - 1}, rs))
+        return std::nullopt;
+    if (rs.Vacio())
+        return false;
+    const auto campo = [&rs](const char* nombre) { return rs.Campo(QString::fromLatin1(nombre)); };
+    const auto centimos = [&](const char* nombre) { return Centimos(Numero(NuloACadena(campo(nombre)))); };
+    return Entero(Numero(NuloACadena(campo("cOperTipo")))) == 23
+           && NuloACadena(campo("dOperFech")).left(16) == o.sFecha.left(16)
+           && NuloACadena(campo("nTarjNumb")) == o.sTarjeta
+           && Entero(Numero(NuloACadena(campo("nMoneda")))) == o.montos.moneda
+           && centimos("nMontoSoles") == Centimos(o.montos.totalSoles)
+           && centimos("nMontoDolares") == Centimos(o.montos.totalDolares)
+           && centimos("nEfectivoSoles") == Centimos(o.montos.efectivoSoles)
+           && NuloACadena(campo("sGlosa")) == o.sGlosa.trimmed();
+}
+
+bool Ejecutar(const QString& sql, const QVariantList& valores)
+{
+    return DBAdmin().EjecutarSentencia(CnnLocal(), sql, valores, true);
+}
+
+bool GrabarParalela(const VentaFull& v, const Operacion& o, const Grabacion& g)
+{
+    const EstadoPrograma& e = Estado();
+    const Montos& m = o.montos;
+    const NumeroDocumento& d = g.documento;
+    if (!Ejecutar(kSqlParalela, {g.nOperCode, o.tipo, Texto(o.sFecha), Texto(o.sTarjeta), m.moneda, m.totalSoles,
+                                 m.totalDolares, m.efectivoSoles, m.vueltoSoles, Texto(o.sGlosa), Texto(e.psCaja),
+                                 Texto(e.psTurno), Texto(e.psUsuario), m.relacionada, m.efectivoDolares,
+                                 m.vueltoDolares, Texto(d.sSerie), d.nNumero, Texto(d.sTipoDoc)}))
+        return false;
+
+    if (o.tipo == 20 || o.tipo == 21) {
+        const double servicio = Numero(e.psPorcServ);
+        for (const LineaRegistro& l : o.lineas) {
+            if (!Ejecutar(kSqlLineaParalela,
+                          {Texto(e.psAlmacen), g.nOperCode, l.nProdCode, std::abs(l.nCantidad), l.nPrecio,
+                           l.nPorcentaje, l.bServicio ? servicio : 0.0,
+                           l.nPorcentaje == 0 ? QVariant(QStringLiteral("")) : Texto(v.acceso.txtsupervisor)}))
+                return false;
+        }
+    }
+
+    // The money of an O/C or LIQPAD that took or gave cash.
+    qint64 relacionadaDinero = 0;
+    if ((o.tipo == 20 || o.tipo == 24)
+        && (m.efectivoDolares > 0 || m.efectivoSoles > 0 || m.vueltoSoles > 0 || m.vueltoDolares > 0)) {
+        int tipoDinero = 1;
+        if (v.bLiquidaNC) {
+            tipoDinero = 3;
+            relacionadaDinero = Entero(Numero(v.txtLiq));
+        } else if (m.efectivoSoles == 0 && v.piEmitevoucher == 1) {
+            tipoDinero = 2;
+        }
+        if (!Ejecutar(kSqlDineroParalela, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), -m.vueltoSoles,
+                                           m.efectivoDolares, Texto(o.sFecha), tipoDinero, Texto(e.psCaja),
+                                           Texto(e.psTurno), m.efectivoSoles, m.vueltoDolares, Texto(d.sSerie),
+                                           d.nNumero, Texto(d.sTipoDoc), relacionadaDinero, o.idLocal}))
+            return false;
+    }
+
+    // The card payments of an accepted split.
+    if (v.piEmitevoucher == 1) {
+        if (!Ejecutar(kSqlTarjetaParalela, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), Texto(o.sFecha),
+                                            Texto(e.psCaja), Texto(e.psTurno), o.montoTarjetas, Texto(d.sSerie),
+                                            d.nNumero, Texto(d.sTipoDoc), relacionadaDinero, o.idLocal}))
+            return false;
+    }
+
+    // A LIQPAD settles itself and every operation it lists.
+    if (o.tipo == 24) {
+        if (!Ejecutar(kSqlLiquidada, {g.nOperCode}))
+            return false;
+        for (const auto& lista : v.lvwTX)
+            for (const FilaLiquidacion& fila : lista)
+                if (!Ejecutar(kSqlLiquidar, {g.nOperCode, Entero(Numero(fila.cOperCode))}))
+                    return false;
+    }
+    return true;
+}
+
+bool GrabarVenta(const VentaFull& v, const Operacion& o, const Grabacion& g)
+{
+    const EstadoPrograma& e = Estado();
+    const NumeroDocumento& d = g.documento;
+    const qint64 relacionada = v.bLiquidaNC ? Entero(Numero(v.txtLiq)) : 0;
+    const double servicio = Numero(e.psPorcServ);
+    const int tipoFila = v.bLiquidaNC ? 3 : o.tipoFila;
+    for (const LineaRegistro& l : o.lineas) {
+        if (!Ejecutar(kSqlLineaVenta,
+                      {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), Texto(e.psAlmacen), l.nProdCode,
+                       l.nCantidad, l.nPrecio, Texto(o.sFecha), tipoFila, Texto(e.psCaja), Texto(e.psTurno),
+                       l.nPorcentaje, l.bServicio ? servicio : 0.0, d.nNumero, Texto(o.sRuc), Texto(d.sSerie),
+                       Texto(d.sTipoDoc), Texto(o.sTiposTarjeta), relacionada, o.idLocal,
+                       l.nPorcentaje == 0 ? QVariant(QStringLiteral("")) : Texto(v.acceso.txtsupervisor)}))
+            return false;
+    }
+
+    // The money row: what the cash boxes hold when cash was taken or change given.
+    const double efectivoDolares = MontoCaja(v.txtEfectivoDolares);
+    const double efectivoSoles = MontoCaja(v.txtEfectivoSoles);
+    const double vueltoSoles = std::max(0.0, MontoCaja(v.txtVueltoSoles));
+    const double vueltoDolares = std::max(0.0, MontoCaja(v.txtVueltoDolares));
+    if (efectivoDolares > 0 || efectivoSoles > 0 || vueltoSoles > 0 || vueltoDolares > 0) {
+        if (!Ejecutar(kSqlDineroVenta, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), -vueltoSoles,
+                                        efectivoDolares, Texto(o.sFecha), v.bLiquidaNC ? 3 : 1, Texto(e.psCaja),
+                                        Texto(e.psTurno), efectivoSoles, vueltoDolares, d.nNumero, Texto(o.sRuc),
+                                        Texto(d.sSerie), Texto(d.sTipoDoc), Texto(o.sTiposTarjeta), relacionada,
+                                        o.idLocal}))
+            return false;
+    }
+    return true;
+}
+
+// The lines of the consumption notes a LIQPAD settles. std::nullopt when a query
+// failed (its message has been shown).
+std::optional<std::vector<NotaConsumoTicket>> LeerNotas(const VentaFull& v)
+{
+    std::vector<NotaConsumoTicket> notas;
+    for (const FilaLiquidacion& fila : v.lvwTX[1]) {
+        NotaConsumoTicket nota;
+        nota.cOperCode = Entero(Numero(fila.cOperCode));
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLineasNota, {nota.cOperCode}, rs))
+            return std::nullopt;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            LineaNotaTicket l;
+            l.nCantidad = formato::Redondear(Numero(NuloACadena(rs.Campo(QStringLiteral("nProdCant")))), 0);
+            l.nPrecio = Numero(NuloACadena(rs.Campo(QStringLiteral("nProdPrecUnit"))));
+            l.nDscto = Numero(NuloACadena(rs.Campo(QStringLiteral("nDscto"))));
+            l.sDescripcion = NuloACadena(rs.Campo(QStringLiteral("sProdDescCrta")));
+            nota.lineas.push_back(l);
+        }
+        notas.push_back(nota);
+    }
+    return notas;
+}
+
+// The ticket's data but for the number, the correlative and the notes.
+DatosTicketFull DatosTicket(const VentaFull& v, const Operacion& o)
+{
+    const EstadoPrograma& e = Estado();
+    const Montos& m = o.montos;
+    DatosTicketFull t;
+    t.iTipoVenta = o.tipo;
+    t.cabecera = LineasCabecera();
+    t.sRuc = o.sRuc;
+    t.sTarjeta = o.sTarjeta;
+    t.sNombres = v.txtNombres;
+    t.sSerieImpresora = o.nImpresora == 1 ? e.psSerieImpresora1 : e.psSerieImpresora2;
+    t.nDolaresRecibidos = m.efectivoDolares;
+    t.nTipoCambio = e.pnTipoCambio;
+    for (const LineaRegistro& l : o.lineas)
+        t.lineas.push_back(
+            {l.sDescripcion, l.nCantidad, l.nPrecio, l.nPorcentaje, l.bServicio, l.nMontoServicio, l.nIgv});
+    t.txtSoles = v.txtSoles;
+    t.txtEfectivoSoles = v.txtEfectivoSoles;
+    t.txtEfectivoDolares = v.txtEfectivoDolares;
+    t.txtTotalPA = v.txtTotalPA;
+    t.iEfectivo = m.efectivoSoles;
+    t.iVuelto = m.vueltoSoles;
+    t.iVueltoDolares = m.vueltoDolares;
+    t.bAdelantoDolares = MontoCaja(v.txtPADEDolares) > 0;
+    t.nAdelanto = t.bAdelantoDolares ? MontoCaja(v.txtPADEDolares) : MontoCaja(v.txtPagoAdelantado);
+    t.bLiquidaNC = v.bLiquidaNC;
+    t.piEmitevoucher = v.piEmitevoucher;
+    if (v.prsPagoTarjeta)
+        t.pagos = *v.prsPagoTarjeta;
+    t.liquidacion = {v.txtliqefectivosoles, v.txtliqefectivodolares, v.txtliqpade, v.txtliqvueltosoles,
+                     v.ttxliqvueltodolares};
+    t.bAcceso = v.acceso.bAcceso;
+    t.sSupervisor = v.acceso.txtsupervisor;
+    t.sPorcServ = e.psPorcServ;
+    t.sUsuario = e.psUsuario;
+    t.sCaja = e.psCaja;
+    t.sTurno = e.psTurno;
+    t.sVersion = Version();
+    t.sPie = PieTicket();
+    return t;
+}
+
+// Everything the operation writes, inside the caller's transaction.
+Resultado Grabar(const VentaFull& v, const Operacion& o, DatosTicketFull& ticket, Grabacion& g)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), o.bParalela ? kSqlMaximoParalela : kSqlMaximoOperacion, rs))
+        return Resultado::Fallo;
+    g.nOperCode = (rs.Vacio() ? 0 : Entero(Numero(NuloACadena(rs.Campo(QStringLiteral("maximo")))))) + 1;
+
+    if (o.tipo == 23) {
+        const std::optional<bool> repetido = EsPadvRepetido(o, g.nOperCode);
+        if (!repetido)
+            return Resultado::Fallo;
+        if (*repetido)
+            return Resultado::Repetida;
+    }
+
+    const EstadoPrograma& e = Estado();
+    const std::optional<NumeroDocumento> documento =
+        NumerarDocumento(o.sTipoDoc, e.psCaja, o.maximoLogistica, g.nOperCode, e.psUsuario);
+    if (!documento)
+        return Resultado::Fallo;
+    g.documento = *documento;
+
+    if (!(o.bParalela ? GrabarParalela(v, o, g) : GrabarVenta(v, o, g)))
+        return Resultado::Fallo;
+
+    // The ticket, with the stored number and the printer's next correlative.
+    if (o.tipo == 24) {
+        const std::optional<std::vector<NotaConsumoTicket>> notas = LeerNotas(v);
+        if (!notas)
+            return Resultado::Fallo;
+        ticket.notas = *notas;
+    }
+    ticket.sSerie = g.documento.sSerie;
+    ticket.nNumero = g.documento.nNumero;
+    ticket.sCorrelativo = SiguienteCorrelativo(o.nImpresora);
+    ticket.momento = MomentoTicketFull();
+    ticket.idioma = IdiomaTicketFull();
+    g.sTicket = TextoTicketFull(ticket);
+
+    if (!MarcarTicketPendiente({o.bParalela ? kOrigenParalela : kOrigenVenta, g.nOperCode, g.documento.sTipoDoc,
+                                g.documento.sSerie, g.documento.nNumero, o.sFecha}))
+        return Resultado::Fallo;
+    return Resultado::Grabada;
+}
+
+QString TextoErrorTransaccion(const QString& paso)
+{
+    return QStringLiteral("No se pudo ") + paso + QStringLiteral(" la grabación de la operación: ")
+           + CnnLocal().Bd().lastError().text();
+}
+
+void Mensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
+}
+
+// The common end: the card payments are kept only for an accepted split.
+ResultadoRegistroFull Fin(VentaFull& v, ResultadoRegistroFull r)
+{
+    if (v.piEmitevoucher != 1)
+        v.prsPagoTarjeta.reset();
+    return r;
 }
 
 } // namespace
@@ -28,6 +578,190 @@ ResultadoRegistroFull RegistrarOperacion(VentaFull& venta, QWidget* padre)
         return Registro()(venta, padre);
     OpcionNoDisponible(QStringLiteral("Registrar Operación"));
     return {};
+}
+
+QString MensajeTicketFullNoImpreso(const QString& sSerie, qint64 nNumero)
+{
+    return QStringLiteral("La operación quedó registrada con el documento ") + sSerie + QStringLiteral("-")
+           + NumeroTicketFull(nNumero) + QStringLiteral(", pero el ticket no se pudo imprimir. Puede reimprimirlo.");
+}
+
+ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
+{
+    ResultadoRegistroFull r;
+    const int tipoVenta = v.iTipoVenta;
+    if (!EsTipoQueGraba(tipoVenta))
+        return r;
+    EstadoPrograma& e = Estado();
+
+    // The code of a LIQPAD is kept only for the operation that completes it.
+    if (!v.bLiquidaNC && tipoVenta != kTipoLIQPAD)
+        v.txtLiq.clear();
+
+    if (v.piEmitevoucher != 1)
+        CalculaTotales(v);
+    ConectarBDCliente(true);
+
+    Operacion o;
+    const bool bVenta = tipoVenta == kTipoEfectivo || tipoVenta == kTipoVoucher;
+    o.sRuc = bVenta ? v.txtRUC.trimmed() : QString();
+    o.tipoFila = tipoVenta == kTipoVoucher ? 2 : 1;
+
+    // A surcharge or discount needs a supervisor.
+    for (int f = 0; f < v.gfax.Filas() && !v.acceso.bAcceso; ++f) {
+        const QString porcentaje = v.gfax.Texto(f, kColPorcentaje);
+        if (Numero(porcentaje.isEmpty() ? QStringLiteral("0") : porcentaje) != 0)
+            v.acceso.bAcceso = true;
+    }
+    if (v.acceso.bAcceso && !SolicitarAutorizacion(v.acceso, padre))
+        return Fin(v, r);
+
+    // An advance payment of something.
+    if (tipoVenta == kTipoPADE || tipoVenta == kTipoPADV) {
+        formato::ReglaNumero regla;
+        regla.bNegativo = true;
+        const auto leer = [&regla](const QString& caja) {
+            return formato::LeerNumero(caja.trimmed().isEmpty() ? kCero : caja, regla);
+        };
+        const std::optional<double> soles = leer(v.txtPagoAdelantado);
+        const std::optional<double> dolares = leer(v.txtPADEDolares);
+        r.sFoco = QStringLiteral("txtPagoAdelantado");
+        if (!soles || !dolares) {
+            Mensaje(kMensajeMontoNoValido);
+            return Fin(v, r);
+        }
+        if (*soles < 0 || *dolares < 0 || (*soles == 0 && *dolares == 0)) {
+            Mensaje(kMensajeCantidadMayorCero);
+            return Fin(v, r);
+        }
+        r.sFoco.clear();
+    }
+
+    // Cash boxes left at 0: the cashier was given exactly the total.
+    if (tipoVenta == kTipoEfectivo || tipoVenta == kTipoOC) {
+        for (QString* caja : {&v.txtEfectivoDolares, &v.txtEfectivoSoles})
+            if (caja->trimmed().isEmpty())
+                *caja = kCero;
+        if (MontoCaja(v.txtEfectivoDolares) == 0 && MontoCaja(v.txtEfectivoSoles) == 0)
+            v.txtEfectivoSoles = v.txtSoles;
+    }
+
+    o.tipo = TipoOperacion(tipoVenta);
+    o.bParalela = o.tipo >= 20;
+    o.nImpresora = o.bParalela ? 2 : 1;
+    if (o.tipo != 2 && v.piEmitevoucher != 1)
+        v.prsPagoTarjeta.reset();
+    if (o.tipo == 1 && (MontoCaja(v.txtVueltoSoles) != 0 || MontoCaja(v.txtVueltoDolares) != 0))
+        o.tipo = 5;
+    v.iTipoVenta = o.tipo;
+
+    if (o.tipo >= 22) {
+        v.nProducto = -1;
+    } else {
+        o.lineas = LeerLineas(v.gfax);
+        v.nProducto = v.gfax.UltimaFila();
+    }
+    o.sTarjeta = NormalizarTarjeta(v.txtTarjeta);
+    const QString sitio = v.txtLocal.trimmed();
+    if (const std::optional<double> id = formato::LeerNumero(sitio, {false, false, false, 0, 99999}))
+        o.idLocal = Entero(*id);
+    o.sTipoDoc = TipoDocumento(o.tipo, !o.sRuc.isEmpty());
+    o.sGlosa = o.tipo == 20 ? v.txtNombres : v.txtGlosa;
+
+    o.montos = CalcularMontos(v, o.tipo);
+    if ((o.tipo == 1 || o.tipo == 5 || o.tipo == 20) && !CalculoCuadra(o.montos)) {
+        Mensaje(kMensajeErrorCalculo);
+        return Fin(v, r);
+    }
+    if (v.piEmitevoucher == 1)
+        o.montoTarjetas = SumaTarjetas(v);
+    if (!o.bParalela && v.prsPagoTarjeta)
+        for (const PagoTarjeta& p : *v.prsPagoTarjeta)
+            o.sTiposTarjeta += QStringLiteral(",") + p.cod_tar.trimmed();
+
+    // The liquidation figures a sale (or O/C) after a LIQPAD prints.
+    if (v.bLiquidaNC && (!o.bParalela || o.tipo == 20))
+        for (QString* caja : {&v.txtliqefectivosoles, &v.txtliqefectivodolares, &v.txtliqpade, &v.txtliqvueltosoles,
+                              &v.ttxliqvueltodolares})
+            if (caja->trimmed().isEmpty())
+                *caja = kCero;
+
+    CargarCabeceraImpresion();
+    DatosTicketFull ticket = DatosTicket(v, o);
+    if (InconsistenciaVoucher(ticket))
+        Mensaje(kMensajeInconsistencia);
+
+    o.sFecha = FechaServidor().value_or(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!o.bParalela)
+        o.maximoLogistica = MaximoLogisticaFull(e.psCaja, o.sTipoDoc);
+
+    // One transaction: code, number, rows, correlative and the ticket owed.
+    clsConexion& cnn = CnnLocal();
+    if (!cnn.BeginTrans()) {
+        MsgInfo(TextoErrorTransaccion(QStringLiteral("iniciar")));
+        return Fin(v, r);
+    }
+    Grabacion g;
+    const Resultado resultado = Grabar(v, o, ticket, g);
+    if (resultado != Resultado::Grabada) {
+        cnn.RollbackTrans();
+        if (resultado == Resultado::Repetida)
+            Mensaje(kMensajeOperacionRepetida);
+        return Fin(v, r);
+    }
+    if (!cnn.CommitTrans()) {
+        MsgInfo(TextoErrorTransaccion(QStringLiteral("completar")));
+        cnn.RollbackTrans();
+        return Fin(v, r);
+    }
+
+    r.bGrabada = true;
+    r.iTipoOperacion = o.tipo;
+    r.nOperCode = g.nOperCode;
+    r.sTipoDoc = g.documento.sTipoDoc;
+    r.sSerie = g.documento.sSerie;
+    r.nNumero = g.documento.nNumero;
+    r.bNumeroCorregido = g.documento.nNumero != g.documento.nGenerado;
+    r.sFecha = o.sFecha;
+    r.sTicket = g.sTicket;
+    if (r.sTipoDoc == kDocFactura)
+        e.psSerieFactura = r.sSerie;
+    else if (r.sTipoDoc == kDocBoleta)
+        e.psSerieBoleta = r.sSerie;
+    v.txtGlosa = o.sGlosa;
+
+    AnunciarCorreccionNumero(g.documento);
+
+    // A LIQPAD leaves its figures and its code for the sales document that follows.
+    if (o.tipo == 24) {
+        if (v.piEmitevoucher != 1) {
+            const auto copia = [](const QString& caja) { return caja.trimmed().isEmpty() ? kCero : caja; };
+            v.txtliqefectivodolares = copia(v.txtEfectivoDolares);
+            v.txtliqefectivosoles = copia(v.txtEfectivoSoles);
+            v.txtliqvueltosoles = copia(v.txtVueltoSoles);
+            v.ttxliqvueltodolares = copia(v.txtVueltoDolares);
+        }
+        v.txtliqpade = v.txtTotalPA.trimmed().isEmpty() ? kCero : v.txtTotalPA;
+        v.txtLiq = QString::number(g.nOperCode);
+        r.cOperCodeLiquidacion = g.nOperCode;
+    }
+
+    if (LeerConfig(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper()
+        == QStringLiteral("S")) {
+        SeleccionarImpresora(e.kPAR_IMPRESORA);
+        AbrirGaveta(LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig), 1);
+    }
+    r.impresion = ImprimirTicketFull(r.sTicket, o.nImpresora, r.nOperCode);
+    if (r.impresion == ImpresionTicketFull::Fallido)
+        Dialogos().Mensaje(MensajeTicketFullNoImpreso(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
+    TicketAtendido(o.bParalela ? kOrigenParalela : kOrigenVenta, r.nOperCode);
+    return Fin(v, r);
+}
+
+QStringList ConsultasLocalesRegistroFull()
+{
+    return {kSqlMaximoOperacion, kSqlMaximoParalela, kSqlAnterior, kSqlLiquidada, kSqlLiquidar, kSqlLineasNota};
 }
 
 } // namespace teskpos

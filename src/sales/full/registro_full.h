@@ -6,15 +6,72 @@
 // It takes the screen's data as it stands (VentaFull: the kind, the lines, the
 // customer, the money boxes, the liquidation lists, the card payments) after the
 // screen's checks have passed. Until a recording is installed it says that the
-// recording is not available and records nothing.
+// recording is not available and records nothing; the program installs
+// RegistrarOperacionFull (RegistrarCajaFull).
 //
 // What the screen does with the answer: a recorded operation resets the screen
 // for the next one (and, after a LIQPAD, prepares the sales document that
 // completes it); an operation not recorded leaves everything the cashier entered
 // as it was, its sale kind included, so that a second attempt is the same sale.
+//
+// RegistrarOperacionFull. The sale kind gives the operation:
+//
+//   sale kind      operation            table              lines                 printer  document
+//   1 EFECTIVO     1 (5 with change)    Operacion          rows of type 1        1        '01' with a RUC, else '02'
+//   2 VOUCHER      2                    Operacion          rows of type 2        1        the same
+//   4 O/C          20                   OperacionParalela  OperacionParalelaProducto  2   '10'
+//   5 N/C          21                   OperacionParalela  OperacionParalelaProducto  2   '11'
+//   6 PADE         22                   OperacionParalela  none                  2        '12'
+//   7 PADV         23                   OperacionParalela  none                  2        '13'
+//   8 LIQPAD       24                   OperacionParalela  none                  2        '14'
+//
+// The sale that completes a liquidation (bLiquidaNC) writes its rows with type 3,
+// related to the LIQPAD whose code the screen keeps in txtLiq. An O/C takes that
+// code as its related operation only while the liquidation is pending; with no
+// liquidation pending the kept code is cleared.
+//
+// Before anything is written: a line with a percentage asks for a supervisor
+// (refused: nothing happens); a PADE or PADV needs an amount above zero
+// ("Debe registar una cantidad mayor que cero."); a cash sale or O/C whose cash
+// boxes are both 0 is paid exactly (the cash in soles takes the total); the
+// money of cash sales and O/C must add up: cash received less change given is
+// the total ("Ocurrio un error de Cálculo" otherwise, and the operation goes back
+// to the screen); a PADV identical to the parallel operation recorded just before
+// it in the same minute (card, currency, amounts, cash, gloss) is the same PADV
+// recorded twice and is refused ("Esta operación ya fue registrada.").
+//
+// One transaction, one commit. The operation code (largest plus one of its
+// table), the document number (numeracion_full.h), every row of the operation
+// (the parallel operation's row, its lines, its money and card rows and the
+// LIQPAD's marks on the operations it settles; or the sale's rows and its money
+// row), the print correlative of the ticket's printer and the ticket owed
+// (tickets_pendientes.h) are written in one local transaction, with the number
+// check and the largest-plus-one codes read inside it. A failure on the way rolls
+// everything back (its message has been shown) and the operation stays on the
+// screen: nothing was printed and the drawer stayed shut.
+//
+// After the commit: the numbering message (when the desk's documents corrected
+// the number), the drawer (GAVETA "S"), then the ticket with the stored number on
+// the operation's printer (ticket_full.h). A ticket that fails to print leaves the
+// operation recorded and says so; it can be reprinted. A stop before the ticket
+// printed is announced at the next start.
+//
+// Rows. Money rows are Operacion rows with cProdCode 0 and nProdCant 1: the cash
+// in soles in nMontoSoles, the dollars in nMontoDolares, the change in soles as a
+// negative nProdPrecUnit and the change in dollars in nVueltoDolares. A sale and
+// an O/C or LIQPAD write one when money changed hands (cash received or change
+// given). A parallel operation paid by card vouchers writes a card row (type 2)
+// with the amount of its card payments; a sale paid by cards names the card
+// types in cEmisor of its rows ("," + code for each card).
+//
+// Dates: the back office's clock when it answers, else the local clock, as
+// "YYYY-MM-DD HH:MM:SS" on every row of the operation.
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+
+#include "sales/full/ticket_full.h"
 
 class QWidget;
 
@@ -26,6 +83,20 @@ struct ResultadoRegistroFull {
     bool bGrabada = false;
     // A recorded LIQPAD: its operation code, for the sales document that follows.
     std::optional<qint64> cOperCodeLiquidacion;
+
+    // What was recorded.
+    int iTipoOperacion = 0;        // 1, 2, 5, 20 to 24
+    qint64 nOperCode = 0;
+    QString sTipoDoc;
+    QString sSerie;
+    qint64 nNumero = 0;            // the stored (and printed) number
+    bool bNumeroCorregido = false; // the desk's documents raised the number
+    QString sFecha;                // dOperFech of the rows
+    QString sTicket;
+    ImpresionTicketFull impresion = ImpresionTicketFull::SinImprimir;
+
+    // Not recorded: the box the cashier is sent back to ("txtPagoAdelantado"), or "".
+    QString sFoco;
 };
 
 using RegistroFull = std::function<ResultadoRegistroFull(VentaFull& venta, QWidget* padre)>;
@@ -35,5 +106,21 @@ void EstablecerRegistroFull(RegistroFull registro);
 
 // Records the operation on the screen. `padre` owns the dialogs it opens.
 ResultadoRegistroFull RegistrarOperacion(VentaFull& venta, QWidget* padre);
+
+// The recording of the program (see the top of this file).
+ResultadoRegistroFull RegistrarOperacionFull(VentaFull& venta, QWidget* padre);
+
+// Messages of the recording.
+inline const QString kMensajeCantidadMayorCero = QStringLiteral("Debe registar una cantidad mayor que cero.");
+inline const QString kMensajeErrorCalculo = QStringLiteral("Ocurrio un error de Cálculo");
+inline const QString kMensajeOperacionRepetida = QStringLiteral("Esta operación ya fue registrada.");
+
+// Shown after a recorded operation whose ticket did not print (after the
+// printer's own message): the document that was stored.
+QString MensajeTicketFullNoImpreso(const QString& sSerie, qint64 nNumero);
+
+// The queries the recording runs on the local database, for checking their plans
+// (each with the number of values it binds).
+QStringList ConsultasLocalesRegistroFull();
 
 } // namespace teskpos

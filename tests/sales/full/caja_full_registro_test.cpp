@@ -1,0 +1,191 @@
+// The full sales screen records what the cashier keys in: AC/TC records the
+// operation, prints its ticket and leaves the screen ready for the next one; a
+// LIQPAD leaves the sales document that completes it on the screen, and that
+// document is recorded linked to it; a refused operation stays on the screen.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "core/estado.h"
+#include "core/puntos.h"
+#include "sales/full/frmCajaRegistradoraFull.h"
+#include "sales/full/registro_full.h"
+#include "support/carpeta_prueba.h"
+#include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
+#include "support/servidor_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class CajaFullRegistro : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
+    prueba::SalidaImpresion salida;
+    std::unique_ptr<frmCajaRegistradoraFull> w;
+
+    void SetUp() override
+    {
+        EstadoPrograma& e = Estado();
+        e.psAlmacen = QStringLiteral("01");
+        e.psCaja = QStringLiteral("001");
+        e.psTurno = QStringLiteral("01");
+        e.psUsuario = QStringLiteral("cajero");
+        e.psPorcServ = QStringLiteral("10");
+        e.psDFlag = QStringLiteral("s");
+        e.pnIGV = 0.18;
+        e.pnTipoCambio = 3;
+        e.psCnnLogistica = prueba::CadenaServidorCaido();
+        e.psCnnCliente = prueba::CadenaServidorCaido();
+        e.pbClienteFueraLinea = true;
+        e.pnFlagCortaPapel = 1;
+        e.pnFlagCortaPapelALT = 1;
+        QDir(salida.Ruta({})).mkpath(QStringLiteral("spool1"));
+        QDir(salida.Ruta({})).mkpath(QStringLiteral("spool2"));
+        salida.Impresora1(QStringLiteral("spool1/"));
+        salida.Impresora2(QStringLiteral("spool2/"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N'"));
+        carpeta.Ejecutar(QStringLiteral(
+            "INSERT INTO OperacionParalela (cOperCode, cOperTipo, cEstado, cOperCodeRela, nMoneda, nMontoSoles,"
+            " nMontoDolares, nTarjNumb, cDocSerie, cDocCodigo, cDocTipo, sGlosa, dOperFech, cOperFlagAbierto) VALUES"
+            " (101, 22, '1', 0, 1, 100, 33.33, '00000001', 'PA1', 5, '12', 'FIESTA', '2024-03-05 10:00:00', 1),"
+            " (102, 21, '1', 101, 0, 30, 10, '00000001', 'NC1', 1, '11', 'NOTA A', '2024-03-06 11:00:00', 1),"
+            " (103, 21, '1', 101, 0, 80, 26.67, '00000001', 'NC1', 2, '11', 'NOTA B', '2024-03-07 12:00:00', 1)"));
+        carpeta.Ejecutar(QStringLiteral(
+            "INSERT INTO OperacionParalelaProducto (cOperCode, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto)"
+            " VALUES (102, '01', 1, 2, 20, 0), (103, '01', 13, 1, 3, 0)"));
+        EstablecerRegistroFull(RegistrarOperacionFull);
+        w = std::make_unique<frmCajaRegistradoraFull>();
+        w->Inicio();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+        prueba::Dialogos().Limpiar();
+    }
+    void TearDown() override
+    {
+        EstablecerRegistroFull(nullptr);
+        w.reset();
+    }
+
+    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        if (QApplication::activeWindow() != w.get())
+            QApplication::setActiveWindow(w.get());
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
+        if (mod & Qt::AltModifier)
+            QTest::qWait(150);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void Escribir(const QString& texto)
+    {
+        for (const QChar c : texto) {
+            QWidget* foco = QApplication::focusWidget();
+            QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
+        }
+        QApplication::processEvents();
+    }
+    void Tipo(int entrada)
+    {
+        Tecla(Qt::Key_O, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), w->findChild<QComboBox*>(QStringLiteral("cboTipoVenta")));
+        Tecla(Qt::Key_Home);
+        for (int i = 0; i < entrada; ++i)
+            Tecla(Qt::Key_Down);
+    }
+    QLineEdit* Caja(const char* nombre) const { return w->findChild<QLineEdit*>(QString::fromLatin1(nombre)); }
+    QPushButton* Boton(const char* nombre) const { return w->findChild<QPushButton*>(QString::fromLatin1(nombre)); }
+    QString Valor(const QString& sql) const { return carpeta.Valor(sql); }
+    QStringList Mensajes() const
+    {
+        QStringList m;
+        for (const QString& texto : prueba::Dialogos().Mensajes())
+            if (!texto.startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")) &&
+                texto != kMensajeSinBDCliente)
+                m << texto;
+        return m;
+    }
+};
+
+TEST_F(CajaFullRegistro, AcTcGrabaLaVentaYDejaLaPantallaLista)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001")); // ENT ADULTO 25.00
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    Escribir(QStringLiteral("20512345678"));
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cProdCode || '/' || cOperTipo || '/' || cDocTipo || '/' || "
+                                   "cDocSerie || '/' || cDocCodigo || '/' || cRuc, ' ') FROM Operacion")),
+              // The series of the desk's factura row (the demo folder's).
+              QStringLiteral("1/1/01/F01/1/20512345678 0/1/01/F01/1/20512345678"));
+    ASSERT_EQ(salida.Trabajos(QStringLiteral("spool1")).size(), 1);
+    EXPECT_TRUE(salida.Leer(QStringLiteral("spool1/") + salida.Trabajos(QStringLiteral("spool1"))[0])
+                    .contains(" TK NRO: F01-000001 NS:"));
+    // Ready for the next operation.
+    EXPECT_EQ(w->Venta().gfax.Filas(), 1);
+    EXPECT_TRUE(w->Venta().gfax.Texto(0, kColCodigo).isEmpty());
+    EXPECT_EQ(Caja("txtSoles")->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(Caja("txtRUC")->text().isEmpty());
+    EXPECT_EQ(w->iTipoVenta(), kTipoEfectivo);
+    EXPECT_EQ(QApplication::focusWidget(), Caja("txtTarjeta"));
+}
+
+TEST_F(CajaFullRegistro, LiquidacionYElDocumentoQueLaCompleta)
+{
+    Tipo(6);
+    Caja("txtTXL_0")->setFocus();
+    Escribir(QStringLiteral("101"));
+    Tecla(Qt::Key_Tab);
+    QTest::mouseClick(Boton("CmdAdd_0"), Qt::LeftButton);
+    ASSERT_EQ(Caja("txtSoles")->text(), QStringLiteral("10.00"));
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+
+    ASSERT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cOperCode || ':' || cEstado || ':' || cOperCodeRela, ' ') "
+                                   "FROM OperacionParalela")),
+              QStringLiteral("101:2:104 102:2:104 103:2:104 104:2:0"));
+    ASSERT_EQ(salida.Trabajos(QStringLiteral("spool2")).size(), 1);
+    // The screen holds the sales document of the liquidation: the notes' lines at
+    // today's prices.
+    EXPECT_TRUE(w->Venta().bLiquidaNC);
+    EXPECT_EQ(w->Venta().txtLiq, QStringLiteral("104"));
+    ASSERT_EQ(w->Venta().gfax.Filas(), 2);
+    EXPECT_EQ(Caja("txtSoles")->text(), QStringLiteral("53.00"));
+
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cProdCode || '/' || cOperTipo || '/' || cOperCodeAnula || '/' "
+                                   "|| cDocTipo, ' ') FROM (SELECT * FROM Operacion WHERE cDocTipo = '02' ORDER BY "
+                                   "cOperID)")),
+              QStringLiteral("1/3/104/02 13/3/104/02 0/3/104/02"));
+    ASSERT_EQ(salida.Trabajos(QStringLiteral("spool1")).size(), 1);
+    const QByteArray ticket = salida.Leer(QStringLiteral("spool1/") + salida.Trabajos(QStringLiteral("spool1"))[0]);
+    // The boleta shows what the LIQPAD took: its cash and the advance payments.
+    EXPECT_TRUE(ticket.contains(" EFECTIVO(S/)                    10.00\r\n PADE/PADV                      100.00\r\n"))
+        << ticket.toStdString();
+    EXPECT_FALSE(w->Venta().bLiquidaNC);
+    EXPECT_EQ(w->EntradasTipoVenta().size(), 9);
+}
+
+TEST_F(CajaFullRegistro, UnPagoAdelantadoSinMontoVuelveAlMonto)
+{
+    Tipo(4);
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Mensajes(), QStringList{kMensajeCantidadMayorCero});
+    EXPECT_EQ(QApplication::focusWidget(), Caja("txtPagoAdelantado"));
+    EXPECT_EQ(w->iTipoVenta(), kTipoPADE);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("3"));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// An operation of the full sales screen recorded by a process of its own, so
+// that a test can stop it at a chosen point and look at what the stop left.
+//   teskpos_corte_full FOLDER PORT POINT
+// FOLDER holds TeskPos.db; PORT is where printer 1's ticket goes (a printer port
+// name, e.g. "cups:corte", whose program the test may have replaced by one that
+// kills this process); printer 2 writes into FOLDER/spool2. POINT names the
+// statement of the recording after which the process is killed, inside the
+// recording's transaction:
+//   numero       the document number stored in Config_Documento
+//   fila         the first product row of the sale
+//   dinero       the sale's money row
+//   marca        the first mark of a LIQPAD on an operation it settles
+//   correlativo  the print correlative
+//   pendiente    the ticket owed
+//   ""           none (the operation goes through, or the printer's program stops it)
+// A POINT of "marca" records a LIQPAD that settles the PADE 101 and its note 103
+// (the test puts them there); any other records a cash sale of two lines.
+// Exit 0 when the operation was recorded and its ticket handed over, 1 when it
+// was not recorded.
+#include <QApplication>
+#include <QDir>
+#include <QSqlDriver>
+#include <csignal>
+#include <cstdio>
+#include <sqlite3.h>
+
+#include "core/clsDBAdmin.h"
+#include "core/destino_impresion.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "sales/full/liquidacion_full.h"
+#include "sales/full/registro_full.h"
+#include "sales/full/venta_full_prueba.h"
+#include "support/venta_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+// Messages go to the standard error output; questions are answered No.
+class DialogosConsola final : public IDialogos {
+public:
+    void Mensaje(const QString& texto, IconoMensaje, const QString&) override
+    {
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+    }
+    bool PreguntaSiNo(const QString& texto, const QString&, IconoMensaje, RespuestaDefecto) override
+    {
+        std::fprintf(stderr, "? %s\n", texto.toLocal8Bit().constData());
+        return false;
+    }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+void Morir(sqlite3_context*, int, sqlite3_value**)
+{
+    std::fflush(nullptr);
+    std::raise(SIGKILL);
+}
+
+// The statement after which the process dies.
+QString Disparador(const QString& punto)
+{
+    if (punto == QLatin1String("numero"))
+        return QStringLiteral("AFTER UPDATE ON main.Config_Documento");
+    if (punto == QLatin1String("fila"))
+        return QStringLiteral("AFTER INSERT ON main.Operacion WHEN NEW.cProdCode <> 0");
+    if (punto == QLatin1String("dinero"))
+        return QStringLiteral("AFTER INSERT ON main.Operacion WHEN NEW.cProdCode = 0");
+    if (punto == QLatin1String("marca"))
+        return QStringLiteral("AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperCode = 101");
+    if (punto == QLatin1String("correlativo"))
+        return QStringLiteral("AFTER UPDATE ON main._Tmp1");
+    if (punto == QLatin1String("pendiente"))
+        return QStringLiteral("AFTER INSERT ON main.TicketPendiente");
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    DialogosConsola dialogos;
+    EstablecerDialogos(&dialogos);
+    const QString carpeta = QString::fromLocal8Bit(argv[1]);
+    const QString punto = QString::fromLocal8Bit(argv[3]);
+    EstadoPrograma& e = Estado();
+    e.psRutaApp = carpeta;
+    e.psRutaBDLocal = QDir(carpeta).filePath(QStringLiteral("TeskPos.db"));
+    e.psRutaConfig = QDir(carpeta).filePath(QStringLiteral("VARU.cfg"));
+    if (!DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true))
+        return 2;
+    prueba::CajaDeVenta(QStringLiteral("01"));
+    e.pnFlagCortaPapel = 1;
+    e.pnFlagCortaPapelALT = 1;
+    e.kPAR_IMPRESORA_ALTERNA = QDir(carpeta).filePath(QStringLiteral("spool2")) + QLatin1Char('/');
+    // No server: a closed port, known at once.
+    e.psCnnLogistica = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
+    e.psCnnCliente = e.psCnnLogistica;
+    EstablecerProgramaCola(QDir(carpeta).filePath(QStringLiteral("lp")));
+    DBAdmin().EjecutarSentencia(e.pcnnLocal, QStringLiteral("UPDATE Configuracion SET GAVETA='N', PuertoPrinter=?"),
+                                {QString::fromLocal8Bit(argv[2])}, true);
+
+    const QString disparador = Disparador(punto);
+    if (!disparador.isEmpty()) {
+        const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
+        sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
+        sqlite3_create_function(bd, "morir", 0, SQLITE_UTF8, nullptr, &Morir, nullptr, nullptr);
+        if (!DBAdmin().EjecutarSentencia(e.pcnnLocal,
+                                         QStringLiteral("CREATE TEMP TRIGGER corte ") + disparador
+                                             + QStringLiteral(" BEGIN SELECT morir(); END"),
+                                         true))
+            return 2;
+    }
+
+    VentaFull v;
+    if (punto == QLatin1String("marca")) {
+        v = prueba::OperacionFull(kTipoLIQPAD);
+        v.txtTXL[0] = QStringLiteral("000101");
+        AgregarLiquidacion(v, 0);
+    } else {
+        v = prueba::OperacionFull(kTipoEfectivo);
+        prueba::LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20);
+        prueba::LineaFull(v, 13, QStringLiteral("GASEOSA"), 1, 3);
+        CalculaTotales(v);
+    }
+    const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
+    return r.bGrabada ? 0 : 1;
+}

@@ -1,0 +1,1031 @@
+// Recording an operation of the full sales screen on the local database with the
+// back office unreachable: the rows of every kind column by column, the document
+// numbering of every kind, one transaction per operation, the checks that refuse
+// an operation, the drawer and the printers, and the plans of the queries with a
+// year of history.
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/impresion.h"
+#include "core/tickets_pendientes.h"
+#include "sales/full/liquidacion_full.h"
+#include "sales/full/numeracion_full.h"
+#include "sales/full/commits_prueba.h"
+#include "sales/full/registro_full_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+using prueba::LineaFull;
+using prueba::OperacionFull;
+
+// Compares the columns named in `esperado` (numbers as numbers, texts as texts,
+// a null QVariant for Null).
+void EsperarFila(const QVariantMap& fila, const QVariantMap& esperado, const std::string& que)
+{
+    for (auto it = esperado.begin(); it != esperado.end(); ++it) {
+        const QString columna = it.key().toLower();
+        ASSERT_TRUE(fila.contains(columna)) << que << ": no column " << columna.toStdString();
+        const QVariant real = fila.value(columna);
+        const QVariant valor = it.value();
+        if (valor.isNull()) {
+            EXPECT_TRUE(real.isNull()) << que << ": " << columna.toStdString() << " = " << real.toString().toStdString();
+        } else if (valor.typeId() == QMetaType::QString) {
+            EXPECT_FALSE(real.isNull()) << que << ": " << columna.toStdString() << " is Null";
+            EXPECT_EQ(real.toString(), valor.toString()) << que << ": " << columna.toStdString();
+        } else {
+            EXPECT_FALSE(real.isNull()) << que << ": " << columna.toStdString() << " is Null";
+            EXPECT_NEAR(real.toDouble(), valor.toDouble(), 1e-9) << que << ": " << columna.toStdString();
+        }
+    }
+}
+
+QVariantMap Unir(QVariantMap base, const QVariantMap& mas)
+{
+    for (auto it = mas.begin(); it != mas.end(); ++it)
+        base.insert(it.key(), it.value());
+    return base;
+}
+
+const QVariant kNulo;
+
+class RegistroFullTest : public prueba::RegistroFullPrueba {
+protected:
+    // What every row of a sale of this desk carries.
+    QVariantMap Comun(const ResultadoRegistroFull& r) const
+    {
+        return {{"cOperCode", r.nOperCode},   {"cUserDesc", "cajero01"},  {"dOperFech", r.sFecha},
+                {"cCajaCodi", "05"},          {"cTurnoCodi", "02"},       {"cDocSerie", r.sSerie},
+                {"cDocCodigo", r.nNumero},    {"cDocTipo", r.sTipoDoc},   {"cOperFlagAnula", 0},
+                {"cOperFlagAbierto", 1},      {"cFlagSincronizacion", "0"}};
+    }
+
+    // A cash sale of two lines: 2 x 20.00 less 10 % and 1 x 50.50 bearing service:
+    // 86.50.
+    static VentaFull VentaDeDosLineas(int tipo = kTipoEfectivo)
+    {
+        VentaFull v = OperacionFull(tipo);
+        LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20, QStringLiteral("-"), 10);
+        LineaFull(v, 9, QStringLiteral("ALMUERZO"), 1, 50.5, QStringLiteral("-"), 0, true);
+        CalculaTotales(v);
+        return v;
+    }
+    static VentaFull VentaSimple(int tipo = kTipoEfectivo)
+    {
+        VentaFull v = OperacionFull(tipo);
+        LineaFull(v, 13, QStringLiteral("GASEOSA"), 2, 3);
+        CalculaTotales(v);
+        return v;
+    }
+
+    ResultadoRegistroFull Registrar(VentaFull& v) { return RegistrarOperacionFull(v, nullptr); }
+};
+
+// ---------------------------------------------------------------- sales
+
+TEST_F(RegistroFullTest, VentaEnEfectivoConVueltoYDescuento)
+{
+    VentaFull v = VentaDeDosLineas();
+    v.txtTarjeta = QStringLiteral(" 123");
+    v.txtLocal = QStringLiteral("1 ");
+    v.txtNombres = QStringLiteral("QUISPE MAMANI ROSA");
+    ASSERT_EQ(v.txtSoles, QStringLiteral("86.50"));
+    prueba::EfectivoTecleado(v, 100);
+    ASSERT_EQ(v.txtVueltoSoles, QStringLiteral("13.50"));
+
+    const auto supervisor = Supervisor();
+    const ResultadoRegistroFull r = Registrar(v);
+
+    ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(supervisor->Atendida());
+    EXPECT_EQ(r.iTipoOperacion, 5);
+    EXPECT_EQ(v.iTipoVenta, 5); // the change makes it kind 5, written nowhere but here
+    EXPECT_EQ(r.nOperCode, 1);
+    EXPECT_EQ(r.sTipoDoc, QStringLiteral("02"));
+    EXPECT_EQ(r.sSerie, QStringLiteral("005"));
+    EXPECT_EQ(r.nNumero, 1);
+    EXPECT_EQ(v.nProducto, 1);
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+
+    const auto filas = FilasOperacion(r.nOperCode);
+    ASSERT_EQ(filas.size(), 3u);
+    const QVariantMap venta = Unir(Comun(r), {{"nTarjNumb", "00000123"}, {"IdLocal", 1}, {"cRuc", ""},
+                                              {"cEmisor", ""}, {"cOperCodeAnula", 0}, {"cOperTipo", 1}});
+    EsperarFila(filas[0], Unir(venta, {{"cAlmaCode", "01"}, {"cProdCode", 7}, {"nProdCant", 2}, {"nProdPrecUnit", 20},
+                                       {"nMontoDolares", 0}, {"nDscto", -10}, {"nServicio", 0},
+                                       {"cSupervisor", "admin"}, {"nMontoSoles", 0}}),
+                "descuento");
+    EsperarFila(filas[1], Unir(venta, {{"cAlmaCode", "01"}, {"cProdCode", 9}, {"nProdCant", 1},
+                                       {"nProdPrecUnit", 50.5}, {"nDscto", 0}, {"nServicio", 10},
+                                       {"cSupervisor", ""}}),
+                "servicio");
+    EsperarFila(filas[2], Unir(venta, {{"cAlmaCode", kNulo}, {"cProdCode", 0}, {"nProdCant", 1},
+                                       {"nProdPrecUnit", -13.5}, {"nMontoSoles", 100}, {"nMontoDolares", 0},
+                                       {"nVueltoDolares", 0}, {"cSupervisor", kNulo}}),
+                "dinero");
+
+    // The boleta counter of the desk, created by its first document.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cSerieDoc || '/' || nDocCodigo || '/' || cOperCode || '/' || cUserDesc || "
+                                   "'/' || observacion || '/' || dUltAct FROM Config_Documento WHERE cTipoDoc = '02'")),
+              QStringLiteral("005/1/1/cajero01/Primer Registro/") + QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(Estado().psSerieBoleta, QStringLiteral("005"));
+}
+
+TEST_F(RegistroFullTest, VentaEnEfectivoSinNadaTecleadoPagaElTotal)
+{
+    VentaFull v = VentaSimple();
+    v.txtEfectivoSoles = QString();
+    v.txtEfectivoDolares = QStringLiteral(" ");
+    const ResultadoRegistroFull r = Registrar(v);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.iTipoOperacion, 1);
+    EXPECT_EQ(v.txtEfectivoSoles, QStringLiteral("6.00"));
+    EXPECT_EQ(v.txtEfectivoDolares, QStringLiteral("0.00"));
+    const auto filas = FilasOperacion(r.nOperCode);
+    ASSERT_EQ(filas.size(), 2u);
+    EsperarFila(filas[1], {{"cProdCode", 0}, {"nMontoSoles", 6}, {"nProdPrecUnit", 0}, {"cOperTipo", 1},
+                           {"nTarjNumb", ""}, {"IdLocal", kNulo}},
+                "dinero");
+}
+
+TEST_F(RegistroFullTest, FacturaConDolares)
+{
+    VentaFull v = VentaDeDosLineas();
+    v.txtRUC = QStringLiteral(" 20512345678 ");
+    // 10 dollars at 3.00 and 60 soles for 86.50: 3.50 of change.
+    prueba::EfectivoTecleado(v, 60, 10);
+    ASSERT_EQ(v.txtVueltoSoles, QStringLiteral("3.50"));
+    const auto supervisor = Supervisor();
+    const ResultadoRegistroFull r = Registrar(v);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.sTipoDoc, QStringLiteral("01"));
+    EXPECT_EQ(r.sSerie, QStringLiteral("005"));
+    EXPECT_EQ(Estado().psSerieFactura, QStringLiteral("005"));
+    const auto filas = FilasOperacion(r.nOperCode);
+    ASSERT_EQ(filas.size(), 3u);
+    for (const auto& f : filas)
+        EsperarFila(f, Unir(Comun(r), {{"cRuc", "20512345678"}, {"cDocTipo", "01"}}), "factura");
+    EsperarFila(filas[2], {{"nMontoSoles", 60}, {"nMontoDolares", 10}, {"nProdPrecUnit", -3.5}}, "dinero");
+    // The factura row keeps the desk's series once its number is stored.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cSerieDoc || '/' || nDocCodigo FROM Config_Documento WHERE cTipoDoc='01'")),
+              QStringLiteral("005/1"));
+}
+
+TEST_F(RegistroFullTest, VentaConVoucher)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<std::pair<int, QString>> tarjetas;
+        QString emisor;
+        bool filaDinero;
+        double efectivo;
+        double vuelto;
+    };
+    const std::vector<Caso> casos{
+        {"todo con una tarjeta", {{0, QStringLiteral("86.50")}}, QStringLiteral(",001"), false, 0, 0},
+        {"dos tarjetas y 20.00 en efectivo", {{1, QStringLiteral("30.00")}, {0, QStringLiteral("36.50")}},
+         QStringLiteral(",003,001"), true, 20, 0},
+        // The cards pay more than the total: the excess is handed back from the drawer.
+        {"tarjeta por encima del total", {{0, QStringLiteral("100.00")}}, QStringLiteral(",001"), true, 0, 13.5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentaFull v = VentaDeDosLineas(kTipoVoucher);
+        v.acceso = {true, QStringLiteral("admin")};
+        PagoConTarjetas(v, c.tarjetas);
+        const auto supervisor = Supervisor();
+        const ResultadoRegistroFull r = Registrar(v);
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_EQ(r.iTipoOperacion, 2);
+        // The split stays for the command that called (it releases it).
+        EXPECT_TRUE(v.prsPagoTarjeta.has_value());
+        const auto filas = FilasOperacion(r.nOperCode);
+        ASSERT_EQ(filas.size(), c.filaDinero ? 3u : 2u);
+        for (size_t i = 0; i < 2; ++i)
+            EsperarFila(filas[i], Unir(Comun(r), {{"cOperTipo", 2}, {"cEmisor", c.emisor}, {"nMontoSoles", 0}}),
+                        "producto");
+        if (c.filaDinero)
+            EsperarFila(filas[2], {{"cProdCode", 0}, {"cOperTipo", 1}, {"cEmisor", c.emisor},
+                                   {"nMontoSoles", c.efectivo}, {"nProdPrecUnit", -c.vuelto}},
+                        "dinero");
+    }
+}
+
+TEST_F(RegistroFullTest, DocumentoDeVentaTrasUnaLiquidacion)
+{
+    VentaFull v = VentaSimple();
+    v.bLiquidaNC = true;
+    v.txtLiq = QStringLiteral("57");
+    const ResultadoRegistroFull r = Registrar(v);
+    ASSERT_TRUE(r.bGrabada);
+    const auto filas = FilasOperacion(r.nOperCode);
+    ASSERT_EQ(filas.size(), 2u);
+    EsperarFila(filas[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 13}}, "producto");
+    EsperarFila(filas[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 0}, {"nMontoSoles", 6}}, "dinero");
+    // The blank liquidation figures read "0.00" from now on.
+    EXPECT_EQ(v.txtliqefectivosoles, QStringLiteral("0.00"));
+    EXPECT_EQ(v.ttxliqvueltodolares, QStringLiteral("0.00"));
+
+    // After a LIQPAD paid by cards the document goes on as a voucher sale with
+    // the LIQPAD's split: its rows name the cards, no cash was taken.
+    VentaFull t = VentaSimple(kTipoVoucher);
+    t.bLiquidaNC = true;
+    t.txtLiq = QStringLiteral("58");
+    t.piEmitevoucher = 1;
+    t.prsPagoTarjeta = std::vector<PagoTarjeta>{{QStringLiteral("VISA"), QStringLiteral("6.00"), QStringLiteral("Soles"),
+                                                 QStringLiteral("001")}};
+    t.txtliqpade = QStringLiteral("30.00");
+    const ResultadoRegistroFull rt = Registrar(t);
+    ASSERT_TRUE(rt.bGrabada);
+    const auto filasTarjeta = FilasOperacion(rt.nOperCode);
+    ASSERT_EQ(filasTarjeta.size(), 1u);
+    EsperarFila(filasTarjeta[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 58}, {"cEmisor", ",001"}, {"cProdCode", 13}},
+                "producto");
+    EXPECT_TRUE(rt.sTicket.contains(QStringLiteral(" TOTAL VTA                        6.00\r\n"
+                                                   " VISA                             6.00\r\n"
+                                                   " PADE/PADV                       30.00\r\n")))
+        << rt.sTicket.toStdString();
+}
+
+// ---------------------------------------------------------------- parallel operations
+
+TEST_F(RegistroFullTest, OrdenDeCompraConNombreYEfectivo)
+{
+    VentaFull v = OperacionFull(kTipoOC);
+    LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20);
+    LineaFull(v, 13, QStringLiteral("GASEOSA"), 1, 3, QStringLiteral("-"), 0, true);
+    v.txtNombres = QStringLiteral("O'BRIEN LUNA");
+    v.txtGlosa = QStringLiteral("otra cosa");
+    CalculaTotales(v);
+    ASSERT_EQ(v.txtSoles, QStringLiteral("43.00"));
+    prueba::EfectivoTecleado(v, 50);
+
+    const ResultadoRegistroFull r = Registrar(v);
+
+    ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(r.iTipoOperacion, 20);
+    EXPECT_EQ(v.txtGlosa, QStringLiteral("O'BRIEN LUNA"));
+    const auto op = Filas(QStringLiteral("SELECT * FROM OperacionParalela"));
+    ASSERT_EQ(op.size(), 1u);
+    EsperarFila(op[0],
+                {{"cOperCode", 1},        {"cOperTipo", 20},       {"dOperFech", r.sFecha},
+                 {"nTarjNumb", ""},       {"nMoneda", 0},          {"nMontoSoles", 43},
+                 {"nMontoDolares", 14.33}, {"nEfectivoSoles", 50}, {"nVueltoSoles", 7},
+                 {"sGlosa", "O'BRIEN LUNA"}, {"cEstado", "1"},     {"cCajaCodi", "05"},
+                 {"cFlagSincronizacion", "0"}, {"cTurnoCodi", "02"}, {"cUserDesc", "cajero01"},
+                 {"cOperCodeRela", 0},    {"nEfectivoDolares", 0}, {"nVueltoDolares", 0},
+                 {"cDocSerie", "OC1"},    {"cDocCodigo", 1},       {"cDocTipo", "10"},
+                 {"cOperCodeAnul", 0},    {"cOperFlagAbierto", 1}},
+                "O/C");
+    const auto lineas = Filas(QStringLiteral("SELECT * FROM OperacionParalelaProducto ORDER BY nItem"));
+    ASSERT_EQ(lineas.size(), 2u);
+    EsperarFila(lineas[0], {{"cAlmaCode", "01"}, {"cOperCode", 1}, {"cProdCode", 7}, {"nProdCant", 2},
+                            {"nProdPrecUnit", 20}, {"nDscto", 0}, {"nServicio", 0}, {"cSupervisor", ""}},
+                "linea 1");
+    EsperarFila(lineas[1], {{"cProdCode", 13}, {"nProdCant", 1}, {"nProdPrecUnit", 3}, {"nServicio", 10}}, "linea 2");
+    const auto dinero = FilasOperacion(1);
+    ASSERT_EQ(dinero.size(), 1u);
+    EsperarFila(dinero[0],
+                {{"cOperCode", 1},     {"cUserDesc", "cajero01"}, {"nTarjNumb", ""},     {"cProdCode", 0},
+                 {"nProdCant", 1},     {"nProdPrecUnit", -7},      {"nMontoDolares", 0}, {"dOperFech", r.sFecha},
+                 {"cOperTipo", 1},     {"cCajaCodi", "05"},        {"cTurnoCodi", "02"}, {"nMontoSoles", 50},
+                 {"nVueltoDolares", 0}, {"cDocSerie", "OC1"},      {"cDocCodigo", 1},    {"cDocTipo", "10"},
+                 {"cOperCodeAnula", 0}, {"IdLocal", kNulo},        {"cEmisor", kNulo}},
+                "dinero");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cSerieDoc || '/' || nDocCodigo || '/' || cOperCode || '/' || cUserDesc "
+                                   "FROM Config_Documento WHERE cTipoDoc = '10'")),
+              QStringLiteral("OC1/1/1/cajero01"));
+}
+
+TEST_F(RegistroFullTest, NotaDeCreditoSinEfectivo)
+{
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO OperacionParalela (cOperCode, cOperTipo, cEstado, dOperFech) "
+                                    "VALUES (101, 22, '1', '2026-12-01 10:00:00')"));
+    VentaFull v = OperacionFull(kTipoNC);
+    LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20);
+    LineaFull(v, 13, QStringLiteral("GASEOSA"), -2, 3);
+    v.txtTX = QStringLiteral("000101");
+    v.txtPADE = v.txtTX;
+    CalculaTotales(v);
+    ASSERT_EQ(v.txtSoles, QStringLiteral("34.00"));
+    const ResultadoRegistroFull r = Registrar(v);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.nOperCode, 102);
+    EXPECT_EQ(r.sSerie, QStringLiteral("NC1"));
+    EsperarFila(Filas(QStringLiteral("SELECT * FROM OperacionParalela WHERE cOperCode = 102"))[0],
+                {{"cOperTipo", 21}, {"cOperCodeRela", 101}, {"nMontoSoles", 34}, {"nEfectivoSoles", 0},
+                 {"cDocTipo", "11"}},
+                "N/C");
+    // The quantities are written as they are taken back: whole.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(nProdCant, '/') FROM (SELECT nProdCant FROM "
+                                   "OperacionParalelaProducto WHERE cOperCode = 102 ORDER BY nItem)")),
+              QStringLiteral("2.0/2.0"));
+    EXPECT_TRUE(FilasOperacion(102).empty());
+}
+
+TEST_F(RegistroFullTest, PagosAdelantados)
+{
+    Estado().pnTipoCambio = 3.4;
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        QString soles, dolares;
+        bool tarjeta;
+        int moneda;
+        double montoSoles, montoDolares;
+        QString serie, tipoDoc;
+    };
+    const std::vector<Caso> casos{
+        {"PADE en soles", kTipoPADE, QStringLiteral("50.00"), QStringLiteral("0.00"), false, 1, 50, 14.71,
+         QStringLiteral("PA1"), QStringLiteral("12")},
+        {"PADE en dolares", kTipoPADE, QStringLiteral("0.00"), QStringLiteral("20.00"), false, 2, 68, 20,
+         QStringLiteral("PA1"), QStringLiteral("12")},
+        {"PADV con tarjeta", kTipoPADV, QStringLiteral("120.00"), QStringLiteral("0.00"), true, 1, 120, 35.29,
+         QStringLiteral("PV1"), QStringLiteral("13")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentaFull v = OperacionFull(c.tipo);
+        v.txtPagoAdelantado = c.soles;
+        v.txtPADEDolares = c.dolares;
+        v.txtGlosa = QStringLiteral("CUMPLEAÑOS");
+        v.txtTarjeta = QStringLiteral("1");
+        v.txtLocal = QStringLiteral("2");
+        if (c.tarjeta)
+            PagoConTarjetas(v, {{0, QStringLiteral("120.00")}});
+        const ResultadoRegistroFull r = Registrar(v);
+        ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+        EXPECT_EQ(v.nProducto, -1);
+        const auto op = Filas(QStringLiteral("SELECT * FROM OperacionParalela WHERE cOperCode = %1").arg(r.nOperCode));
+        ASSERT_EQ(op.size(), 1u);
+        EsperarFila(op[0],
+                    {{"cOperTipo", c.tipo + 16}, {"nTarjNumb", "00000001"}, {"nMoneda", c.moneda},
+                     {"nMontoSoles", c.montoSoles}, {"nMontoDolares", c.montoDolares},
+                     {"nEfectivoSoles", v.txtPagoAdelantado.toDouble()}, {"nEfectivoDolares", c.dolares.toDouble()},
+                     {"nVueltoSoles", 0}, {"nVueltoDolares", 0}, {"sGlosa", "CUMPLEAÑOS"}, {"cDocSerie", c.serie},
+                     {"cDocTipo", c.tipoDoc}, {"cOperCodeRela", 0}},
+                    "operacion");
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM OperacionParalelaProducto WHERE cOperCode = %1")
+                            .arg(r.nOperCode)),
+                  QStringLiteral("0"));
+        const auto filas = FilasOperacion(r.nOperCode);
+        if (!c.tarjeta) {
+            EXPECT_TRUE(filas.empty());
+            continue;
+        }
+        // The card row carries what the cards paid.
+        ASSERT_EQ(filas.size(), 1u);
+        EsperarFila(filas[0],
+                    {{"cProdCode", 0}, {"nProdCant", 1}, {"nProdPrecUnit", 0}, {"nMontoDolares", 0}, {"cOperTipo", 2},
+                     {"nMontoSoles", 120}, {"nVueltoDolares", 0}, {"cDocSerie", "PV1"}, {"cDocTipo", "13"},
+                     {"cOperCodeAnula", 0}, {"cEmisor", ""}, {"IdLocal", 2}, {"nTarjNumb", "00000001"}},
+                    "tarjeta");
+    }
+}
+
+TEST_F(RegistroFullTest, LiquidacionMarcaLoQueLiquida)
+{
+    PagosYNotas();
+    VentaFull v = OperacionFull(kTipoLIQPAD);
+    v.txtTXL[0] = QStringLiteral("000101");
+    ASSERT_EQ(AgregarLiquidacion(v, 0), ResultadoAgregarLiq::Hecho);
+    v.txtTXL[0] = QStringLiteral("000102");
+    ASSERT_EQ(AgregarLiquidacion(v, 0), ResultadoAgregarLiq::Hecho);
+    ASSERT_EQ(v.lvwTX[1].size(), 2u);
+    ASSERT_EQ(v.txtSoles, QStringLiteral("9.50"));
+    prueba::EfectivoTecleado(v, 20);
+
+    const ResultadoRegistroFull r = Registrar(v);
+
+    ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(r.nOperCode, 105);
+    ASSERT_TRUE(r.cOperCodeLiquidacion);
+    EXPECT_EQ(*r.cOperCodeLiquidacion, 105);
+    EsperarFila(Filas(QStringLiteral("SELECT * FROM OperacionParalela WHERE cOperCode = 105"))[0],
+                {{"cOperTipo", 24}, {"nMoneda", 0}, {"nMontoSoles", 9.5}, {"nMontoDolares", 3.17},
+                 {"nEfectivoSoles", 20}, {"nVueltoSoles", 10.5}, {"cEstado", "2"}, {"cOperCodeRela", 0},
+                 {"cDocSerie", "LQ1"}, {"cDocTipo", "14"}, {"cDocCodigo", 1}},
+                "LIQPAD");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cOperCode || ':' || cOperCodeRela || ':' || cEstado, ' ') "
+                                   "FROM (SELECT * FROM OperacionParalela WHERE cOperCode < 105 ORDER BY cOperCode)")),
+              QStringLiteral("101:105:2 102:105:2 103:105:2 104:105:2"));
+    const auto dinero = FilasOperacion(105);
+    ASSERT_EQ(dinero.size(), 1u);
+    EsperarFila(dinero[0], {{"cOperTipo", 1}, {"nMontoSoles", 20}, {"nProdPrecUnit", -10.5}, {"cDocTipo", "14"},
+                            {"cOperCodeAnula", 0}},
+                "dinero");
+    // What the sales document that follows takes.
+    EXPECT_EQ(v.txtLiq, QStringLiteral("105"));
+    EXPECT_EQ(v.txtliqefectivosoles, QStringLiteral("20.00"));
+    EXPECT_EQ(v.txtliqvueltosoles, QStringLiteral("10.50"));
+    EXPECT_EQ(v.txtliqefectivodolares, QStringLiteral("0.00"));
+    EXPECT_EQ(v.txtliqpade, QStringLiteral("120.00"));
+}
+
+TEST_F(RegistroFullTest, LiquidacionSinNadaQuePagar)
+{
+    PagosYNotas();
+    carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET nMontoSoles = 129.5 WHERE cOperCode = 101"));
+    VentaFull v = OperacionFull(kTipoLIQPAD);
+    v.txtTXL[0] = QStringLiteral("000101");
+    ASSERT_EQ(AgregarLiquidacion(v, 0), ResultadoAgregarLiq::Hecho);
+    ASSERT_EQ(v.txtSoles, QStringLiteral("0.00"));
+    const ResultadoRegistroFull r = Registrar(v);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_TRUE(FilasOperacion(r.nOperCode).empty());
+    EXPECT_EQ(v.txtLiq, QString::number(r.nOperCode));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cEstado FROM OperacionParalela WHERE cOperCode = 102")), QStringLiteral("1"));
+}
+
+// An O/C takes the kept LIQPAD code only while that liquidation is pending.
+TEST_F(RegistroFullTest, OrdenDeCompraYElCodigoDeLaLiquidacion)
+{
+    for (const bool bPendiente : {true, false}) {
+        SCOPED_TRACE(bPendiente ? "liquidacion pendiente" : "codigo de otra operacion");
+        VentaFull v = OperacionFull(kTipoOC);
+        LineaFull(v, 13, QStringLiteral("GASEOSA"), 1, 3);
+        CalculaTotales(v);
+        v.bLiquidaNC = bPendiente;
+        v.txtLiq = QStringLiteral("57");
+        const ResultadoRegistroFull r = Registrar(v);
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT cOperCodeRela FROM OperacionParalela WHERE cOperCode = %1")
+                            .arg(r.nOperCode)),
+                  bPendiente ? QStringLiteral("57") : QStringLiteral("0"));
+        EsperarFila(FilasOperacion(r.nOperCode)[0],
+                    {{"cOperTipo", bPendiente ? 3 : 1}, {"cOperCodeAnula", bPendiente ? 57 : 0}}, "dinero");
+        EXPECT_EQ(v.txtLiq, bPendiente ? QStringLiteral("57") : QString());
+    }
+}
+
+// ---------------------------------------------------------------- numbering
+
+struct Clase {
+    const char* nombre;
+    int tipoVenta;
+    QString ruc;
+    QString tipoDoc;
+    QString serie;     // the first document's series on desk "05"
+    bool bParalela;
+};
+
+const std::vector<Clase>& Clases()
+{
+    static const std::vector<Clase> clases{
+        {"factura", kTipoEfectivo, QStringLiteral("20512345678"), QStringLiteral("01"), QStringLiteral("005"), false},
+        {"boleta", kTipoEfectivo, {}, QStringLiteral("02"), QStringLiteral("005"), false},
+        {"O/C", kTipoOC, {}, QStringLiteral("10"), QStringLiteral("OC1"), true},
+        {"N/C", kTipoNC, {}, QStringLiteral("11"), QStringLiteral("NC1"), true},
+        {"PADE", kTipoPADE, {}, QStringLiteral("12"), QStringLiteral("PA1"), true},
+        {"PADV", kTipoPADV, {}, QStringLiteral("13"), QStringLiteral("PV1"), true},
+        {"LIQPAD", kTipoLIQPAD, {}, QStringLiteral("14"), QStringLiteral("LQ1"), true},
+    };
+    return clases;
+}
+
+class NumeracionFullTest : public RegistroFullTest {
+protected:
+    VentaFull DeClase(const Clase& c)
+    {
+        VentaFull v = OperacionFull(c.tipoVenta);
+        if (c.tipoVenta == kTipoPADE || c.tipoVenta == kTipoPADV) {
+            v.txtPagoAdelantado = QStringLiteral("50.00");
+        } else if (c.tipoVenta != kTipoLIQPAD) {
+            LineaFull(v, 13, QStringLiteral("GASEOSA"), 1, 3);
+            CalculaTotales(v);
+        }
+        v.txtRUC = c.ruc;
+        v.txtTX = QStringLiteral("9");
+        return v;
+    }
+    void Contador(const Clase& c, qint64 numero)
+    {
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, "
+                                        "cUserDesc) VALUES ('%1', '%2', %3, 0, 'admin')")
+                             .arg(c.tipoDoc, c.serie)
+                             .arg(numero));
+    }
+    // A document of the kind already recorded on the desk.
+    void Documento(const Clase& c, qint64 numero)
+    {
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO %1 (cOperCode, cOperTipo, cDocTipo, cDocSerie, cDocCodigo, "
+                                        "dOperFech) VALUES (900, 1, '%2', '%3', %4, '2026-01-01 10:00:00')")
+                             .arg(c.bParalela ? QStringLiteral("OperacionParalela") : QStringLiteral("Operacion"),
+                                  c.tipoDoc, c.serie)
+                             .arg(numero));
+    }
+    QStringList Conflictos() const
+    {
+        return QDir(carpeta.Archivo(QStringLiteral("Temp"))).entryList({QStringLiteral("*.log")}, QDir::Files);
+    }
+};
+
+TEST_F(NumeracionFullTest, PrimerDocumentoDeCadaClase)
+{
+    const QString hoy = QDate::currentDate().toString(Qt::ISODate);
+    for (const Clase& c : Clases()) {
+        SCOPED_TRACE(c.nombre);
+        VentaFull v = DeClase(c);
+        const ResultadoRegistroFull r = Registrar(v);
+        ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+        EXPECT_EQ(r.sTipoDoc, c.tipoDoc);
+        EXPECT_EQ(r.sSerie, c.serie);
+        EXPECT_EQ(r.nNumero, 1);
+        EXPECT_FALSE(r.bNumeroCorregido);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT cSerieDoc || '/' || nDocCodigo || '/' || cOperCode || '/' || "
+                                       "cUserDesc || '/' || observacion || '/' || dUltAct FROM Config_Documento "
+                                       "WHERE cTipoDoc = '%1'")
+                            .arg(c.tipoDoc)),
+                  QStringLiteral("%1/1/%2/cajero01/Primer Registro/%3").arg(c.serie).arg(r.nOperCode).arg(hoy));
+        EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" TK NRO: ") + c.serie + QStringLiteral("-000001 NS:")));
+    }
+    EXPECT_TRUE(Conflictos().isEmpty());
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
+TEST_F(NumeracionFullTest, SerieDeLaCajaEnElPrimerUso)
+{
+    struct Caso {
+        QString caja, factura, boleta;
+    };
+    for (const Caso& c : {Caso{QStringLiteral("0012"), QStringLiteral("012"), QStringLiteral("012")},
+                          Caso{QStringLiteral("5"), QStringLiteral("005"), QStringLiteral("005")},
+                          Caso{QString(), QStringLiteral("000"), QStringLiteral("00")}}) {
+        EXPECT_EQ(SeriePrimerUso(QStringLiteral("01"), c.caja), c.factura) << c.caja.toStdString();
+        EXPECT_EQ(SeriePrimerUso(QStringLiteral("02"), c.caja), c.boleta) << c.caja.toStdString();
+    }
+    Estado().psCaja = QStringLiteral("0012");
+    VentaFull v = VentaSimple();
+    v.txtRUC = QStringLiteral("20512345678");
+    const ResultadoRegistroFull r = Registrar(v);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.sSerie, QStringLiteral("012"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = '01'")),
+              QStringLiteral("012"));
+}
+
+TEST_F(NumeracionFullTest, ElNumeroSigueAlContadorYSoloSube)
+{
+    struct Caso {
+        const char* nombre;
+        qint64 contador;
+        qint64 maximoLocal; // 0: no document of the kind
+        qint64 numero;
+        bool bConflicto;
+    };
+    const std::vector<Caso> casos{
+        {"contador al dia", 120, 120, 121, false},
+        {"sin documentos de la clase", 120, 0, 121, false},
+        {"documentos por delante del contador", 118, 130, 131, true},
+        {"contador por delante: no baja", 140, 130, 141, false},
+    };
+    for (const Clase& clase : Clases()) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(clase.nombre) + ", " + c.nombre);
+            carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+            carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalela"));
+            carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
+            QDir(carpeta.Archivo(QStringLiteral("Temp"))).removeRecursively();
+            prueba::Dialogos().Limpiar();
+            Contador(clase, c.contador);
+            if (c.maximoLocal > 0)
+                Documento(clase, c.maximoLocal);
+
+            VentaFull v = DeClase(clase);
+            const ResultadoRegistroFull r = Registrar(v);
+
+            ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+            EXPECT_EQ(r.nNumero, c.numero);
+            EXPECT_EQ(Valor(QStringLiteral("SELECT nDocCodigo || '/' || cSerieDoc FROM Config_Documento WHERE "
+                                           "cTipoDoc = '%1'")
+                                .arg(clase.tipoDoc)),
+                      QString::number(c.numero) + QStringLiteral("/") + clase.serie);
+            EXPECT_EQ(Valor(QStringLiteral("SELECT cDocCodigo FROM %1 WHERE cOperCode = %2")
+                                .arg(clase.bParalela ? QStringLiteral("OperacionParalela") : QStringLiteral("Operacion"))
+                                .arg(r.nOperCode)),
+                      QString::number(c.numero));
+            EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" TK NRO: ") + clase.serie + QStringLiteral("-000")
+                                           + QString::number(c.numero) + QStringLiteral(" NS:")));
+            if (!c.bConflicto) {
+                EXPECT_TRUE(Conflictos().isEmpty());
+                EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+                continue;
+            }
+            const QString archivo = QStringLiteral("Error_Full_1") + clase.tipoDoc
+                                    + QString::number(c.contador + 1) + QStringLiteral(".log");
+            ASSERT_EQ(Conflictos(), QStringList{archivo});
+            const QString texto = QString::fromLatin1(prueba::LeerArchivo(carpeta.Temp(archivo)));
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("Codigo generado %1\rNuevo Codigo %2\r")
+                                             .arg(c.contador + 1)
+                                             .arg(c.numero)))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n")));
+            EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el ")
+                                              + QString::number(c.numero) + QStringLiteral(" al documento ")});
+            EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Ninguno);
+        }
+    }
+}
+
+TEST(RevisarNumeroFull, ConElMaximoDeLaOficinaCentral)
+{
+    struct Caso {
+        QString tipo;
+        qint64 candidato, logistica, local, numero;
+        bool bAnunciar;
+    };
+    const std::vector<Caso> casos{
+        // The back office ahead: silently above it.
+        {QStringLiteral("02"), 120, 120, 118, 121, false},
+        {QStringLiteral("01"), 100, 150, 0, 151, false},
+        // The desk's own documents ahead of the back office count too.
+        {QStringLiteral("02"), 100, 90, 110, 111, false},
+        {QStringLiteral("02"), 130, 120, 110, 130, false},
+        // Without the back office: the desk's documents, announced.
+        {QStringLiteral("02"), 100, 0, 110, 111, true},
+        {QStringLiteral("02"), 105, 0, 100, 105, false},
+        // Parallel kinds never look at the back office.
+        {QStringLiteral("10"), 5, 50, 0, 5, false},
+    };
+    for (const Caso& c : casos) {
+        const RevisionNumero r = RevisarNumeroFull(c.tipo, c.candidato, c.logistica, c.local);
+        EXPECT_EQ(r.nNumero, c.numero) << c.candidato << "/" << c.logistica << "/" << c.local;
+        EXPECT_EQ(r.bAnunciar, c.bAnunciar) << c.candidato << "/" << c.logistica << "/" << c.local;
+    }
+}
+
+TEST_F(NumeracionFullTest, UnContadorSinNumeroNoNumeraNada)
+{
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo) "
+                                    "VALUES ('02', '005', NULL)"));
+    VentaFull v = VentaSimple();
+    const ResultadoRegistroFull r = Registrar(v);
+    EXPECT_FALSE(r.bGrabada);
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("No coinciden los tipos")});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("0"));
+    EXPECT_TRUE(Trabajos1().isEmpty());
+}
+
+// ---------------------------------------------------------------- one transaction
+
+TEST_F(RegistroFullTest, CadaOperacionEsUnSoloCommit)
+{
+    PagosYNotas();
+    for (const Clase& c : Clases()) {
+        SCOPED_TRACE(c.nombre);
+        VentaFull v = OperacionFull(c.tipoVenta);
+        if (c.tipoVenta == kTipoPADE || c.tipoVenta == kTipoPADV) {
+            v.txtPagoAdelantado = QStringLiteral("50.00");
+        } else if (c.tipoVenta == kTipoLIQPAD) {
+            v.txtTXL[0] = QStringLiteral("000101");
+            ASSERT_EQ(AgregarLiquidacion(v, 0), ResultadoAgregarLiq::Hecho);
+        } else {
+            LineaFull(v, 13, QStringLiteral("GASEOSA"), 1, 3);
+            CalculaTotales(v);
+        }
+        v.txtRUC = c.ruc;
+        prueba::ContadorCommitsLocal contador;
+        const ResultadoRegistroFull r = Registrar(v);
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_EQ(r.impresion, ImpresionTicketFull::Impreso);
+        // The number, the rows, the marks, the correlative and the ticket owed together.
+        EXPECT_EQ(contador.Commits(), 1);
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2")), QStringLiteral("5"));
+    EXPECT_TRUE(TicketsPendientes().isEmpty());
+}
+
+TEST_F(RegistroFullTest, UnaFallaDeshaceTodaLaOperacion)
+{
+    PagosYNotas();
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='S'"));
+    struct Caso {
+        const char* nombre;
+        QString disparador;
+        int tipoVenta;
+    };
+    const std::vector<Caso> casos{
+        {"la fila de dinero de una venta",
+         QStringLiteral("BEFORE INSERT ON Operacion WHEN NEW.cProdCode = 0"), kTipoEfectivo},
+        {"la ultima marca de una liquidacion",
+         QStringLiteral("BEFORE UPDATE ON OperacionParalela WHEN OLD.cOperCode = 104"), kTipoLIQPAD},
+        {"la segunda linea de una O/C",
+         QStringLiteral("BEFORE INSERT ON OperacionParalelaProducto WHEN NEW.cProdCode = 13"), kTipoOC},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER falla ") + c.disparador
+                         + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'fila bloqueada'); END"));
+        const auto nueva = [&] {
+            VentaFull v = OperacionFull(c.tipoVenta);
+            if (c.tipoVenta == kTipoLIQPAD) {
+                v.txtTXL[0] = QStringLiteral("000101");
+                AgregarLiquidacion(v, 0);
+            } else {
+                LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 1, 20);
+                LineaFull(v, 13, QStringLiteral("GASEOSA"), 1, 3);
+                CalculaTotales(v);
+            }
+            return v;
+        };
+        VentaFull v = nueva();
+        const ResultadoRegistroFull r = Registrar(v);
+
+        EXPECT_FALSE(r.bGrabada);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("0"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("4"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM OperacionParalelaProducto")), QStringLiteral("4"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cEstado || cOperCodeRela, ' ') FROM OperacionParalela")),
+                  QStringLiteral("10 10 1101 1101"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(idct) FROM _Tmp1")), QStringLiteral("0,0"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+        // No drawer, no ticket.
+        EXPECT_TRUE(Trabajos1().isEmpty()) << Trabajos1().join(u' ').toStdString();
+        EXPECT_TRUE(Trabajos2().isEmpty()) << Trabajos2().join(u' ').toStdString();
+        const QStringList m = Mensajes();
+        ASSERT_EQ(m.size(), 1) << m.join(u'|').toStdString();
+        EXPECT_TRUE(m[0].contains(QStringLiteral("fila bloqueada"))) << m[0].toStdString();
+        // The operation goes back to the screen as it was.
+        EXPECT_EQ(v.txtLiq, QString());
+
+        // Nothing was used up: the next attempt takes the first number and code.
+        carpeta.Ejecutar(QStringLiteral("DROP TRIGGER falla"));
+        VentaFull otra = nueva();
+        const ResultadoRegistroFull bien = Registrar(otra);
+        ASSERT_TRUE(bien.bGrabada);
+        EXPECT_EQ(bien.nNumero, 1);
+        EXPECT_EQ(bien.nOperCode, c.tipoVenta == kTipoEfectivo ? 1 : 105);
+        // Back to the start for the next case.
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalelaProducto WHERE cOperCode > 104"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalela WHERE cOperCode > 104"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cEstado = '1', cOperCodeRela = "
+                                        "CASE WHEN cOperTipo = 21 THEN 101 ELSE 0 END"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE _Tmp1 SET idct = 0"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM TicketPendiente"));
+        QDir(salida.Ruta(QStringLiteral("spool1"))).removeRecursively();
+        QDir(salida.Ruta(QStringLiteral("spool2"))).removeRecursively();
+        QDir(salida.Ruta({})).mkpath(QStringLiteral("spool1"));
+        QDir(salida.Ruta({})).mkpath(QStringLiteral("spool2"));
+    }
+}
+
+TEST_F(RegistroFullTest, UnTicketQueNoSeImprimeDejaLaOperacionGrabadaYLoDice)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter='USB0'")); // names no destination
+    VentaFull v = VentaSimple();
+    const ResultadoRegistroFull r = Registrar(v);
+    EXPECT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.impresion, ImpresionTicketFull::Fallido);
+    EXPECT_EQ(FilasOperacion(r.nOperCode).size(), 2u);
+    const QStringList m = Mensajes();
+    ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString(); // the printer's reason, then ours
+    EXPECT_EQ(m[1], QStringLiteral("La operación quedó registrada con el documento 005-000001, pero el ticket no se "
+                                   "pudo imprimir. Puede reimprimirlo."));
+    EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Exclamacion);
+    // Said once: it is not announced again at the next start.
+    EXPECT_TRUE(TicketsPendientes().isEmpty());
+}
+
+// ---------------------------------------------------------------- checks
+
+TEST_F(RegistroFullTest, UnaCuentaQueNoCuadraNoSeGraba)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='S'"));
+    // O/C of 40.00 paid with 10 dollars at 3.00 and nothing in soles: 30.00 received.
+    VentaFull v = OperacionFull(kTipoOC);
+    LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20);
+    CalculaTotales(v);
+    prueba::EfectivoTecleado(v, 0, 10);
+    const ResultadoRegistroFull r = Registrar(v);
+    EXPECT_FALSE(r.bGrabada);
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error de Cálculo")});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("0"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
+    EXPECT_TRUE(Trabajos1().isEmpty());
+    EXPECT_TRUE(Trabajos2().isEmpty());
+}
+
+TEST_F(RegistroFullTest, UnPagoAdelantadoNecesitaUnMonto)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='S'"));
+    struct Caso {
+        QString soles, dolares, mensaje;
+    };
+    for (const Caso& c : {Caso{QStringLiteral("0.00"), QString(), kMensajeCantidadMayorCero},
+                          Caso{QStringLiteral("-5.00"), QStringLiteral("10.00"), kMensajeCantidadMayorCero},
+                          Caso{QStringLiteral("5,0"), QStringLiteral("0.00"), kMensajeMontoNoValido}}) {
+        SCOPED_TRACE(c.soles.toStdString());
+        prueba::Dialogos().Limpiar();
+        VentaFull v = OperacionFull(kTipoPADE);
+        v.txtPagoAdelantado = c.soles;
+        v.txtPADEDolares = c.dolares;
+        const ResultadoRegistroFull r = Registrar(v);
+        EXPECT_FALSE(r.bGrabada);
+        EXPECT_EQ(r.sFoco, QStringLiteral("txtPagoAdelantado"));
+        EXPECT_EQ(Mensajes(), QStringList{c.mensaje});
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("0"));
+    EXPECT_TRUE(Trabajos1().isEmpty()); // the drawer stays shut
+}
+
+TEST_F(RegistroFullTest, UnPorcentajeNecesitaAlSupervisor)
+{
+    VentaFull v = VentaDeDosLineas();
+    {
+        const auto supervisor = Supervisor(false);
+        const ResultadoRegistroFull r = Registrar(v);
+        EXPECT_TRUE(supervisor->Atendida());
+        EXPECT_FALSE(r.bGrabada);
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("0"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
+    EXPECT_TRUE(Mensajes().isEmpty());
+
+    // Without percentages nobody is asked, unless an earlier attempt left the
+    // authorisation granted without recording.
+    VentaFull simple = VentaSimple();
+    simple.acceso.bAcceso = true;
+    const auto supervisor = Supervisor();
+    const ResultadoRegistroFull r = Registrar(simple);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_TRUE(supervisor->Atendida());
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n       SUPERVISOR: admin\r\n")));
+    // The lines without a percentage name no supervisor.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cSupervisor FROM Operacion WHERE cProdCode = 13")), QString());
+
+    VentaFull sinNada = VentaSimple();
+    ASSERT_TRUE(Registrar(sinNada).bGrabada);
+}
+
+TEST_F(RegistroFullTest, UnPadvRepetidoNoSeGrabaDosVeces)
+{
+    const auto padv = [&](const QString& glosa) {
+        VentaFull v = OperacionFull(kTipoPADV);
+        v.txtPagoAdelantado = QStringLiteral("120.00");
+        v.txtGlosa = glosa;
+        v.txtTarjeta = QStringLiteral("1");
+        PagoConTarjetas(v, {{0, QStringLiteral("120.00")}});
+        return v;
+    };
+    VentaFull primero = padv(QStringLiteral("FIESTA"));
+    const ResultadoRegistroFull r = Registrar(primero);
+    ASSERT_TRUE(r.bGrabada);
+
+    VentaFull otra = padv(QStringLiteral("FIESTA"));
+    const ResultadoRegistroFull repetida = Registrar(otra);
+    EXPECT_FALSE(repetida.bGrabada);
+    EXPECT_EQ(Mensajes(), QStringList{kMensajeOperacionRepetida});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '13'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Trabajos2().size(), 1);
+
+    // A PADE just like it is another operation; so is a PADV for another gloss.
+    prueba::Dialogos().Limpiar();
+    carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cOperTipo = 22"));
+    VentaFull tercera = padv(QStringLiteral("FIESTA"));
+    EXPECT_TRUE(Registrar(tercera).bGrabada);
+    VentaFull cuarta = padv(QStringLiteral("BODA"));
+    EXPECT_TRUE(Registrar(cuarta).bGrabada);
+    EXPECT_TRUE(Mensajes().isEmpty());
+}
+
+// ---------------------------------------------------------------- drawer and printers
+
+TEST_F(RegistroFullTest, LaGavetaSeAbreDespuesDeGrabarYAntesDelTicket)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA=' s '"));
+    for (const int tipo : {kTipoEfectivo, kTipoOC}) {
+        SCOPED_TRACE(tipo);
+        VentaFull v = VentaSimple(tipo);
+        const ResultadoRegistroFull r = Registrar(v);
+        ASSERT_TRUE(r.bGrabada);
+        const QStringList gaveta = Trabajos1().filter(QStringLiteral("_gaveta.prn"));
+        ASSERT_EQ(gaveta.size(), 1);
+        EXPECT_EQ(salida.Leer(QStringLiteral("spool1/") + gaveta[0]), QByteArray("\x1B\x70\x00\x19\xFA\r\n", 7));
+        const QStringList ticket = (tipo == kTipoEfectivo ? Trabajos1() : Trabajos2())
+                                       .filter(QRegularExpression(QStringLiteral("_(1|textfile)\\.prn$")));
+        ASSERT_EQ(ticket.size(), 1);
+        EXPECT_LE(gaveta[0].left(19), ticket[0].left(19));
+        QDir(salida.Ruta(QStringLiteral("spool1"))).removeRecursively();
+        QDir(salida.Ruta({})).mkpath(QStringLiteral("spool1"));
+    }
+}
+
+TEST_F(RegistroFullTest, CadaTicketVaASuImpresora)
+{
+    // Print mode 1: raw jobs; printer 1 names its job after the operation.
+    VentaFull venta = VentaSimple();
+    const ResultadoRegistroFull r1 = Registrar(venta);
+    VentaFull oc = VentaSimple(kTipoOC);
+    const ResultadoRegistroFull r2 = Registrar(oc);
+    ASSERT_TRUE(r1.bGrabada && r2.bGrabada);
+    ASSERT_EQ(Trabajos1().size(), 1);
+    EXPECT_TRUE(Trabajos1()[0].endsWith(QStringLiteral("_1.prn"))) << Trabajos1()[0].toStdString();
+    ASSERT_EQ(Trabajos2().size(), 1);
+    EXPECT_TRUE(Trabajos2()[0].endsWith(QStringLiteral("_textfile.prn"))) << Trabajos2()[0].toStdString();
+    EXPECT_EQ(TextoTrabajo(QStringLiteral("spool1/") + Trabajos1()[0]), r1.sTicket);
+    EXPECT_EQ(TextoTrabajo(QStringLiteral("spool2/") + Trabajos2()[0]), r2.sTicket);
+    EXPECT_TRUE(r1.sTicket.contains(QStringLiteral(" NS:FFCF123456\r\n")));
+    EXPECT_TRUE(r2.sTicket.contains(QStringLiteral(" NS:FFCF654321\r\n")));
+
+    // Print mode 0: the printer object of each printer.
+    EstadoPrograma& e = Estado();
+    e.pnFlagCortaPapel = 0;
+    e.pnFlagCortaPapelALT = 0;
+    e.kPAR_IMPRESORA = QStringLiteral("Caja");
+    e.kPAR_IMPRESORA_ALTERNA = QStringLiteral("Alterna");
+    VentaFull oc0 = VentaSimple(kTipoOC);
+    ASSERT_EQ(Registrar(oc0).impresion, ImpresionTicketFull::Impreso);
+    EXPECT_TRUE(QFile::exists(salida.pdf.Pdf(QStringLiteral("Alterna"))));
+    EXPECT_FALSE(QFile::exists(salida.pdf.Pdf(QStringLiteral("Caja"))));
+    VentaFull venta0 = VentaSimple();
+    ASSERT_EQ(Registrar(venta0).impresion, ImpresionTicketFull::Impreso);
+    EXPECT_TRUE(QFile::exists(salida.pdf.Pdf(QStringLiteral("Caja"))));
+
+    // Any other mode prints nothing, but the correlative is used.
+    e.pnFlagCortaPapel = 2;
+    prueba::Dialogos().Limpiar();
+    VentaFull venta2 = VentaSimple();
+    const ResultadoRegistroFull r = Registrar(venta2);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.impresion, ImpresionTicketFull::SinImprimir);
+    EXPECT_EQ(Trabajos1().size(), 1);
+    EXPECT_TRUE(Mensajes().isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("3"));
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n         Correlativo: 000003\r\n")));
+}
+
+// ---------------------------------------------------------------- a year of history
+
+TEST_F(RegistroFullTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
+{
+    // The operations a LIQPAD settles, among a year of others.
+    PagosYNotas();
+    carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cOperCode = cOperCode + 40000, cOperCodeRela = "
+                                    "CASE WHEN cOperCodeRela = 101 THEN 40101 ELSE 0 END"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalelaProducto SET cOperCode = cOperCode + 40000"));
+    carpeta.Ejecutar(QStringLiteral(
+        "INSERT INTO Operacion (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, "
+        "dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200000) "
+        "SELECT x / 3 + 1, 'cajero01', '', '01', 7, 1, 15, '2025-01-01 10:00:00', 1, '05', '01', "
+        "CASE WHEN x % 10 = 0 THEN '01' ELSE '02' END, '005', x / 3 + 1, '' FROM n"));
+    carpeta.Ejecutar(QStringLiteral(
+        "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, nMontoSoles, cEstado, cDocTipo, cDocSerie, "
+        "cDocCodigo, cOperCodeRela) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30000) "
+        "SELECT x, 20 + x % 5, '2025-01-01 10:00:00', 10, '2', '1' || (x % 5), 'X', x / 5 + 1, 0 FROM n"));
+    carpeta.Ejecutar(QStringLiteral(
+        "INSERT INTO OperacionParalelaProducto (cOperCode, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
+        "SELECT x / 2 + 1, '01', 7, 1, 20 FROM n"));
+    carpeta.Ejecutar(QStringLiteral("ANALYZE"));
+
+    QStringList consultas = ConsultasLocalesRegistroFull();
+    consultas << ConsultasLocalesNumeracionFull();
+    for (const QString& sql : consultas) {
+        QSqlQuery q(CnnLocal().Bd());
+        ASSERT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << sql.toStdString();
+        for (int i = 0; i < sql.count(QLatin1Char('?')); ++i)
+            q.addBindValue(QStringLiteral("02"));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QStringList plan;
+        while (q.next())
+            plan << q.value(QStringLiteral("detail")).toString();
+        const QString texto = plan.join(u'|');
+        EXPECT_FALSE(texto.contains(QStringLiteral("SCAN"))) << sql.toStdString() << ": " << texto.toStdString();
+    }
+
+    QElapsedTimer reloj;
+    reloj.start();
+    VentaFull venta = VentaSimple();
+    const ResultadoRegistroFull r = Registrar(venta);
+    const qint64 msVenta = reloj.restart();
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.nOperCode, 66668);
+    EXPECT_EQ(r.nNumero, 66668);
+
+    VentaFull liq = OperacionFull(kTipoLIQPAD);
+    liq.txtTXL[0] = QStringLiteral("040101");
+    ASSERT_EQ(AgregarLiquidacion(liq, 0), ResultadoAgregarLiq::Hecho);
+    reloj.restart();
+    const ResultadoRegistroFull rl = Registrar(liq);
+    const qint64 msLiq = reloj.elapsed();
+    ASSERT_TRUE(rl.bGrabada);
+    EXPECT_EQ(rl.nOperCode, 40105);
+    EXPECT_EQ(rl.nNumero, 30000 / 5 + 1);
+    EXPECT_LT(msVenta, 1000) << "a sale with a year of history took " << msVenta << " ms";
+    EXPECT_LT(msLiq, 1000) << "a LIQPAD with a year of history took " << msLiq << " ms";
+}
+
+} // namespace
