@@ -49,6 +49,19 @@ const QString kSqlGuardarNumero =
 const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
 const QString kSqlGuardarOperacion =
     QStringLiteral("UPDATE Config_Documento  SET cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
+// What a sale reads before it writes, in one statement: the shared counter's row
+// (none: no cTipoDoc), the highest factura or boleta number and the largest
+// operation code. When it cannot run, the reads are made one by one as the
+// numbering describes them (their failures have their own outcomes).
+const QString kSqlLecturasVenta = QStringLiteral(
+    "SELECT (SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = ?1) AS cTipoDoc,"
+    " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?1) AS cSerieDoc,"
+    " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = ?1) AS nDocCodigo,"
+    " (SELECT MAX(cDocCodigo) FROM Operacion WHERE cDocTipo IN ('01','02')) AS maximoDocumento,"
+    " (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion");
+// A boleta stores its number and its operation code and cashier on the same row.
+const QString kSqlGuardarBoleta = QStringLiteral(
+    "UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?, cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
 const QString kSqlLineaVenta = QStringLiteral(
     "INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
     "nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nServicio, cDocCodigo, cRuc, cDocSerie, cDocTipo, "
@@ -180,9 +193,33 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     clsConexion& cnn = CnnLocal();
     const bool bFactura = sTipoDoc == QStringLiteral("01");
 
-    // Series and candidate number from the shared counter.
+    // Series and candidate number from the shared counter, the highest number and
+    // the largest operation code: one read when it can be.
     clsRecordset rs;
-    if (db.EjecutarConsulta(cnn, kSqlConfigDocumento, {kTipoContador}, rs)) {
+    std::optional<qint64> maximoLocalLeido;
+    std::optional<qint64> maximoOperacionLeido;
+    if (QSqlQuery lectura(cnn.Bd()); lectura.prepare(kSqlLecturasVenta)) {
+        lectura.addBindValue(kTipoContador);
+        if (lectura.exec() && lectura.next()) {
+            maximoLocalLeido = Entero(lectura.value(3));
+            maximoOperacionLeido = Entero(lectura.value(4));
+            if (!lectura.value(0).isNull()) {
+                g.sSerie = NuloACadena(lectura.value(1));
+                g.nNumero = Entero(lectura.value(2)) + 1;
+            }
+        }
+    }
+    if (maximoLocalLeido && !g.sSerie.isNull()) {
+        // Read above.
+    } else if (maximoLocalLeido) {
+        // First sale of the desk, factura or boleta: the counter row is created.
+        const QString caja = v.sCaja.right(2);
+        g.sSerie = bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
+        if (!db.EjecutarSentencia(cnn, kSqlSembrarContador, {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                                  true))
+            return false;
+        g.nNumero = 1;
+    } else if (db.EjecutarConsulta(cnn, kSqlConfigDocumento, {kTipoContador}, rs)) {
         if (!rs.Vacio()) {
             g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
             g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
@@ -204,23 +241,32 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     }
 
     // The number check, before anything of the sale is written.
-    if (!db.EjecutarConsulta(cnn, kSqlMaximoDocumento, rs))
-        return false;
-    const qint64 maximoLocal = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
-    g.conflicto = RevisarNumero(sTipoDoc, g.nNumero, maximoLogistica, maximoLocal);
+    if (!maximoLocalLeido) {
+        if (!db.EjecutarConsulta(cnn, kSqlMaximoDocumento, rs))
+            return false;
+        maximoLocalLeido = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
+    }
+    g.conflicto = RevisarNumero(sTipoDoc, g.nNumero, maximoLogistica, *maximoLocalLeido);
 
-    if (!db.EjecutarSentencia(cnn, kSqlGuardarNumero, {g.sSerie, g.nNumero, kTipoContador}, true))
-        return false;
+    if (!maximoOperacionLeido) {
+        if (!db.EjecutarConsulta(cnn, kSqlMaximoOperacion, rs))
+            return false;
+        maximoOperacionLeido = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
+    }
+    g.nOperCode = *maximoOperacionLeido + 1;
 
-    if (!db.EjecutarConsulta(cnn, kSqlMaximoOperacion, rs))
+    if (bFactura) {
+        if (!db.EjecutarSentencia(cnn, kSqlGuardarNumero, {g.sSerie, g.nNumero, kTipoContador}, true))
+            return false;
+        if (!db.EjecutarSentencia(cnn, kSqlSembrarFactura, {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                                  true))
+            return false;
+        if (!db.EjecutarSentencia(cnn, kSqlGuardarOperacion, {g.nOperCode, Texto(v.sUsuario), sTipoDoc}, true))
+            return false;
+    } else if (!db.EjecutarSentencia(cnn, kSqlGuardarBoleta,
+                                     {g.sSerie, g.nNumero, g.nOperCode, Texto(v.sUsuario), kTipoContador}, true)) {
         return false;
-    g.nOperCode = (rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")))) + 1;
-
-    if (bFactura && !db.EjecutarSentencia(cnn, kSqlSembrarFactura,
-                                          {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}, true))
-        return false;
-    if (!db.EjecutarSentencia(cnn, kSqlGuardarOperacion, {g.nOperCode, Texto(v.sUsuario), sTipoDoc}, true))
-        return false;
+    }
 
     const int cOperTipo = v.iTipoVenta == kVentaVoucher ? 2 : 1;
     const double servicio = formato::Val(v.sPorcServ);
@@ -459,7 +505,8 @@ QString ClaveMaximoVentaRapida(const QString& sCaja)
 
 QStringList ConsultasLocalesVentaRapida()
 {
-    return {kSqlConfigDocumento, kSqlMaximoDocumento, kSqlGuardarNumero, kSqlMaximoOperacion, kSqlGuardarOperacion};
+    return {kSqlLecturasVenta, kSqlConfigDocumento, kSqlMaximoDocumento, kSqlGuardarNumero, kSqlMaximoOperacion,
+            kSqlGuardarOperacion, kSqlGuardarBoleta};
 }
 
 } // namespace teskpos

@@ -592,7 +592,10 @@ TEST_F(RegistroVentaTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
         while (q.next())
             plan << q.value(QStringLiteral("detail")).toString();
         const QString texto = plan.join(u'|');
-        EXPECT_FALSE(texto.contains(QStringLiteral("SCAN"))) << sql.toStdString() << ": " << texto.toStdString();
+        // A scan of a table reads the history; the one constant row of a SELECT
+        // without FROM is no table.
+        EXPECT_FALSE(QString(texto).remove(QStringLiteral("SCAN CONSTANT ROW")).contains(QStringLiteral("SCAN")))
+            << sql.toStdString() << ": " << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("INDEX"))) << sql.toStdString() << ": " << texto.toStdString();
     }
 
