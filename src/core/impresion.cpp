@@ -407,21 +407,45 @@ bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombre
 {
     if (RechazarDuranteEspera())
         return false;
-    const QString nombre = NombreTrabajo(nombreTrabajo);
-    const QString archivo = CarpetaTrabajos() + QLatin1Char('/') + nombre + QStringLiteral(".prn");
+    const TrabajoCrudo t = PrepararTrabajo(texto, nImpresora, nombreTrabajo);
     QString error;
-    const QByteArray trabajo = kInicializar + BytesImpresora(texto) + kFinLinea + AvancePapel() + kCorte;
-    if (!EscribirArchivo(archivo, trabajo, &error))
+    if (!RealizarTrabajo(t, &error))
         return Fallo(error);
+    return true;
+}
 
+TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QString& nombreTrabajo)
+{
+    TrabajoCrudo t;
+    t.nombre = NombreTrabajo(nombreTrabajo);
+    t.archivo = CarpetaTrabajos() + QLatin1Char('/') + t.nombre + QStringLiteral(".prn");
+    t.bytes = kInicializar + BytesImpresora(texto) + kFinLinea + AvancePapel() + kCorte;
     const EstadoPrograma& e = Estado();
     const QString puertoPrinter = LeerPuertoPrinter();
     const QString puertoActual = ImpresoraActual().puerto;
-    GrabarLog(QStringLiteral("p:") + QString::number(nImpresora) + QStringLiteral(";kPAR_IMPRESORA:") + e.kPAR_IMPRESORA
-              + QStringLiteral(";printer.Port:") + puertoActual + QStringLiteral(";psPuertoPrint:") + puertoPrinter
-              + QStringLiteral(";kPAR_IMPRESORA_ALTERNA:") + e.kPAR_IMPRESORA_ALTERNA
-              + QStringLiteral(";NameArchivo:") + archivo + QStringLiteral(";"));
-    return Enviar(archivo, trabajo, nImpresora, puertoActual, puertoPrinter, nombre);
+    t.puerto = PuertoDeImpresora(nImpresora, NombrePropio(nImpresora), puertoActual, puertoPrinter);
+    const QDateTime ahora = AhoraLog();
+    t.rutaLog = RutaLog(ahora.date());
+    t.lineaLog = (LineaLog(ahora, QStringLiteral("p:") + QString::number(nImpresora) + QStringLiteral(";kPAR_IMPRESORA:")
+                                      + e.kPAR_IMPRESORA + QStringLiteral(";printer.Port:") + puertoActual
+                                      + QStringLiteral(";psPuertoPrint:") + puertoPrinter
+                                      + QStringLiteral(";kPAR_IMPRESORA_ALTERNA:") + e.kPAR_IMPRESORA_ALTERNA
+                                      + QStringLiteral(";NameArchivo:") + t.archivo + QStringLiteral(";"))
+                  + QStringLiteral("\r\n"))
+                     .toLatin1();
+    return t;
+}
+
+bool RealizarTrabajo(const TrabajoCrudo& t, QString* error)
+{
+    if (!EscribirArchivo(t.archivo, t.bytes, error))
+        return false;
+    if (!t.rutaLog.isEmpty()) {
+        QFile log(t.rutaLog);
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+            log.write(t.lineaLog);
+    }
+    return EnviarTrabajo(t.archivo, t.bytes, t.puerto, t.nombre, error);
 }
 
 bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo, const QString& nombreTrabajo)

@@ -127,6 +127,22 @@ QString SiguienteCorrelativo(short nImpresora);
 // written or sent (or a print wait is in progress).
 bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombreTrabajo = {});
 
+// A raw job made ready on the window's thread (its bytes, its job file, its
+// destination, its trace line), so that anything may carry it out afterwards.
+struct TrabajoCrudo {
+    QString nombre;
+    QString archivo;
+    QByteArray bytes;
+    QString puerto;
+    QString rutaLog;     // the daily log it is traced in ("" for none)
+    QByteArray lineaLog; // its trace line, line end included
+};
+// ImprimirTexto's job, made ready but not carried out.
+TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QString& nombreTrabajo);
+// Writes the job file (whole or not at all), traces it and sends it. False with the
+// reason in `error`; shows nothing, reads no shared state: any thread may run it.
+bool RealizarTrabajo(const TrabajoCrudo& trabajo, QString* error);
+
 // Where a report in blocks stands: how many of its blocks (from block 0) have been
 // handed to the printer. A retry of the same report passes it again and prints
 // only what is left.

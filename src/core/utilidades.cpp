@@ -148,9 +148,14 @@ QString LineaLog(const QDateTime& momento, const QString& mensaje)
         + QLatin1Char(' ') + mensaje;
 }
 
+QDateTime AhoraLog()
+{
+    return RelojLog() ? RelojLog()() : QDateTime::currentDateTime();
+}
+
 void GrabarLog(const QString& mensaje)
 {
-    const QDateTime ahora = RelojLog() ? RelojLog()() : QDateTime::currentDateTime();
+    const QDateTime ahora = AhoraLog();
     QFile archivo(RutaLog(ahora.date()));
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append))
         return;

@@ -70,6 +70,9 @@ void GrabarLog(const QString& mensaje);
 // set it to write lines "at" a chosen moment.
 void EstablecerRelojLog(std::function<QDateTime()> reloj);
 
+// The moment GrabarLog stamps a line with (its clock).
+QDateTime AhoraLog();
+
 // The log file of a day and one line of it (without the CR LF), as GrabarLog
 // writes them.
 QString RutaLog(const QDate& dia);
