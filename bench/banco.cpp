@@ -31,6 +31,7 @@
 
 #include "core/arranque.h"
 #include "core/clsDBAdmin.h"
+#include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -53,10 +54,17 @@ int gPuertoPg = 0;
 // Messages are counted, never shown; questions answered No.
 class DialogosMudos final : public IDialogos {
 public:
-    void Mensaje(const QString& texto, IconoMensaje, const QString&) override { ultimo = texto; ++mensajes; }
+    void Mensaje(const QString& texto, IconoMensaje, const QString&) override
+    {
+        ultimo = texto;
+        ++mensajes;
+        if (texto.startsWith(QStringLiteral("La venta quedó registrada con el documento")))
+            ++ticketsNoImpresos;
+    }
     bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return false; }
     std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
     int mensajes = 0;
+    int ticketsNoImpresos = 0;
     QString ultimo;
 };
 DialogosMudos gDialogos;
@@ -296,6 +304,8 @@ void AbrirPrograma(const QString& carpeta)
     e.pnPuntCant = 1;
     e.pnFlagCortaPapel = 1;
     e.psCnnCliente = Cadena(QStringLiteral("teskpos_cliente"), gPuertoPg);
+    // As the program runs: tickets go through the print queue.
+    EstablecerImpresionDiferida(true);
 }
 
 enum class Oficina { Arriba, Rechaza, Colgada };
@@ -342,6 +352,7 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
     std::vector<double> programa;
     std::vector<double> base;
     int fallidas = 0;
+    const int noImpresosAntes = gDialogos.ticketsNoImpresos;
     for (int i = 0; i < n + 5; ++i) {
         // The cashier keys the sale: the screen asks for what the recording needs.
         PrepararVentaRapida(Estado().psCaja);
@@ -351,7 +362,7 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
         t.start();
         const ResultadoVentaRapida r = RegistrarVentaRapida(v);
         const double ms = Ms(t);
-        fallidas += r.bGrabada && r.impresion == EstadoImpresion::Impreso ? 0 : 1;
+        fallidas += r.bGrabada && (r.impresion == EstadoImpresion::Impreso || r.impresion == EstadoImpresion::EnCola) ? 0 : 1;
         // The same pause before the bare transaction: both start from the same idle
         // machine (caches and clock speed as a cashier's keying leaves them).
         QThread::msleep(15);
@@ -363,6 +374,9 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
             base.push_back(msBase);
         }
     }
+    // Every ticket reached the printer: a failed one would have said so.
+    EsperarImpresiones();
+    fallidas += gDialogos.ticketsNoImpresos - noImpresosAntes;
     const Medida m = Medir(programa);
     const Medida b = Medir(base);
     char linea[160];

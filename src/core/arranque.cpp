@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -281,10 +282,13 @@ int EjecutarPrograma(QApplication& app)
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru));
     Estado().psRutaApp = QCoreApplication::applicationDirPath();
     app.setQuitOnLastWindowClosed(false);
+    // Sales tickets go to the printer through the print queue.
+    EstablecerImpresionDiferida(true);
     if (!Main())
         return 1;
     app.setProperty("teskpos-bucle", true);
     const int codigo = app.exec();
+    DetenerColaImpresion();
     DetenerServidores();
     return codigo;
 }

@@ -531,6 +531,19 @@ void EstablecerPausaImpresion(std::function<void(int segundos)> pausa)
     Modulo().pausa = std::move(pausa);
 }
 
+std::optional<TrabajoCrudo> PrepararPulsoGaveta(const QString& modelo, short nImpresora)
+{
+    const QByteArray pulso = PulsoGaveta(modelo.trimmed().toUpper());
+    if (pulso.isEmpty())
+        return std::nullopt;
+    TrabajoCrudo t;
+    t.nombre = QStringLiteral("gaveta");
+    t.archivo = CarpetaTrabajos() + QStringLiteral("/textfile.prn");
+    t.bytes = pulso + kFinLinea;
+    t.puerto = PuertoDeImpresora(nImpresora, NombrePropio(nImpresora), ImpresoraActual().puerto, LeerPuertoPrinter());
+    return t;
+}
+
 bool AbrirGaveta(const QString& modelo, short nImpresora)
 {
     const QString archivo = CarpetaTrabajos() + QStringLiteral("/textfile.prn");

@@ -48,6 +48,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 
@@ -142,6 +143,8 @@ TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QStri
 // Writes the job file (whole or not at all), traces it and sends it. False with the
 // reason in `error`; shows nothing, reads no shared state: any thread may run it.
 bool RealizarTrabajo(const TrabajoCrudo& trabajo, QString* error);
+// AbrirGaveta's pulse made ready (no trace line); std::nullopt for an unknown model.
+std::optional<TrabajoCrudo> PrepararPulsoGaveta(const QString& modelo, short nImpresora);
 
 // Where a report in blocks stands: how many of its blocks (from block 0) have been
 // handed to the printer. A retry of the same report passes it again and prints

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
+#include "core/cola_impresion.h"
 #include "core/estado.h"
 #include "core/servidores.h"
 
@@ -39,6 +40,8 @@ void TerminarPrograma(int codigo)
         return;
     }
     EstadoPrograma& e = Estado();
+    // The tickets still queued reach the printer (and are noted) before the end.
+    DetenerColaImpresion();
     DetenerServidores();
     e.pclsDBAdmin.CerrarBD(e.pcnnCliente);
     e.pclsDBAdmin.CerrarBD(e.pcnnLogistica);

@@ -1,15 +1,17 @@
 // A quick sale recorded by a process of its own, so that a test can stop it at a
 // chosen point and look at what the stop left behind.
-//   teskpos_corte_venta FOLDER PORT
+//   teskpos_corte_venta FOLDER PORT [cola]
 // FOLDER holds TeskPos.db; PORT is where the ticket goes (a printer port name, e.g.
 // "cups:corte", whose program the test may have replaced by one that kills this
 // process). Exit 0 when the sale was recorded and its ticket handed over, 1 when
-// the sale was not recorded.
+// the sale was not recorded. With "cola" the ticket goes through the print queue,
+// as in the program, and the process waits for it.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
 
 #include "core/clsDBAdmin.h"
+#include "core/cola_impresion.h"
 #include "core/destino_impresion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -65,6 +67,10 @@ int main(int argc, char** argv)
     TomarDatosCaja(v);
     v.iTipoVenta = kVentaCash;
     v.lineas = {prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15)};
+    const bool bCola = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("cola");
+    EstablecerImpresionDiferida(bCola);
     const ResultadoVentaRapida r = RegistrarVentaRapida(v);
+    if (bCola)
+        EsperarImpresiones();
     return r.bGrabada ? 0 : 1;
 }

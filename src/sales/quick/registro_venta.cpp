@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/clsDBAdmin.h"
+#include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -471,11 +472,29 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
     if (g.conflicto)
         AnunciarConflicto(*g.conflicto);
 
+    // A raw ticket goes to the print queue when the program runs one: the drawer
+    // and the ticket then reach the printer while the cashier keys the next sale.
+    const bool bEnCola = ImpresionDiferida() && e.pnFlagCortaPapel == 1;
     if (LeerConfig(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper()
-        == QStringLiteral("S"))
-        AbrirGaveta(LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig), 1);
+        == QStringLiteral("S")) {
+        const QString modelo = LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
+        if (bEnCola)
+            AbrirGavetaEnCola(modelo, 1);
+        else
+            AbrirGaveta(modelo, 1);
+    }
 
     r.sTicket = ArmarTicket(venta, r, sTarjeta, sRuc, sCorrelativo);
+    if (bEnCola) {
+        r.impresion = EstadoImpresion::EnCola;
+        ImprimirTextoEnCola(r.sTicket, 1, QString::number(r.nOperCode),
+                            [sSerie = r.sSerie, nNumero = r.nNumero, nOperCode = r.nOperCode](bool impreso) {
+                                if (!impreso)
+                                    Dialogos().Mensaje(MensajeTicketNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
+                                TicketAtendido(kOrigenVenta, nOperCode);
+                            });
+        return r;
+    }
     r.impresion = ImprimirTicketRapido(r.sTicket, QString::number(r.nOperCode));
     if (r.impresion == EstadoImpresion::Fallido)
         Dialogos().Mensaje(MensajeTicketNoImpreso(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);

@@ -94,7 +94,8 @@ QString NumeroDocumentoTicket(qint64 numero);
 enum class EstadoImpresion {
     Impreso,     // handed to printer 1
     Fallido,     // the printer or the raw job failed (the reason has been shown)
-    SinImprimir  // print mode of printer 1 is neither 0 nor 1: nothing is printed
+    SinImprimir, // print mode of printer 1 is neither 0 nor 1: nothing is printed
+    EnCola       // a raw job handed to the print queue (its outcome is reported later)
 };
 
 // Prints the ticket on printer 1 (the current printer object, selected by the quick

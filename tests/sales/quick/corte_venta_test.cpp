@@ -34,10 +34,13 @@ protected:
     }
 
     // Records one sale in a process of its own; true when that process was killed.
-    bool VenderEnOtroProceso(const QString& puerto)
+    bool VenderEnOtroProceso(const QString& puerto, bool bCola = false)
     {
         QProcess venta;
-        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), {carpeta.Ruta(), puerto});
+        QStringList argumentos{carpeta.Ruta(), puerto};
+        if (bCola)
+            argumentos << QStringLiteral("cola");
+        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), argumentos);
         EXPECT_TRUE(venta.waitForFinished(30000));
         return venta.exitStatus() == QProcess::CrashExit;
     }
@@ -61,6 +64,15 @@ TEST_F(CorteVenta, UnaVentaSinTicketPorUnCorteSeAnunciaAlArrancarConSuNumero)
     prueba::Dialogos().Limpiar();
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+TEST_F(CorteVenta, ConLaColaDeImpresionTambienSeAnuncia)
+{
+    ColaQueMata();
+    ASSERT_TRUE(VenderEnOtroProceso(QStringLiteral("cups:corte"), true));
+    const QStringList avisos = AnunciarTicketsPendientes();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("005-000001"))) << avisos[0].toStdString();
 }
 
 TEST_F(CorteVenta, UnTicketImpresoNoSeAnuncia)

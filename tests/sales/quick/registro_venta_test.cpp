@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include "core/estado.h"
+#include "core/cola_impresion.h"
 #include "core/impresion.h"
+#include "core/tickets_pendientes.h"
 #include "core/pie_ticket.h"
 #include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
@@ -567,6 +569,37 @@ TEST_F(RegistroVentaTest, UnaVentaSinUnidadesNoGrabaNada)
         EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("0"));
         EXPECT_TRUE(Trabajos().isEmpty());
     }
+}
+
+// As the program runs: the ticket goes through the print queue. The recording is
+// back once its commit is made; the ticket and its outcome follow.
+TEST_F(RegistroVentaTest, ConLaColaDeImpresionElTicketSigueALaVenta)
+{
+    EstablecerImpresionDiferida(true);
+    {
+        ContadorCommits contador;
+        const ResultadoVentaRapida r = RegistrarVentaRapida(Simple());
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_EQ(r.impresion, EstadoImpresion::EnCola);
+        EXPECT_EQ(contador.Commits(), 1);
+        ASSERT_TRUE(EsperarImpresiones());
+        const QStringList trabajos = Trabajos();
+        ASSERT_EQ(trabajos.size(), 1);
+        EXPECT_EQ(salida.Leer(QStringLiteral("spool/") + trabajos[0]),
+                  prueba::kInicioTrabajo + BytesImpresora(r.sTicket) + "\r\n" + prueba::kFinTrabajo);
+        EXPECT_TRUE(Mensajes().isEmpty());
+    }
+    // A ticket the queue could not print: the printer's reason, then the sale's.
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter='NOESUNPUERTO'"));
+    const ResultadoVentaRapida r = RegistrarVentaRapida(Simple());
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_TRUE(Mensajes().isEmpty());
+    ASSERT_TRUE(EsperarImpresiones());
+    EXPECT_EQ(Mensajes(), (QStringList{QStringLiteral("Puerto de impresora no reconocido: NOESUNPUERTO"),
+                                       MensajeTicketNoImpreso(r.sSerie, r.nNumero)}));
+    // Both were attended: the next start owes nothing.
+    EXPECT_TRUE(TicketsPendientes().isEmpty());
+    EstablecerImpresionDiferida(false);
 }
 
 TEST_F(RegistroVentaTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
