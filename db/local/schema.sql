@@ -304,6 +304,18 @@ CREATE TABLE IF NOT EXISTS TicketPendiente (
     PRIMARY KEY (cOrigen, cOperCode)
 );
 
+-- Work owed after a commit: what a recording still has to do on a server (one row
+-- per work, written in the recording's transaction, deleted once the work is done).
+CREATE TABLE IF NOT EXISTS TrabajoPendiente (
+    cTipo               TEXT NOT NULL,
+    cClave              TEXT NOT NULL,
+    sDatos              TEXT,
+    dCreado             TEXT NOT NULL,
+    nIntentos           INTEGER NOT NULL DEFAULT 0,
+    sUltimoError        TEXT,
+    PRIMARY KEY (cTipo, cClave)
+);
+
 -- One row per printer (prn 1 main, 2 alternate), seed rows in seed.sql.
 CREATE TABLE IF NOT EXISTS _Tmp1 (
     prn                 INTEGER PRIMARY KEY,

@@ -19,6 +19,7 @@
 #include "core/programa.h"
 #include "core/puntos.h"
 #include "core/servidores.h"
+#include "core/trabajos_pendientes.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
@@ -114,6 +115,13 @@ bool ActualizarEsquemaLocal()
                                                     " cOrigen TEXT NOT NULL, cOperCode INTEGER NOT NULL, cDocTipo TEXT,"
                                                     " cDocSerie TEXT, cDocCodigo INTEGER, dOperFech TEXT,"
                                                     " PRIMARY KEY (cOrigen, cOperCode))"),
+                                     true))
+        return false;
+    if (!DBAdmin().EjecutarSentencia(cnn,
+                                     QStringLiteral("CREATE TABLE IF NOT EXISTS TrabajoPendiente ("
+                                                    " cTipo TEXT NOT NULL, cClave TEXT NOT NULL, sDatos TEXT,"
+                                                    " dCreado TEXT NOT NULL, nIntentos INTEGER NOT NULL DEFAULT 0,"
+                                                    " sUltimoError TEXT, PRIMARY KEY (cTipo, cClave))"),
                                      true))
         return false;
     // A file whose tables were never measured gets its statistics once (the
@@ -259,6 +267,8 @@ bool Main()
     // Tickets of recorded operations that a stop kept from printing (after the
     // printers are known, so that one can be printed again at once).
     AnunciarTicketsPendientes();
+    // Work that earlier recordings still owe the servers.
+    CompletarTrabajosPendientes();
     // 15. Synchronisation with master download.
     SincronizarAlIniciar();
     // 16-17. The splash for a second, then the login window.
@@ -284,6 +294,8 @@ int EjecutarPrograma(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     // Sales tickets go to the printer through the print queue.
     EstablecerImpresionDiferida(true);
+    // Work owed to a server is tried again while the program runs.
+    IniciarRevisionPeriodica(kRevisionTrabajosMs);
     if (!Main())
         return 1;
     app.setProperty("teskpos-bucle", true);

@@ -135,6 +135,7 @@ clsConexion::~clsConexion()
 void clsConexion::Liberar()
 {
     preparadas_.clear();
+    enTransaccion_ = false;
     if (nombre_.isEmpty())
         return;
     {
@@ -178,16 +179,23 @@ QSqlQuery& clsConexion::Preparada(const QString& sql, bool* nueva)
 
 bool clsConexion::BeginTrans()
 {
-    return EstaAbierta() && Bd().transaction();
+    if (!EstaAbierta() || !Bd().transaction())
+        return false;
+    enTransaccion_ = true;
+    return true;
 }
 
 bool clsConexion::CommitTrans()
 {
-    return EstaAbierta() && Bd().commit();
+    if (!EstaAbierta() || !Bd().commit())
+        return false;
+    enTransaccion_ = false;
+    return true;
 }
 
 bool clsConexion::RollbackTrans()
 {
+    enTransaccion_ = false;
     return EstaAbierta() && Bd().rollback();
 }
 

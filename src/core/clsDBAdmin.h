@@ -41,6 +41,8 @@ public:
     bool BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();
+    // True between a BeginTrans and its commit or rollback.
+    bool EnTransaccion() const { return enTransaccion_; }
 
     // Rows touched by the last statement executed through clsDBAdmin.
     int FilasAfectadas() const { return filasAfectadas_; }
@@ -60,6 +62,7 @@ private:
     QString nombre_;
     Motor motor_ = Motor::Ninguno;
     int filasAfectadas_ = 0;
+    bool enTransaccion_ = false;
     std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
     std::function<void(const QString&)> alPerderse_;
 };

@@ -4,6 +4,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/trabajos_pendientes.h"
 #include "core/frmPassword.h"
 #include "core/servidores.h"
 #include "maintenance/servicios_mantenimiento.h"
@@ -99,6 +100,8 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
         r.sMotivo = QStringLiteral("No se pudo conectar con el servidor.");
         return r;
     }
+    // Work owed by earlier recordings goes first, so the upload finds it done.
+    CompletarTrabajosPendientes();
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlFechaSincro, rs)) {
         r.sMotivo = QStringLiteral("No se pudo leer la fecha de la última sincronización.");

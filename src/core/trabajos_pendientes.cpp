@@ -1,0 +1,221 @@
+#include "core/trabajos_pendientes.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QTimer>
+#include <map>
+
+#include "core/clsDBAdmin.h"
+#include "core/estado.h"
+#include "core/sqltexto.h"
+#include "core/utilidades.h"
+
+namespace teskpos {
+
+namespace {
+
+struct Ejecutor {
+    std::optional<Servidor> servidor;
+    QString descripcion;
+    EjecutorTrabajo trabajo;
+};
+
+std::map<QString, Ejecutor>& Ejecutores()
+{
+    static std::map<QString, Ejecutor> ejecutores;
+    return ejecutores;
+}
+
+// Known to hold no row since the last look (the periodic check then costs nothing).
+bool& SinPendientes()
+{
+    static bool sin = false;
+    return sin;
+}
+
+bool& EnCurso()
+{
+    static bool enCurso = false;
+    return enCurso;
+}
+
+const QString kSqlRegistrar = QStringLiteral(
+    "INSERT INTO TrabajoPendiente (cTipo, cClave, sDatos, dCreado, nIntentos) VALUES (?, ?, ?, ?, 0)");
+const QString kSqlQuitar = QStringLiteral("DELETE FROM TrabajoPendiente WHERE cTipo = ? AND cClave = ?");
+const QString kSqlFallo = QStringLiteral(
+    "UPDATE TrabajoPendiente SET nIntentos = nIntentos + 1, sUltimoError = ? WHERE cTipo = ? AND cClave = ?");
+const QString kSqlLeer = QStringLiteral(
+    "SELECT cTipo, cClave, sDatos, dCreado, nIntentos, sUltimoError FROM TrabajoPendiente");
+
+QList<TrabajoPendiente> Leer(const QString& filtro, const QVariantList& valores)
+{
+    QList<TrabajoPendiente> lista;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLeer + filtro + QStringLiteral(" ORDER BY dCreado, rowid"), valores, rs))
+        return lista;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        TrabajoPendiente t;
+        t.cTipo = NuloACadena(rs[QStringLiteral("cTipo")]);
+        t.cClave = NuloACadena(rs[QStringLiteral("cClave")]);
+        t.datos = QJsonDocument::fromJson(NuloACadena(rs[QStringLiteral("sDatos")]).toUtf8()).object();
+        t.dCreado = NuloACadena(rs[QStringLiteral("dCreado")]);
+        t.nIntentos = rs[QStringLiteral("nIntentos")].toInt();
+        t.sUltimoError = NuloACadena(rs[QStringLiteral("sUltimoError")]);
+        lista << t;
+    }
+    return lista;
+}
+
+// Runs one work: skipped (Reintentar) when its kind is unknown, its server does
+// not answer now, or a transaction is open on a connection it would write through
+// (a recording waiting on a message: the work must not join its transaction).
+// A Hecho deletes the row, a Fallido counts and keeps its reason.
+EjecucionTrabajo Ejecutar(const TrabajoPendiente& t, bool bEsperar)
+{
+    const auto it = Ejecutores().find(t.cTipo);
+    if (it == Ejecutores().end())
+        return {ResultadoTrabajo::Reintentar, QStringLiteral("trabajo no disponible en este programa")};
+    const Ejecutor& e = it->second;
+    if (CnnLocal().EnTransaccion())
+        return {ResultadoTrabajo::Reintentar, QStringLiteral("una grabación está en curso")};
+    if (e.servidor) {
+        const Alcance alcance = bEsperar ? AlcanceServidor(*e.servidor) : AlcanceSinEsperar(*e.servidor);
+        if (alcance != Alcance::Disponible)
+            return {ResultadoTrabajo::Reintentar, MotivoServidor(*e.servidor)};
+        if (CnnServidor(*e.servidor).EnTransaccion())
+            return {ResultadoTrabajo::Reintentar, QStringLiteral("una grabación está en curso")};
+    }
+    EjecucionTrabajo r = e.trabajo(t);
+    if (r.resultado == ResultadoTrabajo::Hecho) {
+        if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitar, {t.cTipo, t.cClave}, false)) {
+            // Done on the server but still owed here: done again next time, which
+            // the work is written to bear.
+            GrabarLog(QStringLiteral("No se pudo quitar el trabajo pendiente ") + t.cTipo + QLatin1Char(' ') + t.cClave);
+        }
+    } else if (r.resultado == ResultadoTrabajo::Fallido) {
+        DBAdmin().EjecutarSentencia(CnnLocal(), kSqlFallo, {r.motivo, t.cTipo, t.cClave}, false);
+        GrabarLog(QStringLiteral("Trabajo pendiente ") + t.cTipo + QLatin1Char(' ') + t.cClave
+                  + QStringLiteral(" no realizado: ") + r.motivo);
+    }
+    return r;
+}
+
+} // namespace
+
+void RegistrarEjecutorTrabajo(const QString& cTipo, std::optional<Servidor> servidor, const QString& descripcion,
+                              EjecutorTrabajo ejecutor)
+{
+    Ejecutores()[cTipo] = Ejecutor{servidor, descripcion, std::move(ejecutor)};
+}
+
+void OlvidarEjecutoresTrabajo()
+{
+    Ejecutores().clear();
+    SinPendientes() = false;
+}
+
+bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
+{
+    const QString texto = QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact));
+    const QString creado = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlRegistrar, {cTipo, cClave, texto, creado}, true))
+        return false;
+    SinPendientes() = false;
+    return true;
+}
+
+bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave)
+{
+    return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitar, {cTipo, cClave}, true);
+}
+
+QList<TrabajoPendiente> TrabajosPendientes(const QString& cTipo)
+{
+    if (cTipo.isEmpty())
+        return Leer({}, {});
+    return Leer(QStringLiteral(" WHERE cTipo = ?"), {cTipo});
+}
+
+std::optional<TrabajoPendiente> BuscarTrabajoPendiente(const QString& cTipo, const QString& cClave)
+{
+    const QList<TrabajoPendiente> lista = Leer(QStringLiteral(" WHERE cTipo = ? AND cClave = ?"), {cTipo, cClave});
+    if (lista.isEmpty())
+        return std::nullopt;
+    return lista.first();
+}
+
+EjecucionTrabajo CompletarTrabajoPendiente(const QString& cTipo, const QString& cClave)
+{
+    const std::optional<TrabajoPendiente> t = BuscarTrabajoPendiente(cTipo, cClave);
+    if (!t)
+        return {ResultadoTrabajo::Hecho, {}};
+    return Ejecutar(*t, true);
+}
+
+namespace {
+
+ResumenTrabajos Completar(bool bEsperar)
+{
+    ResumenTrabajos resumen;
+    if (EnCurso() || !CnnLocal().EstaAbierta())
+        return resumen;
+    EnCurso() = true;
+    struct Fin {
+        ~Fin() { EnCurso() = false; }
+    } fin;
+    const QList<TrabajoPendiente> lista = TrabajosPendientes();
+    for (const TrabajoPendiente& t : lista) {
+        const EjecucionTrabajo r = Ejecutar(t, bEsperar);
+        if (r.resultado == ResultadoTrabajo::Hecho) {
+            ++resumen.hechos;
+            continue;
+        }
+        ++resumen.pendientes;
+        if (r.resultado == ResultadoTrabajo::Fallido)
+            ++resumen.fallidos;
+    }
+    SinPendientes() = resumen.pendientes == 0;
+    return resumen;
+}
+
+} // namespace
+
+ResumenTrabajos CompletarTrabajosPendientes()
+{
+    return Completar(true);
+}
+
+QStringList DescribirTrabajosPendientes()
+{
+    QStringList lineas;
+    for (const TrabajoPendiente& t : TrabajosPendientes()) {
+        const auto it = Ejecutores().find(t.cTipo);
+        QString linea = (it != Ejecutores().end() && !it->second.descripcion.isEmpty() ? it->second.descripcion : t.cTipo)
+                        + QStringLiteral(" (") + t.cClave + QStringLiteral("), desde ") + t.dCreado.left(19);
+        if (!t.sUltimoError.isEmpty())
+            linea += QStringLiteral(": ") + t.sUltimoError;
+        lineas << linea;
+    }
+    return lineas;
+}
+
+void IniciarRevisionPeriodica(int msIntervalo)
+{
+    static QTimer* reloj = nullptr;
+    if (msIntervalo <= 0) {
+        if (reloj)
+            reloj->stop();
+        return;
+    }
+    if (!reloj) {
+        reloj = new QTimer(QCoreApplication::instance());
+        QObject::connect(reloj, &QTimer::timeout, [] {
+            if (!SinPendientes())
+                Completar(false);
+        });
+    }
+    reloj->start(msIntervalo);
+}
+
+} // namespace teskpos

@@ -1,0 +1,110 @@
+#pragma once
+// Work owed after a commit: what a recording still has to do on a server once its
+// local transaction has committed (take a card's points back, mark a payment on
+// the back office, send a closing's summary, write the second side of a document
+// that lives in both databases).
+//
+// The recording writes, inside its own local transaction, one row of
+// TrabajoPendiente naming the work (its kind), a key the desk owns (desk and
+// operation code, sale code, period...) and what the work needs. After the commit
+// it tries the work at once (CompletarTrabajoPendiente); whatever did not get done
+// (the server down, a stop right after the commit) stays owed and is completed by
+// CompletarTrabajosPendientes: at start-up, at each synchronisation, and every few
+// seconds while the program runs and something is owed (IniciarRevisionPeriodica).
+//
+// Exactly once: the row is deleted only after its work answered Hecho, so a stop
+// between the server's commit and that delete runs the work again. Each kind's
+// work must therefore be written so that doing it twice changes nothing (a key of
+// the desk's own on the server, looked for inside the server transaction, with a
+// unique index behind it).
+//
+// A kind's work is registered once (RegistrarEjecutorTrabajo) by the part of the
+// program that owns it, with the server it needs; a work whose server does not
+// answer now is not tried (no wait beyond the servers' own bound) and stays owed.
+// What cannot be done (Fallido: the server refused it) is kept with its reason and
+// its count of attempts, and reported (DescribirTrabajosPendientes) so that a
+// supervisor learns what is still owed.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/servidores.h"
+
+namespace teskpos {
+
+struct TrabajoPendiente {
+    QString cTipo;        // the kind of work
+    QString cClave;       // the desk's own key of the work, unique within its kind
+    QJsonObject datos;    // what the work needs
+    QString dCreado;      // when it was recorded (local time, ISO)
+    int nIntentos = 0;    // attempts that failed (Fallido)
+    QString sUltimoError; // the reason of the last failed attempt
+};
+
+enum class ResultadoTrabajo {
+    Hecho,      // done: the row is deleted
+    Reintentar, // the server could not be reached: kept, tried again later, nothing said
+    Fallido     // tried and refused: kept with its reason, counted, reported
+};
+
+struct EjecucionTrabajo {
+    ResultadoTrabajo resultado = ResultadoTrabajo::Reintentar;
+    QString motivo; // why it was not done (Reintentar, Fallido)
+};
+
+// The work of one kind. Runs on the window's thread; must not show messages (its
+// outcome is reported by the caller) and must be safe to run twice.
+using EjecutorTrabajo = std::function<EjecucionTrabajo(const TrabajoPendiente&)>;
+
+// Registers the work of a kind: the server it needs (std::nullopt: none), a short
+// description for the supervisor ("devolución de puntos de la tarjeta"), and the
+// function that does it. A kind registered again replaces the old one.
+void RegistrarEjecutorTrabajo(const QString& cTipo, std::optional<Servidor> servidor,
+                              const QString& descripcion, EjecutorTrabajo ejecutor);
+// Removes every registration (tests).
+void OlvidarEjecutoresTrabajo();
+
+// Inside the caller's local transaction: records a work owed. False (the database's
+// message shown) when the statement failed, also when that kind and key are owed
+// already: the caller rolls back.
+bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos = {});
+
+// Removes a work owed without doing it (in the caller's transaction when one is
+// open), e.g. when a later recording made it needless. False when the statement failed.
+bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave);
+
+// The works owed, oldest first; of one kind when cTipo is not empty.
+QList<TrabajoPendiente> TrabajosPendientes(const QString& cTipo = {});
+std::optional<TrabajoPendiente> BuscarTrabajoPendiente(const QString& cTipo, const QString& cClave);
+
+// Tries one work owed now (right after the commit that recorded it). Returns the
+// outcome; Hecho also when it was no longer owed. A kind with no registered work
+// answers Reintentar.
+EjecucionTrabajo CompletarTrabajoPendiente(const QString& cTipo, const QString& cClave);
+
+struct ResumenTrabajos {
+    int hechos = 0;
+    int pendientes = 0; // still owed after the run (not tried or not done)
+    int fallidos = 0;   // of those, tried in this run and refused
+};
+
+// Tries every work owed whose server answers now, oldest first. A run while one is
+// running does nothing.
+ResumenTrabajos CompletarTrabajosPendientes();
+
+// One line per work still owed, for the supervisor: its description, key, since
+// when, and the last reason when it failed.
+QStringList DescribirTrabajosPendientes();
+
+// How often the running program tries again what is owed.
+inline constexpr int kRevisionTrabajosMs = 10000;
+
+// While the program runs: every `msIntervalo` ms, when something is owed, tries it
+// again on the window's thread (a server that answers again gets its work at
+// once). 0 stops it.
+void IniciarRevisionPeriodica(int msIntervalo);
+
+} // namespace teskpos

@@ -1,0 +1,187 @@
+// Work owed after a commit: recorded with the recording, done once, kept while it
+// cannot be done, reported while it is owed.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include "core/clsDBAdmin.h"
+#include "core/estado.h"
+#include "core/servidores.h"
+#include "core/trabajos_pendientes.h"
+#include "core/transaccion_local.h"
+#include "support/carpeta_prueba.h"
+#include "support/dialogos_prueba.h"
+#include "support/servidor_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+const QString kTipo = QStringLiteral("PRUEBA");
+
+class TrabajosPendientes_ : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta;
+    QStringList hechos; // keys of the works the registered work was run for
+
+    void TearDown() override
+    {
+        IniciarRevisionPeriodica(0);
+        OlvidarEjecutoresTrabajo();
+        DetenerServidores();
+    }
+
+    // Registers kTipo; `respuesta` says how each run ends.
+    void Registrar(std::function<EjecucionTrabajo(const TrabajoPendiente&)> respuesta = {},
+                   std::optional<Servidor> servidor = std::nullopt)
+    {
+        RegistrarEjecutorTrabajo(kTipo, servidor, QStringLiteral("devolución de prueba"),
+                                 [this, respuesta](const TrabajoPendiente& t) {
+                                     hechos << t.cClave;
+                                     return respuesta ? respuesta(t) : EjecucionTrabajo{ResultadoTrabajo::Hecho, {}};
+                                 });
+    }
+
+    // Records a work in a local transaction of its own, as a recording does.
+    bool Grabar(const QString& clave, const QJsonObject& datos = {}, bool confirmar = true)
+    {
+        TransaccionLocal tx;
+        if (!tx.Iniciar() || !RegistrarTrabajoPendiente(kTipo, clave, datos))
+            return false;
+        return confirmar ? tx.Confirmar() : true;
+    }
+};
+
+TEST_F(TrabajosPendientes_, SeGuardaConLaGrabacionYSeDeshaceConElla)
+{
+    ASSERT_TRUE(Grabar(QStringLiteral("01-7"), {{QStringLiteral("puntos"), 5}}, false));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty()) << "rolled back with the recording";
+
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8"), {{QStringLiteral("puntos"), 12}}));
+    const QList<TrabajoPendiente> lista = TrabajosPendientes(kTipo);
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista[0].cClave, QStringLiteral("01-8"));
+    EXPECT_EQ(lista[0].datos.value(QStringLiteral("puntos")).toInt(), 12);
+    EXPECT_EQ(lista[0].nIntentos, 0);
+}
+
+TEST_F(TrabajosPendientes_, ElMismoTrabajoNoSeDebeDosVeces)
+{
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+    EXPECT_FALSE(Grabar(QStringLiteral("01-8"))) << "the recording that owes it again must roll back";
+    EXPECT_EQ(TrabajosPendientes().size(), 1);
+}
+
+TEST_F(TrabajosPendientes_, SeHaceUnaSolaVezEnOrdenDeGrabacion)
+{
+    Registrar();
+    ASSERT_TRUE(Grabar(QStringLiteral("01-9")));
+    ASSERT_TRUE(Grabar(QStringLiteral("01-10")));
+    ASSERT_TRUE(Grabar(QStringLiteral("01-2")));
+
+    const ResumenTrabajos r = CompletarTrabajosPendientes();
+    EXPECT_EQ(r.hechos, 3);
+    EXPECT_EQ(r.pendientes, 0);
+    EXPECT_EQ(hechos, (QStringList{QStringLiteral("01-9"), QStringLiteral("01-10"), QStringLiteral("01-2")}));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+
+    CompletarTrabajosPendientes();
+    EXPECT_EQ(CompletarTrabajoPendiente(kTipo, QStringLiteral("01-9")).resultado, ResultadoTrabajo::Hecho);
+    EXPECT_EQ(hechos.size(), 3) << "nothing is done twice";
+}
+
+TEST_F(TrabajosPendientes_, UnTrabajoRechazadoQuedaConSuMotivoYSeReintenta)
+{
+    bool rechazar = true;
+    Registrar([&](const TrabajoPendiente&) {
+        return rechazar ? EjecucionTrabajo{ResultadoTrabajo::Fallido, QStringLiteral("la tarjeta no existe")}
+                        : EjecucionTrabajo{ResultadoTrabajo::Hecho, {}};
+    });
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+
+    EXPECT_EQ(CompletarTrabajoPendiente(kTipo, QStringLiteral("01-8")).resultado, ResultadoTrabajo::Fallido);
+    const ResumenTrabajos r = CompletarTrabajosPendientes();
+    EXPECT_EQ(r.pendientes, 1);
+    EXPECT_EQ(r.fallidos, 1);
+    const auto t = BuscarTrabajoPendiente(kTipo, QStringLiteral("01-8"));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->nIntentos, 2);
+    EXPECT_EQ(t->sUltimoError, QStringLiteral("la tarjeta no existe"));
+    const QStringList avisos = DescribirTrabajosPendientes();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("devolución de prueba (01-8), desde "))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].endsWith(QStringLiteral(": la tarjeta no existe")));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << "the work itself shows nothing";
+
+    rechazar = false;
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+}
+
+TEST_F(TrabajosPendientes_, SinSuServidorNoSeIntentaYQuedaDebido)
+{
+    Estado().psCnnCliente = prueba::CadenaServidorCaido();
+    Registrar({}, Servidor::Cliente);
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+
+    const ResumenTrabajos r = CompletarTrabajosPendientes();
+    EXPECT_EQ(r.hechos, 0);
+    EXPECT_EQ(r.pendientes, 1);
+    EXPECT_EQ(r.fallidos, 0);
+    EXPECT_TRUE(hechos.isEmpty()) << "the work never ran without its server";
+    const auto t = BuscarTrabajoPendiente(kTipo, QStringLiteral("01-8"));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->nIntentos, 0) << "an unreachable server is not a failed attempt";
+}
+
+TEST_F(TrabajosPendientes_, NoSeMeteEnLaTransaccionDeOtraGrabacion)
+{
+    Registrar();
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+    {
+        TransaccionLocal otra;
+        ASSERT_TRUE(otra.Iniciar());
+        EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+        EXPECT_TRUE(hechos.isEmpty());
+    } // rolled back: had the work joined it, its delete would be undone too
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+}
+
+TEST_F(TrabajosPendientes_, UnTipoSinTrabajoRegistradoSeConserva)
+{
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+    EXPECT_EQ(CompletarTrabajosPendientes().pendientes, 1);
+    EXPECT_EQ(TrabajosPendientes().size(), 1);
+    EXPECT_EQ(DescribirTrabajosPendientes().value(0).left(13), QStringLiteral("PRUEBA (01-8)"));
+}
+
+TEST_F(TrabajosPendientes_, MientrasElProgramaCorreSeReintentaSolo)
+{
+    bool rechazar = true;
+    Registrar([&](const TrabajoPendiente&) {
+        return rechazar ? EjecucionTrabajo{ResultadoTrabajo::Reintentar, QStringLiteral("servidor caído")}
+                        : EjecucionTrabajo{ResultadoTrabajo::Hecho, {}};
+    });
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+    IniciarRevisionPeriodica(20);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (hechos.isEmpty() && reloj.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(hechos.isEmpty()) << "tried while the program runs";
+    EXPECT_EQ(TrabajosPendientes().size(), 1);
+
+    rechazar = false;
+    while (!TrabajosPendientes().isEmpty() && reloj.elapsed() < 4000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    const int veces = hechos.size();
+    reloj.restart();
+    while (reloj.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(hechos.size(), veces) << "nothing owed: nothing run";
+}
+
+} // namespace
