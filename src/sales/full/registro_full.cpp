@@ -207,7 +207,7 @@ struct Montos {
 };
 
 // The operation's money from what the screen shows (read once, in cents).
-Montos CalcularMontos(const VentaFull& v, const DineroVenta& d, int tipo)
+Montos CalcularMontos(const VentaFull& v, const DineroVenta& d, int tipo, qint64 liquidacion)
 {
     const double tc = Estado().pnTipoCambio;
     Montos m;
@@ -245,8 +245,8 @@ Montos CalcularMontos(const VentaFull& v, const DineroVenta& d, int tipo)
         dePantalla();
         if (tipo == 21)
             m.relacionada = Entero(Numero(v.txtTX));
-        else if (v.bLiquidaNC && !v.txtLiq.trimmed().isEmpty())
-            m.relacionada = Entero(Numero(v.txtLiq));
+        else if (v.bLiquidaNC)
+            m.relacionada = liquidacion;
         break;
     case 24:
         m.totalSoles = d.total;
@@ -301,6 +301,7 @@ struct Operacion {
     std::vector<LineaRegistro> lineas;
     DineroVenta dinero;          // the screen's money, read once
     Montos montos;
+    qint64 liquidacion = 0;      // the LIQPAD a liquidation's sales document (or O/C) completes
     qint64 maximoLogistica = 0;
     QString sTiposTarjeta;       // sales: "," + code of each card
 };
@@ -372,7 +373,7 @@ bool GrabarParalela(const VentaFull& v, const Operacion& o, const Grabacion& g)
         int tipoDinero = 1;
         if (v.bLiquidaNC) {
             tipoDinero = 3;
-            relacionadaDinero = Entero(Numero(v.txtLiq));
+            relacionadaDinero = o.liquidacion;
         } else if (m.efectivoSoles == 0 && v.piEmitevoucher == 1) {
             tipoDinero = 2;
         }
@@ -408,7 +409,7 @@ bool GrabarVenta(const VentaFull& v, const Operacion& o, const Grabacion& g)
 {
     const EstadoPrograma& e = Estado();
     const NumeroDocumento& d = g.documento;
-    const qint64 relacionada = v.bLiquidaNC ? Entero(Numero(v.txtLiq)) : 0;
+    const qint64 relacionada = v.bLiquidaNC ? o.liquidacion : 0;
     const double servicio = Numero(e.psPorcServ);
     const int tipoFila = v.bLiquidaNC ? 3 : o.tipoFila;
     for (const LineaRegistro& l : o.lineas) {
@@ -678,7 +679,8 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     o.sTipoDoc = TipoDocumento(o.tipo, !o.sRuc.isEmpty());
     o.sGlosa = o.tipo == 20 ? v.txtNombres : v.txtGlosa;
 
-    o.montos = CalcularMontos(v, o.dinero, o.tipo);
+    o.liquidacion = Entero(Numero(v.txtLiq));
+    o.montos = CalcularMontos(v, o.dinero, o.tipo, o.liquidacion);
     // The cash of a cash sale or O/C adds up to its total, to the cent, as the
     // boxes showed it (the money of a liquidation's sales document is the LIQPAD's,
     // checked when that was recorded).
