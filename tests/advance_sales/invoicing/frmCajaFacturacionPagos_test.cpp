@@ -207,6 +207,42 @@ TEST_F(VentanaSinServidores, TeclasQueNoHacenNada)
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(VentanaSinServidores, ElEjemploDeLosTotalesConLasTeclas)
+{
+    // IGV 18 %, service 10 %, rate 3.20; a product at 128.00 bearing service and
+    // one at 50.00 without it.
+    Estado().pnTipoCambio = 3.20;
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDescCrta, nProdPrecUnit, cProdEstd, nActivo,"
+                                    " cFlagServicio, cCodCatalogo) VALUES ('01', 60, 'CENA SHOW', 128, 1, 1, 1, '970060'),"
+                                    " ('01', 61, 'TALLER', 50, 1, 1, 0, '970061')"));
+    Abrir();
+    auto* grilla = Control<QTableView>("TDGFacturacion");
+    const auto celda = [&](int fila, int columna, const QString& texto) {
+        grilla->setFocus();
+        grilla->setCurrentIndex(grilla->model()->index(fila, columna));
+        for (const QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    celda(0, kColCatalogo, QStringLiteral("970060"));
+    celda(0, kColSigno, QStringLiteral("+"));
+    QTest::mouseClick(Control<QPushButton>("CmdAddArt_2"), Qt::LeftButton);
+    celda(1, kColCatalogo, QStringLiteral("970061"));
+    celda(1, kColCantidad, QStringLiteral("2"));
+    celda(1, kColPorcentaje, QStringLiteral("10"));
+    const AlmacenLineas& g = w->Factura().gfax;
+    const auto celdas = [&](int fila) {
+        return QStringList{g.Texto(fila, kColSubtotal), g.Texto(fila, kColMontoServicio), g.Texto(fila, kColIgv)};
+    };
+    EXPECT_EQ(celdas(0), (QStringList{QStringLiteral("128.00"), QStringLiteral("10.00"), QStringLiteral("18.00")}));
+    EXPECT_EQ(celdas(1), (QStringList{QStringLiteral("90.00"), QStringLiteral("0.00"), QStringLiteral("13.73")}));
+    EXPECT_EQ(Control<QLineEdit>("txtSoles")->text(), QStringLiteral("218.00"));
+    EXPECT_EQ(Control<QLineEdit>("txtDolares")->text(), QStringLiteral("68.13"));
+    // The grid shows what the lines hold.
+    EXPECT_EQ(grilla->model()->index(1, kColSubtotal).data().toString(), QStringLiteral("90.00"));
+}
+
 TEST_F(VentanaSinServidores, AnularDocumento)
 {
     Abrir();
