@@ -332,6 +332,25 @@ TEST_F(RegistroFullTest, DocumentoDeVentaTrasUnaLiquidacion)
     ASSERT_EQ(soloProducto.size(), 1u);
     EsperarFila(soloProducto[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 59}, {"cProdCode", 13}}, "producto");
 
+    // Cancelar answered Yes after a LIQPAD paid partly by cards issues the boleta as
+    // EFECTIVO with that split: its money (the LIQPAD's 4.50 in cash) is not its
+    // total, and it is recorded all the same.
+    VentaFull cancelada = VentaSimple();
+    cancelada.bLiquidaNC = true;
+    cancelada.txtLiq = QStringLiteral("61");
+    cancelada.piEmitevoucher = 1;
+    cancelada.prsPagoTarjeta = std::vector<PagoTarjeta>{
+        {QStringLiteral("VISA"), QStringLiteral("20.25"), QStringLiteral("Soles"), QStringLiteral("001")}};
+    cancelada.txtliqefectivosoles = QStringLiteral("4.50");
+    prueba::Dialogos().Limpiar();
+    const ResultadoRegistroFull rc = Registrar(cancelada);
+    ASSERT_TRUE(rc.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    const auto filasCancelada = FilasOperacion(rc.nOperCode);
+    ASSERT_EQ(filasCancelada.size(), 2u);
+    EsperarFila(filasCancelada[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 61}, {"nMontoSoles", 4.5}, {"cEmisor", ",001"}},
+                "dinero");
+
     // After a LIQPAD paid by cards the document goes on as a voucher sale with
     // the LIQPAD's split: its rows name the cards, no cash was taken.
     VentaFull t = VentaSimple(kTipoVoucher);
