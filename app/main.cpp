@@ -1,6 +1,8 @@
 #include <QApplication>
 
+#include "advance_sales/consumption/PestanaNotaConsumo.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/liquidation/PestanaLiquidacion.h"
 #include "core/arranque.h"
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
     teskpos::RegistrarOperacionesParalelas();
     teskpos::RegistrarClientes();
     teskpos::RegistrarVentaFutura();
+    teskpos::RegistrarNotasConsumo();
+    teskpos::RegistrarLiquidaciones();
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();
     teskpos::RegistrarReimpresionAnulacion();

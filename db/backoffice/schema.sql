@@ -582,3 +582,11 @@ CREATE INDEX ix_pagos_fecha ON pagos (FechaPago);
 -- again. The highest number of a kind over every desk is read by the numbering
 -- of each advance document: this index serves it.
 CREATE INDEX ix_venta01_numero ON venta01 (TipoDoc, (CAST(NroDoc AS integer)));
+
+-- The liquidation of an advance document (a LIQPAD of the advance-sale window):
+-- the desk and the local operation code of the LIQPAD that marked the document
+-- liquidated (bLiquidado 1). The desk's mark is written once: the pending work of
+-- a mark owed after the desk's commit finds its own mark here, and a document
+-- another desk liquidated is told apart.
+ALTER TABLE venta01 ADD COLUMN cCajaLiquidacion varchar(10);
+ALTER TABLE venta01 ADD COLUMN cOperCodeLiquidacion integer;

@@ -118,14 +118,14 @@ bool ColumnaEditableFactura(int columna)
            || columna == kColIgv;
 }
 
-std::optional<std::vector<LineaVenta>> LineasDeFactura(const FacturaAnticipo& f, QString* error)
+std::optional<std::vector<LineaVenta>> LineasDeGrilla(const AlmacenLineas& gfax, QString* error)
 {
     const QString almacen = Estado().psAlmacen;
     std::vector<LineaVenta> lineas;
-    for (int i = 0; i < f.gfax.Filas(); ++i) {
-        const auto numero = [&](int columna) { return NumeroEstricto(f.gfax.Texto(i, columna)); };
-        const QString porcentajeTexto = f.gfax.Texto(i, kColPorcentaje).isEmpty() ? QStringLiteral("0")
-                                                                                  : f.gfax.Texto(i, kColPorcentaje);
+    for (int i = 0; i < gfax.Filas(); ++i) {
+        const auto numero = [&](int columna) { return NumeroEstricto(gfax.Texto(i, columna)); };
+        const QString porcentajeTexto = gfax.Texto(i, kColPorcentaje).isEmpty() ? QStringLiteral("0")
+                                                                                  : gfax.Texto(i, kColPorcentaje);
         const std::optional<double> codigo = numero(kColCodigo);
         const std::optional<double> cantidad = numero(kColCantidad);
         const std::optional<double> precio = numero(kColPrecio);
@@ -141,13 +141,13 @@ std::optional<std::vector<LineaVenta>> LineasDeFactura(const FacturaAnticipo& f,
         try {
             l.sAlmaCode = almacen;
             l.nProdCode = formato::CEnteroLargo(*codigo);
-            l.sDescripcion = f.gfax.Texto(i, kColDescripcion);
+            l.sDescripcion = gfax.Texto(i, kColDescripcion);
             l.nPrecioUnit = *precio;
             l.nCantidad = formato::CEnteroLargo(*cantidad);
-            l.nPorcentaje = f.gfax.Texto(i, kColSigno) == QLatin1String("+") ? *porcentaje : -*porcentaje;
-            l.sCanje = f.gfax.Texto(i, kColCanje);
-            l.nPuntosLinea = formato::CEnteroLargo(NumeroCelda(f.gfax.Texto(i, kColPuntos)));
-            l.sServicio = f.gfax.Texto(i, kColServicio);
+            l.nPorcentaje = gfax.Texto(i, kColSigno) == QLatin1String("+") ? *porcentaje : -*porcentaje;
+            l.sCanje = gfax.Texto(i, kColCanje);
+            l.nPuntosLinea = formato::CEnteroLargo(NumeroCelda(gfax.Texto(i, kColPuntos)));
+            l.sServicio = gfax.Texto(i, kColServicio);
         } catch (const formato::ErrorDesbordamiento& desborde) {
             if (error)
                 *error = QStringLiteral("La línea ") + QString::number(i + 1) + QStringLiteral(": ")
@@ -159,15 +159,25 @@ std::optional<std::vector<LineaVenta>> LineasDeFactura(const FacturaAnticipo& f,
     return lineas;
 }
 
-bool RequiereAutorizacion(const FacturaAnticipo& f)
+bool GrillaConPorcentaje(const AlmacenLineas& gfax)
 {
-    for (int i = 0; i < f.gfax.Filas(); ++i) {
-        const QString texto = f.gfax.Texto(i, kColPorcentaje);
+    for (int i = 0; i < gfax.Filas(); ++i) {
+        const QString texto = gfax.Texto(i, kColPorcentaje);
         const std::optional<double> porcentaje = NumeroEstricto(texto.isEmpty() ? QStringLiteral("0") : texto);
         if (porcentaje && *porcentaje != 0)
             return true;
     }
     return false;
+}
+
+std::optional<std::vector<LineaVenta>> LineasDeFactura(const FacturaAnticipo& f, QString* error)
+{
+    return LineasDeGrilla(f.gfax, error);
+}
+
+bool RequiereAutorizacion(const FacturaAnticipo& f)
+{
+    return GrillaConPorcentaje(f.gfax);
 }
 
 // ---------------------------------------------------------------- checks

@@ -120,10 +120,13 @@ bool ColumnaEditableFactura(int columna);
 // quantity, price or points cell that is no number is an error (std::nullopt and
 // the text of the failure in `error`).
 std::optional<std::vector<LineaVenta>> LineasDeFactura(const FacturaAnticipo& f, QString* error = nullptr);
+// The same on any grid of the window (the consumption note's too).
+std::optional<std::vector<LineaVenta>> LineasDeGrilla(const AlmacenLineas& gfax, QString* error = nullptr);
 
 // True when some line carries a discount or a surcharge (a percentage other than
 // 0, "" counting 0): the recording asks a supervisor.
 bool RequiereAutorizacion(const FacturaAnticipo& f);
+bool GrillaConPorcentaje(const AlmacenLineas& gfax);
 
 // ---------------------------------------------------------------- checks
 

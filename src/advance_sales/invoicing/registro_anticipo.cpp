@@ -1,7 +1,6 @@
 #include "advance_sales/invoicing/registro_anticipo.h"
 
 #include <QJsonArray>
-#include <QSqlError>
 #include <cmath>
 
 #include "advance_sales/invoicing/detraccion.h"
@@ -16,6 +15,7 @@
 #include "core/pie_ticket.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/transaccion_servidor.h"
 #include "core/transaccion_local.h"
 #include "core/utilidades.h"
 #include "reports/cash/bloques_reporte.h"
@@ -87,75 +87,6 @@ void Mensaje(const QString& texto)
 {
     Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
 }
-
-// While a pending work runs nothing may be shown: what the data layer would say is
-// kept instead, as the work's reason.
-class DialogosRetenidos final : public IDialogos {
-public:
-    DialogosRetenidos()
-        : anterior_(&Dialogos())
-    {
-        EstablecerDialogos(this);
-    }
-    ~DialogosRetenidos() override { EstablecerDialogos(anterior_); }
-    DialogosRetenidos(const DialogosRetenidos&) = delete;
-    DialogosRetenidos& operator=(const DialogosRetenidos&) = delete;
-
-    void Mensaje(const QString& texto, IconoMensaje, const QString&) override { mensajes << texto; }
-    bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return false; }
-    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
-
-    QStringList mensajes;
-
-private:
-    IDialogos* anterior_;
-};
-
-// One transaction on a server connection for the length of a scope: rolled back
-// when the scope ends without Confirmar.
-class TransaccionServidor {
-public:
-    explicit TransaccionServidor(clsConexion& cnn)
-        : cnn_(cnn)
-    {
-    }
-    ~TransaccionServidor()
-    {
-        if (abierta_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionServidor(const TransaccionServidor&) = delete;
-    TransaccionServidor& operator=(const TransaccionServidor&) = delete;
-
-    bool Iniciar()
-    {
-        abierta_ = cnn_.BeginTrans();
-        if (!abierta_)
-            motivo = Error();
-        return abierta_;
-    }
-    bool Confirmar()
-    {
-        abierta_ = false;
-        if (cnn_.CommitTrans())
-            return true;
-        motivo = Error();
-        cnn_.RollbackTrans();
-        return false;
-    }
-
-    QString motivo;
-
-private:
-    QString Error() const
-    {
-        const QString texto = cnn_.EstaAbierta() ? cnn_.Bd().lastError().text().trimmed() : QString();
-        return texto.isEmpty() ? QStringLiteral("la conexión con la central se perdió") : texto;
-    }
-
-    clsConexion& cnn_;
-    bool abierta_ = false;
-};
 
 QString DocumentoTexto(const QString& sTipoDocumento, const QString& sSerie, qint64 nNumero)
 {

@@ -63,6 +63,11 @@ QString Servicio(const clsRecordset& rs)
     return Numero(rs, "cFlagServicio") == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
 }
 
+bool ProductoActivo(const clsRecordset& rs)
+{
+    return Numero(rs, "cProdEstd") == 1 && Numero(rs, "nActivo") == 1;
+}
+
 // How a product fills a line: by its code, by its catalogue code (its ending or
 // its number).
 enum class Relleno { PorCodigo, PorTerminacion, PorNumero };
@@ -135,6 +140,26 @@ ResultadoCelda CeldaCodigo(AlmacenLineas& g, int fila, const QString& texto, con
         Mensaje(reglas.sCodigoNoNumerico);
         return Rechazo();
     }
+    if (reglas.bSoloProductosActivos) {
+        // Only a product that can be sold enters the line; the line stays as it was.
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlProductoPorCodigo,
+                                        {e.psAlmacen, static_cast<qint64>(*numero)}, rs)) {
+            Mensaje(kMensajeArticuloNoSeleccionado);
+            return Rechazo();
+        }
+        if (rs.RecordCount() != 1) {
+            Mensaje(kMensajeArticuloNoExiste);
+            return Rechazo();
+        }
+        if (!ProductoActivo(rs)) {
+            Mensaje(kMensajeProductoInactivo);
+            return Rechazo();
+        }
+        LlenarProducto(g, fila, rs, Relleno::PorCodigo, r.texto);
+        recalcular();
+        return r;
+    }
     g.Escribir(fila, kColCodigo, r.texto);
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlProductoPorCodigo,
@@ -144,7 +169,7 @@ ResultadoCelda CeldaCodigo(AlmacenLineas& g, int fila, const QString& texto, con
     }
     if (rs.RecordCount() != 1)
         return r; // not found (or found twice): the padded code stays
-    if (Numero(rs, "cProdEstd") != 1 || Numero(rs, "nActivo") != 1) {
+    if (!ProductoActivo(rs)) {
         Mensaje(kMensajeProductoInactivo);
         return r;
     }
@@ -153,8 +178,17 @@ ResultadoCelda CeldaCodigo(AlmacenLineas& g, int fila, const QString& texto, con
     return r;
 }
 
-ResultadoCelda CeldaCatalogo(AlmacenLineas& g, int fila, const QString& texto, const std::function<void()>& recalcular)
+ResultadoCelda CeldaCatalogo(AlmacenLineas& g, int fila, const QString& texto, const std::function<void()>& recalcular,
+                             const ReglasCelda& reglas)
 {
+    // Under the rule of active products only, an inactive product found by its
+    // catalogue code is refused too.
+    const auto inactivo = [&](const clsRecordset& encontrado) {
+        if (!reglas.bSoloProductosActivos || ProductoActivo(encontrado))
+            return false;
+        Mensaje(kMensajeProductoInactivo);
+        return true;
+    };
     const EstadoPrograma& e = Estado();
     ResultadoCelda r;
     r.texto = texto;
@@ -170,6 +204,8 @@ ResultadoCelda CeldaCatalogo(AlmacenLineas& g, int fila, const QString& texto, c
     }
     if (!rs.Vacio()) {
         rs.MoveFirst();
+        if (inactivo(rs))
+            return Rechazo();
         r.texto = LlenarProducto(g, fila, rs, Relleno::PorTerminacion);
         recalcular();
         return r;
@@ -190,6 +226,8 @@ ResultadoCelda CeldaCatalogo(AlmacenLineas& g, int fila, const QString& texto, c
         QString codigo = Campo(rs, "ccodcatalogo");
         codigo.remove(QLatin1Char('.'));
         if (formato::Redondear(NumeroCelda(codigo), 0) == *numero) {
+            if (inactivo(rs))
+                return Rechazo();
             r.texto = LlenarProducto(g, fila, rs, Relleno::PorNumero);
             recalcular();
             return r;
@@ -254,7 +292,7 @@ ResultadoCelda ValidarCelda(AlmacenLineas& g, int fila, int columna, const QStri
         return Rechazo();
     switch (columna) {
     case kColCodigo: return CeldaCodigo(g, fila, texto, recalcular, reglas);
-    case kColCatalogo: return CeldaCatalogo(g, fila, texto, recalcular);
+    case kColCatalogo: return CeldaCatalogo(g, fila, texto, recalcular, reglas);
     case kColCantidad: return CeldaCantidad(g, fila, texto, recalcular);
     case kColPrecio:
     case kColPorcentaje:

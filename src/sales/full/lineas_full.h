@@ -40,6 +40,11 @@ struct ResultadoCelda {
 struct ReglasCelda {
     // The message for a product code that is no whole number (refused, a beep).
     QString sCodigoNoNumerico = kMensajeArticuloNoExiste;
+    // A product code that names no product of the warehouse, or an inactive one
+    // (cProdEstd or nActivo not 1, also through the catalogue code), is refused
+    // with a beep and its message, and the line keeps what it had (the
+    // consumption note's grid). Otherwise such a code stays in the line unfilled.
+    bool bSoloProductosActivos = false;
 };
 
 // The check of the text `texto` typed into cell (fila, columna) before it is

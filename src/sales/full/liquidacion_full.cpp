@@ -150,20 +150,33 @@ ResultadoAgregarLiq AgregarLiquidacion(VentaFull& v, int Index)
     for (int i = 0; i < rs.RecordCount(); ++i)
         lista.push_back(Fila(rs, i, Index, false));
     if (Index == 0 && !rs.Vacio()) {
-        clsRecordset rel;
-        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlRelacionadas, {static_cast<qint64>(codigo)}, rel)) {
+        const std::optional<std::vector<FilaLiquidacion>> relacionadas =
+            OperacionesRelacionadas(static_cast<qint64>(codigo));
+        if (!relacionadas) {
             TotalizaLiquidacion(v);
             return ResultadoAgregarLiq::Fallo;
         }
         auto& notas = v.lvwTX[1];
-        for (int i = 0; i < rel.RecordCount(); ++i) {
-            const double relacionada = Numero(rel, i, "cOperCode");
+        for (const FilaLiquidacion& f : *relacionadas) {
+            const double relacionada = NumeroCelda(f.cOperCode);
             if (!Listada(notas, relacionada) && !Listada(lista, relacionada))
-                notas.push_back(Fila(rel, i, 1, true));
+                notas.push_back(f);
         }
     }
     TotalizaLiquidacion(v);
     return ResultadoAgregarLiq::Hecho;
+}
+
+std::optional<std::vector<FilaLiquidacion>> OperacionesRelacionadas(qint64 cOperCodeRela)
+{
+    clsRecordset rel;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlRelacionadas, {cOperCodeRela}, rel))
+        return std::nullopt;
+    std::vector<FilaLiquidacion> filas;
+    for (int i = 0; i < rel.RecordCount(); ++i)
+        if (!Listada(filas, Numero(rel, i, "cOperCode")))
+            filas.push_back(Fila(rel, i, 1, true));
+    return filas;
 }
 
 void QuitarLiquidacion(VentaFull& v, int Index, int fila)

@@ -9,6 +9,7 @@
 // carries no site matches any), at most one name per operation, so an operation
 // is listed once and counted once. An operation is in one list at most.
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "sales/full/venta_full.h"
@@ -41,6 +42,12 @@ enum class ResultadoAgregarLiq {
 // "+" of list `Index`: the live operation whose code is in txtTXL[Index] (and,
 // for list 0, its live related operations into list 1), then the totals.
 ResultadoAgregarLiq AgregarLiquidacion(VentaFull& venta, int Index);
+
+// The live operations related to `cOperCodeRela` (state '1'), each once, as list
+// 1 shows them (its columns 1 to 6, the holder's card in column 3). std::nullopt
+// when the query failed (its message has been shown). The advance-sale window's
+// liquidation lists the operations drawn on an advance document the same way.
+std::optional<std::vector<FilaLiquidacion>> OperacionesRelacionadas(qint64 cOperCodeRela);
 
 // "-" of list `Index`: the row `fila` (nothing when it is -1 or the list is
 // empty); for list 0 also the rows of list 1 related to it; then the totals.

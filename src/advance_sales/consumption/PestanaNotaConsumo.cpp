@@ -1,0 +1,480 @@
+#include "advance_sales/consumption/PestanaNotaConsumo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "advance_sales/invoicing/factura_anticipo.h"
+#include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "core/dialogos.h"
+#include "core/programa.h"
+#include "sales/full/grilla_lineas.h"
+#include "sales/quick/frmBusquedaArticulos.h"
+
+namespace teskpos {
+
+namespace {
+
+SelectorDocumentoNC& Selector()
+{
+    static SelectorDocumentoNC selector;
+    return selector;
+}
+
+QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QLabel* Recuadro(const QString& nombre, QWidget* padre)
+{
+    auto* l = new QLabel(padre);
+    l->setObjectName(nombre);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(160);
+    return l;
+}
+
+// A display box of an amount: grey, right-aligned, written only by the program.
+QLineEdit* CajaMonto(const QString& nombre, QWidget* padre, int aumento = 0)
+{
+    auto* c = new QLineEdit(QStringLiteral("0.00"), padre);
+    c->setObjectName(nombre);
+    c->setAlignment(Qt::AlignRight);
+    c->setReadOnly(true);
+    c->setFocusPolicy(Qt::NoFocus);
+    QPalette p = c->palette();
+    p.setColor(QPalette::Base, c->palette().color(QPalette::Button));
+    c->setPalette(p);
+    if (aumento) {
+        QFont f = c->font();
+        f.setPointSize(f.pointSize() + aumento);
+        f.setBold(true);
+        c->setFont(f);
+    }
+    return c;
+}
+
+void Poner(QLineEdit* caja, const QString& texto)
+{
+    if (caja->text() != texto)
+        caja->setText(texto);
+}
+
+// The window's tab 2, owned by the tab control; the window holds this adaptor.
+class PestanaVentaFuturaNC final : public IPestanaVentaFutura {
+public:
+    explicit PestanaVentaFuturaNC(frmCajaFacturacionPagos& ventana)
+        : ventana_(ventana)
+    {
+    }
+    QWidget* Pagina() override
+    {
+        pagina_ = new PestanaNotaConsumo(ventana_);
+        return pagina_;
+    }
+    void Cargar(EtapaCargaVentaFutura etapa) override
+    {
+        if (!pagina_)
+            return;
+        if (etapa == EtapaCargaVentaFutura::Lineas)
+            pagina_->CargarLineas();
+        else if (etapa == EtapaCargaVentaFutura::Listas)
+            pagina_->LlenarCombos();
+    }
+    void AlMostrarse() override
+    {
+        if (pagina_)
+            pagina_->AlMostrarse();
+    }
+    bool Tecla(QKeyEvent* tecla) override { return pagina_ && pagina_->Tecla(tecla); }
+
+private:
+    frmCajaFacturacionPagos& ventana_;
+    QPointer<PestanaNotaConsumo> pagina_;
+};
+
+} // namespace
+
+void EstablecerSelectorDocumentoNC(SelectorDocumentoNC selector)
+{
+    Selector() = std::move(selector);
+}
+
+PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget* parent)
+    : QWidget(parent)
+    , ventana_(ventana)
+{
+    setObjectName(QStringLiteral("pestanaNotaConsumo"));
+    auto* principal = new QVBoxLayout(this);
+
+    // "Datos de la Boleta/Factura".
+    auto* fraDocumento = new QGroupBox(QStringLiteral("Datos de la Boleta/Factura"), this);
+    cboTipoDocumento2_ = new QComboBox(fraDocumento);
+    cboTipoDocumento2_->setObjectName(QStringLiteral("cboTipoDocumento2"));
+    cmdBuscarDocumentoNC_ = Boton(QStringLiteral("..."), QStringLiteral("cmdBuscarDocumentoNC"), fraDocumento);
+    lblNroDocumentoNC_ = Recuadro(QStringLiteral("lblNroDocumentoNC"), fraDocumento);
+    lblClienteNC_ = Recuadro(QStringLiteral("lblClienteNC"), fraDocumento);
+    lblLocalNC_ = Recuadro(QStringLiteral("lblLocalNC"), fraDocumento);
+    lblFecEmisionNC_ = Recuadro(QStringLiteral("lblFecEmisionNC"), fraDocumento);
+    lblCreditoaNC_ = Recuadro(QStringLiteral("lblCreditoaNC"), fraDocumento);
+    txtMontoDocumento_ = CajaMonto(QStringLiteral("txtMontoDocumento"), fraDocumento);
+    txtMontoPorConsumirDocumento_ = CajaMonto(QStringLiteral("txtMontoPorConsumirDocumento"), fraDocumento);
+    auto* g = new QGridLayout(fraDocumento);
+    g->addWidget(new QLabel(QStringLiteral("Tipo Doc:"), fraDocumento), 0, 0);
+    g->addWidget(cboTipoDocumento2_, 0, 1);
+    g->addWidget(cmdBuscarDocumentoNC_, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Nro Documento:"), fraDocumento), 1, 0);
+    g->addWidget(lblNroDocumentoNC_, 1, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Cliente:"), fraDocumento), 2, 0);
+    g->addWidget(lblClienteNC_, 2, 1, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Local:"), fraDocumento), 1, 3);
+    g->addWidget(lblLocalNC_, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("F. de Emision:"), fraDocumento), 3, 0);
+    g->addWidget(lblFecEmisionNC_, 3, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Credito a:"), fraDocumento), 3, 3);
+    g->addWidget(lblCreditoaNC_, 3, 4);
+    g->addWidget(new QLabel(QStringLiteral("Monto Documento:"), fraDocumento), 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("S/."), fraDocumento), 0, 6);
+    g->addWidget(txtMontoDocumento_, 0, 7);
+    g->addWidget(new QLabel(QStringLiteral("Monto Por Consumir:"), fraDocumento), 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("S/."), fraDocumento), 1, 6);
+    g->addWidget(txtMontoPorConsumirDocumento_, 1, 7);
+    principal->addWidget(fraDocumento);
+
+    // "Ingrese su Consumo".
+    auto* fraConsumo = new QGroupBox(QStringLiteral("Ingrese su Consumo"), this);
+    TDGNotaConsumo_ = new QTableView(fraConsumo);
+    TDGNotaConsumo_->setObjectName(QStringLiteral("TDGNotaConsumo"));
+    modelo_ = new ModeloLineas(nota_.gfax2, this);
+    modelo_->columnaEditable = ColumnaEditableNota;
+    delegado_ = new DelegadoLineas(this);
+    TDGNotaConsumo_->setModel(modelo_);
+    TDGNotaConsumo_->setItemDelegate(delegado_);
+    TDGNotaConsumo_->setSelectionMode(QAbstractItemView::SingleSelection);
+    TDGNotaConsumo_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    TDGNotaConsumo_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+                                     | QAbstractItemView::SelectedClicked);
+    TDGNotaConsumo_->setTabKeyNavigation(true);
+    TDGNotaConsumo_->verticalHeader()->setDefaultSectionSize(22);
+    for (int c = 0; c < kColumnasLinea; ++c) {
+        TDGNotaConsumo_->setColumnWidth(c, AnchoColumna(c));
+        TDGNotaConsumo_->setColumnHidden(c, ColumnaOculta(c));
+    }
+    CmdAddArt_ = Boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_0"), fraConsumo);
+    CmdDelArt_ = Boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_0"), fraConsumo);
+    auto* lConsumo = new QHBoxLayout(fraConsumo);
+    lConsumo->addWidget(TDGNotaConsumo_, 1);
+    auto* botones = new QVBoxLayout;
+    botones->addWidget(CmdAddArt_);
+    botones->addWidget(CmdDelArt_);
+    botones->addStretch();
+    lConsumo->addLayout(botones);
+    principal->addWidget(fraConsumo, 1);
+
+    // The note's totals and the commands.
+    auto* fraTotal = new QGroupBox(this);
+    fraTotal->setObjectName(QStringLiteral("fraTotalNC"));
+    txtSolesNC_ = CajaMonto(QStringLiteral("txtSolesNC"), fraTotal, 6);
+    txtDolaresNC_ = CajaMonto(QStringLiteral("txtDolaresNC"), fraTotal, 6);
+    auto* gTotal = new QGridLayout(fraTotal);
+    gTotal->addWidget(new QLabel(QStringLiteral("S/."), fraTotal), 0, 0);
+    gTotal->addWidget(txtSolesNC_, 0, 1);
+    gTotal->addWidget(new QLabel(QStringLiteral("U$"), fraTotal), 1, 0);
+    gTotal->addWidget(txtDolaresNC_, 1, 1);
+    cmdGrabarNC_ = Boton(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarNC"), this);
+    Command3_ = Boton(QStringLiteral("&Salir"), QStringLiteral("Command3"), this);
+    for (QPushButton* b : {cmdGrabarNC_, Command3_})
+        b->setMinimumHeight(40);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(cmdGrabarNC_);
+    pie->addWidget(Command3_);
+    pie->addStretch();
+    pie->addWidget(fraTotal);
+    principal->addLayout(pie);
+
+    // Handlers.
+    connect(cboTipoDocumento2_, &QComboBox::activated, this, [this] { cboTipoDocumento2_Click(); });
+    connect(cmdBuscarDocumentoNC_, &QPushButton::clicked, this, &PestanaNotaConsumo::cmdBuscarDocumentoNC_Click);
+    connect(cmdGrabarNC_, &QPushButton::clicked, this, &PestanaNotaConsumo::cmdGrabarNC_Click);
+    connect(Command3_, &QPushButton::clicked, this, &PestanaNotaConsumo::Command3_Click);
+    connect(CmdAddArt_, &QPushButton::clicked, this, &PestanaNotaConsumo::CmdAddArt_Click);
+    connect(CmdDelArt_, &QPushButton::clicked, this, &PestanaNotaConsumo::CmdDelArt_Click);
+    modelo_->validar = [this](int fila, int columna, const QString& texto) {
+        const ResultadoCelda r = ValidarCeldaNota(nota_, fila, columna, texto);
+        for (int i = 0; i < r.nPitidos; ++i)
+            QApplication::beep();
+        Mostrar();
+        return r;
+    };
+    modelo_->trasCambio = [this] {
+        CalculaTotales2(nota_);
+        Mostrar();
+    };
+    connect(delegado_, &DelegadoLineas::botonPulsado, this, [this](int fila, int columna) {
+        IrACelda(fila, columna);
+        BotonCelda(columna);
+    });
+    connect(TDGNotaConsumo_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &PestanaNotaConsumo::SalioDeCelda);
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+        connect(TDGNotaConsumo_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &PestanaNotaConsumo::SalioDeCelda, Qt::UniqueConnection);
+    });
+    // A click on a heading sorts ascending, a double click descending.
+    connect(TDGNotaConsumo_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        nota_.gfax2.Ordenar(c, true);
+        RefrescarGrilla();
+    });
+    connect(TDGNotaConsumo_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) {
+        nota_.gfax2.Ordenar(c, false);
+        RefrescarGrilla();
+    });
+    // The grid losing the focus recomputes the totals.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
+        const auto enGrilla = [this](QWidget* w) {
+            return w && (w == TDGNotaConsumo_ || TDGNotaConsumo_->isAncestorOf(w));
+        };
+        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) {
+            CalculaTotales2(nota_);
+            Mostrar();
+        }
+    });
+    Mostrar();
+}
+
+PestanaNotaConsumo::~PestanaNotaConsumo()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    modelo_->Desconectar();
+}
+
+void PestanaNotaConsumo::CargarLineas()
+{
+    nota_.gfax2.UnaFilaVacia();
+    RefrescarGrilla();
+}
+
+void PestanaNotaConsumo::LlenarCombos()
+{
+    cboTipoDocumento2_->clear();
+    cboTipoDocumento2_->addItems(TextosTipoDocumentoAnticipo());
+    cboTipoDocumento2_->setCurrentIndex(-1);
+    nota_.cboTipoDocumento2 = -1;
+}
+
+void PestanaNotaConsumo::AlMostrarse()
+{
+    cboTipoDocumento2_->setFocus();
+}
+
+bool PestanaNotaConsumo::Tecla(QKeyEvent* tecla)
+{
+    if (tecla->key() != Qt::Key_F5)
+        return false;
+    CmdAddArt_Click();
+    BotonCelda(kColBoton);
+    return true;
+}
+
+// ------------------------------------------------------------------ the document
+
+void PestanaNotaConsumo::cboTipoDocumento2_Click()
+{
+    CerrarEdicion(cboTipoDocumento2_);
+    nota_.cboTipoDocumento2 = cboTipoDocumento2_->currentIndex();
+    LimpiarNotaConsumo(nota_);
+    Mostrar();
+    RefrescarGrilla();
+}
+
+void PestanaNotaConsumo::cmdBuscarDocumentoNC_Click()
+{
+    const QString texto = cboTipoDocumento2_->currentText();
+    const QString tipo = texto == QLatin1String("FADE") ? QStringLiteral("01")
+                         : texto == QLatin1String("BADE") ? QStringLiteral("02")
+                                                          : QString();
+    if (tipo.isEmpty()) {
+        MsgInfo(kMensajeSeleccioneTipoDocumento);
+        cboTipoDocumento2_->setFocus();
+        return;
+    }
+    if (!Selector()) {
+        OpcionNoDisponible(QStringLiteral("Documentos pendientes"));
+        return;
+    }
+    if (const std::optional<DocumentoNC> documento = Selector()(tipo, this))
+        CargarDocumentoNC(*documento);
+}
+
+void PestanaNotaConsumo::CargarDocumentoNC(const DocumentoNC& documento)
+{
+    teskpos::CargarDocumentoNC(nota_, documento);
+    Mostrar();
+}
+
+// ------------------------------------------------------------------ the recording
+
+void PestanaNotaConsumo::CerrarEdicion(QWidget* destino)
+{
+    // A cell being edited is committed (or refused) before the lines are read:
+    // the editor commits when it loses the focus.
+    if (delegado_->Editando())
+        destino->setFocus();
+}
+
+void PestanaNotaConsumo::cmdGrabarNC_Click()
+{
+    CerrarEdicion(cmdGrabarNC_);
+    CalculaTotales2(nota_);
+    if (!ValidaNotaConsumo(nota_)) {
+        RefrescarGrilla();
+        return;
+    }
+    if (!RevisarMontoNota(nota_)) {
+        Mostrar();
+        return;
+    }
+    ventana_.iEfectivo = 0;
+    ultima_ = RegistrarNotaConsumo(nota_, ventana_.Factura().acceso, this);
+    if (ultima_.bGrabada) {
+        ventana_.ReiniciarPantalla();
+        cboTipoDocumento2_->setFocus();
+    }
+    Mostrar();
+    RefrescarGrilla();
+}
+
+void PestanaNotaConsumo::Command3_Click()
+{
+    ventana_.reject();
+}
+
+// ------------------------------------------------------------------ the grid
+
+void PestanaNotaConsumo::Mostrar()
+{
+    const NotaConsumo& n = nota_;
+    if (cboTipoDocumento2_->currentIndex() != n.cboTipoDocumento2)
+        cboTipoDocumento2_->setCurrentIndex(n.cboTipoDocumento2);
+    lblNroDocumentoNC_->setText(n.lblNroDocumentoNC);
+    lblClienteNC_->setText(n.lblClienteNC);
+    lblLocalNC_->setText(n.lblLocalNC);
+    lblFecEmisionNC_->setText(n.lblFecEmisionNC);
+    lblCreditoaNC_->setText(n.lblCreditoaNC);
+    Poner(txtMontoDocumento_, n.txtMontoDocumento);
+    Poner(txtMontoPorConsumirDocumento_, n.txtMontoPorConsumirDocumento);
+    Poner(txtSolesNC_, n.txtSolesNC);
+    Poner(txtDolaresNC_, n.txtDolaresNC);
+}
+
+void PestanaNotaConsumo::RefrescarGrilla()
+{
+    modelo_->Refrescar();
+}
+
+int PestanaNotaConsumo::FilaActual() const
+{
+    const QModelIndex i = TDGNotaConsumo_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void PestanaNotaConsumo::IrACelda(int fila, int columna)
+{
+    if (fila < 0 || fila >= modelo_->rowCount())
+        return;
+    TDGNotaConsumo_->setCurrentIndex(modelo_->index(fila, columna));
+}
+
+void PestanaNotaConsumo::CmdAddArt_Click()
+{
+    int fila = FilaActual();
+    if (fila >= 0 && fila < nota_.gfax2.Filas() && !nota_.gfax2.Texto(fila, kColCodigo).trimmed().isEmpty())
+        fila = modelo_->FilaNueva();
+    else if (fila < 0)
+        fila = 0;
+    // The code column is hidden: the cursor goes to the catalogue code.
+    IrACelda(fila, kColCatalogo);
+    TDGNotaConsumo_->setFocus();
+}
+
+void PestanaNotaConsumo::CmdDelArt_Click()
+{
+    const int fila = FilaActual();
+    if (fila >= 0 && fila < nota_.gfax2.Filas()) {
+        nota_.gfax2.EliminarFila(fila);
+        RefrescarGrilla();
+    }
+    IrACelda(std::min(std::max(fila, 0), modelo_->rowCount() - 1), kColCatalogo);
+    CalculaTotales2(nota_);
+    Mostrar();
+    RefrescarGrilla();
+    TDGNotaConsumo_->setFocus();
+}
+
+void PestanaNotaConsumo::BotonCelda(int columna)
+{
+    if (columna == kColBoton) {
+        CalculaTotales2(nota_);
+        Mostrar();
+        AperturaBusqueda a;
+        a.frmPadre = kPadreCajaFacturacionPagos;
+        a.pOpcion = OpcionBusqueda::Producto;
+        const ResultadoBusqueda r = AbrirBusqueda(a, this);
+        if (r.bElegido && r.producto && !r.producto->lcProdCode.trimmed().isEmpty()) {
+            int fila = FilaActual();
+            if (fila < 0 || fila >= nota_.gfax2.Filas()) {
+                if (fila < 0 && nota_.gfax2.Filas() > 0)
+                    fila = 0;
+                else
+                    fila = modelo_->AbrirFilaNueva();
+            }
+            LlenarDesdeBusqueda(nota_.gfax2, fila, *r.producto);
+            RefrescarGrilla();
+            IrACelda(fila, kColCantidad);
+            CalculaTotales2(nota_);
+            Mostrar();
+        }
+    }
+    RefrescarGrilla();
+    TDGNotaConsumo_->setFocus();
+}
+
+void PestanaNotaConsumo::SalioDeCelda(const QModelIndex& actual, const QModelIndex& anterior)
+{
+    Q_UNUSED(actual);
+    if (!anterior.isValid() || anterior.row() >= nota_.gfax2.Filas())
+        return;
+    SalirDeFilaNota(nota_, anterior.row());
+    Mostrar();
+    RefrescarGrilla();
+}
+
+// ------------------------------------------------------------------ registration
+
+PestanaNotaConsumo* PestanaNotaConsumoDe(frmCajaFacturacionPagos& ventana)
+{
+    return ventana.findChild<PestanaNotaConsumo*>();
+}
+
+void RegistrarNotasConsumo()
+{
+    EstablecerPestanaVentaFutura(PestanaVentaFutura::NotaConsumo, [](frmCajaFacturacionPagos& ventana) {
+        return std::make_unique<PestanaVentaFuturaNC>(ventana);
+    });
+}
+
+} // namespace teskpos

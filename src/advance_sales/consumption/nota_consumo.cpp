@@ -1,0 +1,238 @@
+#include "advance_sales/consumption/nota_consumo.h"
+
+#include <QDate>
+#include <cmath>
+
+#include "advance_sales/invoicing/factura_anticipo.h"
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/formato.h"
+#include "core/servidores.h"
+#include "core/sqltexto.h"
+#include "sales/quick/caja_rapida.h"
+
+namespace teskpos {
+
+const QString kMensajeSeleccioneTipoDocumento = QStringLiteral("Seleccione tipo documento");
+const QString kMensajeConsumoIlegible = QStringLiteral(
+    "No se pudo leer lo ya consumido del documento. No se puede registrar una nota de consumo sobre él.");
+const QString kMensajeSinDocumentoNC =
+    QStringLiteral("Seleccione el documento (FADE o BADE) sobre el que se registra la nota de consumo.");
+
+QString MensajeConsumoExcedido(const QString& txtMontoPorConsumirDocumento)
+{
+    return QStringLiteral("No puede consumir mas de ") + txtMontoPorConsumirDocumento + QStringLiteral(" Soles.");
+}
+
+namespace {
+
+const QString kCero = QStringLiteral("0.00");
+
+// The document's lines on the back office: loading fails when they cannot be read.
+const QString kSqlLineasDocumento = QStringLiteral(
+    "select nroitem,cCodArtic,sProdDscCrta,nPrecioOrig,nQtdVendida,nDescuento,nServicio from venta02"
+    " where ccodvta=? order by nroitem");
+
+// The consumption notes of a document, live and moved to history, each note once
+// (a note is its desk's document '11' of a series and number), voided ones left
+// out.
+const QString kCondicionNotas = QStringLiteral(
+    " WHERE cOperCodeRela = ? AND cDocTipo = '11' AND sGlosa LIKE '%REF. SIST. LOGISTICA%'"
+    "   AND cOperCodeAnul = 0 AND TRIM(cEstado) <> '0'");
+const QString kSqlMontoConsumido =
+    QStringLiteral("SELECT SUM(nMontoSoles) AS Total FROM ("
+                   " SELECT MAX(nMontoSoles) AS nMontoSoles FROM ("
+                   "  SELECT cCajaCodi, cDocSerie, cDocCodigo, nMontoSoles FROM OperacionParalela")
+    + kCondicionNotas
+    + QStringLiteral("  UNION ALL"
+                     "  SELECT cCajaCodi, cDocSerie, cDocCodigo, nMontoSoles FROM OPERACIONPARALELA_HISTORICO")
+    + kCondicionNotas + QStringLiteral(" ) GROUP BY cCajaCodi, cDocSerie, cDocCodigo)");
+
+const QString kSqlProductoVigente =
+    QStringLiteral("SELECT cProdEstd, nActivo FROM Producto WHERE cAlmaCode = ? AND cProdCode = ?");
+
+void Mensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
+}
+
+// The document forgotten: what the tab shows of it and its amounts.
+void OlvidarDocumento(NotaConsumo& n)
+{
+    n.documento = {};
+    n.bDocumentoCargado = false;
+    n.lblNroDocumentoNC.clear();
+    n.lblClienteNC.clear();
+    n.lblLocalNC.clear();
+    n.lblFecEmisionNC.clear();
+    n.lblCreditoaNC.clear();
+    n.txtMontoDocumento = kCero;
+    n.txtMontoPorConsumirDocumento = kCero;
+}
+
+// A sale code as a whole number (the back office's cCodVta).
+std::optional<qint64> CodigoVenta(const QString& texto)
+{
+    formato::ReglaNumero regla;
+    regla.bDecimales = false;
+    regla.bMiles = false;
+    regla.nMaximo = 2147483647.0;
+    const std::optional<double> codigo = formato::LeerNumero(texto.trimmed(), regla);
+    if (!codigo || *codigo <= 0)
+        return std::nullopt;
+    return static_cast<qint64>(*codigo);
+}
+
+} // namespace
+
+QString TipoDocNotaConsumo(int cboTipoDocumento2)
+{
+    return TipoDocDeIndice(cboTipoDocumento2);
+}
+
+// ---------------------------------------------------------------- the document
+
+std::optional<double> ObtenerMontoConsumido(qint64 cCodVta)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMontoConsumido, {cCodVta, cCodVta}, rs))
+        return std::nullopt;
+    return rs.Vacio() ? 0.0 : NumeroCelda(NuloACadena(rs[QStringLiteral("Total")]));
+}
+
+bool CargarDocumentoNC(NotaConsumo& n, const DocumentoNC& d)
+{
+    OlvidarDocumento(n);
+    const std::optional<qint64> cCodVta = CodigoVenta(d.NC_cCodVta);
+    if (!cCodVta) {
+        MsgInfo(QStringLiteral("El documento elegido no tiene un código de venta válido: ") + d.NC_cCodVta);
+        return false;
+    }
+    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
+    if (!logistica)
+        return false;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlLineasDocumento, {*cCodVta}, rs))
+        return false;
+    const std::optional<double> consumido = ObtenerMontoConsumido(*cCodVta);
+    if (!consumido) {
+        MsgInfo(kMensajeConsumoIlegible);
+        return false;
+    }
+
+    n.documento = d;
+    n.bDocumentoCargado = true;
+    n.lblNroDocumentoNC = d.NC_NroDoc;
+    n.lblClienteNC = d.NC_DscCliente;
+    n.lblLocalNC = d.NC_DscLocal;
+    n.txtMontoDocumento = Monto(d.NC_TotVta);
+    n.txtMontoPorConsumirDocumento = Monto(d.NC_TotVta - *consumido);
+    const QDate emision = QDate::fromString(d.NC_FecEmision.left(10), QStringLiteral("dd/MM/yyyy"));
+    n.lblFecEmisionNC = emision.isValid() ? emision.toString(QStringLiteral("dd/MM/yyyy")) : d.NC_FecEmision;
+    n.lblCreditoaNC = d.NC_DscTipoCredito;
+    return true;
+}
+
+void LimpiarNotaConsumo(NotaConsumo& n)
+{
+    OlvidarDocumento(n);
+    n.txtSolesNC = kCero;
+    n.txtDolaresNC = kCero;
+    n.gfax2.UnaFilaVacia();
+}
+
+// ---------------------------------------------------------------- the lines
+
+void CalculaTotales2(NotaConsumo& n)
+{
+    const EstadoPrograma& e = Estado();
+    const TotalesLineas t = TotalizarLineas(n.gfax2, e.pnIGV, NumeroCelda(e.psPorcServ));
+    n.txtSolesNC = Monto(std::abs(t.nTotal));
+    if (e.pnTipoCambio != 0)
+        n.txtDolaresNC = Monto(std::abs(t.nTotal / e.pnTipoCambio));
+}
+
+ResultadoCelda ValidarCeldaNota(NotaConsumo& n, int fila, int columna, const QString& texto)
+{
+    ReglasCelda reglas;
+    reglas.sCodigoNoNumerico = kMensajeArticuloNoExiste;
+    reglas.bSoloProductosActivos = true;
+    return ValidarCelda(n.gfax2, fila, columna, texto, [&n] { CalculaTotales2(n); }, reglas);
+}
+
+void SalirDeFilaNota(NotaConsumo& n, int fila)
+{
+    if (CompletarFila(n.gfax2, fila))
+        CalculaTotales2(n);
+}
+
+bool ColumnaEditableNota(int columna)
+{
+    return columna == kColCatalogo || columna == kColCantidad || columna == kColSigno || columna == kColPorcentaje;
+}
+
+std::optional<std::vector<LineaVenta>> LineasDeNota(const NotaConsumo& n, QString* error)
+{
+    return LineasDeGrilla(n.gfax2, error);
+}
+
+bool NotaRequiereAutorizacion(const NotaConsumo& n)
+{
+    return GrillaConPorcentaje(n.gfax2);
+}
+
+// ---------------------------------------------------------------- checks
+
+bool ValidaNotaConsumo(NotaConsumo& n)
+{
+    for (int i = 0; i < n.gfax2.Filas(); ++i) {
+        if (n.gfax2.Texto(i, kColCodigo).trimmed().isEmpty()) {
+            n.gfax2.Escribir(i, kColItem, QString::number(i + 1));
+            Mensaje(kMensajeFaltaArticulo);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RevisarMontoNota(const NotaConsumo& n)
+{
+    if (!n.bDocumentoCargado) {
+        MsgInfo(kMensajeSinDocumentoNC);
+        return false;
+    }
+    if (formato::Centimos(NumeroCelda(n.txtMontoPorConsumirDocumento)) < formato::Centimos(NumeroCelda(n.txtSolesNC))) {
+        MsgInfo(MensajeConsumoExcedido(n.txtMontoPorConsumirDocumento));
+        return false;
+    }
+    return true;
+}
+
+std::optional<bool> ProductosNotaVigentes(NotaConsumo& n)
+{
+    const QString almacen = Estado().psAlmacen;
+    for (int i = 0; i < n.gfax2.Filas(); ++i) {
+        const qint64 codigo = static_cast<qint64>(std::llround(NumeroCelda(n.gfax2.Texto(i, kColCodigo))));
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlProductoVigente, {almacen, codigo}, rs))
+            return std::nullopt;
+        const bool bExiste = rs.RecordCount() == 1;
+        if (bExiste && NumeroCelda(NuloACadena(rs[QStringLiteral("cProdEstd")])) == 1
+            && NumeroCelda(NuloACadena(rs[QStringLiteral("nActivo")])) == 1)
+            continue;
+        n.gfax2.Escribir(i, kColItem, QString::number(i + 1));
+        Mensaje(QStringLiteral("Línea ") + QString::number(i + 1) + QStringLiteral(" (")
+                + n.gfax2.Texto(i, kColDescripcion).trimmed() + QStringLiteral("): ")
+                + (bExiste ? kMensajeProductoInactivo : kMensajeArticuloNoExiste));
+        return false;
+    }
+    return true;
+}
+
+QStringList ConsultasLocalesNotaConsumo()
+{
+    return {kSqlMontoConsumido, kSqlProductoVigente};
+}
+
+} // namespace teskpos

@@ -1,0 +1,242 @@
+#include "advance_sales/consumption/registro_nota.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "advance_sales/consumption/entrega_ticket.h"
+#include "advance_sales/consumption/ticket_nota.h"
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/fecha_servidor.h"
+#include "core/formato.h"
+#include "core/impresion.h"
+#include "core/puntos.h"
+#include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
+#include "core/transaccion_local.h"
+#include "reports/cash/bloques_reporte.h"
+#include "sales/full/numeracion_full.h"
+#include "sales/quick/caja_rapida.h"
+
+namespace teskpos {
+
+namespace {
+
+const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+const QString kSqlNota = QStringLiteral(
+    " INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, nTarjNumb,"
+    " nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, nVueltoSoles, sGlosa,"
+    " cEstado, cCajaCodi, cFlagSincronizacion, cTurnoCodi, cUserDesc, cOpercodeRela, "
+    " nEfectivoDolares, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo ) "
+    " VALUES"
+    " (?, 21, ?, ?, 0, ?, ?, 0, 0, ?, '1', ?, '0', ?, ?, ? ,0 ,0,?,?,?)");
+const QString kSqlLineasRegistradas = QStringLiteral(
+    " SELECT O.nProdCant, O.nProdPrecUnit, O.nDscto, P.sProdDescCrta"
+    " FROM OperacionParalelaProducto O LEFT JOIN Producto P"
+    " ON O.cProdCode = P.cProdCode AND O.cAlmaCode = P.cAlmaCode"
+    " WHERE O.cOperCode = ? ORDER BY O.nItem");
+const QString kSqlLineaNota = QStringLiteral(
+    " INSERT INTO OPERACIONPARALELAPRODUCTO (cAlmaCode, cOperCode, cProdCode, nProdCant,"
+    " nProdPrecUnit, nDscto, nServicio)"
+    " VALUES"
+    " (?, ?, ?, ?, ?, ?,?)");
+
+QVariant Texto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
+}
+
+void Mensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
+}
+
+// The customer code as the note's card: eight digits, "" without one.
+QString TarjetaNota(const QString& cClienteCode)
+{
+    const QString codigo = cClienteCode.trimmed();
+    return codigo.isEmpty() ? QString() : (QStringLiteral("00000000") + codigo).right(8);
+}
+
+// What the transaction settled.
+struct Grabacion {
+    qint64 nOperCode = 0;
+    NumeroDocumento documento;
+    QString sTicket;
+};
+
+// Everything the note writes, inside the caller's transaction. False at the first
+// failure (its message has been shown).
+bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& lineas, const QString& sFecha,
+            DatosTicketNota& ticket, Grabacion& g)
+{
+    const EstadoPrograma& e = Estado();
+    clsDBAdmin& db = DBAdmin();
+    const double total = NumeroCelda(n.txtSolesNC);
+
+    // What the document has left now: never more than that is consumed.
+    const std::optional<double> consumido = ObtenerMontoConsumido(cCodVta);
+    if (!consumido) {
+        MsgInfo(kMensajeConsumoIlegible);
+        return false;
+    }
+    const double restante = n.documento.NC_TotVta - *consumido;
+    n.txtMontoPorConsumirDocumento = Monto(restante);
+    if (formato::Centimos(restante) < formato::Centimos(total)) {
+        MsgInfo(MensajeConsumoExcedido(n.txtMontoPorConsumirDocumento));
+        return false;
+    }
+    const std::optional<bool> vigentes = ProductosNotaVigentes(n);
+    if (!vigentes || !*vigentes)
+        return false;
+
+    clsRecordset rs;
+    if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoParalela, rs))
+        return false;
+    g.nOperCode = (rs.Vacio() ? 0 : std::llround(NumeroCelda(NuloACadena(rs[QStringLiteral("maximo")])))) + 1;
+
+    const std::optional<NumeroDocumento> documento = NumerarDocumento(kDocNC, e.psCaja, 0, g.nOperCode, e.psUsuario);
+    if (!documento)
+        return false;
+    g.documento = *documento;
+
+    if (!db.EjecutarSentencia(CnnLocal(), kSqlNota,
+                              {g.nOperCode, Texto(sFecha), Texto(TarjetaNota(n.documento.NC_cClienteCode)), total,
+                               NumeroCelda(n.txtDolaresNC), kGlosaNotaConsumo, Texto(e.psCaja), Texto(e.psTurno),
+                               Texto(e.psUsuario), cCodVta, Texto(g.documento.sSerie), g.documento.nNumero,
+                               kDocNC},
+                              true))
+        return false;
+    const double servicio = NumeroCelda(e.psPorcServ);
+    for (int i = 0; i < n.gfax2.Filas(); ++i) {
+        const LineaVenta& l = lineas[static_cast<size_t>(i)];
+        if (!db.EjecutarSentencia(CnnLocal(), kSqlLineaNota,
+                                  {Texto(e.psAlmacen), g.nOperCode, l.nProdCode,
+                                   std::abs(NumeroCelda(n.gfax2.Texto(i, kColCantidad))),
+                                   NumeroCelda(n.gfax2.Texto(i, kColPrecio)), l.nPorcentaje,
+                                   n.gfax2.Texto(i, kColServicio).trimmed() == QLatin1String("SI") ? servicio : 0.0},
+                                  true))
+            return false;
+    }
+
+    ticket.sSerie = g.documento.sSerie;
+    ticket.nNumero = g.documento.nNumero;
+    ticket.cierre.sCorrelativo = SiguienteCorrelativo(2);
+    ticket.cierre.momento = MomentoTicketFull();
+    ticket.cierre.idioma = IdiomaTicketFull();
+    g.sTicket = TextoTicketNota(ticket);
+    return MarcarTicketPendiente(
+        {kOrigenParalela, g.nOperCode, g.documento.sTipoDoc, g.documento.sSerie, g.documento.nNumero, sFecha});
+}
+
+// The ticket's data but for the number, the correlative and the clock.
+DatosTicketNota DatosTicket(const NotaConsumo& n, const std::vector<LineaVenta>& lineas, const AccesoSupervisor& acceso)
+{
+    const EstadoPrograma& e = Estado();
+    DatosTicketNota t;
+    t.sTarjeta = TarjetaNota(n.documento.NC_cClienteCode);
+    t.sNombre = n.documento.NC_DscCliente;
+    t.sRuc = n.documento.NC_NroRuc;
+    t.sSerieImpresora = t.sRuc.trimmed().isEmpty() ? e.psSerieImpresora2 : e.psSerieImpresora1;
+    for (int i = 0; i < n.gfax2.Filas(); ++i) {
+        const LineaVenta& l = lineas[static_cast<size_t>(i)];
+        t.lineas.push_back({l.sDescripcion, NumeroCelda(n.gfax2.Texto(i, kColCantidad)),
+                            NumeroCelda(n.gfax2.Texto(i, kColPrecio)), l.nPorcentaje});
+    }
+    t.nTotal = NumeroCelda(n.txtSolesNC);
+    t.cierre.bAcceso = acceso.bAcceso;
+    t.cierre.sSupervisor = acceso.txtsupervisor;
+    t.cierre.sUsuario = e.psUsuario;
+    t.cierre.sCaja = e.psCaja;
+    t.cierre.sTurno = e.psTurno;
+    t.cierre.sVersion = VersionPrograma();
+    return t;
+}
+
+} // namespace
+
+ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acceso, QWidget* padre)
+{
+    ResultadoNotaConsumo r;
+    // A supervisor's grant serves one note.
+    struct FinAcceso {
+        AccesoSupervisor& acceso;
+        ~FinAcceso()
+        {
+            acceso.bAcceso = false;
+            acceso.txtsupervisor.clear();
+        }
+    } finAcceso{acceso};
+
+    // The note records what its lines come to now.
+    CalculaTotales2(n);
+    if (!n.bDocumentoCargado) {
+        MsgInfo(kMensajeSinDocumentoNC);
+        return r;
+    }
+    const std::optional<qint64> cCodVta = [&]() -> std::optional<qint64> {
+        const std::optional<double> codigo = formato::CDoble(n.documento.NC_cCodVta.trimmed());
+        if (!codigo || *codigo <= 0)
+            return std::nullopt;
+        return static_cast<qint64>(std::llround(*codigo));
+    }();
+    if (!cCodVta) {
+        MsgInfo(kMensajeSinDocumentoNC);
+        return r;
+    }
+    QString error;
+    const std::optional<std::vector<LineaVenta>> lineas = LineasDeNota(n, &error);
+    if (!lineas) {
+        Mensaje(error);
+        return r;
+    }
+    if (lineas->empty()) {
+        Mensaje(kMensajeFaltaArticulo);
+        return r;
+    }
+    if (NotaRequiereAutorizacion(n) && !SolicitarAutorizacion(acceso, padre))
+        return r;
+
+    ConectarBDCliente(true);
+    const QString sFecha =
+        FechaServidor().value_or(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    CargarCabeceraImpresion();
+    DatosTicketNota ticket = DatosTicket(n, *lineas, acceso);
+
+    Grabacion g;
+    {
+        TransaccionLocal transaccion(QStringLiteral("grabación de la nota de consumo"));
+        if (!transaccion.Iniciar() || !Grabar(n, *cCodVta, *lineas, sFecha, ticket, g) || !transaccion.Confirmar())
+            return r;
+    }
+
+    r.bGrabada = true;
+    r.nOperCode = g.nOperCode;
+    r.sSerie = g.documento.sSerie;
+    r.nNumero = g.documento.nNumero;
+    r.bNumeroCorregido = g.documento.nNumero != g.documento.nGenerado;
+    r.sFecha = sFecha;
+    r.sTicket = g.sTicket;
+    AnunciarCorreccionNumero(g.documento);
+    r.impresion = EntregarTicketParalelo(r.sTicket, r.nOperCode, r.sSerie, r.nNumero);
+    LimpiarNotaConsumo(n);
+    return r;
+}
+
+std::optional<std::vector<LineaTicketNota>> LineasNotaRegistrada(qint64 cOperCode)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLineasRegistradas, {cOperCode}, rs))
+        return std::nullopt;
+    std::vector<LineaTicketNota> lineas;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        lineas.push_back({NuloACadena(rs[QStringLiteral("sProdDescCrta")]),
+                          formato::Redondear(NumeroCelda(NuloACadena(rs[QStringLiteral("nProdCant")])), 0),
+                          NumeroCelda(NuloACadena(rs[QStringLiteral("nProdPrecUnit")])),
+                          NumeroCelda(NuloACadena(rs[QStringLiteral("nDscto")]))});
+    return lineas;
+}
+
+} // namespace teskpos

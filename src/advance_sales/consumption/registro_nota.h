@@ -1,0 +1,64 @@
+#pragma once
+// Recording a consumption note (N/C): "&Grabar" of the "Nota de Consumo" tab,
+// once its checks passed (ValidaNotaConsumo, RevisarMontoNota). A note is a
+// parallel operation of kind 21, document kind '11' (series "NC1" at first use),
+// tied to its advance document by cOperCodeRela = the document's sale code; it
+// lives on the desk only and reaches the back office with the synchronisation
+// after the day's closing.
+//
+// In order:
+//  1. the totals of the lines again; a note without a document, or with a line
+//     that is no number, is refused; a line with a discount or surcharge asks a
+//     supervisor (refused: nothing happens);
+//  2. one local transaction: what the document has left is read again and the
+//     note must fit in it (two notes of the same document, one after the other,
+//     never pass its total; "No puede consumir mas de ..." with what is left
+//     now); every line's product must still be active in the desk's warehouse;
+//     the operation code (largest plus one); the number (numeracion_full.h, kind
+//     '11': checked against the desk's own notes, only ever raised); the note's
+//     row ("REF. SIST. LOGISTICA", live, not yet uploaded, the customer code in 8
+//     digits as its card) and one row per line (warehouse, product, quantity,
+//     unit price, signed percentage, the service percentage of a line "SI"); the
+//     print correlative of printer 2; the ticket owed (tickets_pendientes.h);
+//  3. the commit. A failure on the way rolls everything back (its message has
+//     been shown): nothing is numbered, written or printed, and the tab keeps the
+//     note for another try. The number is settled before the ticket and never
+//     changes after it;
+//  4. after the commit: the numbering message when the desk's notes raised the
+//     number, the drawer (GAVETA "S"), the ticket (ticket_nota.h) on printer 2. A
+//     ticket that does not print leaves the note recorded and says so; a stop
+//     before it printed is announced at the next start;
+//  5. the tab is emptied (LimpiarNotaConsumo).
+// The supervisor's grant serves one note: it is cleared at every end.
+#include <QString>
+
+#include "advance_sales/consumption/nota_consumo.h"
+#include "advance_sales/consumption/ticket_nota.h"
+#include "core/frmAutorizarOperacion.h"
+#include "sales/full/ticket_full.h"
+
+class QWidget;
+
+namespace teskpos {
+
+struct ResultadoNotaConsumo {
+    bool bGrabada = false;
+    qint64 nOperCode = 0;
+    QString sSerie;
+    qint64 nNumero = 0;           // the stored (and printed) number
+    bool bNumeroCorregido = false; // the desk's notes raised the number
+    QString sFecha;                // dOperFech of the row
+    QString sTicket;
+    ImpresionTicketFull impresion = ImpresionTicketFull::SinImprimir;
+};
+
+ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& nota, AccesoSupervisor& acceso, QWidget* padre = nullptr);
+
+// The product lines of a recorded note (of operation code `cOperCode`) as its
+// ticket prints them, in the order they were written: the short description of
+// the product in its warehouse ("" when the desk no longer has it), the quantity
+// (a whole number), the unit price and the signed percentage. std::nullopt when
+// the query failed (its message has been shown).
+std::optional<std::vector<LineaTicketNota>> LineasNotaRegistrada(qint64 cOperCode);
+
+} // namespace teskpos

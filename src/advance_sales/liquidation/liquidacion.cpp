@@ -1,0 +1,279 @@
+#include "advance_sales/liquidation/liquidacion.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+
+#include "advance_sales/invoicing/factura_anticipo.h"
+#include "core/clsDBAdmin.h"
+#include "core/clsListAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/formato.h"
+#include "core/servidores.h"
+#include "core/sqltexto.h"
+#include "sales/full/liquidacion_full.h"
+
+namespace teskpos {
+
+const QString kMensajeSeleccioneTipoDocumentoLQ = QStringLiteral("Seleccione tipo documento");
+const QString kMensajeIngreseTipoDocumento = QStringLiteral("Ingrese el Tipo Documento");
+const QString kMensajeIngreseNroDocumento = QStringLiteral("Ingrese correctamente el nro documento");
+const QString kMensajeDebeIngresarDocumento = QStringLiteral("Debe ingresar 1 documento");
+const QString kMensajeSoloUnDocumento = QStringLiteral("Debe ingresar solo 1 documento");
+const QString kPreguntaSaldoAFavor =
+    QStringLiteral("Hay un saldo a favor del cliente...¿Desea liquidar de todas maneras?");
+
+QString MensajeRegistrarPago(const QString& txtSaldoFB)
+{
+    return QStringLiteral("Debe registrar un Pago a Cuenta (PADE), porque tiene un saldo a favor de: S/.")
+           + formato::FormatoTexto(txtSaldoFB, QStringLiteral("0.00"));
+}
+
+namespace {
+
+const QString kCero = QStringLiteral("0.00");
+
+const QString kSqlDocumento = QStringLiteral(
+    "SELECT cCodVta, TipoDoc, cSerieDoc, NroDoc, FechaEmision, DscCliente, cClienteCode, IdLocal, NroRuc,"
+    " CASE cCodMoneda WHEN 'N' THEN 'SOLES' WHEN 'E' THEN 'DOLARES' END AS Moneda, TotVta, TotVtaUSD,"
+    " CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado, bLiquidado"
+    " FROM venta01 WHERE cCodVta = ?");
+// What was paid on account of the document in soles: its live payments, a dollar
+// payment at its own rate (the documents' balance view).
+const QString kSqlPagos = QStringLiteral(
+    "SELECT v.TotVta - s.MontoRestante AS Monto FROM vSaldoDocumento s JOIN venta01 v ON v.cCodVta = s.cCodVta"
+    " WHERE s.cCodVta = ?");
+
+void Mensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
+}
+
+QString Campo(const clsRecordset& rs, int fila, const char* nombre)
+{
+    return NuloACadena(rs.Valor(fila, QString::fromLatin1(nombre)));
+}
+
+double Numero(const clsRecordset& rs, int fila, const char* nombre)
+{
+    return NumeroCelda(Campo(rs, fila, nombre));
+}
+
+QString Fecha(const QVariant& valor)
+{
+    QDate dia = valor.toDate();
+    if (!dia.isValid())
+        dia = QDate::fromString(NuloACadena(valor).left(10), Qt::ISODate);
+    return dia.isValid() ? formato::FormatoFecha(dia, QStringLiteral("dd/mm/yyyy")) : NuloACadena(valor);
+}
+
+// The document code of the box: the number its text begins with, rounded.
+qint64 CodigoDeCaja(const QString& texto)
+{
+    formato::ReglaNumero regla;
+    regla.bMiles = false;
+    const double codigo = formato::Redondear(formato::LeerNumero(texto.trimmed(), regla).value_or(0), 0);
+    return codigo > 0 && codigo < 2147483648.0 ? static_cast<qint64>(codigo) : 0;
+}
+
+// The document and what hangs on it, for the code `codigo`. Nothing changes on the
+// tab unless all of it was read.
+CargaLiquidacion Cargar(Liquidacion& l, qint64 codigo)
+{
+    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
+    if (!logistica)
+        return CargaLiquidacion::SinServidor;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlDocumento, {codigo}, rs))
+        return CargaLiquidacion::SinServidor;
+    if (rs.Vacio()) {
+        // A code without a document: nothing listed; the totals say 0.
+        TotalizaLiquidacion(l);
+        return CargaLiquidacion::Hecha;
+    }
+    DocumentoLiquidacion d;
+    d.cCodVta = std::llround(Numero(rs, 0, "cCodVta"));
+    d.TipoDoc = Campo(rs, 0, "TipoDoc");
+    d.cSerieDoc = Campo(rs, 0, "cSerieDoc");
+    d.NroDoc = Campo(rs, 0, "NroDoc");
+    d.DscCliente = Campo(rs, 0, "DscCliente");
+    d.cClienteCode = Campo(rs, 0, "cClienteCode");
+    d.NroRuc = Campo(rs, 0, "NroRuc");
+    d.IdLocal = Campo(rs, 0, "IdLocal");
+    d.Moneda = Campo(rs, 0, "Moneda");
+    d.TotVta = Numero(rs, 0, "TotVta");
+    d.TotVtaUSD = Numero(rs, 0, "TotVtaUSD");
+    d.bAnulado = Numero(rs, 0, "bAnulado") != 0;
+    d.bLiquidado = Numero(rs, 0, "bLiquidado") != 0;
+
+    clsRecordset pagos;
+    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlPagos, {d.cCodVta}, pagos))
+        return CargaLiquidacion::SinServidor;
+    const double pagado = pagos.Vacio() ? 0 : Numero(pagos, 0, "Monto");
+    const std::optional<std::vector<FilaLiquidacion>> notas = OperacionesRelacionadas(d.cCodVta);
+    if (!notas)
+        return CargaLiquidacion::SinServidor;
+
+    FilaLiquidacion f;
+    f.cOperCode = QString::number(d.cCodVta);
+    f.columnas << (d.TipoDoc == QLatin1String("01") ? QStringLiteral("FADE") : QStringLiteral("BADE"))
+               << d.cSerieDoc + QLatin1Char('-') + d.NroDoc << d.cClienteCode << Monto(d.TotVta)
+               << Fecha(rs.Valor(0, QStringLiteral("FechaEmision")))
+               << (d.Moneda == QLatin1String("DOLARES") ? QStringLiteral("US$ ") + Monto(d.TotVtaUSD)
+                                                        : QStringLiteral("S/. ") + Monto(d.TotVta))
+               << d.DscCliente;
+    l.lvwTX[0].push_back(f);
+    for (const FilaLiquidacion& n : *notas) {
+        bool bListada = false;
+        for (const FilaLiquidacion& x : l.lvwTX[1])
+            bListada = bListada || NumeroCelda(x.cOperCode) == NumeroCelda(n.cOperCode);
+        if (!bListada)
+            l.lvwTX[1].push_back(n);
+    }
+    l.documento = d;
+    l.txtTotalPagos = formato::Centimos(pagado) == 0 ? kCero : Monto(-pagado);
+    TotalizaLiquidacion(l);
+    l.txtSaldoFB = Monto(NumeroCelda(l.txtTotalPA) + NumeroCelda(l.txtTotalPagos));
+    return CargaLiquidacion::Hecha;
+}
+
+} // namespace
+
+const std::vector<ColumnaListaLiq>& ColumnasListaLiquidacion(int Index)
+{
+    static const std::vector<ColumnaListaLiq> lista0 = {
+        {QStringLiteral("TX"), 0.0f, kAlineacionIzquierda},
+        {QStringLiteral("Tipo"), 0.0f, kAlineacionIzquierda},
+        {QStringLiteral("Doc"), 0.15f, kAlineacionCentro},
+        {QStringLiteral("Tarjeta"), 0.15f, kAlineacionIzquierda},
+        {QStringLiteral("Total(S/.)"), 0.20f, kAlineacionDerecha},
+        {QStringLiteral("Fecha"), 0.23f, kAlineacionCentro},
+        {QStringLiteral("Monto Orig."), 0.25f, kAlineacionCentro},
+        {QStringLiteral("Cliente - Glosa"), 0.50f, kAlineacionIzquierda},
+    };
+    static const std::vector<ColumnaListaLiq> lista1 = {
+        {QStringLiteral("TX"), 0.0f, kAlineacionIzquierda},
+        {QStringLiteral("Tipo"), 0.0f, kAlineacionIzquierda},
+        {QStringLiteral("Doc"), 0.15f, kAlineacionCentro},
+        {QStringLiteral("Tarjeta"), 0.15f, kAlineacionIzquierda},
+        {QStringLiteral("Total(S/.)"), 0.20f, kAlineacionDerecha},
+        {QStringLiteral("Fecha"), 0.23f, kAlineacionCentro},
+        {QStringLiteral("FADE/BADE"), 0.22f, kAlineacionIzquierda},
+    };
+    return Index == 0 ? lista0 : lista1;
+}
+
+QString TipoDocLiquidacion(int cboTipoDocumento3)
+{
+    return TipoDocDeIndice(cboTipoDocumento3);
+}
+
+// ---------------------------------------------------------------- loading
+
+CargaLiquidacion CmdAdd_Click(Liquidacion& l)
+{
+    if (l.txtTXL[0].trimmed().isEmpty()) {
+        Mensaje(kMensajeFaltaCodigoTransaccion);
+        return CargaLiquidacion::FaltaCodigo;
+    }
+    const qint64 codigo = CodigoDeCaja(l.txtTXL[0]);
+    for (const FilaLiquidacion& f : l.lvwTX[0])
+        if (CodigoDeCaja(f.cOperCode) == codigo) {
+            Mensaje(kMensajeTransaccionRepetida);
+            return CargaLiquidacion::Repetida;
+        }
+    return Cargar(l, codigo);
+}
+
+CargaLiquidacion RecargarLiquidacion(Liquidacion& l)
+{
+    for (QString* caja : {&l.txtTotalPA, &l.txtTotalNC, &l.txtSolesLQ, &l.txtDolaresLQ})
+        caja->clear();
+    l.lvwTX[0].clear();
+    l.lvwTX[1].clear();
+    l.documento.reset();
+    return Cargar(l, CodigoDeCaja(l.txtTXL[0]));
+}
+
+void TotalizaLiquidacion(Liquidacion& l)
+{
+    const auto suma = [](const std::vector<FilaLiquidacion>& lista) {
+        double s = 0;
+        for (const FilaLiquidacion& f : lista)
+            s += NumeroCelda(f.Columna(kLiqTotal));
+        return s;
+    };
+    const double s0 = suma(l.lvwTX[0]);
+    const double s1 = suma(l.lvwTX[1]);
+    l.txtTotalPA = Monto(s0);
+    l.txtTotalNC = Monto(s1);
+    l.txtSolesLQ = Monto(s1 - s0);
+    const double tc = Estado().pnTipoCambio;
+    if (tc != 0)
+        l.txtDolaresLQ = Monto((s1 - s0) / tc);
+}
+
+void CmdDel_Click(Liquidacion& l)
+{
+    if (l.lvwTX[0].empty())
+        return;
+    const double codigo = NumeroCelda(l.lvwTX[0].front().cOperCode);
+    l.lvwTX[0].erase(l.lvwTX[0].begin());
+    auto& notas = l.lvwTX[1];
+    for (int i = static_cast<int>(notas.size()) - 1; i >= 0; --i)
+        if (NumeroCelda(notas[static_cast<size_t>(i)].Columna(kLiqRelacion)) == codigo)
+            notas.erase(notas.begin() + i);
+    l.documento.reset();
+    TotalizaLiquidacion(l);
+}
+
+void LimpiarLiquidacion(Liquidacion& l)
+{
+    l.txtTXL = {};
+    for (QString* caja : {&l.txtTotalPA, &l.txtTotalNC, &l.txtSolesLQ, &l.txtDolaresLQ})
+        caja->clear();
+    l.lvwTX[0].clear();
+    l.lvwTX[1].clear();
+    l.txtTotalPagos.clear();
+    l.txtSaldoFB.clear();
+    l.documento.reset();
+}
+
+// ---------------------------------------------------------------- "&Grabar"
+
+FocoLiquidacion ValidaLiquidacion(const Liquidacion& l)
+{
+    if (TipoDocLiquidacion(l.cboTipoDocumento3).isEmpty()) {
+        Mensaje(kMensajeIngreseTipoDocumento);
+        return FocoLiquidacion::TipoDocumento;
+    }
+    if (l.txtTXL[0].isEmpty()) {
+        Mensaje(kMensajeIngreseNroDocumento);
+        return FocoLiquidacion::Codigo;
+    }
+    if (l.lvwTX[0].empty()) {
+        Mensaje(kMensajeDebeIngresarDocumento);
+        return FocoLiquidacion::Lista;
+    }
+    if (l.lvwTX[0].size() > 1) {
+        Mensaje(kMensajeSoloUnDocumento);
+        return FocoLiquidacion::Lista;
+    }
+    return FocoLiquidacion::Ninguno;
+}
+
+DecisionLiquidacion DecidirGrabacion(const Liquidacion& l)
+{
+    if (formato::Centimos(NumeroCelda(l.txtSolesLQ)) >= 0)
+        return DecisionLiquidacion::Registrar;
+    if (!Dialogos().PreguntaSiNo(kPreguntaSaldoAFavor, QStringLiteral("Confirmar"), IconoMensaje::Pregunta,
+                                 RespuestaDefecto::Si))
+        return DecisionLiquidacion::Nada;
+    if (formato::Centimos(NumeroCelda(l.txtSaldoFB)) <= 0)
+        return DecisionLiquidacion::Registrar;
+    Dialogos().Mensaje(MensajeRegistrarPago(l.txtSaldoFB), IconoMensaje::Exclamacion, QStringLiteral("Aviso"));
+    return DecisionLiquidacion::RegistrarPago;
+}
+
+} // namespace teskpos

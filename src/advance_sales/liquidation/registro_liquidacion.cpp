@@ -1,0 +1,433 @@
+#include "advance_sales/liquidation/registro_liquidacion.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "advance_sales/consumption/entrega_ticket.h"
+#include "advance_sales/consumption/registro_nota.h"
+#include "advance_sales/liquidation/ticket_liquidacion.h"
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/fecha_servidor.h"
+#include "core/formato.h"
+#include "core/impresion.h"
+#include "core/utilidades.h"
+#include "core/puntos.h"
+#include "core/servidores.h"
+#include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
+#include "core/transaccion_local.h"
+#include "core/transaccion_servidor.h"
+#include "reports/cash/bloques_reporte.h"
+#include "sales/full/numeracion_full.h"
+
+namespace teskpos {
+
+const QString kMensajeLiquidacionCambio = QStringLiteral(
+    "Las operaciones del documento cambiaron desde que se cargaron. Vuelva a cargar el documento para liquidarlo.");
+
+QString MensajeDocumentoLiquidado(const QString& sDocumento)
+{
+    return QStringLiteral("El documento ") + sDocumento + QStringLiteral(" ya fue liquidado.");
+}
+
+QString MensajeDocumentoAnulado(const QString& sDocumento)
+{
+    return QStringLiteral("El documento ") + sDocumento + QStringLiteral(" está anulado: no se puede liquidar.");
+}
+
+QString MensajeDocumentoInexistente(const QString& cCodVta)
+{
+    return QStringLiteral("La central no tiene el documento de código ") + cCodVta + QStringLiteral(".");
+}
+
+QString MensajeLiquidacionPendiente(const QString& sSerie, qint64 nNumero)
+{
+    return QStringLiteral("La liquidación ") + sSerie + QLatin1Char('-') + NumeroTicketFull(nNumero)
+           + QStringLiteral(" quedó grabada en la caja, pero la central no confirmó la marca de liquidado del documento:"
+                            " se registrará en cuanto responda. Su ticket no se imprimió.");
+}
+
+namespace {
+
+// ---- back office
+
+const QString kSqlBloquearDocumento = QStringLiteral(
+    "SELECT TipoDoc, cSerieDoc, NroDoc, bLiquidado, CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado,"
+    " cCajaLiquidacion, cOperCodeLiquidacion FROM venta01 WHERE cCodVta = ? FOR UPDATE");
+const QString kSqlMarcarLiquidado = QStringLiteral(
+    "UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = ?, cOperCodeLiquidacion = ?"
+    " WHERE cCodVta = ? AND bLiquidado = 0 AND FechaAnulacion IS NULL");
+
+// ---- local
+
+const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+const QString kSqlVivas = QStringLiteral(
+    "SELECT cOperCode FROM OperacionParalela WHERE cOperCodeRela = ? AND cEstado = '1' AND cOperCodeAnul = 0"
+    " ORDER BY cOperCode");
+const QString kSqlLiquidacion = QStringLiteral(
+    " INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, nTarjNumb,"
+    " nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, nVueltoSoles, sGlosa,"
+    " cEstado, cCajaCodi, cFlagSincronizacion, cTurnoCodi, cUserDesc, cOpercodeRela, "
+    " nEfectivoDolares, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo ) "
+    " VALUES"
+    " (?, 24, ?, ?, 0, ?, ?, ?, ?, '', '2', ?, '0', ?, ?, ? ,? ,0,?,?,?)");
+const QString kSqlDinero = QStringLiteral(
+    " INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit,"
+    " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nmontosoles, nVueltoDolares,  cDocSerie, "
+    "cDoccodigo, cdocTipo, cOpercodeAnula, IdLocal) "
+    " VALUES"
+    " (?, ?, ?, 0, 1, ?, ?, ?, 1, ?, ?,? ,0, ?, ?, ?, 0, ?)");
+const QString kSqlMarcarOperacion = QStringLiteral(
+    " UPDATE OPERACIONPARALELA SET  cEstado = '2' WHERE cOperCode = ? AND cEstado = '1' AND cOperCodeAnul = 0");
+
+QVariant Texto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
+}
+
+qint64 Entero(const QVariant& valor)
+{
+    return std::llround(NumeroCelda(NuloACadena(valor)));
+}
+
+QString TarjetaDocumento(const QString& cClienteCode)
+{
+    const QString codigo = cClienteCode.trimmed();
+    return codigo.isEmpty() ? QString() : (QStringLiteral("00000000") + codigo).right(8);
+}
+
+QString TextoDocumento(const QString& tipo, const QString& serie, const QString& numero)
+{
+    return (tipo == QLatin1String("01") ? QStringLiteral("FADE ") : QStringLiteral("BADE ")) + serie
+           + QLatin1Char('-') + numero;
+}
+
+QString ClaveTrabajo(const QString& sCaja, qint64 nOperCode)
+{
+    return sCaja + QLatin1Char('-') + QString::number(nOperCode);
+}
+
+// The money of the liquidation.
+struct Montos {
+    double aLiquidar = 0;      // the amount to settle (txtSolesLQ)
+    double dolares = 0;        // txtDolaresLQ
+    double efectivoSoles = 0;
+    double efectivoDolares = 0;
+    double vueltoSoles = 0;    // the amount left in the customer's favour
+};
+
+Montos LeerMontos(const Liquidacion& l)
+{
+    Montos m;
+    m.aLiquidar = NumeroCelda(l.txtSolesLQ);
+    m.dolares = NumeroCelda(l.txtDolaresLQ);
+    m.efectivoSoles = NumeroCelda(l.txtEfectivoSolesLQ);
+    m.efectivoDolares = std::max(0.0, NumeroCelda(l.txtEfectivoDolaresLQ));
+    m.vueltoSoles = m.aLiquidar < 0 ? -m.aLiquidar : 0.0;
+    return m;
+}
+
+// What the transactions settled.
+struct Grabacion {
+    qint64 nOperCode = 0;
+    NumeroDocumento documento;
+    double nMonto = 0;
+    QString sTicket;
+};
+
+// The operations listed are the document's live ones now (the same codes).
+std::optional<bool> ListaVigente(const Liquidacion& l, qint64 cCodVta, std::vector<qint64>& codigos)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlVivas, {cCodVta}, rs))
+        return std::nullopt;
+    std::vector<qint64> vivas;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        vivas.push_back(Entero(rs[QStringLiteral("cOperCode")]));
+    codigos.clear();
+    for (const FilaLiquidacion& f : l.lvwTX[1])
+        codigos.push_back(std::llround(NumeroCelda(f.cOperCode)));
+    std::vector<qint64> listadas = codigos;
+    std::sort(listadas.begin(), listadas.end());
+    return listadas == vivas;
+}
+
+// Everything the LIQPAD writes at the desk, inside the caller's transaction, and
+// the back office's mark inside its own. False at the first failure (its message
+// has been shown).
+bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m, const QString& sFecha,
+            DatosTicketLiquidacion& ticket, clsConexion& srv, Grabacion& g)
+{
+    const EstadoPrograma& e = Estado();
+    clsDBAdmin& db = DBAdmin();
+
+    std::vector<qint64> codigos;
+    const std::optional<bool> vigente = ListaVigente(l, d.cCodVta, codigos);
+    if (!vigente)
+        return false;
+    if (!*vigente) {
+        MsgInfo(kMensajeLiquidacionCambio);
+        return false;
+    }
+    for (const qint64 codigo : codigos) {
+        const std::optional<std::vector<LineaTicketNota>> lineas = LineasNotaRegistrada(codigo);
+        if (!lineas)
+            return false;
+        ticket.operaciones.push_back({codigo, *lineas});
+    }
+    g.nMonto = MontoLiquidacion(ticket.operaciones);
+
+    clsRecordset rs;
+    if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoParalela, rs))
+        return false;
+    g.nOperCode = (rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")])) + 1;
+    const std::optional<NumeroDocumento> documento =
+        NumerarDocumento(kDocLIQPAD, e.psCaja, 0, g.nOperCode, e.psUsuario);
+    if (!documento)
+        return false;
+    g.documento = *documento;
+
+    const QString tarjeta = TarjetaDocumento(d.cClienteCode);
+    if (!db.EjecutarSentencia(CnnLocal(), kSqlLiquidacion,
+                              {g.nOperCode, Texto(sFecha), Texto(tarjeta), g.nMonto, m.dolares, m.efectivoSoles,
+                               m.vueltoSoles, Texto(e.psCaja), Texto(e.psTurno), Texto(e.psUsuario), d.cCodVta,
+                               m.efectivoDolares, Texto(g.documento.sSerie), g.documento.nNumero, kDocLIQPAD},
+                              true))
+        return false;
+    if (m.efectivoSoles > 0 || m.efectivoDolares > 0) {
+        QVariant sitio;
+        if (const std::optional<double> id = formato::CDoble(d.IdLocal.trimmed()))
+            sitio = std::llround(*id);
+        if (!db.EjecutarSentencia(CnnLocal(), kSqlDinero,
+                                  {g.nOperCode, Texto(e.psUsuario), Texto(tarjeta), -m.vueltoSoles, m.efectivoDolares,
+                                   Texto(sFecha), Texto(e.psCaja), Texto(e.psTurno), m.efectivoSoles,
+                                   Texto(g.documento.sSerie), g.documento.nNumero, kDocLIQPAD, sitio},
+                                  true))
+            return false;
+    }
+    for (const qint64 codigo : codigos) {
+        if (!db.EjecutarSentencia(CnnLocal(), kSqlMarcarOperacion, {codigo}, true))
+            return false;
+        if (CnnLocal().FilasAfectadas() != 1) {
+            MsgInfo(kMensajeLiquidacionCambio);
+            return false;
+        }
+    }
+
+    ticket.sSerie = g.documento.sSerie;
+    ticket.nNumero = g.documento.nNumero;
+    ticket.cierre.sCorrelativo = SiguienteCorrelativo(2);
+    ticket.cierre.momento = MomentoTicketFull();
+    ticket.cierre.idioma = IdiomaTicketFull();
+    g.sTicket = TextoTicketLiquidacion(ticket);
+    if (!MarcarTicketPendiente(
+            {kOrigenParalela, g.nOperCode, g.documento.sTipoDoc, g.documento.sSerie, g.documento.nNumero, sFecha}))
+        return false;
+
+    // The back office's mark is owed from the local commit on.
+    if (!RegistrarTrabajoPendiente(kTrabajoLiquidacionVentaFutura, ClaveTrabajo(e.psCaja, g.nOperCode),
+                                   QJsonObject{{QStringLiteral("cCodVta"), d.cCodVta},
+                                               {QStringLiteral("cCaja"), e.psCaja},
+                                               {QStringLiteral("cOperCode"), g.nOperCode},
+                                               {QStringLiteral("documento"),
+                                                TextoDocumento(d.TipoDoc, d.cSerieDoc, d.NroDoc)}}))
+        return false;
+    if (!db.EjecutarSentencia(srv, kSqlMarcarLiquidado, {Texto(e.psCaja), g.nOperCode, d.cCodVta}, true))
+        return false;
+    if (srv.FilasAfectadas() != 1) {
+        MsgInfo(MensajeDocumentoLiquidado(TextoDocumento(d.TipoDoc, d.cSerieDoc, d.NroDoc)));
+        return false;
+    }
+    return true;
+}
+
+// The document on the back office, locked for this transaction: live and not
+// liquidated. False (its message shown) otherwise.
+bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(srv, kSqlBloquearDocumento, {d.cCodVta}, rs))
+        return false;
+    if (rs.Vacio()) {
+        MsgInfo(MensajeDocumentoInexistente(QString::number(d.cCodVta)));
+        return false;
+    }
+    const QString sDocumento = TextoDocumento(NuloACadena(rs[QStringLiteral("TipoDoc")]),
+                                              NuloACadena(rs[QStringLiteral("cSerieDoc")]),
+                                              NuloACadena(rs[QStringLiteral("NroDoc")]));
+    if (Entero(rs[QStringLiteral("bAnulado")]) != 0) {
+        MsgInfo(MensajeDocumentoAnulado(sDocumento));
+        return false;
+    }
+    if (Entero(rs[QStringLiteral("bLiquidado")]) != 0) {
+        MsgInfo(MensajeDocumentoLiquidado(sDocumento));
+        return false;
+    }
+    return true;
+}
+
+DatosTicketLiquidacion DatosTicket(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m)
+{
+    const EstadoPrograma& e = Estado();
+    DatosTicketLiquidacion t;
+    t.sTarjeta = TarjetaDocumento(d.cClienteCode);
+    t.sNombre = d.DscCliente;
+    t.sRuc = d.NroRuc;
+    t.sSerieImpresora = d.NroRuc.trimmed().isEmpty() ? e.psSerieImpresora2 : e.psSerieImpresora1;
+    t.txtTotalNC = l.txtTotalNC;
+    t.txtTotalPA = l.txtTotalPA;
+    t.txtTotalPagos = l.txtTotalPagos;
+    t.txtSaldoFB = l.txtSaldoFB;
+    t.nEfectivoSoles = m.efectivoSoles;
+    t.nEfectivoDolares = m.efectivoDolares;
+    t.nVueltoSoles = m.vueltoSoles;
+    t.cierre.sUsuario = e.psUsuario;
+    t.cierre.sCaja = e.psCaja;
+    t.cierre.sTurno = e.psTurno;
+    t.cierre.sVersion = VersionPrograma();
+    return t;
+}
+
+} // namespace
+
+ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acceso, QWidget* padre)
+{
+    Q_UNUSED(padre);
+    ResultadoLiquidacion r;
+    struct FinAcceso {
+        AccesoSupervisor& acceso;
+        ~FinAcceso()
+        {
+            acceso.bAcceso = false;
+            acceso.txtsupervisor.clear();
+        }
+    } finAcceso{acceso};
+
+    // The document is the one listed, as the back office gave it.
+    if (l.lvwTX[0].size() != 1 || !l.documento
+        || std::llround(NumeroCelda(l.lvwTX[0].front().cOperCode)) != l.documento->cCodVta) {
+        Dialogos().Mensaje(kMensajeDebeIngresarDocumento, IconoMensaje::Ninguno);
+        return r;
+    }
+    const DocumentoLiquidacion d = *l.documento;
+    const Montos m = LeerMontos(l);
+    const EstadoPrograma& e = Estado();
+
+    clsConexion* srv = ConexionServidor(Servidor::Logistica, true);
+    if (!srv)
+        return r;
+    RegistrarTrabajoLiquidacionVentaFutura();
+    ConectarBDCliente(true);
+    const QString sFecha =
+        FechaServidor().value_or(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    CargarCabeceraImpresion();
+    DatosTicketLiquidacion ticket = DatosTicket(l, d, m);
+
+    Grabacion g;
+    bool bOficina = false;
+    QString motivo;
+    {
+        TransaccionServidor servidor(*srv);
+        if (!servidor.Iniciar()) {
+            MsgInfo(QStringLiteral("No se pudo iniciar la liquidación en la central: ") + servidor.motivo);
+            return r;
+        }
+        if (!DocumentoLiquidable(*srv, d))
+            return r;
+        TransaccionLocal local(QStringLiteral("grabación de la liquidación"));
+        if (!local.Iniciar() || !Grabar(l, d, m, sFecha, ticket, *srv, g) || !local.Confirmar())
+            return r;
+        bOficina = servidor.Confirmar();
+        motivo = servidor.motivo;
+    }
+    const QString clave = ClaveTrabajo(e.psCaja, g.nOperCode);
+    if (bOficina) {
+        QuitarTrabajoPendiente(kTrabajoLiquidacionVentaFutura, clave);
+    } else {
+        // Recorded at the desk; the back office's mark is owed. One more try now.
+        const EjecucionTrabajo ahora = CompletarTrabajoPendiente(kTrabajoLiquidacionVentaFutura, clave);
+        bOficina = ahora.resultado == ResultadoTrabajo::Hecho;
+        if (!bOficina && !ahora.motivo.isEmpty())
+            motivo = ahora.motivo;
+    }
+
+    r.bGrabada = true;
+    r.nOperCode = g.nOperCode;
+    r.sSerie = g.documento.sSerie;
+    r.nNumero = g.documento.nNumero;
+    r.bNumeroCorregido = g.documento.nNumero != g.documento.nGenerado;
+    r.sFecha = sFecha;
+    r.nMonto = g.nMonto;
+    r.sTicket = g.sTicket;
+    AnunciarCorreccionNumero(g.documento);
+    LimpiarLiquidacion(l);
+    for (QString* caja : {&l.txtEfectivoSolesLQ, &l.txtEfectivoDolaresLQ, &l.txtVueltoSolesLQ, &l.txtVueltoDolaresLQ})
+        *caja = QStringLiteral("0.00");
+
+    if (!bOficina) {
+        r.bOficinaPendiente = true;
+        GrabarLog(QStringLiteral("Liquidación ") + r.sSerie + QLatin1Char('-') + NumeroTicketFull(r.nNumero)
+                  + QStringLiteral(": la marca de liquidado del documento queda pendiente en la central: ") + motivo);
+        Dialogos().Mensaje(MensajeLiquidacionPendiente(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
+        return r;
+    }
+    r.impresion = EntregarTicketParalelo(r.sTicket, r.nOperCode, r.sSerie, r.nNumero);
+    return r;
+}
+
+// ---------------------------------------------------------------- the work owed
+
+EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
+{
+    DialogosRetenidos retenidos;
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
+    if (!cnn)
+        return {ResultadoTrabajo::Reintentar, MotivoServidor(Servidor::Logistica)};
+    const qint64 cCodVta = trabajo.datos.value(QStringLiteral("cCodVta")).toVariant().toLongLong();
+    const QString sCaja = trabajo.datos.value(QStringLiteral("cCaja")).toString();
+    const qint64 nOperCode = trabajo.datos.value(QStringLiteral("cOperCode")).toVariant().toLongLong();
+    const QString sDocumento = trabajo.datos.value(QStringLiteral("documento")).toString();
+
+    const auto fallo = [&](ResultadoTrabajo resultado, const QString& motivo) {
+        return EjecucionTrabajo{cnn->EstaAbierta() ? resultado : ResultadoTrabajo::Reintentar,
+                                motivo.isEmpty() ? retenidos.mensajes.join(QLatin1Char(' ')) : motivo};
+    };
+    TransaccionServidor servidor(*cnn);
+    if (!servidor.Iniciar())
+        return {ResultadoTrabajo::Reintentar, servidor.motivo};
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlBloquearDocumento, {cCodVta}, rs))
+        return fallo(ResultadoTrabajo::Fallido, {});
+    if (rs.Vacio())
+        return {ResultadoTrabajo::Fallido, MensajeDocumentoInexistente(QString::number(cCodVta))};
+    if (Entero(rs[QStringLiteral("bLiquidado")]) != 0) {
+        if (NuloACadena(rs[QStringLiteral("cCajaLiquidacion")]) == sCaja
+            && Entero(rs[QStringLiteral("cOperCodeLiquidacion")]) == nOperCode)
+            return {ResultadoTrabajo::Hecho, {}};
+        return {ResultadoTrabajo::Fallido,
+                MensajeDocumentoLiquidado(sDocumento) + QStringLiteral(" (por la caja ")
+                    + NuloACadena(rs[QStringLiteral("cCajaLiquidacion")]) + QStringLiteral(")")};
+    }
+    if (Entero(rs[QStringLiteral("bAnulado")]) != 0)
+        return {ResultadoTrabajo::Fallido, MensajeDocumentoAnulado(sDocumento)};
+    if (!DBAdmin().EjecutarSentencia(*cnn, kSqlMarcarLiquidado, {sCaja, nOperCode, cCodVta}, false))
+        return fallo(ResultadoTrabajo::Fallido, {});
+    if (!servidor.Confirmar())
+        return {ResultadoTrabajo::Reintentar, servidor.motivo};
+    GrabarLog(QStringLiteral("Documento ") + sDocumento
+              + QStringLiteral(" marcado como liquidado en la central por el trabajo pendiente de la liquidación ")
+              + sCaja + QLatin1Char('-') + QString::number(nOperCode));
+    return {ResultadoTrabajo::Hecho, {}};
+}
+
+void RegistrarTrabajoLiquidacionVentaFutura()
+{
+    RegistrarEjecutorTrabajo(kTrabajoLiquidacionVentaFutura, Servidor::Logistica,
+                             QStringLiteral("marca de liquidado de un documento de venta futura en la central"),
+                             EjecutarLiquidacionVentaFutura);
+}
+
+} // namespace teskpos

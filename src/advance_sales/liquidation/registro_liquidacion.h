@@ -1,0 +1,93 @@
+#pragma once
+// Recording the liquidation of an advance document (LIQPAD): "&Grabar" of the
+// "Liquidacion" tab, once its checks passed and the cashier chose to record
+// (liquidacion.h). A LIQPAD is a parallel operation of kind 24, document kind
+// '14' (series "LQ1" at first use), tied to the liquidated document by
+// cOperCodeRela = the document's sale code; the document itself is marked
+// liquidated on the back office (venta01.bLiquidado).
+//
+// What it works on is the tab's own: the document listed in lvwTX(0) (its sale
+// code, a bound whole number) with its own customer, RUC and site as the back
+// office gave them, the operations listed in lvwTX(1), the tab's totals and its
+// cash frame. A LIQPAD carries no lines of its own, so no supervisor is asked
+// (the invoice tab's lines are not its).
+//
+// In order:
+//  1. the back office (its shared connection) and a transaction on it: the
+//     document is locked there and must still be live and not liquidated (a
+//     second liquidation of the same document, from this desk or another, is
+//     refused: "... ya fue liquidado");
+//  2. one local transaction: the operations listed must be exactly the
+//     document's live operations now (a note voided or added since the list was
+//     loaded refuses the recording: the tab is to be loaded again); the operation
+//     code (largest plus one); the number (numeracion_full.h, kind '14'); the
+//     LIQPAD's row (state 2, related to the document, its amount the settled
+//     notes' lines each counted once, the change the amount to settle left in the
+//     customer's favour) and, when cash was taken, its money row in Operacion
+//     (code from the parallel operations' sequence); each listed operation
+//     marked liquidated (state 2) while still live; the print correlative of
+//     printer 2; the ticket owed; and the work owed of the back office's mark
+//     (trabajos_pendientes.h, kind kTrabajoLiquidacionVentaFutura, key desk "-"
+//     operation code);
+//  3. the back office's mark: bLiquidado 1 with the desk and the LIQPAD's code;
+//  4. the local commit, then the back office's; the work owed is then removed.
+//     Any failure before the local commit rolls both back: nothing is numbered,
+//     recorded or printed, and the tab keeps its document;
+//  5. a back office that fails its commit (or a stop between the two commits)
+//     leaves the LIQPAD recorded at the desk and the mark owed: it is tried once
+//     more at once, then at the next start, synchronisation or periodic check,
+//     and written exactly once (the desk's own mark is looked for first); the
+//     cashier is told, and the ticket, printed only once both sides are written,
+//     stays owed (announced at the next start);
+//  6. with both sides written: the numbering message when the desk's LIQPADs
+//     raised the number, the drawer (GAVETA "S"), the ticket
+//     (ticket_liquidacion.h) on printer 2; the tab is emptied and its cash frame
+//     goes back to "0.00".
+// The supervisor's grant of the window is cleared at every end.
+#include <QJsonObject>
+#include <QString>
+
+#include "advance_sales/liquidation/liquidacion.h"
+#include "core/frmAutorizarOperacion.h"
+#include "core/trabajos_pendientes.h"
+#include "sales/full/ticket_full.h"
+
+class QWidget;
+
+namespace teskpos {
+
+// The kind of the work owed of the back office's liquidation mark.
+inline const QString kTrabajoLiquidacionVentaFutura = QStringLiteral("LiquidacionVentaFutura");
+
+// The messages of the recording.
+extern const QString kMensajeLiquidacionCambio; // the listed operations changed since they were loaded
+QString MensajeDocumentoLiquidado(const QString& sDocumento);   // "... ya fue liquidado."
+QString MensajeDocumentoAnulado(const QString& sDocumento);     // "... está anulado."
+QString MensajeDocumentoInexistente(const QString& cCodVta);    // the back office does not have it
+QString MensajeLiquidacionPendiente(const QString& sSerie, qint64 nNumero);
+
+struct ResultadoLiquidacion {
+    bool bGrabada = false;           // recorded at the desk, its number settled
+    bool bOficinaPendiente = false;  // the back office's mark is owed (the cashier was told)
+    qint64 nOperCode = 0;
+    QString sSerie;
+    qint64 nNumero = 0;
+    bool bNumeroCorregido = false;
+    QString sFecha;                  // dOperFech of the rows
+    double nMonto = 0;               // the LIQPAD's nMontoSoles
+    QString sTicket;
+    ImpresionTicketFull impresion = ImpresionTicketFull::SinImprimir;
+};
+
+ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& liquidacion, AccesoSupervisor& acceso, QWidget* padre = nullptr);
+
+// The work owed of the mark, as the pending-work runner calls it: Hecho once the
+// document carries this desk's mark (written now, or found), Reintentar while the
+// back office cannot be reached, Fallido when the document is voided, missing or
+// liquidated by another LIQPAD (with the reason). Shows nothing.
+EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo);
+
+// Registers that work (the program does it at start; tests too).
+void RegistrarTrabajoLiquidacionVentaFutura();
+
+} // namespace teskpos
