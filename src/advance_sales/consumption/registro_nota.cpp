@@ -11,7 +11,6 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
-#include "core/puntos.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
@@ -199,7 +198,6 @@ ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acce
     if (NotaRequiereAutorizacion(n) && !SolicitarAutorizacion(acceso, padre))
         return r;
 
-    ConectarBDCliente(true);
     const QString sFecha =
         FechaServidor().value_or(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     CargarCabeceraImpresion();

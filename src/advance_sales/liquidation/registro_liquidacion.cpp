@@ -13,7 +13,6 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/utilidades.h"
-#include "core/puntos.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
@@ -320,7 +319,6 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
     if (!srv)
         return r;
     RegistrarTrabajoLiquidacionVentaFutura();
-    ConectarBDCliente(true);
     const QString sFecha =
         FechaServidor().value_or(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     CargarCabeceraImpresion();

@@ -1,0 +1,131 @@
+#pragma once
+// The desk of the consumption-note and liquidation tests on the test back office:
+// desk "05" of the advance-sale tests (anticipo_prueba.h), printer 1 and printer 2
+// writing their raw jobs into the test's spool folders, the back office's
+// parameters; advance documents issued through the invoice tab's recording, and
+// consumption notes drawn on them through the note tab's own functions.
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "advance_sales/consumption/nota_prueba.h"
+#include "advance_sales/consumption/registro_nota.h"
+#include "advance_sales/invoicing/anticipo_prueba.h"
+#include "advance_sales/invoicing/registro_anticipo.h"
+#include "core/servidores.h"
+#include "core/tickets_pendientes.h"
+#include "core/trabajos_pendientes.h"
+#include "support/dialogos_prueba.h"
+
+namespace prueba {
+
+class MesaVentaFutura : public ::testing::Test {
+protected:
+    CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
+    SalidaImpresion salida;
+    ServidorDePrueba pg;
+
+    void SetUp() override
+    {
+        pg.Abrir(CrearBaseDatos(kPlantillaLogistica));
+        pg.Ejecutar(kParametrosDetraccion);
+        CajaAnticipo();
+        ProductosAnticipo(carpeta);
+        teskpos::EstadoPrograma& e = teskpos::Estado();
+        e.psCnnLogistica = CadenaServidor(pg.nombre);
+        e.psCnnCliente = CadenaServidorCaido();
+        e.pbClienteFueraLinea = true;
+        e.psSerieImpresora2 = QStringLiteral("FFCF654321");
+        e.pnFlagCortaPapelALT = 1;
+        salida.Impresora1(QStringLiteral("spool/"));
+        salida.Impresora2(QStringLiteral("spool2/"));
+        teskpos::OlvidarEjecutoresTrabajo();
+    }
+    void TearDown() override
+    {
+        teskpos::EstablecerRelojTicketFull(nullptr);
+        teskpos::OlvidarEjecutoresTrabajo();
+        teskpos::DetenerServidores();
+    }
+
+    QString Local(const QString& sql) const { return carpeta.Valor(sql); }
+    // The rows of a local query, each its columns joined by "|".
+    QStringList FilasLocales(const QString& sql) const
+    {
+        QStringList filas;
+        QSqlQuery q(teskpos::CnnLocal().Bd());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i)
+                c << q.value(i).toString();
+            filas << c.join(u'|');
+        }
+        return filas;
+    }
+    QStringList Trabajos2() const { return salida.Trabajos(QStringLiteral("spool2")); }
+
+    // An advance document of desk "05" recorded through the invoice tab; its sale code.
+    qint64 Documento(int indiceTipo, const std::vector<LineaPrueba>& lineas)
+    {
+        teskpos::FacturaAnticipo f = FacturaDePrueba(indiceTipo, teskpos::kIndiceSoles, lineas);
+        const teskpos::ResultadoFactura r = teskpos::RegistrarFactura(f, nullptr);
+        EXPECT_EQ(r.estado, teskpos::ResultadoFactura::Estado::Grabada) << Dialogos().Textos().join(u'|').toStdString();
+        return r.cCodVta;
+    }
+
+    // The document as the consumption notes' picker hands it over: its row of the
+    // back office's list of documents open for notes (std::nullopt when the list
+    // does not have it).
+    std::optional<teskpos::DocumentoNC> PendienteNC(qint64 cCodVta, const QString& tipo = QStringLiteral("01"))
+    {
+        QSqlQuery q(pg.bd);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM usp_sel_ListadoDocumentosPendientesNC('%1')").arg(tipo)));
+        while (q.next()) {
+            if (q.value(0).toLongLong() != cCodVta)
+                continue;
+            teskpos::DocumentoNC d;
+            const auto texto = [&q](int i) { return q.value(i).toString().trimmed(); };
+            d.NC_cCodVta = texto(0);
+            d.NC_NroDoc = texto(4);
+            d.NC_DscCliente = texto(8);
+            d.NC_cClienteCode = texto(5);
+            d.NC_IdLocal = texto(6);
+            d.NC_DscLocal = texto(7);
+            d.NC_NroRuc = texto(9);
+            d.NC_DscTipoCredito = texto(13);
+            d.NC_TotVta = q.value(10).toDouble();
+            d.NC_TotVtaUSD = q.value(11).toDouble();
+            d.NC_FecEmision = q.value(14).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            return d;
+        }
+        return std::nullopt;
+    }
+
+    // The tab with the document loaded (as the picker leaves it).
+    teskpos::NotaConsumo NotaSobre(qint64 cCodVta, const QString& tipo = QStringLiteral("01"))
+    {
+        teskpos::NotaConsumo n;
+        n.cboTipoDocumento2 = tipo == QLatin1String("01") ? 0 : 1;
+        const std::optional<teskpos::DocumentoNC> d = PendienteNC(cCodVta, tipo);
+        EXPECT_TRUE(d.has_value()) << cCodVta;
+        if (d)
+            EXPECT_TRUE(teskpos::CargarDocumentoNC(n, *d)) << Dialogos().Textos().join(u'|').toStdString();
+        return n;
+    }
+
+    // "&Grabar" of a note with these lines on that document: the tab's checks, then
+    // the recording.
+    teskpos::ResultadoNotaConsumo Nota(qint64 cCodVta, const std::vector<LineaNotaPrueba>& lineas,
+                                       const QString& tipo = QStringLiteral("01"))
+    {
+        teskpos::NotaConsumo n = NotaSobre(cCodVta, tipo);
+        LineasNota(n, lineas);
+        teskpos::AccesoSupervisor acceso;
+        if (!teskpos::ValidaNotaConsumo(n) || !teskpos::RevisarMontoNota(n))
+            return {};
+        return teskpos::RegistrarNotaConsumo(n, acceso, nullptr);
+    }
+};
+
+} // namespace prueba
