@@ -38,6 +38,7 @@
 namespace teskpos {
 
 class IVentanaPrincipal;
+struct CifrasOperacion;
 
 // One line of the product list.
 struct ProductoReporte {
@@ -107,11 +108,14 @@ QString CampoMontoReporte(double monto);
 
 // ---------------------------------------------------------------- figures
 
-// The figures of a scope except the exchange rate, each query of its own. bParcial
-// limits the figures of a turn's report to the current turn; bZ adds the ranges and
+// The figures of a scope except the exchange rate: one pass over its rows
+// (cifras_operacion.h), the product names and the opening amounts. bParcial limits
+// the figures of a turn's report to the current turn; bZ adds the ranges and
 // totals of the tickets block. Throws ErrorReporte (with an empty description:
 // the database layer has shown why) when a query fails.
 FigurasReporteXZ LeerFigurasReporteXZ(const AlcanceReporte& alcance, bool bParcial, bool bZ);
+// The same from a pass already read (with the turn of the report).
+FigurasReporteXZ FigurasReporteXZDe(const CifrasOperacion& cifras, bool bZ);
 
 // The rate of a day from Tipo_Cambio. Without exactly one rate for the day:
 // "Para registrar ventas en dólares debe registrar el tipo de cambio" and 0. Throws
