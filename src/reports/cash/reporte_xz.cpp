@@ -71,13 +71,6 @@ double Numero(const QVariant& valor)
     return NumeroReporte(valor);
 }
 
-// Runs a local query with the scope (and the turn) after its conditions.
-clsRecordset Consultar(const QString& base, const QVariantList& valores, const CondicionReporte& alcance, bool bTurno,
-                       const QString& cola = {})
-{
-    return ConsultarReporte(base, valores, alcance, bTurno ? std::optional(CondicionTurno()) : std::nullopt, cola);
-}
-
 clsRecordset Consultar(const QString& sql, const QVariantList& valores = {})
 {
     return ConsultarReporte(sql, valores);
@@ -86,11 +79,6 @@ clsRecordset Consultar(const QString& sql, const QVariantList& valores = {})
 double Suma(const clsRecordset& rs, const QString& columna)
 {
     return SumaReporte(rs, columna);
-}
-
-qint64 Cuenta(const clsRecordset& rs, const QString& columna)
-{
-    return CuentaReporte(rs, columna);
 }
 
 QString TextoDe(const clsRecordset& rs, const QString& columna)

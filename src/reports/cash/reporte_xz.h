@@ -25,8 +25,9 @@
 // blocks were handed over is retried from the block that failed, with the same
 // report: what was printed is not printed again.
 //
-// The report for a chosen date (ReportesEspecialesFecha) reads the rows of the day
-// the user types and writes nothing.
+// The report for a chosen date (ReportesEspecialesFecha, see reporte_fecha.h) needs
+// the back office before it asks for the date; it reads the rows of the day the
+// user types and writes nothing.
 #include <QDate>
 #include <QList>
 #include <QLocale>
