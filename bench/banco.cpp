@@ -10,6 +10,8 @@
 //    and inserts done by a bare SQLite transaction on a copy of the same file, and
 //    against a one-row fsync'd commit on that copy: back office up, refusing, hung;
 //    and a sale with a loyalty card;
+//  - a full-screen boleta of five lines beside the same statements replayed and a
+//    one-row commit (bench/banco_full.cpp);
 //  - a product key press on the quick screen, back office up and hung;
 //  - the X, Z and Z1 reports' figures with 5,000, 50,000 and 200,000 sales of the
 //    day, against one pass over the open rows (every column the figures read,
@@ -52,6 +54,8 @@
 #include "reprint_void/busqueda_documento.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
+
+#include "banco_full.h"
 
 using namespace teskpos;
 
@@ -620,6 +624,10 @@ int main(int argc, char** argv)
     Ventas("quick sale with a loyalty card, back office up", Oficina::Arriba, true, n, desnuda);
     Ventas("quick sale, back office refusing", Oficina::Rechaza, false, n, desnuda);
     Ventas("quick sale, back office hung", Oficina::Colgada, false, n, desnuda);
+
+    std::printf("\nRecording a full-screen boleta of five lines (%d each; both floors on the copy)\n", n);
+    PonerOficina(Oficina::Arriba);
+    teskpos_banco::BoletaFull("full-screen boleta of 5 lines, back office up", copia, n);
 
     std::printf("\nA product key press on the quick screen\n");
     Teclas("product key, back office up", Oficina::Arriba);
