@@ -594,7 +594,9 @@ TEST_F(RegistroVentaTest, ConLaColaDeImpresionElTicketSigueALaVenta)
         ASSERT_EQ(trabajos.size(), 1);
         const QByteArray trabajo = salida.Leer(QStringLiteral("spool/") + trabajos[0]);
         EXPECT_TRUE(trabajo.startsWith(prueba::kInicioTrabajo));
-        EXPECT_TRUE(trabajo.endsWith(BytesImpresora(PieTicket()) + "\r\n" + prueba::kFinTrabajo));
+        EXPECT_TRUE(trabajo.endsWith(
+            BytesImpresora(formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))) + "\r\n"
+            + prueba::kFinTrabajo));
         EXPECT_TRUE(trabajo.contains("PARQUE DE DIVERSIONES"));
         EXPECT_TRUE(trabajo.contains(" TK NRO: " + r.sSerie.toLatin1() + "-" + NumeroDocumentoTicket(r.nNumero).toLatin1()
                                      + " NS:FFCF123456\r\n"));
