@@ -62,6 +62,7 @@ const QString kSqlMarcarLiquidado = QStringLiteral(
 // ---- local
 
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
 const QString kSqlVivas = QStringLiteral(
     "SELECT cOperCode FROM OperacionParalela WHERE cOperCodeRela = ? AND cEstado = '1' AND cOperCodeAnul = 0"
     " ORDER BY cOperCode");
@@ -77,7 +78,7 @@ const QString kSqlDinero = QStringLiteral(
     " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nmontosoles, nVueltoDolares,  cDocSerie, "
     "cDoccodigo, cdocTipo, cOpercodeAnula, IdLocal) "
     " VALUES"
-    " (?, ?, ?, 0, 1, ?, ?, ?, 1, ?, ?,? ,0, ?, ?, ?, 0, ?)");
+    " (?, ?, ?, 0, 1, ?, ?, ?, 1, ?, ?,? ,0, ?, ?, ?, ?, ?)");
 const QString kSqlMarcarOperacion = QStringLiteral(
     " UPDATE OPERACIONPARALELA SET  cEstado = '2' WHERE cOperCode = ? AND cEstado = '1' AND cOperCodeAnul = 0");
 
@@ -132,6 +133,7 @@ Montos LeerMontos(const Liquidacion& l)
 // What the transactions settled.
 struct Grabacion {
     qint64 nOperCode = 0;
+    qint64 nOperCodeDinero = 0; // the money row's code in Operacion (0: no money row)
     NumeroDocumento documento;
     double nMonto = 0;
     QString sTicket;
@@ -197,13 +199,21 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
                               true))
         return false;
     if (m.efectivoSoles > 0 || m.efectivoDolares > 0) {
+        // The money row is a row of Operacion: its code is the sales' next one (a
+        // code of the parallel operations could be a sale's, or fall below the
+        // period's last closed code); it names its LIQPAD in cOperCodeAnula, as
+        // the full screen's money rows name the LIQPAD they complete, and carries
+        // the LIQPAD's document.
+        if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoOperacion, rs))
+            return false;
+        g.nOperCodeDinero = (rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")])) + 1;
         QVariant sitio;
         if (const std::optional<double> id = formato::CDoble(d.IdLocal.trimmed()))
             sitio = std::llround(*id);
         if (!db.EjecutarSentencia(CnnLocal(), kSqlDinero,
-                                  {g.nOperCode, Texto(e.psUsuario), Texto(tarjeta), -m.vueltoSoles, m.efectivoDolares,
-                                   Texto(sFecha), Texto(e.psCaja), Texto(e.psTurno), m.efectivoSoles,
-                                   Texto(g.documento.sSerie), g.documento.nNumero, kDocLIQPAD, sitio},
+                                  {g.nOperCodeDinero, Texto(e.psUsuario), Texto(tarjeta), -m.vueltoSoles,
+                                   m.efectivoDolares, Texto(sFecha), Texto(e.psCaja), Texto(e.psTurno), m.efectivoSoles,
+                                   Texto(g.documento.sSerie), g.documento.nNumero, kDocLIQPAD, g.nOperCode, sitio},
                                   true))
             return false;
     }

@@ -24,7 +24,8 @@
 //     LIQPAD's row (state 2, related to the document, its amount the settled
 //     notes' lines each counted once, the change the amount to settle left in the
 //     customer's favour) and, when cash was taken, its money row in Operacion
-//     (code from the parallel operations' sequence); each listed operation
+//     (its code the sales' next one, the LIQPAD's code in its cOperCodeAnula,
+//     the LIQPAD's document in its own columns); each listed operation
 //     marked liquidated (state 2) while still live; the print correlative of
 //     printer 2; the ticket owed; and the work owed of the back office's mark
 //     (trabajos_pendientes.h, kind kTrabajoLiquidacionVentaFutura, key desk "-"

@@ -114,6 +114,25 @@ protected:
         return n;
     }
 
+    // A payment on account of a document: its back office's `pagos` row.
+    // TO SWITCH: until the payments on account (RegistrarPagoCuenta) are on main,
+    // the row is written here with the columns that recording writes.
+    void PagoACuenta(const QString& tipoDoc, const QString& serie, const QString& numero, double monto,
+                     const QString& moneda = QStringLiteral("N"), double tipoCambio = 3.742, bool bAnulado = false)
+    {
+        static int nPago = 0;
+        ++nPago;
+        pg.Ejecutar(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, FormaPago,"
+                                   " FechaPago, Monto, Moneda, nTipoCambio, FechaAnulacion) VALUES ('PA1', '%1', '%2',"
+                                   " '%3', '%4', '01', now(), %5, '%6', %7, %8)")
+                        .arg(nPago)
+                        .arg(tipoDoc, serie, numero)
+                        .arg(monto, 0, 'f', 2)
+                        .arg(moneda)
+                        .arg(tipoCambio, 0, 'f', 4)
+                        .arg(bAnulado ? QStringLiteral("now()") : QStringLiteral("NULL")));
+    }
+
     // "&Grabar" of a note with these lines on that document: the tab's checks, then
     // the recording.
     teskpos::ResultadoNotaConsumo Nota(qint64 cCodVta, const std::vector<LineaNotaPrueba>& lineas,

@@ -1,0 +1,363 @@
+// The liquidation of advance documents on the test back office: the tab's lists
+// and totals from the document, its live notes and its payments; a liquidation
+// with a balance still owed, one with a balance in the customer's favour (its
+// question), one exact with cash taken; the rows on both sides and the ticket; a
+// second liquidation of the same document refused (this desk, another desk); the
+// back office failing its commit, and the mark owed done once; the consumed
+// amount of a liquidated document after the history purge.
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "advance_sales/consumption/venta_futura_prueba.h"
+#include "advance_sales/liquidation/liquidacion.h"
+#include "advance_sales/liquidation/registro_liquidacion.h"
+#include "core/clsDBAdmin.h"
+#include "reprint_void/anulacion.h"
+#include "sync/comun.h"
+#include "sync/depuracion.h"
+
+using namespace teskpos;
+
+namespace {
+
+const QString kFilaLiquidacion = QStringLiteral(
+    "SELECT cOperCode, cOperTipo, length(dOperFech) = 19, nTarjNumb, nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles,"
+    " nVueltoSoles, sGlosa, cEstado, cCajaCodi, cFlagSincronizacion, cTurnoCodi, cUserDesc, cOperCodeRela,"
+    " nEfectivoDolares, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo FROM OperacionParalela WHERE cOperTipo = 24");
+const QString kEstados = QStringLiteral(
+    "SELECT group_concat(cOperCode || ':' || cEstado, ' ') FROM (SELECT cOperCode, cEstado FROM OperacionParalela"
+    " WHERE cOperTipo = 21 ORDER BY cOperCode)");
+
+class LiquidacionPg : public prueba::MesaVentaFutura {
+protected:
+    void SetUp() override
+    {
+        prueba::MesaVentaFutura::SetUp();
+        RegistrarTrabajoLiquidacionVentaFutura();
+    }
+
+    // The tab with the document chosen in the picker (its code, series, number
+    // and currency), loaded.
+    Liquidacion Cargar(qint64 cCodVta, const QString& serie = QStringLiteral("005"),
+                       const QString& numero = QStringLiteral("000001"))
+    {
+        Liquidacion l;
+        l.cboTipoDocumento3 = 0;
+        l.txtTXL[0] = QString::number(cCodVta);
+        l.vSerie = serie;
+        l.vNumero = numero;
+        l.vMoneda = QStringLiteral("SOLES");
+        EXPECT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+        return l;
+    }
+    QString Oficina(qint64 cCodVta)
+    {
+        return pg.Valor(QStringLiteral("SELECT bLiquidado || '|' || coalesce(cCajaLiquidacion, '') || '|' ||"
+                                       " coalesce(cOperCodeLiquidacion::text, '') FROM venta01 WHERE cCodVta = %1")
+                            .arg(cCodVta));
+    }
+    ResultadoLiquidacion Liquidar(Liquidacion& l)
+    {
+        AccesoSupervisor acceso;
+        return RegistrarLiquidacion(l, acceso, nullptr);
+    }
+};
+
+TEST_F(LiquidacionPg, ListasYTotalesDelDocumento)
+{
+    // A FADE of 200.00 (2 day passes and 10 roller-coaster rides) with two notes of
+    // 80.00 and 50.00 and a voided one; a note of another document; payments.
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {10, 10}});
+    const qint64 bade = Documento(kIndiceBADE, {{2, 4}});
+    ASSERT_TRUE(Nota(fade, {{10, 10}}).bGrabada);
+    ASSERT_TRUE(Nota(fade, {{1, 2}}).bGrabada);
+    const ResultadoNotaConsumo anulada = Nota(fade, {{13, 1}});
+    ASSERT_TRUE(Nota(bade, {{2, 1}}, QStringLiteral("02")).bGrabada);
+    const CargaAnulacion c = CargarParaAnular(anulada.nOperCode, true);
+    ASSERT_EQ(c.estado, EstadoCarga::Cargada);
+    ASSERT_EQ(RegistrarAnulacion(*c.transaccion, ArmarVistaAnulacion(*DatosVistaDeTransaccion(*c.transaccion)),
+                                 ContextoActual(QStringLiteral("admin")))
+                  .resultado,
+              ResultadoAnulacion::Anulada);
+    // The FADE and the BADE are both 005-000001: the BADE's payment is not the FADE's,
+    // nor is a voided one; a payment in dollars counts at its own rate.
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 100);
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 10, QStringLiteral("E"), 3.75);
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 20, QStringLiteral("N"), 3.742, true);
+    PagoACuenta(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), 30);
+
+    Liquidacion l = Cargar(fade);
+    ASSERT_EQ(l.lvwTX[0].size(), 1u);
+    EXPECT_EQ(l.lvwTX[0][0].cOperCode, QString::number(fade));
+    EXPECT_EQ(l.lvwTX[0][0].columnas,
+              (QStringList{QStringLiteral("FADE"), QStringLiteral("005-000001"), QStringLiteral("00000002"),
+                           QStringLiteral("200.00"), QStringLiteral("10/12/2026"), QStringLiteral("S/. 200.00"),
+                           QStringLiteral("TORRES VEGA CARLOS")}));
+    ASSERT_EQ(l.lvwTX[1].size(), 2u);
+    EXPECT_EQ(l.lvwTX[1][0].cOperCode, QStringLiteral("1"));
+    EXPECT_EQ(l.lvwTX[1][0].columnas.mid(0, 4), (QStringList{QStringLiteral("N/C"), QStringLiteral("NC1-1"),
+                                                             QStringLiteral(""), QStringLiteral("80.00")}));
+    EXPECT_EQ(l.lvwTX[1][0].Columna(kLiqRelacion), QString::number(fade));
+    EXPECT_EQ(l.lvwTX[1][1].Columna(kLiqTotal), QStringLiteral("50.00"));
+    EXPECT_EQ(l.txtTotalPA, QStringLiteral("200.00"));
+    EXPECT_EQ(l.txtTotalNC, QStringLiteral("130.00"));
+    EXPECT_EQ(l.txtSolesLQ, QStringLiteral("-70.00"));
+    EXPECT_EQ(l.txtDolaresLQ, QStringLiteral("-18.71"));
+    EXPECT_EQ(l.txtTotalPagos, QStringLiteral("-137.50"));
+    EXPECT_EQ(l.txtSaldoFB, QStringLiteral("62.50"));
+    EXPECT_TRUE(l.documento && l.documento->NroRuc == QStringLiteral("20601234567"));
+
+    // The same document again: refused, nothing changes.
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(CmdAdd_Click(l), CargaLiquidacion::Repetida);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("El código de transacciòn ya existe.")});
+    EXPECT_EQ(l.lvwTX[1].size(), 2u);
+
+    // A payment recorded meanwhile: the reload shows it.
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 62.50);
+    EXPECT_EQ(RecargarLiquidacion(l), CargaLiquidacion::Hecha);
+    EXPECT_EQ(l.lvwTX[1].size(), 2u);
+    EXPECT_EQ(l.txtTotalPagos, QStringLiteral("-200.00"));
+    EXPECT_EQ(l.txtSaldoFB, QStringLiteral("0.00"));
+
+    // A code without a document loads nothing; an empty box says so.
+    Liquidacion otra;
+    otra.txtTXL[0] = QStringLiteral("999");
+    EXPECT_EQ(CmdAdd_Click(otra), CargaLiquidacion::Hecha);
+    EXPECT_TRUE(otra.lvwTX[0].empty());
+    EXPECT_EQ(otra.txtSolesLQ, QStringLiteral("0.00"));
+    otra.txtTXL[0] = QStringLiteral("  ");
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(CmdAdd_Click(otra), CargaLiquidacion::FaltaCodigo);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Debe ingresar el código de transacción.")});
+}
+
+TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {10, 10}});
+    ASSERT_TRUE(Nota(fade, {{10, 10}}).bGrabada);
+    ASSERT_TRUE(Nota(fade, {{1, 2}}).bGrabada);
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 150);
+
+    // Still owed: the question, then the warning and the payments tab; nothing recorded.
+    Liquidacion l = Cargar(fade);
+    ASSERT_EQ(ValidaLiquidacion(l), FocoLiquidacion::Ninguno);
+    prueba::Dialogos().ResponderSiNo(true);
+    EXPECT_EQ(DecidirGrabacion(l), DecisionLiquidacion::RegistrarPago);
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 24")), QStringLiteral("0"));
+
+    // Paid in full: Yes records it.
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 50);
+    ASSERT_EQ(RecargarLiquidacion(l), CargaLiquidacion::Hecha);
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    ASSERT_EQ(DecidirGrabacion(l), DecisionLiquidacion::Registrar);
+    const ResultadoLiquidacion r = Liquidar(l);
+    ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_FALSE(r.bOficinaPendiente);
+    EXPECT_EQ(r.nOperCode, 3);
+    EXPECT_EQ(r.sSerie, QStringLiteral("LQ1"));
+    EXPECT_EQ(r.nNumero, 1);
+
+    // The desk: the LIQPAD (what its notes' lines come to, the 70.00 left to the
+    // customer as change), liquidated and tied to the document; its notes liquidated;
+    // no money row (no cash taken); the counter; nothing owed.
+    EXPECT_EQ(FilasLocales(kFilaLiquidacion),
+              QStringList{QStringLiteral("3|24|1|00000002|0|130|-18.71|0|70||2|05|0|01|cajero01|") + QString::number(fade)
+                          + QStringLiteral("|0|0|LQ1|1|14")});
+    EXPECT_EQ(Local(kEstados), QStringLiteral("1:2 2:2"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("0"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cSerieDoc || '-' || nDocCodigo || '-' || cOperCode FROM Config_Documento"
+                                   " WHERE cTipoDoc = '14'")),
+              QStringLiteral("LQ1-1-3"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
+    // The back office: the document liquidated by this desk's LIQPAD.
+    EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|3"));
+
+    // The ticket, on printer 2 (the factura's blanks and RUC, printer 1's serial).
+    const QStringList trabajos = Trabajos2();
+    ASSERT_EQ(trabajos.size(), 3u); // two notes and the LIQPAD
+    EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + trabajos.last()),
+              prueba::kInicioTrabajo + BytesImpresora(r.sTicket) + "\r\n" + prueba::kFinTrabajo);
+    for (const QString& linea :
+         {QStringLiteral(" TK NRO: LQ1-000001 NS:FFCF123456"), QStringLiteral(" RUC Cliente: 20601234567"),
+          QStringLiteral("TX1"), QStringLiteral("M. RUSA            10   8.00     80.00"), QStringLiteral("TX2"),
+          QStringLiteral("ENT ADULTO          2  25.00     50.00"), QStringLiteral(" SUB/TOTL-N/C                   130.00"),
+          QStringLiteral(" FADE/BADE                      200.00"), QStringLiteral(" TOT-PADE                      -200.00"),
+          QStringLiteral(" TOT-PAGAR                        0.00"), QStringLiteral(" VUELTO(S/)                      70.00"),
+          QStringLiteral(" ITEM                            12.00"), QStringLiteral("         Correlativo: 000003")})
+        EXPECT_TRUE(r.sTicket.split(QStringLiteral("\r\n")).contains(linea)) << linea.toStdString();
+
+    // The tab is emptied.
+    EXPECT_TRUE(l.lvwTX[0].empty() && l.lvwTX[1].empty());
+    EXPECT_TRUE(l.txtTXL[0].isEmpty() && l.txtTotalPA.isEmpty() && l.txtSaldoFB.isEmpty());
+
+    // A second liquidation of the same document, from the tab loaded again: refused.
+    Liquidacion otra = Cargar(fade);
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(Liquidar(otra).bGrabada);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("El documento FADE 005-000001 ya fue liquidado.")});
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 24")), QStringLiteral("1"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '14'")), QStringLiteral("1"));
+}
+
+TEST_F(LiquidacionPg, ExactaConEfectivoYUnProductoEnDosTeclas)
+{
+    // The hot dog on a second hot key: its note line counts once all the same.
+    carpeta.Ejecutar(QStringLiteral("UPDATE ConfiguracionTeclado SET cProdCode = 17 WHERE cTeclCode = 18"));
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    ASSERT_TRUE(Nota(fade, {{4, 2}}).bGrabada);
+    ASSERT_TRUE(Nota(fade, {{17, 3}}).bGrabada);
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 100);
+
+    Liquidacion l = Cargar(fade);
+    EXPECT_EQ(l.txtSolesLQ, QStringLiteral("0.00"));
+    ASSERT_EQ(DecidirGrabacion(l), DecisionLiquidacion::Registrar);
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()); // no question
+    l.txtEfectivoSolesLQ = QStringLiteral("42.50");
+    const ResultadoLiquidacion r = Liquidar(l);
+    ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(r.nMonto, 142.5);
+    EXPECT_EQ(Local(QStringLiteral("SELECT nMontoSoles || '|' || nVueltoSoles || '|' || nEfectivoSoles FROM"
+                                   " OperacionParalela WHERE cOperTipo = 24")),
+              QStringLiteral("142.5|0.0|42.5"));
+    // The cash taken: one money row, its code the sales' next one (not the LIQPAD's
+    // 3), tied to the LIQPAD by its code and its number, with the document's site.
+    EXPECT_EQ(FilasLocales(QStringLiteral(
+                  "SELECT cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit, nMontoDolares, cOperTipo,"
+                  " cCajaCodi, cTurnoCodi, nMontoSoles, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo, cOperCodeAnula,"
+                  " IdLocal FROM Operacion")),
+              QStringList{QStringLiteral("1|cajero01|00000002|0|1|0|0|1|05|01|42.5|0|LQ1|1|14|3|1")});
+    EXPECT_EQ(r.sTicket.count(QStringLiteral("HOT DOG")), 1);
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n EFECTIVO(S/)                    42.50\r\n")));
+    EXPECT_FALSE(r.sTicket.contains(QStringLiteral("VUELTO")));
+    // The cash frame is back to "0.00" for the next liquidation.
+    EXPECT_EQ(l.txtEfectivoSolesLQ, QStringLiteral("0.00"));
+}
+
+TEST_F(LiquidacionPg, OtraCajaLoLiquidoPrimero)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    ASSERT_TRUE(Nota(fade, {{4, 2}}).bGrabada);
+    Liquidacion l = Cargar(fade);
+
+    // Another desk (a program folder of its own, with the same note) liquidates the
+    // document meanwhile.
+    QTemporaryDir otraCaja;
+    ASSERT_TRUE(prueba::CrearBaseLocal(otraCaja.filePath(QStringLiteral("TeskPos.db")),
+                                       {prueba::Repo(QStringLiteral("db/local/schema.sql")),
+                                        prueba::Repo(QStringLiteral("db/local/seed.sql")),
+                                        prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))}));
+    QDir(otraCaja.path()).mkpath(QStringLiteral("spool2"));
+    QProcess p;
+    p.start(QStringLiteral(TESKPOS_CORTE_VENTA_FUTURA), {otraCaja.path(), prueba::CadenaServidor(pg.nombre),
+                                                          QStringLiteral("liquidacion"), QString::number(fade), QString()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|1"));
+
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(Liquidar(l).bGrabada);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("El documento FADE 005-000001 ya fue liquidado.")});
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 24")), QStringLiteral("0"));
+    EXPECT_EQ(Local(kEstados), QStringLiteral("1:1"));
+    EXPECT_EQ(l.lvwTX[1].size(), 1u); // the tab keeps its document
+}
+
+TEST_F(LiquidacionPg, UnaNotaAnuladaDespuesDeCargarPideVolverACargar)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    ASSERT_TRUE(Nota(fade, {{4, 2}}).bGrabada);
+    const ResultadoNotaConsumo b = Nota(fade, {{17, 3}});
+    Liquidacion l = Cargar(fade);
+    const CargaAnulacion c = CargarParaAnular(b.nOperCode, true);
+    ASSERT_EQ(RegistrarAnulacion(*c.transaccion, ArmarVistaAnulacion(*DatosVistaDeTransaccion(*c.transaccion)),
+                                 ContextoActual(QStringLiteral("admin")))
+                  .resultado,
+              ResultadoAnulacion::Anulada);
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(Liquidar(l).bGrabada);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeLiquidacionCambio});
+    // The voided note stays voided (3 is the void's own row).
+    EXPECT_EQ(Local(kEstados), QStringLiteral("1:1 2:0 3:0"));
+    EXPECT_EQ(Oficina(fade), QStringLiteral("0||"));
+}
+
+TEST_F(LiquidacionPg, LaMarcaDeLaCentralQuedaPendienteYSeHaceUnaVez)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    ASSERT_TRUE(Nota(fade, {{4, 2}}).bGrabada);
+    ASSERT_TRUE(Nota(fade, {{17, 3}}).bGrabada);
+    // The back office refuses to commit the mark (checked at its commit).
+    pg.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'la central rechaza la marca'; END $$"));
+    pg.Ejecutar(QStringLiteral("CREATE CONSTRAINT TRIGGER falla AFTER UPDATE ON venta01 DEFERRABLE INITIALLY DEFERRED"
+                               " FOR EACH ROW EXECUTE FUNCTION falla()"));
+    Liquidacion l = Cargar(fade);
+    const int tickets = static_cast<int>(Trabajos2().size());
+    prueba::Dialogos().Limpiar();
+    const ResultadoLiquidacion r = Liquidar(l);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_TRUE(r.bOficinaPendiente);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeLiquidacionPendiente(QStringLiteral("LQ1"), 1)});
+    // Recorded at the desk with the mark owed; its ticket not printed, owed.
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 24")), QStringLiteral("1"));
+    EXPECT_EQ(Local(kEstados), QStringLiteral("1:2 2:2"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cTipo || '|' || cClave FROM TrabajoPendiente")),
+              QStringLiteral("LiquidacionVentaFutura|05-3"));
+    EXPECT_EQ(static_cast<int>(Trabajos2().size()), tickets);
+    EXPECT_EQ(TicketsPendientes().size(), 1);
+    EXPECT_EQ(Oficina(fade), QStringLiteral("0||"));
+
+    // The back office takes it again: the work owed writes the mark, once.
+    pg.Ejecutar(QStringLiteral("DROP TRIGGER falla ON venta01"));
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|3"));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    // Done again (a stop between the back office's commit and the row's delete):
+    // nothing changes.
+    const TrabajoPendiente t{kTrabajoLiquidacionVentaFutura, QStringLiteral("05-3"),
+                             QJsonObject{{QStringLiteral("cCodVta"), fade},
+                                         {QStringLiteral("cCaja"), QStringLiteral("05")},
+                                         {QStringLiteral("cOperCode"), 3},
+                                         {QStringLiteral("documento"), QStringLiteral("FADE 005-000001")}},
+                             {}, 0, {}};
+    EXPECT_EQ(EjecutarLiquidacionVentaFutura(t).resultado, ResultadoTrabajo::Hecho);
+    EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|3"));
+    // Another desk's LIQPAD of the same document: refused with its reason.
+    TrabajoPendiente otro = t;
+    otro.datos[QStringLiteral("cCaja")] = QStringLiteral("07");
+    const EjecucionTrabajo e = EjecutarLiquidacionVentaFutura(otro);
+    EXPECT_EQ(e.resultado, ResultadoTrabajo::Fallido);
+    EXPECT_EQ(e.motivo, QStringLiteral("El documento FADE 005-000001 ya fue liquidado. (por la caja 05)"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().size() == 1);
+}
+
+TEST_F(LiquidacionPg, LoConsumidoCuentaLasNotasQueLaDepuracionMovio)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    ASSERT_TRUE(Nota(fade, {{4, 2}}).bGrabada);
+    ASSERT_TRUE(Nota(fade, {{17, 2}}).bGrabada);
+    Liquidacion l = Cargar(fade);
+    ASSERT_TRUE(Liquidar(l).bGrabada);
+    ASSERT_EQ(ObtenerMontoConsumido(fade), std::optional<double>(135.0));
+
+    // Days later: the closing closed the period and the synchronisation sent its
+    // rows; the rows are three weeks old and the desk has worked eight days since.
+    carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cOperFlagAbierto = 0, cFlagSincronizacion = '1',"
+                                    " dOperFech = '2026-11-19 10:00:00'"));
+    for (int d = 1; d <= 8; ++d)
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, cEstado, cDocTipo,"
+                                        " cOperFlagAbierto) VALUES (%1, 20, '2026-12-%2 11:00:00', '1', '10', 1)")
+                             .arg(100 + d)
+                             .arg(d, 2, 10, QLatin1Char('0')));
+    clsConexion sinServidor;
+    sincro::Contexto ctx{sinServidor, CnnLocal(), QStringLiteral("05"), QStringLiteral("01"), {}, nullptr, {}};
+    sincro::DepurarHistoricos(ctx, QDate(2026, 12, 10));
+    ASSERT_EQ(Local(QStringLiteral("SELECT count(*) FROM OPERACIONPARALELA_HISTORICO WHERE cDocTipo = '11'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '11'")), QStringLiteral("0"));
+    EXPECT_EQ(ObtenerMontoConsumido(fade), std::optional<double>(135.0));
+}
+
+} // namespace
