@@ -124,6 +124,14 @@ bool ActualizarEsquemaLocal()
                                                     " sUltimoError TEXT, PRIMARY KEY (cTipo, cClave))"),
                                      true))
         return false;
+    if (!DBAdmin().EjecutarSentencia(cnn,
+                                     QStringLiteral("CREATE TABLE IF NOT EXISTS ReporteEnImpresion ("
+                                                    " cClave TEXT PRIMARY KEY, nImpresora INTEGER NOT NULL, sTrabajo TEXT,"
+                                                    " sBloques TEXT NOT NULL, nBloque INTEGER NOT NULL,"
+                                                    " nLineaBloque INTEGER NOT NULL, nEnviados INTEGER NOT NULL DEFAULT 0,"
+                                                    " dCreado TEXT)"),
+                                     true))
+        return false;
     // A file whose tables were never measured gets its statistics once (the
     // closing keeps them current).
     clsRecordset rs;
