@@ -17,6 +17,7 @@ struct Pedido {
     TrabajoCrudo trabajo;
     bool bGaveta = false;
     std::function<void(bool)> alTerminar;
+    std::function<void()> alImprimir; // on the worker, once the printer took it
 };
 
 struct Resultado {
@@ -79,6 +80,8 @@ private:
             lk.unlock();
             Resultado r;
             r.ok = RealizarTrabajo(p.trabajo, &r.error);
+            if (r.ok && p.alImprimir)
+                p.alImprimir();
             r.pedido = std::move(p);
             lk.lock();
             resultados_.push_back(std::move(r));
@@ -124,16 +127,17 @@ bool ImpresionDiferida()
 }
 
 void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                         std::function<void(bool impreso)> alTerminar)
+                         std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
 {
-    LaCola().Encolar({PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar)});
+    LaCola().Encolar(
+        {PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(alImprimir)});
 }
 
 void AbrirGavetaEnCola(const QString& modelo, short nImpresora)
 {
     std::optional<TrabajoCrudo> pulso = PrepararPulsoGaveta(modelo, nImpresora);
     if (pulso)
-        LaCola().Encolar({std::move(*pulso), true, nullptr});
+        LaCola().Encolar({std::move(*pulso), true, nullptr, nullptr});
 }
 
 bool EsperarImpresiones(int msMaximo)

@@ -492,7 +492,8 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
                                 if (!impreso)
                                     Dialogos().Mensaje(MensajeTicketNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
                                 TicketAtendido(kOrigenVenta, nOperCode);
-                            });
+                            },
+                            NotaTicketImpreso(kOrigenVenta, r.nOperCode));
         return r;
     }
     r.impresion = ImprimirTicketRapido(r.sTicket, QString::number(r.nOperCode));
