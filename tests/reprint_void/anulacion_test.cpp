@@ -390,4 +390,22 @@ TEST_F(Anulacion, UnaConstanciaNoImpresaLoDice)
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCodeAnula = %1").arg(venta)), QStringLiteral("1"));
 }
 
+// The points a voided document gives back: nPuntCant for each whole block of
+// nPuntImpo in its total (a rule of 0 counts every unit), the total taken to the
+// cent.
+TEST(PuntosDelExtorno, BloquesEnterosDelTotal)
+{
+    struct Caso {
+        double total;
+        int nPuntImpo;
+        int nPuntCant;
+        qint64 puntos;
+    };
+    for (const Caso& c : {Caso{125.50, 10, 1, 12}, Caso{7.90, 0, 2, 14}, Caso{19.99, 20, 2, 0}, Caso{40.00, 20, 2, 4},
+                          Caso{37.42, 10, 3, 9}, Caso{0.30, 0, 1, 0}, Caso{59.999, 20, 1, 3}, Caso{-25.00, 20, 2, -4}}) {
+        SCOPED_TRACE(c.total);
+        EXPECT_EQ(PuntosExtorno(c.total, c.nPuntImpo, c.nPuntCant), c.puntos);
+    }
+}
+
 } // namespace

@@ -533,10 +533,12 @@ Resultado Grabar(const VentaFull& v, const Operacion& o, DatosTicketFull& ticket
         return Resultado::Fallo;
     // A LIQPAD owes its sales document from its commit on; the sale that completes
     // it pays that debt in its own commit.
+    // (A work left under the same key names a LIQPAD that is no longer there.)
     if (o.tipo == 24
-        && !RegistrarTrabajoPendiente(kTrabajoDocumentoLiquidacion, ClaveDocumentoLiquidacion(g.nOperCode),
-                                      {{QStringLiteral("serie"), g.documento.sSerie},
-                                       {QStringLiteral("numero"), QString::number(g.documento.nNumero)}}))
+        && (!QuitarTrabajoPendiente(kTrabajoDocumentoLiquidacion, ClaveDocumentoLiquidacion(g.nOperCode))
+            || !RegistrarTrabajoPendiente(kTrabajoDocumentoLiquidacion, ClaveDocumentoLiquidacion(g.nOperCode),
+                                          {{QStringLiteral("serie"), g.documento.sSerie},
+                                           {QStringLiteral("numero"), QString::number(g.documento.nNumero)}})))
         return Resultado::Fallo;
     if (!o.bParalela && v.bLiquidaNC
         && !QuitarTrabajoPendiente(kTrabajoDocumentoLiquidacion, ClaveDocumentoLiquidacion(Entero(Numero(v.txtLiq)))))

@@ -330,6 +330,35 @@ TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
     EXPECT_TRUE(principal.bCerrar);
 }
 
+// An X report stopped between its blocks (here the wait after its first block
+// never returns) is kept: the next "Reporte X" first prints what is left of it,
+// under its correlative, then the report asked for, under the next one.
+TEST_F(ReporteLargo, UnXDetenidoSeTerminaAntesDelSiguiente)
+{
+    VentasLargas(110);
+    struct Corte {};
+    EstablecerPausaImpresion([this](int segundos) {
+        salida.pausas.push_back(segundos);
+        if (salida.pausas.size() == 1)
+            throw Corte{};
+    });
+    EXPECT_THROW(Ventanas().ReporteX(principal), Corte);
+    ASSERT_EQ(Trabajos().size(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cClave || '/' || nEnviados FROM ReporteEnImpresion")), QStringLiteral("X/1"));
+
+    EstablecerPausaImpresion([this](int segundos) { salida.pausas.push_back(segundos); });
+    principal.iIntentoReporte = 0;
+    ASSERT_TRUE(Ventanas().ReporteX(principal));
+    ASSERT_EQ(Trabajos().size(), 4);  // the stopped one's second block, then the new one's two
+    const QByteArray recibido = Recibido();
+    EXPECT_EQ(recibido.count("X  CHECK                             01"), 2);
+    EXPECT_EQ(recibido.count("Correlativo: 000007"), 1);
+    EXPECT_EQ(recibido.count("Correlativo: 000008"), 1);
+    EXPECT_LT(recibido.indexOf("Correlativo: 000007"), recibido.indexOf("Correlativo: 000008"));
+    EXPECT_EQ(Marcas(10), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
+}
+
 // The closing's Z counts (number, total, history row, the closed turn) as it is
 // kept for printing, before its first block goes out: during the waits between
 // its blocks it is counted already, and the closing's next step is stored once
