@@ -49,6 +49,13 @@ protected:
             EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
         return base;
     }
+    // Each stop gets a customer database of its own, dropped once looked at.
+    static void Borrar(const QString& base)
+    {
+        QSqlDatabase admin = prueba::ConectarPg(QStringLiteral("postgres"));
+        QSqlQuery q(admin);
+        EXPECT_TRUE(q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base))) << q.lastError().text().toStdString();
+    }
     QString Saldo(const QString& base)
     {
         QSqlDatabase bd = prueba::ConectarPg(base);
@@ -106,6 +113,7 @@ TEST_F(CorteAnulacionPg, LosPuntosSeDevuelvenUnaVezSeaDondeSeaQueSeDetenga)
         const bool muerto = AnularEnOtroProceso(copia, fila, prueba::CadenaServidor(cliente));
         const bool anulada = Arrancar(copia, cliente);
         EXPECT_EQ(Saldo(cliente), anulada ? QStringLiteral("96") : QStringLiteral("100"));
+        Borrar(cliente);
         if (muerto && anulada)
             ++despues;
         if (!muerto) {
