@@ -16,10 +16,11 @@
 // attempt has said so, a balancing that did not print its slips has said so. So
 // a closing reaches its end with the back office or a printer down, and the next
 // day opens. Only a step whose part of the program is not available keeps the
-// closing where it is (and says so). A step's marker is stored with its work
-// where the step can (the summary owed, the reports counted, the balancing's
-// count), so a stop between a step's work and its marker loses nothing and does
-// nothing twice.
+// closing where it is (and says so). Step 1 stores its marker with the summary
+// owed, and the reports theirs as their printing ends (a report stopped while it
+// printed is printed on from where it stopped, not again: see
+// reports/cash/ejecucion_reporte.h), so a stop between their work and their
+// marker loses nothing and does nothing twice.
 //
 // Step 5 closes the period locally in one transaction that also records, as work
 // owed, the close of the closing's Z1 header on the back office: the back office
@@ -48,8 +49,10 @@ constexpr bool CierreEnCurso(int paso) { return paso >= kCierreIniciado && paso 
 bool GuardarPasoCierre(int paso);
 
 // The work of each step that lies in other parts of the program. A step gets the
-// main window that runs the closing and answers true when it did its work. An
-// empty step is not available yet: it says so and the closing stays at it.
+// main window that runs the closing and answers true when it did its work (the
+// closing moves on either way: what a step could not do it has said, or left
+// owed). An empty step is not available yet: it says so and the closing stays at
+// it.
 using PasoCierre = std::function<bool(IVentanaPrincipal&)>;
 struct ServiciosCierre {
     PasoCierre EnviarZ1;                 // step 1
