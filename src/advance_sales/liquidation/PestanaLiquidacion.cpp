@@ -310,6 +310,7 @@ void PestanaLiquidacion::CargarDocumento(const EleccionLiquidacion& d)
     liq_.vSerie = d.vSerie;
     liq_.vNumero = d.vNumero;
     liq_.vMoneda = d.vMoneda;
+    Mostrar(); // the code into txtTXL(0), which the load reads
     CmdAdd_Click(0);
 }
 
