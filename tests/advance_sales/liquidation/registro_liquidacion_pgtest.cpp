@@ -5,6 +5,7 @@
 // second liquidation of the same document refused (this desk, another desk); the
 // back office failing its commit, and the mark owed done once; the consumed
 // amount of a liquidated document after the history purge.
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -358,6 +359,55 @@ TEST_F(LiquidacionPg, LoConsumidoCuentaLasNotasQueLaDepuracionMovio)
               QStringLiteral("2"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '11'")), QStringLiteral("0"));
     EXPECT_EQ(ObtenerMontoConsumido(fade), std::optional<double>(135.0));
+}
+
+} // namespace
+
+namespace {
+
+// A counter set back (the desk's database restored from an older copy) is raised
+// past the desk's own documents of its kind, with the message and the conflict
+// file; a counter ahead of them keeps its number. For notes and LIQPADs alike.
+TEST_F(LiquidacionPg, ElNumeroSoloSube)
+{
+    const QString mensaje = QStringLiteral("Ocurrio un error en la numeración, se asignará el %1 al documento ");
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    ASSERT_EQ(Nota(fade, {{17, 1}}).nNumero, 1);
+    ASSERT_EQ(Nota(fade, {{17, 1}}).nNumero, 2);
+
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 1 WHERE cTipoDoc = '11'"));
+    prueba::Dialogos().Limpiar();
+    ResultadoNotaConsumo n = Nota(fade, {{17, 1}});
+    ASSERT_TRUE(n.bGrabada);
+    EXPECT_EQ(n.nNumero, 3);
+    EXPECT_TRUE(n.bNumeroCorregido);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{mensaje.arg(3)});
+    EXPECT_TRUE(QFile::exists(carpeta.Temp(QStringLiteral("Error_Full_1112.log"))));
+    EXPECT_TRUE(n.sTicket.contains(QStringLiteral("NC1-000003")));
+
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 9 WHERE cTipoDoc = '11'"));
+    prueba::Dialogos().Limpiar();
+    n = Nota(fade, {{17, 1}});
+    EXPECT_EQ(n.nNumero, 10);
+    EXPECT_FALSE(n.bNumeroCorregido);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+
+    // LIQPADs: the first one is LQ1-1; with its counter set back, the second is 2.
+    Liquidacion l = Cargar(fade);
+    ASSERT_EQ(Liquidar(l).nNumero, 1);
+    const qint64 otra = Documento(kIndiceFADE, {{17, 2}});
+    ASSERT_TRUE(Nota(otra, {{17, 2}}).bGrabada);
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 0 WHERE cTipoDoc = '14'"));
+    l = Cargar(otra, QStringLiteral("005"), QStringLiteral("000002"));
+    prueba::Dialogos().Limpiar();
+    const ResultadoLiquidacion r = Liquidar(l);
+    ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(r.nNumero, 2);
+    EXPECT_TRUE(r.bNumeroCorregido);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{mensaje.arg(2)});
+    EXPECT_TRUE(QFile::exists(carpeta.Temp(QStringLiteral("Error_Full_1141.log"))));
+    EXPECT_EQ(Local(QStringLiteral("SELECT group_concat(cDocCodigo, ' ') FROM OperacionParalela WHERE cDocTipo = '14'")),
+              QStringLiteral("1 2"));
 }
 
 } // namespace
