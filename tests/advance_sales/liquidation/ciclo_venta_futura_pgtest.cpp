@@ -15,14 +15,28 @@
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "advance_sales/liquidation/PestanaLiquidacion.h"
+#include "mainwin/cierre_caja.h"
+#include "mainwin/frmCuadre.h"
+#include "mainwin/frmPrincipal.h"
+#include "mainwin/principal.h"
+#include "mainwin/ventanas.h"
+#include "reports/cash/registro.h"
+#include "reprint_void/anulacion.h"
+#include "support/principal_prueba.h"
 #include "support/ventanas_prueba.h"
+#include "sync/frmUpdt.h"
+#include "sync/resumen_z1.h"
+#include "sync/sincronizacion.h"
 
 using namespace teskpos;
 
 namespace {
 
+const QString kRaya = QStringLiteral("=======================================");
+
 class CicloVentaFutura : public prueba::MesaVentaFutura {
 protected:
+    prueba::ServiciosLimpios servicios;
     prueba::ServidorDePrueba cliente;
     std::unique_ptr<frmCajaFacturacionPagos> w;
 
@@ -55,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        frmUpdt::Descargar();
         w.reset();
         EstablecerSelectorDocumentoNC(nullptr);
         EstablecerSelectorDocumentoLQ(nullptr);
@@ -183,6 +198,41 @@ protected:
         return PestanaNotaConsumoDe(*w)->UltimaNota();
     }
 
+    // A note voided as the void window does it, by a supervisor.
+    void AnularNota(qint64 cOperCode)
+    {
+        const CargaAnulacion c = CargarParaAnular(cOperCode, true);
+        ASSERT_EQ(c.estado, EstadoCarga::Cargada);
+        ASSERT_EQ(RegistrarAnulacion(*c.transaccion, ArmarVistaAnulacion(*DatosVistaDeTransaccion(*c.transaccion)),
+                                     ContextoActual(QStringLiteral("admin")))
+                      .resultado,
+                  ResultadoAnulacion::Anulada);
+    }
+    // "Reporte X-1": the text printer 2 received for it.
+    QString ReporteX1()
+    {
+        const QStringList antes = Trabajos2();
+        prueba::PrincipalPrueba principal;
+        EXPECT_TRUE(Ventanas().ReporteX1(principal)) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        QByteArray impreso;
+        for (const QString& t : Trabajos2())
+            if (!antes.contains(t))
+                impreso += salida.Leer(QStringLiteral("spool2/") + t);
+        return QString::fromLatin1(impreso).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    // The lines of a report's block, from its title to the next block's.
+    static QStringList Bloque(const QString& reporte, const QString& titulo)
+    {
+        const QStringList l = reporte.split(u'\n');
+        const qsizetype i = l.indexOf(titulo);
+        if (i < 0)
+            return {QStringLiteral("<no block ") + titulo + QLatin1Char('>')};
+        qsizetype fin = i + 1;
+        while (fin < l.size() && !l[fin].startsWith(QStringLiteral("X1 CHECK")))
+            ++fin;
+        return l.mid(i, fin - i - 1);
+    }
+
     qint64 elegido = 0; // the document the pickers choose
 };
 
@@ -240,6 +290,81 @@ TEST_F(CicloVentaFutura, LaLiquidacionEsDelDocumentoNoDeLaPestanaDeFacturacion)
     EXPECT_TRUE(Texto("txtTXL_0").isEmpty());
     EXPECT_EQ(Texto("txtRUC"), QStringLiteral("20100000001"));
     EXPECT_EQ(w->Factura().gfax.Texto(0, kColPorcentaje), QStringLiteral("10"));
+}
+
+TEST_F(CicloVentaFutura, NotasYLiquidacionHastaLaSincronizacion)
+{
+    RegistrarReportesCaja();
+    RegistrarResumenZ1();
+    RegistrarVentanaPrincipal();
+    RegistrarSincronizacion();
+    Abrir();
+    elegido = FacturaEnPestana({{QStringLiteral("100004"), QStringLiteral("2")},
+                                {QStringLiteral("500001"), QStringLiteral("3")}});
+    ASSERT_GT(elegido, 0);
+    const ResultadoNotaConsumo a = NotaEnPestana({{QStringLiteral("100004"), QStringLiteral("2")}});
+    ASSERT_TRUE(a.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    const ResultadoNotaConsumo b = NotaEnPestana({{QStringLiteral("500001"), QStringLiteral("1")}});
+    ASSERT_TRUE(b.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    // the notes not yet liquidated, by product.
+    const QString titulo = QStringLiteral("X1 CHECK NC S/LIQUIDAR                ");
+    QString x1 = ReporteX1();
+    QStringList bloque = Bloque(x1, titulo);
+    EXPECT_EQ(bloque.mid(0, 4), (QStringList{titulo, kRaya, QStringLiteral("TOTAL                             *3.00"),
+                                             QStringLiteral("                                *127.50")}))
+        << x1.toStdString();
+    EXPECT_TRUE(bloque.contains(QStringLiteral("100004     PASE LIBRE TODO E       2.00")));
+    EXPECT_TRUE(bloque.contains(QStringLiteral("500001     HOT DOG                 1.00")));
+
+    // The second note voided, a third drawn: the voided one is no longer there.
+    AnularNota(b.nOperCode);
+    const ResultadoNotaConsumo c = NotaEnPestana({{QStringLiteral("500001"), QStringLiteral("3")}});
+    ASSERT_TRUE(c.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    x1 = ReporteX1();
+    bloque = Bloque(x1, titulo);
+    EXPECT_EQ(bloque.mid(0, 4), (QStringList{titulo, kRaya, QStringLiteral("TOTAL                             *5.00"),
+                                             QStringLiteral("                                *142.50")}))
+        << x1.toStdString();
+    EXPECT_TRUE(bloque.contains(QStringLiteral("500001     HOT DOG                 3.00")));
+
+    // Liquidated (exactly what the document came to): no note is left to liquidate.
+    Pestana(PestanaVentaFutura::Liquidacion);
+    Elegir("cboTipoDocumento3", 0);
+    Clic("cmdTXL_0");
+    prueba::Dialogos().Limpiar();
+    Clic("cmdGrabaLiq");
+    const ResultadoLiquidacion& r = PestanaLiquidacionDe(*w)->UltimaLiquidacion();
+    ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    x1 = ReporteX1();
+    EXPECT_FALSE(x1.contains(titulo)) << x1.toStdString();
+
+    // The day's closing, to its synchronisation; then the synchronisation again.
+    w.reset();
+    prueba::PrincipalPrueba principal;
+    prueba::RespuestaModal<frmCuadre> cuadre([](frmCuadre& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(EjecutarCierre(principal), kCierreTerminado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    const QString subidas = QStringLiteral(
+        "SELECT string_agg(cOperCode || ':' || cOperTipo || ':' || cEstado || ':' || cDocSerie || '-' || cDocCodigo"
+        " || ':' || nMontoSoles::float8, ' ' ORDER BY cOperCode) FROM OperacionParalela WHERE cCajaCodi = '05'");
+    const QString lineas = QStringLiteral(
+        "SELECT string_agg(cOperCode || ':' || cProdCode || 'x' || nProdCant::float8, ' ' ORDER BY cOperCode, cProdCode)"
+        " FROM OperacionParalelaProducto WHERE cCajaCodi = '05'");
+    // Each live note and the LIQPAD once, liquidated, with the notes' lines; the
+    // voided note and its void stay at the desk. A second run adds nothing.
+    const QString esperadas =
+        QStringLiteral("%1:21:2:NC1-1:120 %2:21:2:NC1-3:22.5 %3:24:2:LQ1-1:142.5").arg(a.nOperCode).arg(c.nOperCode).arg(r.nOperCode);
+    const QString lineasEsperadas = QStringLiteral("%1:000004x2 %2:000017x3").arg(a.nOperCode).arg(c.nOperCode);
+    EXPECT_EQ(pg.Valor(subidas), esperadas);
+    EXPECT_EQ(pg.Valor(lineas), lineasEsperadas);
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperFlagAbierto = 1")), QStringLiteral("0"));
+    const ResultadoSincronizacion otra = Sincronizar(0);
+    EXPECT_TRUE(otra.bTerminada) << otra.sMotivo.toStdString();
+    EXPECT_EQ(pg.Valor(subidas), esperadas);
+    EXPECT_EQ(pg.Valor(lineas), lineasEsperadas);
 }
 
 } // namespace
