@@ -6,18 +6,18 @@
 
 namespace teskpos {
 
-TransaccionServidor::TransaccionServidor(clsConexion& cnn)
+TransaccionEnServidor::TransaccionEnServidor(clsConexion& cnn)
     : cnn_(cnn)
 {
 }
 
-TransaccionServidor::~TransaccionServidor()
+TransaccionEnServidor::~TransaccionEnServidor()
 {
     if (abierta_)
         cnn_.RollbackTrans();
 }
 
-bool TransaccionServidor::Iniciar()
+bool TransaccionEnServidor::Iniciar()
 {
     abierta_ = cnn_.BeginTrans();
     if (!abierta_)
@@ -25,7 +25,7 @@ bool TransaccionServidor::Iniciar()
     return abierta_;
 }
 
-bool TransaccionServidor::Confirmar()
+bool TransaccionEnServidor::Confirmar()
 {
     abierta_ = false;
     if (cnn_.CommitTrans())
@@ -35,7 +35,7 @@ bool TransaccionServidor::Confirmar()
     return false;
 }
 
-QString TransaccionServidor::Error() const
+QString TransaccionEnServidor::Error() const
 {
     const QString texto = cnn_.EstaAbierta() ? cnn_.Bd().lastError().text().trimmed() : QString();
     return texto.isEmpty() ? QStringLiteral("la conexión con la central se perdió") : texto;

@@ -2,7 +2,7 @@
 // Two helpers of the recordings that write on a server (the documents that live
 // in both databases, and the work owed after a commit):
 //
-// TransaccionServidor: one transaction on a server connection for the length of a
+// TransaccionEnServidor: one transaction on a server connection for the length of a
 // scope, rolled back when the scope ends without Confirmar. Iniciar and Confirmar
 // answer false with the server's reason in `motivo` ("la conexión con la central
 // se perdió" when the connection is gone); they show nothing.
@@ -20,12 +20,12 @@ namespace teskpos {
 
 class clsConexion;
 
-class TransaccionServidor {
+class TransaccionEnServidor {
 public:
-    explicit TransaccionServidor(clsConexion& cnn);
-    ~TransaccionServidor();
-    TransaccionServidor(const TransaccionServidor&) = delete;
-    TransaccionServidor& operator=(const TransaccionServidor&) = delete;
+    explicit TransaccionEnServidor(clsConexion& cnn);
+    ~TransaccionEnServidor();
+    TransaccionEnServidor(const TransaccionEnServidor&) = delete;
+    TransaccionEnServidor& operator=(const TransaccionEnServidor&) = delete;
 
     bool Iniciar();
     bool Confirmar();

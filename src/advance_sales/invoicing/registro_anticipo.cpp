@@ -122,7 +122,7 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     const EstadoPrograma& e = Estado();
     DocumentoAnticipo& d = g.documento;
 
-    TransaccionServidor servidor(srv);
+    TransaccionEnServidor servidor(srv);
     if (!servidor.Iniciar()) {
         MsgInfo(QStringLiteral("No se pudo iniciar la grabación en la central: ") + servidor.motivo);
         return Intento::Fallo;
@@ -441,7 +441,7 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
     if (!cnn)
         return {ResultadoTrabajo::Reintentar, MotivoServidor(Servidor::Logistica)};
     const DocumentoAnticipo d = DocumentoDeDatos(trabajo.datos);
-    TransaccionServidor servidor(*cnn);
+    TransaccionEnServidor servidor(*cnn);
     if (!servidor.Iniciar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};
     qint64 cCodVta = 0;

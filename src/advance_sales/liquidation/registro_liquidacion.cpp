@@ -338,7 +338,7 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
     bool bOficina = false;
     QString motivo;
     {
-        TransaccionServidor servidor(*srv);
+        TransaccionEnServidor servidor(*srv);
         if (!servidor.Iniciar()) {
             MsgInfo(QStringLiteral("No se pudo iniciar la liquidación en la central: ") + servidor.motivo);
             return r;
@@ -403,7 +403,7 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
         return EjecucionTrabajo{cnn->EstaAbierta() ? resultado : ResultadoTrabajo::Reintentar,
                                 motivo.isEmpty() ? retenidos.mensajes.join(QLatin1Char(' ')) : motivo};
     };
-    TransaccionServidor servidor(*cnn);
+    TransaccionEnServidor servidor(*cnn);
     if (!servidor.Iniciar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};
     clsRecordset rs;
