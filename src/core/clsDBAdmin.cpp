@@ -604,9 +604,19 @@ bool AbrirConexionServidor(const QString& nombre, const QString& cadenaConexion,
         bd.setUserName(datos.usuario);
         bd.setPassword(datos.clave);
         bd.setConnectOptions(OpcionesServidor(segundosEspera));
+        // The driver's own statements after the connection (encoding, date style)
+        // wait for the server too: the whole opening is bounded, a second past the
+        // connection time-out.
+        LimiteApertura limite(datos.puerto > 0 ? datos.puerto : 5432, std::max(2, segundosEspera) * 1000 + 1000);
         abierta = bd.open();
-        if (!abierta && motivo)
+        if (limite.Cortada()) {
+            bd.close();
+            abierta = false;
+            if (motivo)
+                *motivo = MotivoSentenciaCortada(std::max(2, segundosEspera) * 1000 + 1000);
+        } else if (!abierta && motivo) {
             *motivo = TextoError(bd.lastError());
+        }
     }
     return abierta;
 }

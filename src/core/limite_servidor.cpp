@@ -1,8 +1,11 @@
 #include "core/limite_servidor.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/socket.h>
 
+#include <dirent.h>
+#include <netinet/in.h>
 #include <libpq-fe.h>
 
 #include <QSqlDriver>
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -51,14 +55,15 @@ public:
     Guardian(const Guardian&) = delete;
     Guardian& operator=(const Guardian&) = delete;
 
-    std::uint64_t Vigilar(int socket, int ms)
+    // `cortar` shuts the sockets down when the time is up.
+    std::uint64_t Vigilar(std::function<void()> cortar, int ms)
     {
         const Reloj::time_point limite = Reloj::now() + std::chrono::milliseconds(ms);
         std::lock_guard lk(m_);
         if (!hilo_.joinable())
             hilo_ = std::thread([this] { Bucle(); });
         const std::uint64_t id = ++ultimo_;
-        entradas_.emplace(id, Entrada{socket, limite});
+        entradas_.emplace(id, Entrada{std::move(cortar), limite});
         // The thread is woken only when it sleeps past the new limit.
         if (!despierto_ && (!proximo_ || limite < *proximo_))
             cv_.notify_one();
@@ -85,7 +90,7 @@ public:
 
 private:
     struct Entrada {
-        int socket;
+        std::function<void()> cortar;
         Reloj::time_point limite;
     };
 
@@ -111,7 +116,7 @@ private:
                 }
                 // Under the lock: the statement's thread cannot have let go of the
                 // socket (it unregisters under the same lock before anything closes it).
-                ::shutdown(it->second.socket, SHUT_RDWR);
+                it->second.cortar();
                 cortadas_.insert(it->first);
                 ++total_;
                 it = entradas_.erase(it);
@@ -137,6 +142,34 @@ Guardian& ElGuardian()
     return guardian;
 }
 
+// The open descriptors of this process.
+std::set<int> SocketsAbiertos()
+{
+    std::set<int> sockets;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        const int propio = ::dirfd(d); // the listing's own, closed right after
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.' && std::atoi(e->d_name) != propio)
+                sockets.insert(std::atoi(e->d_name));
+        ::closedir(d);
+    }
+    return sockets;
+}
+
+// The remote port of a TCP socket (0 for anything else).
+int PuertoRemoto(int fd)
+{
+    sockaddr_storage dir{};
+    socklen_t largo = sizeof dir;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
+        return 0;
+    if (dir.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&dir)->sin_port);
+    if (dir.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&dir)->sin6_port);
+    return 0;
+}
+
 } // namespace
 
 QString MotivoSentenciaCortada(int ms)
@@ -148,7 +181,30 @@ LimiteSentencia::LimiteSentencia(const QSqlDatabase& bd, int ms)
 {
     const int socket = SocketServidor(bd);
     if (socket >= 0)
-        id_ = ElGuardian().Vigilar(socket, ms);
+        id_ = ElGuardian().Vigilar([socket] { ::shutdown(socket, SHUT_RDWR); }, ms);
+}
+
+LimiteApertura::LimiteApertura(int puerto, int ms)
+{
+    // The connection's socket does not exist yet: when the time is up, the
+    // sockets opened since now towards the server's port are the opening's.
+    id_ = ElGuardian().Vigilar(
+        [puerto, antes = SocketsAbiertos()] {
+            for (const int fd : SocketsAbiertos())
+                if (!antes.count(fd) && PuertoRemoto(fd) == puerto)
+                    ::shutdown(fd, SHUT_RDWR);
+        },
+        ms);
+}
+
+LimiteApertura::~LimiteApertura()
+{
+    ElGuardian().Soltar(id_);
+}
+
+bool LimiteApertura::Cortada() const
+{
+    return ElGuardian().Cortada(id_);
 }
 
 LimiteSentencia::~LimiteSentencia()

@@ -43,6 +43,23 @@ private:
     std::uint64_t id_ = 0;
 };
 
+// The same for the opening of a server connection on `puerto`: its socket does not
+// exist before, so when `ms` have passed since it was made, every socket the
+// process opened since then towards that port is shut down (the opening waits
+// for the server's answers to the driver's first statements too).
+class LimiteApertura {
+public:
+    LimiteApertura(int puerto, int ms);
+    ~LimiteApertura();
+    LimiteApertura(const LimiteApertura&) = delete;
+    LimiteApertura& operator=(const LimiteApertura&) = delete;
+
+    bool Cortada() const;
+
+private:
+    std::uint64_t id_ = 0;
+};
+
 // The socket of a server connection (-1 for any other connection, or a closed one).
 int SocketServidor(const QSqlDatabase& bd);
 

@@ -362,10 +362,6 @@ Vigia& VigiaAlDia(Servidor servidor)
     return v;
 }
 
-} // namespace
-
-namespace {
-
 clsConexion* ConexionDe(Servidor servidor, bool bMensajes)
 {
     Vigia& v = VigiaAlDia(servidor);
