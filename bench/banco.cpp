@@ -11,6 +11,8 @@
 //    wait is left outside the timing), hanging in the middle of the day (a proxy
 //    that stops forwarding with the desk connected: the sales after the hang, and
 //    the first of them alone); and a sale with a loyalty card;
+//  - a full-screen boleta of five lines beside the same statements replayed and a
+//    one-row commit (bench/banco_full.cpp);
 //  - a product key press on the quick screen, back office up and hung (the
 //    screen's opening timed too);
 //  - the X report's figures with 5,000 and 50,000 sales of the day;
@@ -49,6 +51,8 @@
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
 #include "support/proxy_tcp.h"
+
+#include "banco_full.h"
 
 using namespace teskpos;
 
@@ -498,6 +502,10 @@ int main(int argc, char** argv)
     Ventas("quick sale, back office refusing", Oficina::Rechaza, false, n, desnuda);
     Ventas("quick sale, back office hung", Oficina::Colgada, false, n, desnuda);
     Ventas("quick sale, back office hangs mid-day", Oficina::ColgadaAMedioDia, false, n, desnuda);
+
+    std::printf("\nRecording a full-screen boleta of five lines (%d each; both floors on the copy)\n", n);
+    PonerOficina(Oficina::Arriba);
+    teskpos_banco::BoletaFull("full-screen boleta of 5 lines, back office up", copia, n);
 
     std::printf("\nA product key press on the quick screen\n");
     Teclas("product key, back office up", Oficina::Arriba);
