@@ -322,8 +322,12 @@ ReglaPunto ReglaDeFila(const clsRecordset& rs)
 void ConectarBDCliente(bool bMensaje)
 {
     try {
-        // The shared connection sets the link flags (servidores.h).
-        if (!ConexionServidor(Servidor::Cliente, false) && bMensaje)
+        // The shared connection sets pbClienteEnLinea (servidores.h); a failed
+        // connect marks the link down.
+        if (ConexionServidor(Servidor::Cliente, false))
+            return;
+        Estado().pbClienteFueraLinea = true;
+        if (bMensaje)
             MensajeSinBDCliente();
     } catch (const std::exception&) {
         MensajeSinBDCliente();
@@ -340,8 +344,11 @@ bool ConsultarBDCliente(const QString& sql, const QVariantList& valores, clsReco
         MsgInfo(DBAdmin().UltimoError());
         return false;
     }
-    if (bMensaje)
+    // Unreachable, or lost during the query: told, the link is marked down.
+    if (bMensaje) {
+        Estado().pbClienteFueraLinea = true;
         MensajeSinBDCliente();
+    }
     return false;
 }
 

@@ -55,7 +55,8 @@ void ConectarBDCliente(bool bMensaje);
 
 // A query on the customer database's shared connection (reopened when the server
 // is back). When the customer database cannot be reached, or is lost during the
-// query, it shows kMensajeSinBDCliente (with bMensaje) and no SQL text; a failure
+// query, it shows kMensajeSinBDCliente (with bMensaje, marking the link down:
+// pbClienteFueraLinea) and no SQL text; a failure
 // the server reported shows the data layer's message (its description, " - " and
 // the SQL). False then, with `rs` empty.
 bool ConsultarBDCliente(const QString& sql, const QVariantList& valores, clsRecordset& rs, bool bMensaje);

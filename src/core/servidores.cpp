@@ -334,16 +334,17 @@ clsConexion& Compartida(Servidor servidor)
     return cnn;
 }
 
-// The customer database's link flags follow its shared connection: open after a
-// successful connect (true, false), marked down when it could not be had or was
-// lost (false, true).
+// The customer database's link flags follow its shared connection: open when it is
+// handed out (true, false); not open when it could not be had or was lost (false,
+// the mark as it was: the link is marked down where the cashier is told).
 void MarcarEnlace(Servidor servidor, bool abierta)
 {
     if (servidor != Servidor::Cliente)
         return;
     EstadoPrograma& e = Estado();
     e.pbClienteEnLinea = abierta;
-    e.pbClienteFueraLinea = !abierta;
+    if (abierta)
+        e.pbClienteFueraLinea = false;
 }
 
 const QString& Cadena(Servidor servidor)

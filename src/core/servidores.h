@@ -34,7 +34,8 @@
 //
 // The customer database's link flags (pbClienteEnLinea, pbClienteFueraLinea)
 // follow its shared connection: (true, false) whenever it is handed out open,
-// (false, true) whenever it cannot be had or is lost.
+// pbClienteEnLinea false whenever it cannot be had or is lost (the link is marked
+// down, pbClienteFueraLinea, by the customer database's own calls, puntos.h).
 //
 // The connection strings are the shared state's (psCnnLogistica, psCnnCliente);
 // a change of string is noticed at the next call and starts over.
