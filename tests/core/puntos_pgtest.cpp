@@ -124,7 +124,7 @@ TEST_F(PuntosPg, SaldoDeLaTarjetaPorSitio)
         {"00000008", "2", "-1", 0}, // the card is on site 1 only
         {"00000008", "1", "-1", 0}, // its customer is not of type 1
         {"99999999", "1", "-1", 0},
-        {"00000007", "x", "0", 1},  // the query fails: its message, then "0"
+        {"00000007", "x", "-1", 1}, // the query fails: its message, and no balance (never a made-up 0)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tarjeta) + " on site " + c.sitio);
