@@ -215,27 +215,46 @@ private:
             QString motivo;
             std::optional<QDateTime> reloj;
             Reloj::time_point momento;
-            if (!abierta) {
+            const auto abrir = [&] {
                 if (AbrirConexionServidor(nombre, cadena, kEsperaVigiaSegundos, &motivo))
                     abierta = true;
                 else
                     QSqlDatabase::removeDatabase(nombre);
-            }
+            };
+            // The watcher's own statements wait within the bound too: a server that
+            // hangs while connected is counted down.
+            bool cortada = false;
+            const auto leerReloj = [&](QSqlDatabase& bd) {
+                LimiteSentencia limite(bd);
+                QSqlQuery q(bd);
+                if (q.exec(kSqlReloj) && q.next() && !limite.Cortada()) {
+                    momento = Reloj::now();
+                    const QDateTime leido = QDateTime::fromString(q.value(0).toString(), kPatronReloj);
+                    if (leido.isValid())
+                        reloj = leido;
+                } else {
+                    cortada = limite.Cortada();
+                    motivo = cortada ? MotivoSentenciaCortada() : q.lastError().text().trimmed();
+                }
+            };
+            const bool deAntes = abierta;
+            if (!abierta)
+                abrir();
             std::map<QString, std::optional<QVariant>> respuestas;
             if (abierta) {
                 QSqlDatabase bd = QSqlDatabase::database(nombre, false);
-                // The watcher's own statements wait within the bound too: a server
-                // that hangs while connected is counted down.
-                {
-                    LimiteSentencia limite(bd);
-                    QSqlQuery q(bd);
-                    if (q.exec(kSqlReloj) && q.next() && !limite.Cortada()) {
-                        momento = Reloj::now();
-                        const QDateTime leido = QDateTime::fromString(q.value(0).toString(), kPatronReloj);
-                        if (leido.isValid())
-                            reloj = leido;
-                    } else {
-                        motivo = limite.Cortada() ? MotivoSentenciaCortada() : q.lastError().text().trimmed();
+                leerReloj(bd);
+                if (!reloj && deAntes && !cortada) {
+                    // The connection of an earlier check, dropped by the server since
+                    // (a restart): opened anew and asked again at once, so a server
+                    // that is back does not count as down until the next retry.
+                    bd = QSqlDatabase();
+                    cerrar();
+                    motivo.clear();
+                    abrir();
+                    if (abierta) {
+                        bd = QSqlDatabase::database(nombre, false);
+                        leerReloj(bd);
                     }
                 }
                 if (reloj) {
