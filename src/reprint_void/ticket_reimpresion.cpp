@@ -17,6 +17,7 @@ namespace {
 using namespace formato;
 
 const QString kFin = QStringLiteral("\r\n");
+constexpr int kAnchoTicket = 39;
 const QString kMonto = QStringLiteral("###,###,##0.00");
 const QString kCuenta = QStringLiteral("###,##0.00");
 const QString kRaya = QString(39, QLatin1Char('-'));
@@ -102,10 +103,15 @@ QString TextoReimpresion(const DatosReimpresion& d)
     s += kFin;
 
     s += QStringLiteral("Producto           Cant. Precio SubTot.") + kFin + kRaya + kFin;
+    // Figures wider than their columns take their room from the description, as
+    // on the sale's own ticket.
     for (const LineaVenta& l : d.lineas)
-        s += RellenarDerecha(l.sDescripcion, 18) + QLatin1Char(' ') + CampoMonto(QString::number(l.nCantidad), 4)
-             + QLatin1Char(' ') + CampoMonto(l.nPrecioUnit, kMonto, 6) + QLatin1Char(' ')
-             + CampoMonto(MontoLineaReimpresion(l), kMonto, 7) + kFin;
+        s += TextoYCifras(l.sDescripcion, 18,
+                          QLatin1Char(' ') + CampoMonto(QString::number(l.nCantidad), 4) + QLatin1Char(' ')
+                              + CampoMonto(l.nPrecioUnit, kMonto, 6) + QLatin1Char(' ')
+                              + CampoMonto(MontoLineaReimpresion(l), kMonto, 7),
+                          kAnchoTicket, 8, kFin)
+             + kFin;
     s += kRaya + kFin;
 
     if (bTotales) {
@@ -137,7 +143,9 @@ QString TextoReimpresion(const DatosReimpresion& d)
          + QStringLiteral("  T:") + d.cTurnoCodi + QStringLiteral(" v") + d.sVersion + kFin;
     s += kFin;
     s += Espacios(3) + d.sPie + kFin;
-    return s;
+    // Whatever is too wide for the printer's 39 columns (a long name, the foot's
+    // first line with its indent) is made to fit it.
+    return AjustarLineas(s, kAnchoTicket, kFin);
 }
 
 std::optional<qint64> SaldoPuntosTarjeta(const QString& tarjeta, const QString& idLocal)
@@ -145,16 +153,13 @@ std::optional<qint64> SaldoPuntosTarjeta(const QString& tarjeta, const QString& 
     const QString sitio = idLocal.trimmed();
     if (tarjeta.trimmed().isEmpty() || sitio.isEmpty())
         return std::nullopt;
-    EstadoPrograma& e = Estado();
-    if (!e.pbClienteEnLinea && !e.pbClienteFueraLinea)
-        ConectarBDCliente(true);
-    if (!e.pbClienteEnLinea || !e.pcnnCliente.EstaAbierta())
-        return std::nullopt;
+    // A reprint goes on without the balance: nothing is said when the customer
+    // database cannot be reached.
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(e.pcnnCliente, kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs) || rs.Vacio())
+    if (!ConsultarBDCliente(kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs, false) || rs.Vacio())
         return std::nullopt;
     const QString codigo = NuloACadena(rs[QStringLiteral("Codigo")]);
-    if (!DBAdmin().EjecutarConsulta(e.pcnnCliente, kSqlSaldo, {codigo, sitio}, rs) || rs.Vacio())
+    if (!ConsultarBDCliente(kSqlSaldo, {codigo, sitio}, rs, false) || rs.Vacio())
         return std::nullopt;
     const QString saldo = NuloACadena(rs[QStringLiteral("nPuntCant")]);
     if (saldo.isEmpty())
