@@ -1,10 +1,10 @@
 #include "reprint_void/ventanas_reimpresion.h"
 
 #include "core/tickets_pendientes.h"
+#include "mainwin/ventanas.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/frmReimpresion.h"
 #include "reprint_void/reimpresion.h"
-#include "sales/full/frmCajaRegistradoraFull.h"
 
 namespace teskpos {
 
@@ -23,9 +23,9 @@ void MostrarAnulaTransaccion(QWidget* padre)
 void RegistrarReimpresionAnulacion()
 {
     EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
-    // The full sales screen's "&Imprimir Tickets" and its void kind.
-    EstablecerVentanaReimpresion([](QWidget* padre, const QString& idLocal) { MostrarReimpresion(idLocal, padre); });
-    EstablecerVentanaAnulaTransaccion([](QWidget* padre) { MostrarAnulaTransaccion(padre); });
+    // The quick screen's keys 42 and 45, the full screen's "&Imprimir Tickets" and its void kind.
+    Ventanas().Reimpresion = [](QWidget* padre, const QString& idLocal) { MostrarReimpresion(idLocal, padre); };
+    Ventanas().AnulaTransaccion = [](QWidget* padre) { MostrarAnulaTransaccion(padre); };
 }
 
 } // namespace teskpos

@@ -9,9 +9,11 @@
 #include "core/frmPassword.h"
 #include "core/frmSplash.h"
 #include "core/ini.h"
+#include "core/servicios_arranque.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
+#include "sync/sincronizacion.h"
 
 using namespace teskpos;
 
@@ -60,6 +62,7 @@ TEST_F(Arranque, SinBaseDeDatosTermina)
 
 TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
 {
+    RegistrarSincronizacionAlIniciar(); // start-up's steps of the synchronisation, as the program registers them
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno='03', iCierreCaja=6"));
     ASSERT_TRUE(Main());
     ASSERT_NE(VentanaLoginActual(), nullptr);
@@ -83,6 +86,22 @@ TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
     // A second pass (a turn change) in the same process is not a second copy.
     prueba::Dialogos().Limpiar();
     ASSERT_TRUE(Main());
+    EXPECT_TRUE(VentanaLoginActual()->isVisible());
+}
+
+// The steps registered from above the core run once each at their places: the
+// numbers before the printers and the turn are read, the synchronisation after.
+TEST_F(Arranque, LosPasosRegistradosCorrenEnSuLugar)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno='03'"));
+    Estado().psTurno.clear();
+    QStringList pasos;
+    ServiciosDeArranque().RecuperarNumeracion = [&] { pasos << QStringLiteral("numeracion:") + Estado().psTurno; };
+    ServiciosDeArranque().Sincronizar = [&] { pasos << QStringLiteral("sincronizacion:") + Estado().psTurno; };
+    const bool llego = Main();
+    ServiciosDeArranque() = {};
+    ASSERT_TRUE(llego);
+    EXPECT_EQ(pasos, (QStringList{QStringLiteral("numeracion:"), QStringLiteral("sincronizacion:03")}));
     EXPECT_TRUE(VentanaLoginActual()->isVisible());
 }
 
