@@ -51,14 +51,14 @@ bool CantidadValida(double cantidad, double maxima)
 bool RevisarEntradaVenta(const EntradaVenta& e)
 {
     if (!TarjetaValida(e.sTarjeta))
-        return Falla(kMensajeTarjetaNoValida);
+        return Falla(kMensajeEntradaTarjeta);
     if (!LocalValido(e.sLocal))
-        return Falla(kMensajeLocalNoValido);
+        return Falla(kMensajeEntradaLocal);
     if (!RucValido(e.sRuc))
-        return Falla(kMensajeRucNoValido);
+        return Falla(kMensajeEntradaRuc);
     for (const double cantidad : e.cantidades)
         if (!CantidadValida(cantidad, e.nCantidadMaxima))
-            return Falla(kMensajeCantidadLinea + formato::NumeroATexto(e.nCantidadMaxima) + QStringLiteral("."));
+            return Falla(kMensajeEntradaCantidad + formato::NumeroATexto(e.nCantidadMaxima) + QStringLiteral("."));
     return true;
 }
 

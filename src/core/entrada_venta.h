@@ -5,10 +5,10 @@
 //
 //   value      rule (blanks around it ignored)          message when it fails
 //   ---------  ---------------------------------------  ------------------------------
-//   card       empty, or 1 to 8 digits 0-9              kMensajeTarjetaNoValida
-//   site       empty, "1" or "2"                        kMensajeLocalNoValido
-//   RUC        empty, or 11 digits 0-9                  kMensajeRucNoValido
-//   quantity   a whole number from 0 to the largest     kMensajeCantidadLinea and the
+//   card       empty, or 1 to 8 digits 0-9              kMensajeEntradaTarjeta
+//   site       empty, "1" or "2"                        kMensajeEntradaLocal
+//   RUC        empty, or 11 digits 0-9                  kMensajeEntradaRuc
+//   quantity   a whole number from 0 to the largest     kMensajeEntradaCantidad and the
 //              the screen's box takes (a recording      largest, then "."
 //              that stores a line's absolute quantity
 //              passes that)
@@ -26,10 +26,10 @@
 
 namespace teskpos {
 
-inline const QString kMensajeTarjetaNoValida = QStringLiteral("El Nro. de Tarjeta debe tener sólo dígitos, hasta 8.");
-inline const QString kMensajeLocalNoValido = QStringLiteral("El Local de la tarjeta debe ser 1 o 2.");
-inline const QString kMensajeRucNoValido = QStringLiteral("El RUC debe poseer 11 dígitos");
-inline const QString kMensajeCantidadLinea =
+inline const QString kMensajeEntradaTarjeta = QStringLiteral("El Nro. de Tarjeta debe tener sólo dígitos, hasta 8.");
+inline const QString kMensajeEntradaLocal = QStringLiteral("El Local de la tarjeta debe ser 1 o 2.");
+inline const QString kMensajeEntradaRuc = QStringLiteral("El RUC debe poseer 11 dígitos");
+inline const QString kMensajeEntradaCantidad =
     QStringLiteral("La cantidad de cada artículo debe ser un número entero de 0 a ");
 
 // The largest quantity of a line: the quick screen's box takes three digits; a

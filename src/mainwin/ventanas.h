@@ -39,6 +39,8 @@ struct VentanasPrincipal {
     // Advance sales.
     AbrirVentana VentaFutura;
     AbrirVentana ConsultasCtaCte;
+    // A new customer with a first card (the advance-sale window's "Nuevo Cliente").
+    AbrirVentana ClienteNuevo;
     // Synchronisation with the back office (bDiaAnterior: the earlier day's data).
     std::function<void(bool bDiaAnterior)> Sincronizar;
     // Sends one day of the desk to the back office again (toolbar "Sincronizar").

@@ -20,24 +20,24 @@ TEST(EntradaVenta, CadaValorConLaReglaDeSuCaja)
         EntradaVenta entrada;
         QString mensaje; // "" when it passes
     };
-    const QString cantidadRapida = kMensajeCantidadLinea + QStringLiteral("999.");
+    const QString cantidadRapida = kMensajeEntradaCantidad + QStringLiteral("999.");
     const Caso casos[] = {
         {"todo vacio", {}, {}},
         {"todo bien", {QStringLiteral(" 123 "), QStringLiteral("2 "), QStringLiteral(" 20123456789"), {0, 1, 999}}, {}},
         {"tarjeta de 8", {QStringLiteral("12345678"), {}, {}, {}}, {}},
-        {"tarjeta de 9", {QStringLiteral("123456789"), {}, {}, {}}, kMensajeTarjetaNoValida},
-        {"tarjeta con letras", {QStringLiteral("12A4"), {}, {}, {}}, kMensajeTarjetaNoValida},
-        {"tarjeta con nulo", {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), {}, {}, {}}, kMensajeTarjetaNoValida},
-        {"tarjeta partida", {QStringLiteral("12 34"), {}, {}, {}}, kMensajeTarjetaNoValida},
-        {"tarjeta en digitos anchos", {QStringLiteral("１２３"), {}, {}, {}}, kMensajeTarjetaNoValida},
-        {"local 3", {{}, QStringLiteral("3"), {}, {}}, kMensajeLocalNoValido},
-        {"local 1E400", {{}, QStringLiteral("1E400"), {}, {}}, kMensajeLocalNoValido},
-        {"local x", {{}, QStringLiteral("x"), {}, {}}, kMensajeLocalNoValido},
-        {"local 01", {{}, QStringLiteral("01"), {}, {}}, kMensajeLocalNoValido},
-        {"ruc de 10", {{}, {}, QStringLiteral("2012345678"), {}}, kMensajeRucNoValido},
-        {"ruc de letras", {{}, {}, QStringLiteral("ABCDEFGHIJK"), {}}, kMensajeRucNoValido},
-        {"ruc en digitos anchos", {{}, {}, kAnchos, {}}, kMensajeRucNoValido},
-        {"ruc de diez mil", {{}, {}, QString(10000, QLatin1Char('1')), {}}, kMensajeRucNoValido},
+        {"tarjeta de 9", {QStringLiteral("123456789"), {}, {}, {}}, kMensajeEntradaTarjeta},
+        {"tarjeta con letras", {QStringLiteral("12A4"), {}, {}, {}}, kMensajeEntradaTarjeta},
+        {"tarjeta con nulo", {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), {}, {}, {}}, kMensajeEntradaTarjeta},
+        {"tarjeta partida", {QStringLiteral("12 34"), {}, {}, {}}, kMensajeEntradaTarjeta},
+        {"tarjeta en digitos anchos", {QStringLiteral("１２３"), {}, {}, {}}, kMensajeEntradaTarjeta},
+        {"local 3", {{}, QStringLiteral("3"), {}, {}}, kMensajeEntradaLocal},
+        {"local 1E400", {{}, QStringLiteral("1E400"), {}, {}}, kMensajeEntradaLocal},
+        {"local x", {{}, QStringLiteral("x"), {}, {}}, kMensajeEntradaLocal},
+        {"local 01", {{}, QStringLiteral("01"), {}, {}}, kMensajeEntradaLocal},
+        {"ruc de 10", {{}, {}, QStringLiteral("2012345678"), {}}, kMensajeEntradaRuc},
+        {"ruc de letras", {{}, {}, QStringLiteral("ABCDEFGHIJK"), {}}, kMensajeEntradaRuc},
+        {"ruc en digitos anchos", {{}, {}, kAnchos, {}}, kMensajeEntradaRuc},
+        {"ruc de diez mil", {{}, {}, QString(10000, QLatin1Char('1')), {}}, kMensajeEntradaRuc},
         {"cantidad 1000", {{}, {}, {}, {1, 1000}}, cantidadRapida},
         {"cantidad negativa", {{}, {}, {}, {-1}}, cantidadRapida},
         {"cantidad partida", {{}, {}, {}, {2.5}}, cantidadRapida},
@@ -46,10 +46,10 @@ TEST(EntradaVenta, CadaValorConLaReglaDeSuCaja)
         {"cantidad no numero", {{}, {}, {}, {std::numeric_limits<double>::quiet_NaN()}}, cantidadRapida},
         {"cantidad grande en la full", {{}, {}, {}, {999999999}, kCantidadMaximaFull}, {}},
         {"cantidad 2^63 en la full", {{}, {}, {}, {9223372036854775808.0}, kCantidadMaximaFull},
-         kMensajeCantidadLinea + QStringLiteral("999999999.")},
+         kMensajeEntradaCantidad + QStringLiteral("999999999.")},
         // The first failure in the table's order is the one told.
-        {"tarjeta antes que ruc", {QStringLiteral("X"), QStringLiteral("9"), QStringLiteral("X"), {-1}}, kMensajeTarjetaNoValida},
-        {"local antes que ruc", {{}, QStringLiteral("9"), QStringLiteral("X"), {-1}}, kMensajeLocalNoValido},
+        {"tarjeta antes que ruc", {QStringLiteral("X"), QStringLiteral("9"), QStringLiteral("X"), {-1}}, kMensajeEntradaTarjeta},
+        {"local antes que ruc", {{}, QStringLiteral("9"), QStringLiteral("X"), {-1}}, kMensajeEntradaLocal},
     };
     for (const Caso& c : casos) {
         prueba::Dialogos().Limpiar();

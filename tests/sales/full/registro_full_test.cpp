@@ -1044,19 +1044,19 @@ TEST_F(RegistroFullTest, LoQueUnaCajaRechazaNoSeGraba)
         std::function<void(VentaFull&)> cambio;
         QString mensaje;
     };
-    const QString cantidad = kMensajeCantidadLinea + QStringLiteral("999999999.");
+    const QString cantidad = kMensajeEntradaCantidad + QStringLiteral("999999999.");
     const Caso casos[] = {
-        {"local 1E400", kTipoEfectivo, [](VentaFull& v) { v.txtLocal = QStringLiteral("1E400"); }, kMensajeLocalNoValido},
-        {"local x", kTipoOC, [](VentaFull& v) { v.txtLocal = QStringLiteral("x"); }, kMensajeLocalNoValido},
+        {"local 1E400", kTipoEfectivo, [](VentaFull& v) { v.txtLocal = QStringLiteral("1E400"); }, kMensajeEntradaLocal},
+        {"local x", kTipoOC, [](VentaFull& v) { v.txtLocal = QStringLiteral("x"); }, kMensajeEntradaLocal},
         {"tarjeta A nulo B", kTipoVoucher,
-         [](VentaFull& v) { v.txtTarjeta = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); }, kMensajeTarjetaNoValida},
+         [](VentaFull& v) { v.txtTarjeta = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); }, kMensajeEntradaTarjeta},
         {"tarjeta en la PADV", kTipoPADV, [](VentaFull& v) { v.txtTarjeta = QStringLiteral("123456789"); },
-         kMensajeTarjetaNoValida},
-        {"ruc de letras", kTipoEfectivo, [](VentaFull& v) { v.txtRUC = QStringLiteral("ABCDEFGHIJK"); }, kMensajeRucNoValido},
+         kMensajeEntradaTarjeta},
+        {"ruc de letras", kTipoEfectivo, [](VentaFull& v) { v.txtRUC = QStringLiteral("ABCDEFGHIJK"); }, kMensajeEntradaRuc},
         {"ruc en digitos anchos", kTipoVoucher, [](VentaFull& v) { v.txtRUC = QStringLiteral("２０１２３４５６７８９"); },
-         kMensajeRucNoValido},
+         kMensajeEntradaRuc},
         {"ruc de diez mil", kTipoEfectivo, [](VentaFull& v) { v.txtRUC = QString(10000, QLatin1Char('2')); },
-         kMensajeRucNoValido},
+         kMensajeEntradaRuc},
         {"cantidad 2^63", kTipoEfectivo,
          [](VentaFull& v) { v.gfax.Escribir(0, kColCantidad, QStringLiteral("9223372036854775808")); }, cantidad},
         {"cantidad partida en la O/C", kTipoOC, [](VentaFull& v) { v.gfax.Escribir(0, kColCantidad, QStringLiteral("2.5")); },

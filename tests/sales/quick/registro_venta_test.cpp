@@ -584,17 +584,17 @@ TEST_F(RegistroVentaTest, LoQueUnaCajaRechazaNoSeGraba)
         QString mensaje;
     };
     const Caso casos[] = {
-        {"local 1E400", [](VentaRapida& v) { v.sLocal = QStringLiteral("1E400"); }, kMensajeLocalNoValido},
-        {"local x", [](VentaRapida& v) { v.sLocal = QStringLiteral("x"); }, kMensajeLocalNoValido},
+        {"local 1E400", [](VentaRapida& v) { v.sLocal = QStringLiteral("1E400"); }, kMensajeEntradaLocal},
+        {"local x", [](VentaRapida& v) { v.sLocal = QStringLiteral("x"); }, kMensajeEntradaLocal},
         {"tarjeta A nulo B", [](VentaRapida& v) { v.sTarjeta = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); },
-         kMensajeTarjetaNoValida},
-        {"ruc de letras", [](VentaRapida& v) { v.sRuc = QStringLiteral("ABCDEFGHIJK"); }, kMensajeRucNoValido},
-        {"ruc en digitos anchos", [](VentaRapida& v) { v.sRuc = QStringLiteral("２０１２３４５６７８９"); }, kMensajeRucNoValido},
-        {"ruc de diez mil", [](VentaRapida& v) { v.sRuc = QString(10000, QLatin1Char('2')); }, kMensajeRucNoValido},
+         kMensajeEntradaTarjeta},
+        {"ruc de letras", [](VentaRapida& v) { v.sRuc = QStringLiteral("ABCDEFGHIJK"); }, kMensajeEntradaRuc},
+        {"ruc en digitos anchos", [](VentaRapida& v) { v.sRuc = QStringLiteral("２０１２３４５６７８９"); }, kMensajeEntradaRuc},
+        {"ruc de diez mil", [](VentaRapida& v) { v.sRuc = QString(10000, QLatin1Char('2')); }, kMensajeEntradaRuc},
         {"cantidad enorme", [](VentaRapida& v) { v.lineas[0].nCantidad = std::numeric_limits<qint64>::max(); },
-         kMensajeCantidadLinea + QStringLiteral("999.")},
+         kMensajeEntradaCantidad + QStringLiteral("999.")},
         {"cantidad de cuatro cifras", [](VentaRapida& v) { v.lineas[0].nCantidad = 1000; },
-         kMensajeCantidadLinea + QStringLiteral("999.")},
+         kMensajeEntradaCantidad + QStringLiteral("999.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
