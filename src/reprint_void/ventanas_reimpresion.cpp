@@ -2,6 +2,7 @@
 
 #include "core/tickets_pendientes.h"
 #include "mainwin/ventanas.h"
+#include "reprint_void/anulacion.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/frmReimpresion.h"
 #include "reprint_void/reimpresion.h"
@@ -23,6 +24,8 @@ void MostrarAnulaTransaccion(QWidget* padre)
 void RegistrarReimpresionAnulacion()
 {
     EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    // What a void owes the servers after its commit.
+    RegistrarTrabajosAnulacion();
     // The quick screen's keys 42 and 45, the full screen's "&Imprimir Tickets" and its void kind.
     Ventanas().Reimpresion = [](QWidget* padre, const QString& idLocal) { MostrarReimpresion(idLocal, padre); };
     Ventanas().AnulaTransaccion = [](QWidget* padre) { MostrarAnulaTransaccion(padre); };

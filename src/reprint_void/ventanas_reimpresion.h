@@ -20,8 +20,9 @@ void MostrarReimpresion(const QString& idLocal, QWidget* padre);
 void MostrarAnulaTransaccion(QWidget* padre);
 
 // Start-up: a ticket a stop kept from printing is offered for reprint when it is
-// announced (tickets_pendientes.h); the sales screens open these windows through
-// the registered entries (mainwin/ventanas.h).
+// announced (tickets_pendientes.h); the works a void owes the servers are
+// registered; the sales screens open these windows through the registered
+// entries (mainwin/ventanas.h).
 void RegistrarReimpresionAnulacion();
 
 } // namespace teskpos

@@ -206,6 +206,7 @@ void AbrirCajaFullConTraspaso(const TraspasoVentaFull& traspaso)
 void RegistrarCajaFull()
 {
     EstablecerRegistroFull(RegistrarOperacionFull);
+    RegistrarDocumentoLiquidacionPendiente();
     Ventanas().CajaFull = [](QWidget* padre) { MostrarCajaRegistradoraFull(padre); };
     EstablecerPantallaFull([](const TraspasoVentaFull& t) { AbrirCajaFullConTraspaso(t); });
 }
