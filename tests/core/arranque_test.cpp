@@ -143,6 +143,35 @@ TEST_F(Arranque, ImpresorasYTurnoDeUnaSolaFila)
     EXPECT_EQ(e.psTurno, QStringLiteral("02"));
 }
 
+// A row kept with mode 0 for a raw destination (a path or a share, which has no
+// printer object) prints raw all the same; an installed printer keeps its mode.
+TEST_F(Arranque, UnaRutaDirectaGuardadaConModoCeroImprimeDirecto)
+{
+    struct Caso {
+        const char* impresora1;
+        const char* impresora2;
+        short modo1;
+        short modo2;
+    };
+    const Caso casos[] = {
+        {"/dev/usb/lp0", "EPSON TM", 1, 0},
+        {"EPSON TM", "\\\\caja2\\tickets", 0, 1},
+        {"/srv/spool/", "/dev/ttyS0", 1, 1},
+        {"EPSON TM", "STAR TSP", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.impresora1 + std::string("/") + c.impresora2);
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET sImpresora='%1', sImpresoraAlterna='%2', "
+                                        "nFlagCortaPapel=0, nFlagCortaPapelALT=0")
+                             .arg(QString::fromLatin1(c.impresora1), QString::fromLatin1(c.impresora2)));
+        LeerConfiguracionImpresoras();
+        EXPECT_EQ(Estado().kPAR_IMPRESORA, QString::fromLatin1(c.impresora1));
+        EXPECT_EQ(Estado().kPAR_IMPRESORA_ALTERNA, QString::fromLatin1(c.impresora2));
+        EXPECT_EQ(Estado().pnFlagCortaPapel, c.modo1);
+        EXPECT_EQ(Estado().pnFlagCortaPapelALT, c.modo2);
+    }
+}
+
 TEST_F(Arranque, DosFilasDejanLasImpresorasComoEstabanYElTurnoVacio)
 {
     Estado().kPAR_IMPRESORA = QStringLiteral("ANTERIOR");
