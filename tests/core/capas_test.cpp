@@ -75,7 +75,11 @@ TEST(Capas, NingunaInclusionCruzaLasCapas)
             continue;
         }
         const bool ventasEntreSi = desde.startsWith(QStringLiteral("sales/")) && hacia.startsWith(QStringLiteral("sales/"));
-        if (EsVentana(i.incluido) && !permitidas.contains(i.incluido) && !ventasEntreSi)
+        // The advance-sale window's tabs (payments, notes, liquidation) are pieces
+        // of that one window, which hands itself to the tabs registered in it.
+        const bool pestanaDeVentaFutura = desde.startsWith(QStringLiteral("advance_sales/"))
+                                          && i.incluido == QLatin1String("advance_sales/invoicing/frmCajaFacturacionPagos.h");
+        if (EsVentana(i.incluido) && !permitidas.contains(i.incluido) && !ventasEntreSi && !pestanaDeVentaFutura)
             cruces << linea;
     }
     EXPECT_TRUE(cruces.isEmpty()) << cruces.join(QLatin1Char('\n')).toStdString();
