@@ -51,6 +51,12 @@ bool EsVenta(const QString& sTipoDoc)
     return sTipoDoc == kDocFactura || sTipoDoc == kDocBoleta;
 }
 
+// Payments on account: the back office keeps every desk's payments of a series.
+bool EsPagoACuenta(const QString& sTipoDoc)
+{
+    return sTipoDoc == kDocPADE || sTipoDoc == kDocPADV;
+}
+
 qint64 Entero(const QVariant& valor)
 {
     return static_cast<qint64>(std::llround(formato::Val(NuloACadena(valor))));
@@ -113,8 +119,9 @@ RevisionNumero RevisarNumeroFull(const QString& sTipoDoc, qint64 candidato, qint
             r.nNumero = maximo + 1;
         return r;
     }
-    if (maximoLocal > 0 && candidato <= maximoLocal) {
-        r.nNumero = maximoLocal + 1;
+    const qint64 maximo = EsPagoACuenta(sTipoDoc) ? std::max(maximoLogistica, maximoLocal) : maximoLocal;
+    if (maximo > 0 && candidato <= maximo) {
+        r.nNumero = maximo + 1;
         r.bAnunciar = true;
     }
     return r;

@@ -16,8 +16,10 @@
 // the desk's kind (venta01, the highest number above 0), the candidate rises
 // above the larger of that number and the desk's own highest number of the kind
 // (Operacion), silently. Otherwise, and always for the parallel kinds, the desk's
-// own highest number of the kind (Operacion or OperacionParalela) counts: a
-// candidate that does not follow it is raised to that number plus one; the
+// own highest number of the kind (Operacion or OperacionParalela) counts - for a
+// payment on account ('12', '13') the larger of it and the back office's highest
+// number of the series (every desk's payments): a candidate that does not follow
+// it is raised to that number plus one; the
 // correction is written to "Error_Full_1" + kind + candidate + ".log" in the
 // program's Temp folder ("Codigo generado <c>", CR, "Nuevo Codigo <n>", CR, date
 // and time) and announced with "Ocurrio un error en la numeración, se asignará el
@@ -45,8 +47,9 @@ inline const QString kDocLIQPAD = QStringLiteral("14");
 QString SeriePrimerUso(const QString& sTipoDoc, const QString& sCaja);
 
 // The check of a candidate (see above). `maximoLogistica` is 0 when the back
-// office knows no document of the kind (or cannot be asked); `maximoLocal` 0 when
-// the desk has none.
+// office knows no document of the kind (or cannot be asked; for a payment on
+// account, the highest payment number of its series); `maximoLocal` 0 when the
+// desk has none.
 struct RevisionNumero {
     qint64 nNumero = 0;       // the number to use
     bool bAnunciar = false;   // a correction by the desk's own documents
