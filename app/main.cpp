@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "advance_sales/payments/registro.h"
 #include "core/arranque.h"
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();
     teskpos::RegistrarReimpresionAnulacion();
+    teskpos::RegistrarPagosCuenta();
     return teskpos::EjecutarPrograma(app);
 }

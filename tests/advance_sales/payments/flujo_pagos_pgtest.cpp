@@ -1,0 +1,209 @@
+// The payments tab driven by keys as a cashier would: a pending FADE picked, part
+// paid in dollars by card, the rest in soles, the balance at 0.00, and
+// "Cancelado" in the current-account window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "advance_sales/payments/PestanaPagosCuenta.h"
+#include "advance_sales/payments/fixtura_pagos.h"
+#include "advance_sales/payments/frmConsCtaCteCliente.h"
+#include "advance_sales/payments/frmAnularTransaccionCtaCte.h"
+#include "advance_sales/payments/frmDocumentosPendientes.h"
+#include "advance_sales/payments/registro.h"
+#include "mainwin/ventanas.h"
+#include "support/ventanas_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class FlujoPagosPg : public prueba::PagosPg {
+protected:
+    template <class T>
+    T* Hijo(QWidget& w, const char* nombre)
+    {
+        T* hijo = w.findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(hijo, nullptr) << nombre;
+        return hijo;
+    }
+    // "..." from the keyboard, and Enter on the first document of the picker.
+    void ElegirDocumento(PestanaPagosCuenta& tab)
+    {
+        prueba::RespuestaModal<frmDocumentosPendientesPago> picker([](frmDocumentosPendientesPago& w) {
+            QTest::keyClick(w.findChild<QTableWidget*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
+        });
+        QPushButton* buscar = Hijo<QPushButton>(tab, "cmdBuscarDocumento");
+        buscar->setFocus();
+        QTest::keyClick(buscar, Qt::Key_Space);
+        EXPECT_TRUE(picker.Atendida());
+    }
+    // Types the first letters of an item into a list, as a cashier does it: after
+    // a pause, so that the list does not take them for the rest of an earlier search.
+    void Teclear(QComboBox* lista, const QString& letras)
+    {
+        lista->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(lista, letras);
+    }
+    // "&Grabar" by its key, Alt+G, once the tab's window is active again (the
+    // button is pressed a moment after the key, as on screen).
+    void Grabar(PestanaPagosCuenta& tab)
+    {
+        tab.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+        QSignalSpy pulsado(Hijo<QPushButton>(tab, "cmdBoton3"), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &tab, Qt::Key_G, Qt::AltModifier);
+        ASSERT_TRUE(pulsado.wait(3000));
+    }
+};
+
+TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
+{
+    AccesoSupervisor acceso;
+    PestanaPagosCuenta tab(acceso);
+    tab.LlenarCombos();
+    tab.OcultarDatosPago();
+    tab.show();
+    tab.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+
+    // Right after the load no currency is chosen: the amount boxes take no key.
+    QTest::keyClick(Hijo<QLineEdit>(tab, "txtMontoSoles"), Qt::Key_5);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSeleccioneMoneda});
+    EXPECT_TRUE(Hijo<QLineEdit>(tab, "txtMontoSoles")->text().isEmpty());
+    // No document type: no picker.
+    prueba::Dialogos().Limpiar();
+    QTest::keyClick(Hijo<QPushButton>(tab, "cmdBuscarDocumento"), Qt::Key_Space);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSeleccioneTipo});
+
+    QComboBox* tipo = Hijo<QComboBox>(tab, "cboTipoDocumento1");
+    tipo->setFocus();
+    QTest::keyClick(tipo, Qt::Key_Down);
+    ASSERT_EQ(tipo->currentText(), kFADE);
+    ElegirDocumento(tab);
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblNroDocumento2")->text(), QStringLiteral("000126"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("840.00"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("224.48"));
+    EXPECT_FALSE(tipo->isEnabled());
+
+    // Part in dollars, by card.
+    QComboBox* forma = Hijo<QComboBox>(tab, "dcbFormaPago");
+    Teclear(forma, QStringLiteral("T"));
+    ASSERT_EQ(forma->currentData().toString(), kFormaTarjeta);
+    EXPECT_TRUE(Hijo<QComboBox>(tab, "dcbTarjeta")->isVisible());
+    EXPECT_FALSE(Hijo<QComboBox>(tab, "dcbBanco")->isVisible());
+    QComboBox* tarjeta = Hijo<QComboBox>(tab, "dcbTarjeta");
+    Teclear(tarjeta, QStringLiteral("V"));
+    ASSERT_EQ(tarjeta->currentText(), QStringLiteral("VISA"));
+    QComboBox* moneda = Hijo<QComboBox>(tab, "cboMoneda1");
+    moneda->setFocus();
+    QTest::keyClick(moneda, Qt::Key_Down);
+    ASSERT_EQ(moneda->currentText(), kMonedaDolares);
+    EXPECT_FALSE(Hijo<QLineEdit>(tab, "txtMontoSoles")->isEnabled());
+    QTest::keyClicks(Hijo<QLineEdit>(tab, "txtMontoDolares"), QStringLiteral("100.00"));
+    EXPECT_EQ(Hijo<QLineEdit>(tab, "txtMontoSoles")->text(), QStringLiteral("374.20"));
+    prueba::Dialogos().Limpiar();
+    Grabar(tab);
+    ASSERT_TRUE(tab.UltimoPago().bGrabado) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tab.UltimoPago().sSerie, QStringLiteral("PV1"));
+    EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("US$ 100.00")));
+    EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("  Saldo x pagar (S/)            465.80")));
+    // The tab is cleared for the next payment, its type kept, soles chosen.
+    EXPECT_TRUE(Hijo<QLabel>(tab, "lblNroDocumento2")->text().isEmpty());
+    EXPECT_TRUE(tipo->isEnabled());
+    EXPECT_EQ(moneda->currentText(), kMonedaSoles);
+
+    // The rest in soles, in cash.
+    ElegirDocumento(tab);
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("465.80"));
+    ASSERT_EQ(Hijo<QTableWidget>(tab, "dgdPagos")->rowCount(), 1);
+    EXPECT_EQ(Hijo<QTableWidget>(tab, "dgdPagos")->item(0, 4)->text(), QStringLiteral("VISA"));
+    Teclear(forma, QStringLiteral("E"));
+    ASSERT_EQ(forma->currentData().toString(), kFormaEfectivo);
+    EXPECT_FALSE(Hijo<QComboBox>(tab, "dcbTarjeta")->isVisible());
+    QTest::keyClicks(Hijo<QLineEdit>(tab, "txtMontoSoles"), QStringLiteral("465.81"));
+    Grabar(tab);
+    EXPECT_FALSE(tab.UltimoPago().bGrabado);
+    EXPECT_EQ(prueba::Dialogos().Mensajes().last(), kMensajeMontoMayorSaldo);
+    EXPECT_TRUE(Hijo<QLineEdit>(tab, "txtMontoSoles")->hasFocus());
+    QTest::keyClick(Hijo<QLineEdit>(tab, "txtMontoSoles"), Qt::Key_Backspace);
+    QTest::keyClicks(Hijo<QLineEdit>(tab, "txtMontoSoles"), QStringLiteral("0"));
+    Grabar(tab);
+    ASSERT_TRUE(tab.UltimoPago().bGrabado);
+    EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("  Saldo x pagar (S/)              0.00")));
+
+    // Nothing left in soles; the factura's detraction is what it still owes.
+    ElegirDocumento(tab);
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Hijo<QTableWidget>(tab, "dgdPagos")->rowCount(), 2);
+    EXPECT_TRUE(Hijo<QLabel>(tab, "lblDetraccion")->isVisible());
+    EXPECT_TRUE(Hijo<QPushButton>(tab, "cmdActualizarDetracc")->isVisible());
+    EXPECT_EQ(Trabajos(2).size(), 2);
+
+    // The current-account window from the main window's entry.
+    RegistrarPagosCuenta();
+    QString estado;
+    QString pagado;
+    prueba::RespuestaModal<frmConsCtaCteCliente> consulta([&](frmConsCtaCteCliente& w) {
+        QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("txtFiltro")), QStringLiteral("quispe"));
+        QTreeWidget* arbol = w.Grilla();
+        if (arbol->topLevelItemCount() == 1 && arbol->topLevelItem(0)->childCount() == 1) {
+            estado = arbol->topLevelItem(0)->child(0)->text(kColumnaEstadoCtaCte);
+            pagado = arbol->topLevelItem(0)->child(0)->text(17);
+        }
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    Ventanas().ConsultasCtaCte(&tab);
+    EXPECT_TRUE(consulta.Atendida());
+    EXPECT_EQ(estado, kEstadoCancelado);
+    EXPECT_EQ(pagado, QStringLiteral("840.00"));
+    Ventanas().ConsultasCtaCte = nullptr;
+}
+
+// "Anular Pago" from the tab: no row chosen says so; a chosen payment is voided
+// through the void dialog and the document is read again from the back office.
+TEST_F(FlujoPagosPg, AnularUnPagoDesdeLaPestana)
+{
+    ASSERT_TRUE(Pagar(prueba::EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaEfectivo,
+                                        kMonedaDolares, QStringLiteral("20.50")))
+                    .bGrabado);
+    AccesoSupervisor acceso;
+    PestanaPagosCuenta tab(acceso);
+    tab.LlenarCombos();
+    tab.OcultarDatosPago();
+    tab.show();
+    prueba::Dialogos().Limpiar();
+    tab.cmdAnularTransaccionPag_Click();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSeleccionePago});
+
+    tab.CargarPagos_DesdeLiq(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("100.00"));
+    QTableWidget* pagos = Hijo<QTableWidget>(tab, "dgdPagos");
+    ASSERT_EQ(pagos->rowCount(), 1);
+    pagos->setCurrentCell(0, 0);
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderEnter();
+    prueba::Supervisor supervisor(true);
+    prueba::RespuestaModal<frmAnularTransaccionCtaCte> anular([](frmAnularTransaccionCtaCte& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    });
+    tab.cmdAnularTransaccionPag_Click();
+    EXPECT_TRUE(anular.Atendida());
+    EXPECT_EQ(supervisor.Vistas(), 1);
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos WHERE FechaAnulacion IS NOT NULL")), QStringLiteral("1"));
+    // Read again: no live payment, the whole balance back.
+    EXPECT_EQ(pagos->rowCount(), 0);
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("120.50"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("450.91"));
+}
+
+} // namespace
