@@ -32,9 +32,6 @@ namespace {
 // ---- desk
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
 const QString kSqlSerie = QStringLiteral("SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?");
-const QString kSqlAnterior = QStringLiteral(
-    "SELECT dOperFech, nTarjNumb, nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, sGlosa"
-    " FROM OperacionParalela WHERE cOperCode = ?");
 const QString kSqlParalela = QStringLiteral(
     " INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, nTarjNumb,"
     " nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, nVueltoSoles, sGlosa,"
@@ -313,26 +310,6 @@ struct Pago {
     QString sFecha;
 };
 
-enum class Paso { Hecho, Fallo };
-
-// The PADV recorded just before is this one: the same minute, customer, currency,
-// amounts and cash (a second press of the same payment).
-std::optional<bool> EsRepetido(const Pago& p, qint64 cOperCode)
-{
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAnterior, {cOperCode - 1}, rs))
-        return std::nullopt;
-    if (rs.Vacio())
-        return false;
-    const auto centimos = [&rs](const char* nombre) { return Centimos(Numero(rs[QString::fromLatin1(nombre)])); };
-    return NuloACadena(rs[QStringLiteral("dOperFech")]).left(16) == p.sFecha.left(16)
-           && NuloACadena(rs[QStringLiteral("nTarjNumb")]) == p.sTarjeta
-           && rs[QStringLiteral("nMoneda")].toInt() == (p.bSoles ? 1 : 2)
-           && centimos("nMontoSoles") == Centimos(p.montoSoles) && centimos("nMontoDolares") == Centimos(p.montoDolares)
-           && centimos("nEfectivoSoles") == Centimos(p.bSoles ? p.monto : 0.0)
-           && NuloACadena(rs[QStringLiteral("sGlosa")]).isEmpty();
-}
-
 QString MensajeErrorServidor(const FalloServidor& f)
 {
     return QStringLiteral("No se pudo registrar el pago en la oficina central: ") + f.sMotivo;
@@ -420,15 +397,6 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
     if (!db.EjecutarConsulta(local, kSqlMaximoParalela, rs))
         return r;
     const qint64 cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs[QStringLiteral("maximo")]))) + 1;
-    if (p.iTipo == 23) {
-        const std::optional<bool> repetido = EsRepetido(p, cOperCode);
-        if (!repetido)
-            return r;
-        if (*repetido) {
-            Mensaje(kMensajeOperacionRepetida);
-            return r;
-        }
-    }
     if (!db.EjecutarConsulta(local, kSqlSerie, {p.sTipoDoc}, rs))
         return r;
     const QString serie = rs.Vacio() ? SeriePrimerUso(p.sTipoDoc, e.psCaja) : NuloACadena(rs[QStringLiteral("cSerieDoc")]);

@@ -127,6 +127,22 @@ TEST_F(RegistroPagoPg, ElSaldoExactoCancelaElDocumento)
               QStringLiteral("0"));
 }
 
+// Two card slips of the same amount on one document, in the same minute, are two
+// payments.
+TEST_F(RegistroPagoPg, DosVouchersIgualesSonDosPagos)
+{
+    for (int i = 0; i < 2; ++i) {
+        EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaTarjeta,
+                                  kMonedaDolares, QStringLiteral("20.00"));
+        e.cCodTarjeta = QStringLiteral("001");
+        e.dcbTarjeta = QStringLiteral("VISA");
+        EXPECT_TRUE(Pagar(e).bGrabado) << i;
+    }
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT NroDocPago, NroItem FROM pagos ORDER BY IDPAGO")),
+              (QStringList{QStringLiteral("000001|1"), QStringLiteral("000002|2")}));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
 // The back office's balance decides, not what the tab showed: a payment another
 // desk recorded meanwhile makes this one too large, and nothing is written.
 TEST_F(RegistroPagoPg, ElSaldoDeLaOficinaCentralSeRevisaAlGrabar)
