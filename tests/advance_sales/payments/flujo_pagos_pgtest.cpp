@@ -206,4 +206,67 @@ TEST_F(FlujoPagosPg, AnularUnPagoDesdeLaPestana)
     EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("450.91"));
 }
 
+// The detraction deposit on the tab: the bank of the detraction fills and locks
+// the account and the factura's detraction amount, in soles; the deposit is
+// recorded as the detraction's payment. Cash afterwards hides every detail field
+// and the mark, empties the amounts and the account and unlocks the amount.
+TEST_F(FlujoPagosPg, ElDepositoDeDetraccionEnLaPestana)
+{
+    AccesoSupervisor acceso;
+    PestanaPagosCuenta tab(acceso);
+    tab.LlenarCombos();
+    tab.show();
+    tab.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    QComboBox* tipo = Hijo<QComboBox>(tab, "cboTipoDocumento1");
+    tipo->setFocus();
+    QTest::keyClick(tipo, Qt::Key_Down);
+    ElegirDocumento(tab);
+
+    QComboBox* forma = Hijo<QComboBox>(tab, "dcbFormaPago");
+    Teclear(forma, QStringLiteral("D"));
+    ASSERT_EQ(forma->currentData().toString(), kFormaDeposito);
+    EXPECT_TRUE(Hijo<QComboBox>(tab, "dcbBanco")->isVisible());
+    EXPECT_TRUE(Hijo<QLineEdit>(tab, "txtNroCuenta")->isVisible());
+    EXPECT_TRUE(Hijo<QLineEdit>(tab, "txtNroOperacion")->isVisible());
+    EXPECT_FALSE(Hijo<QLineEdit>(tab, "txtNroDepositoDetraccion")->isVisible());
+    EXPECT_FALSE(Hijo<QCheckBox>(tab, "chkEsDetraccion")->isVisible());
+    QComboBox* moneda = Hijo<QComboBox>(tab, "cboMoneda1");
+    moneda->setFocus();
+    QTest::keyClick(moneda, Qt::Key_Down);
+    ASSERT_EQ(moneda->currentText(), kMonedaDolares);
+
+    Teclear(Hijo<QComboBox>(tab, "dcbBanco"), QStringLiteral("BANCO"));
+    ASSERT_EQ(Hijo<QComboBox>(tab, "dcbBanco")->currentData().toString(), kBancoDetraccion);
+    QLineEdit* cuenta = Hijo<QLineEdit>(tab, "txtNroCuenta");
+    QLineEdit* soles = Hijo<QLineEdit>(tab, "txtMontoSoles");
+    EXPECT_TRUE(Hijo<QCheckBox>(tab, "chkEsDetraccion")->isVisible());
+    EXPECT_EQ(cuenta->text(), QStringLiteral("00-068-123456"));
+    EXPECT_TRUE(cuenta->isReadOnly());
+    EXPECT_EQ(moneda->currentText(), kMonedaSoles);
+    EXPECT_EQ(soles->text(), QStringLiteral("100.8"));
+    EXPECT_TRUE(soles->isReadOnly());
+    EXPECT_EQ(Hijo<QLineEdit>(tab, "txtMontoDolares")->text(), QStringLiteral("26.94"));
+    QTest::keyClicks(Hijo<QLineEdit>(tab, "txtNroOperacion"), QStringLiteral("778899"));
+    Grabar(tab);
+    ASSERT_TRUE(tab.UltimoPago().bGrabado) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT Monto::text, IdBanco, bEsPagoDetraccion FROM pagos")),
+              QStringList{QStringLiteral("100.80|02|1")});
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT Estado FROM Detraccion")), QStringLiteral("C"));
+
+    // The frame after a detraction deposit, then cash.
+    ElegirDocumento(tab);
+    Teclear(forma, QStringLiteral("D"));
+    Teclear(Hijo<QComboBox>(tab, "dcbBanco"), QStringLiteral("BANCO"));
+    EXPECT_EQ(soles->text(), QStringLiteral("0")); // paid: not offered again
+    Teclear(forma, QStringLiteral("E"));
+    for (const char* campo : {"dcbBanco", "txtNroCuenta", "txtNroOperacion", "dcbTarjeta", "txtNroCertificadoRetencion"})
+        EXPECT_FALSE(tab.findChild<QWidget*>(QString::fromLatin1(campo))->isVisible()) << campo;
+    EXPECT_FALSE(Hijo<QCheckBox>(tab, "chkEsDetraccion")->isVisible());
+    EXPECT_TRUE(soles->text().isEmpty());
+    EXPECT_TRUE(Hijo<QLineEdit>(tab, "txtMontoDolares")->text().isEmpty());
+    EXPECT_TRUE(cuenta->text().isEmpty());
+    EXPECT_FALSE(soles->isReadOnly());
+}
+
 } // namespace
