@@ -450,7 +450,7 @@ void PestanaPagosCuenta::dcbFormaPago_Change()
     DatosDeposito deposito;
     if (codigo == kFormaDeposito && Codigo(dcbBanco_) == kBancoDetraccion) {
         CursorEspera espera;
-        deposito = LeerDatosDeposito(P.P_cSerieDoc, P.P_NroDoc);
+        deposito = LeerDatosDeposito(P.P_TipoDoc, P.P_cSerieDoc, P.P_NroDoc);
     }
     if (const std::optional<EfectoFormaPago> efecto = ElegirFormaPago(codigo, Codigo(dcbBanco_), deposito))
         Aplicar(*efecto);
@@ -461,7 +461,7 @@ void PestanaPagosCuenta::dcbBanco_Click()
     DatosDeposito deposito;
     if (Codigo(dcbBanco_) == kBancoDetraccion) {
         CursorEspera espera;
-        deposito = LeerDatosDeposito(P.P_cSerieDoc, P.P_NroDoc);
+        deposito = LeerDatosDeposito(P.P_TipoDoc, P.P_cSerieDoc, P.P_NroDoc);
     }
     Aplicar(ElegirBanco(Codigo(dcbBanco_), deposito));
 }

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "advance_sales/payments/cuenta_detraccion.h"
+#include "advance_sales/invoicing/detraccion.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -214,11 +214,17 @@ std::optional<bool> TieneDetraccionPendiente(const QString& serieDoc, const QStr
     return d->bExiste && d->Estado == QLatin1String("P");
 }
 
-DatosDeposito LeerDatosDeposito(const QString& serieDoc, const QString& nroDoc)
+DatosDeposito LeerDatosDeposito(const QString& tipoDoc, const QString& serieDoc, const QString& nroDoc)
 {
     DatosDeposito d;
-    d.cuenta = CuentaDetraccionPagos();
-    if (const std::optional<DetraccionDocumento> det = ObtenerMontoDetraccion(serieDoc, nroDoc))
+    bool bLeida = false;
+    const QString cuenta = ObtenerCuentaDetraccion(&bLeida);
+    if (bLeida)
+        d.cuenta = cuenta;
+    // Only a factura owes a detraction (a boleta may share its series and number).
+    if (tipoDoc.trimmed() != QLatin1String("01"))
+        d.monto = 0.0;
+    else if (const std::optional<DetraccionDocumento> det = ObtenerMontoDetraccion(serieDoc, nroDoc))
         d.monto = det->bExiste && det->Estado == QLatin1String("P") ? det->MontoDetracc : 0.0;
     return d;
 }

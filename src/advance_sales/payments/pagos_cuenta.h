@@ -202,10 +202,10 @@ struct DatosDeposito {
 };
 
 // The figures of the detraction deposit, read from the back office: the
-// detraction account, and the document's detraction amount while it is pending
-// (0 once it is paid, or when the document has none: a paid detraction is not
-// offered again).
-DatosDeposito LeerDatosDeposito(const QString& serieDoc, const QString& nroDoc);
+// detraction account (the invoicing's lookup), and the document's detraction
+// amount while it is pending (0 once it is paid, or when the document has none -
+// a boleta never has one: a paid detraction is not offered again).
+DatosDeposito LeerDatosDeposito(const QString& tipoDoc, const QString& serieDoc, const QString& nroDoc);
 
 // A document's detraction row.
 struct DetraccionDocumento {

@@ -383,6 +383,11 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
         return r;
     }
     if (en.bEsDetraccion) {
+        // Only a factura owes a detraction (a boleta may share its series and number).
+        if (tipoDoc != QLatin1String("01")) {
+            Mensaje(kMensajeDetraccionNoPendiente);
+            return r;
+        }
         if (!db.EjecutarConsulta(*servidor, kSqlDetraccionPendiente, {en.documento.P_cSerieDoc.trimmed(),
                                                                       en.lblNroDocumento2.trimmed()},
                                  rs))
@@ -403,8 +408,7 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
     if (!db.EjecutarConsulta(*servidor, kSqlMaximoSerie, {serie}, rs))
         return r;
     const qint64 maximoServidor = rs.Vacio() ? 0 : rs[QStringLiteral("maximo")].toLongLong();
-    const std::optional<NumeroDocumento> documento =
-        NumerarDocumento(p.sTipoDoc, e.psCaja, maximoServidor, cOperCode, e.psUsuario);
+    const std::optional<NumeroDocumento> documento = NumerarDocumentoAnticipo(p.sTipoDoc, e.psCaja, maximoServidor);
     if (!documento)
         return r;
 

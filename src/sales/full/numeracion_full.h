@@ -16,10 +16,8 @@
 // the desk's kind (venta01, the highest number above 0), the candidate rises
 // above the larger of that number and the desk's own highest number of the kind
 // (Operacion), silently. Otherwise, and always for the parallel kinds, the desk's
-// own highest number of the kind (Operacion or OperacionParalela) counts - for a
-// payment on account ('12', '13') the larger of it and the back office's highest
-// number of the series (every desk's payments): a candidate that does not follow
-// it is raised to that number plus one; the
+// own highest number of the kind (Operacion or OperacionParalela) counts: a
+// candidate that does not follow it is raised to that number plus one; the
 // correction is written to "Error_Full_1" + kind + candidate + ".log" in the
 // program's Temp folder ("Codigo generado <c>", CR, "Nuevo Codigo <n>", CR, date
 // and time) and announced with "Ocurrio un error en la numeración, se asignará el
@@ -47,9 +45,8 @@ inline const QString kDocLIQPAD = QStringLiteral("14");
 QString SeriePrimerUso(const QString& sTipoDoc, const QString& sCaja);
 
 // The check of a candidate (see above). `maximoLogistica` is 0 when the back
-// office knows no document of the kind (or cannot be asked; for a payment on
-// account, the highest payment number of its series); `maximoLocal` 0 when the
-// desk has none.
+// office knows no document of the kind (or cannot be asked); `maximoLocal` 0 when
+// the desk has none.
 struct RevisionNumero {
     qint64 nNumero = 0;       // the number to use
     bool bAnunciar = false;   // a correction by the desk's own documents
@@ -74,6 +71,20 @@ std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const Q
 
 // After the commit of a corrected document: the conflict file and the message.
 void AnunciarCorreccionNumero(const NumeroDocumento& documento);
+
+// The advance documents of the advance-sale window (FADE in kind '01', BADE in
+// '02') take their numbers from the same counters, and so do its payments on
+// account (PADE '12', PADV '13'). Their check differs: the back office's highest
+// number (of the kind over every desk and series in venta01; of the payment's
+// series in pagos) and the desk's own highest (Operacion; OperacionParalela for a
+// payment) both count, and a candidate that does not
+// follow the larger is raised above it with the conflict file and message. A
+// counter ahead of both keeps its number: a number it passed may belong to a
+// document the desk still owes the back office. The counter's operation code and
+// cashier are left as they were.
+RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, qint64 maximoLocal);
+std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc, const QString& sCaja,
+                                                        qint64 maximoLogistica);
 
 // The back office's highest factura or boleta number of the desk: from the read
 // PrepararVentaFull asked for, else on the shared connection now. 0 when it knows

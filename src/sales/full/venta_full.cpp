@@ -197,35 +197,41 @@ void EstablecerSoles(VentaFull& v, const QString& texto)
     CalculaEfectivo(v);
 }
 
+TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ)
+{
+    TotalesLineas t;
+    for (int f = 0; f < gfax.Filas(); ++f) {
+        QString q = TextoCelda(gfax.Celda(f, kColCantidad), QStringLiteral("1.00"), kCero);
+        QString p = TextoCelda(gfax.Celda(f, kColPrecio), kCero, kCero);
+        QString k = TextoCelda(gfax.Celda(f, kColPorcentaje), kCero, kCero);
+        for (QString* texto : {&q, &p, &k})
+            texto->remove(QLatin1Char(','));
+        const std::optional<double> cantidad = formato::CDoble(q);
+        const std::optional<double> precio = formato::CDoble(p);
+        if (!cantidad || !precio)
+            continue; // not a line that counts
+        const double porcentaje = NumeroCelda(k);
+        const bool bSirve = gfax.Texto(f, kColServicio).trimmed() == QLatin1String("SI");
+        const double s = nPorcServ * (bSirve ? 1 : 0) / 100;
+        const double a = *precio * *cantidad * porcentaje / 100;
+        const bool bRecargo = gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+");
+        const double monto = bRecargo ? *cantidad * *precio + a : *cantidad * *precio - a;
+        const double igv = nIGV * monto / (nIGV + s + 1);
+        gfax.Escribir(f, kColSubtotal, Monto(monto));
+        gfax.Escribir(f, kColMontoServicio, Monto(s * monto / (nIGV + s + 1)));
+        gfax.Escribir(f, kColIgv, Monto(igv));
+        t.nTotal += monto;
+        t.nIgv += igv;
+    }
+    return t;
+}
+
 void CalculaTotales(VentaFull& v)
 {
     const EstadoPrograma& e = Estado();
     if (v.iTipoVenta != kTipoLIQPAD) {
-        const double igv = e.pnIGV;
         const bool bConServicio = v.iTipoVenta >= kTipoEfectivo && v.iTipoVenta <= kTipoNC;
-        const double porcServ = NumeroCelda(e.psPorcServ);
-        double total = 0;
-        for (int f = 0; f < v.gfax.Filas(); ++f) {
-            QString q = TextoCelda(v.gfax.Celda(f, kColCantidad), QStringLiteral("1.00"), kCero);
-            QString p = TextoCelda(v.gfax.Celda(f, kColPrecio), kCero, kCero);
-            QString k = TextoCelda(v.gfax.Celda(f, kColPorcentaje), kCero, kCero);
-            for (QString* t : {&q, &p, &k})
-                t->remove(QLatin1Char(','));
-            const std::optional<double> cantidad = formato::CDoble(q);
-            const std::optional<double> precio = formato::CDoble(p);
-            if (!cantidad || !precio)
-                continue; // not a line that counts
-            const double porcentaje = NumeroCelda(k);
-            const bool bSirve = v.gfax.Texto(f, kColServicio).trimmed() == QLatin1String("SI");
-            const double s = bConServicio ? porcServ * (bSirve ? 1 : 0) / 100 : 0;
-            const double a = *precio * *cantidad * porcentaje / 100;
-            const bool bRecargo = v.gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+");
-            const double t = bRecargo ? *cantidad * *precio + a : *cantidad * *precio - a;
-            v.gfax.Escribir(f, kColSubtotal, Monto(t));
-            v.gfax.Escribir(f, kColMontoServicio, Monto(s * t / (igv + s + 1)));
-            v.gfax.Escribir(f, kColIgv, Monto(igv * t / (igv + s + 1)));
-            total += t;
-        }
+        const double total = TotalizarLineas(v.gfax, e.pnIGV, bConServicio ? NumeroCelda(e.psPorcServ) : 0).nTotal;
         EstablecerSoles(v, Monto(std::abs(total)));
         if (e.pnTipoCambio != 0)
             v.txtDolares = Monto(std::abs(total / e.pnTipoCambio));

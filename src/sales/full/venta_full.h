@@ -218,6 +218,19 @@ double NumeroCelda(const QString& texto);
 
 // ---------------------------------------------------------------- totals
 
+// The arithmetic of the product grids (this screen's and the advance-sale
+// window's): for every row, its amount after the surcharge ("+") or discount
+// (any other sign) of its percentage (cell 10), and the service and IGV that
+// amount contains (cells 14, 15; the service only on rows marked "SI", at
+// `nPorcServ` percent, 0 for none). A quantity never written counts 1, an empty
+// one 0; a row whose quantity or price is not a number is left out and keeps its
+// cells. Returns the sum of the unrounded amounts and of the unrounded IGV parts.
+struct TotalesLineas {
+    double nTotal = 0;
+    double nIgv = 0;
+};
+TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ);
+
 // Line amounts and totals: for every row, its subtotal after the surcharge or
 // discount (cell 10) and the service and IGV contained in it (cells 14, 15); the
 // total in soles and dollars (absolute values); then CalculaVuelto. A LIQPAD

@@ -43,7 +43,7 @@ protected:
 // printer 1 naming a PADE with its own amount.
 TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
 {
-    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaEfectivo,
+    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                 kMonedaSoles, QStringLiteral("234.50")))
                     .bGrabado);
     prueba::Dialogos().Limpiar();
@@ -51,7 +51,7 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
     EXPECT_EQ(d.columnas, (QStringList{QStringLiteral("cSerieDoc"), QStringLiteral("NroDoc"), QStringLiteral("Forma Pago"),
                                        QStringLiteral("Fecha"), QStringLiteral("Monto"), QStringLiteral("Moneda")}));
     ASSERT_EQ(d.filas.size(), 1u);
-    EXPECT_EQ(d.filas[0].mid(0, 3), (QStringList{QStringLiteral("F01"), QStringLiteral("000126"), QStringLiteral("Efectivo")}));
+    EXPECT_EQ(d.filas[0].mid(0, 3), (QStringList{QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("Efectivo")}));
     EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::Correcta);
 
     const AnulacionCtaCte a = AnularDocumentoCtaCte(d, Contexto());
@@ -73,7 +73,7 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
     EXPECT_TRUE(lineas.contains(QStringLiteral("          Documento:PA1-0000001")));
     EXPECT_TRUE(lineas.contains(QStringLiteral("Supervisor: supervisor ")));
     // The document's balance is whole again.
-    EXPECT_EQ(CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"))->lblSaldoSoles,
+    EXPECT_EQ(CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"))->lblSaldoSoles,
               QStringLiteral("840.00"));
 
     // Voided once: not again.
@@ -87,8 +87,8 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
 TEST_F(AnulacionCtaCtePg, UnPagoDeOtraCajaSoloEnLaOficinaCentral)
 {
     Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, "
-                      "FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PV3', '000045', '02', 'B01', "
-                      "'000077', 1, '02', '2031-05-03', 40.25, 'E', 3.75, '03', 12)"));
+                      "FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PV3', '000045', '02', '005', "
+                      "'000001', 1, '02', '2031-05-03', 40.25, 'E', 3.75, '03', 12)"));
     const DocumentoCtaCte d = Cargar(kAnulaPago, QStringLiteral("PV3"), QStringLiteral("45"));
     const AnulacionCtaCte a = AnularDocumentoCtaCte(d, Contexto());
     EXPECT_TRUE(a.bAnulado);
@@ -104,10 +104,10 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeOtraCajaSoloEnLaOficinaCentral)
 // its payments are voided; the printout names the document's own kind.
 TEST_F(AnulacionCtaCtePg, UnDocumentoConPagosVivosNoSeAnula)
 {
-    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaEfectivo,
+    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                 kMonedaDolares, QStringLiteral("10.00")))
                     .bGrabado);
-    const DocumentoCtaCte d = Cargar(kAnulaBADE, QStringLiteral("B01"), QStringLiteral("77"));
+    const DocumentoCtaCte d = Cargar(kAnulaBADE, QStringLiteral("005"), QStringLiteral("1"));
     EXPECT_EQ(d.filas[0].mid(0, 3), (QStringList{QStringLiteral("TORRES VEGA LUIS"), QStringLiteral("Norte"),
                                                  QStringLiteral("Dolares")}));
     EXPECT_EQ(d.filas[0].value(6), QStringLiteral("37.42"));
@@ -127,9 +127,9 @@ TEST_F(AnulacionCtaCtePg, UnDocumentoConPagosVivosNoSeAnula)
     EXPECT_EQ(Anulado(QStringLiteral("venta01"), QStringLiteral("cCodVta = 2")), QStringLiteral("1"));
     const QStringList lineas = a.sConstancia.split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lineas.contains(QStringLiteral("                  BADE")));
-    EXPECT_TRUE(lineas.contains(QStringLiteral("CASH/TL  $  ") + QString(19, QLatin1Char(' ')) + QStringLiteral("*120.50")));
-    EXPECT_TRUE(lineas.contains(QStringLiteral("          Documento:B01-0000077")));
-    EXPECT_EQ(CargarDocumentoCtaCte(kAnulaBADE, QStringLiteral("B01"), QStringLiteral("77")).estado,
+    EXPECT_TRUE(lineas.contains(QStringLiteral("CASH/TL  $  ") + QString(19, QLatin1Char(' ')) + QStringLiteral("*101.42")));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("          Documento:005-0000001")));
+    EXPECT_EQ(CargarDocumentoCtaCte(kAnulaBADE, QStringLiteral("005"), QStringLiteral("1")).estado,
               EstadoCargaCtaCte::NoExiste);
     EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::YaAnulado);
 }
@@ -138,14 +138,13 @@ TEST_F(AnulacionCtaCtePg, UnDocumentoConPagosVivosNoSeAnula)
 // void; voided, it no longer does.
 TEST_F(AnulacionCtaCtePg, UnaNotaDeConsumoVivaImpideLaAnulacion)
 {
-    prueba::ProductosFull(carpeta);
     VentaFull nc = prueba::OperacionFull(kTipoNC);
     nc.txtTX = QStringLiteral("1"); // the factura's sale code
-    prueba::LineaFull(nc, 9, QStringLiteral("ALMUERZO"), 2, 50.5);
+    prueba::LineaFull(nc, 17, QStringLiteral("HOT DOG"), 2, 7.5);
     CalculaTotales(nc);
     const ResultadoRegistroFull r = RegistrarOperacionFull(nc, nullptr);
     ASSERT_TRUE(r.bGrabada);
-    const DocumentoCtaCte d = Cargar(kAnulaFADE, QStringLiteral("F01"), QStringLiteral("126"));
+    const DocumentoCtaCte d = Cargar(kAnulaFADE, QStringLiteral("005"), QStringLiteral("1"));
     EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::NotasVivas);
 
     carpeta.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cOperCodeAnul = 99 WHERE cOperCode = %1").arg(r.nOperCode));
@@ -156,7 +155,7 @@ TEST_F(AnulacionCtaCtePg, UnaNotaDeConsumoVivaImpideLaAnulacion)
 // (the row voided meanwhile by another desk) is not reported as done.
 TEST_F(AnulacionCtaCtePg, LoQueNoSePuedeComprobarOHacerNoSeDaPorHecho)
 {
-    const DocumentoCtaCte d = Cargar(kAnulaFADE, QStringLiteral("F01"), QStringLiteral("126"));
+    const DocumentoCtaCte d = Cargar(kAnulaFADE, QStringLiteral("005"), QStringLiteral("1"));
     Pg(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE cCodVta = 1"));
     prueba::Dialogos().Limpiar();
     const AnulacionCtaCte a = AnularDocumentoCtaCte(d, Contexto());
@@ -170,7 +169,7 @@ TEST_F(AnulacionCtaCtePg, LoQueNoSePuedeComprobarOHacerNoSeDaPorHecho)
     prueba::Dialogos().Limpiar();
     EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::NoSePudo);
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1); // the connection's message
-    EXPECT_EQ(CargarDocumentoCtaCte(kAnulaFADE, QStringLiteral("F01"), QStringLiteral("126x")).estado,
+    EXPECT_EQ(CargarDocumentoCtaCte(kAnulaFADE, QStringLiteral("005"), QStringLiteral("1x")).estado,
               EstadoCargaCtaCte::NumeroNoValido);
 }
 
@@ -178,7 +177,7 @@ TEST_F(AnulacionCtaCtePg, LoQueNoSePuedeComprobarOHacerNoSeDaPorHecho)
 // is owed and completed once.
 TEST_F(AnulacionCtaCtePg, UnaFallaEntreLosDosCommitsDeLaAnulacion)
 {
-    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaEfectivo,
+    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                 kMonedaSoles, QStringLiteral("100.00")))
                     .bGrabado);
     Pg(QStringLiteral("CREATE FUNCTION fn_caida() RETURNS trigger LANGUAGE plpgsql AS "
@@ -206,8 +205,8 @@ TEST_F(AnulacionCtaCtePg, UnaFallaEntreLosDosCommitsDeLaAnulacion)
 TEST_F(AnulacionCtaCtePg, ElDialogoComoLoUsaElSupervisor)
 {
     Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, "
-                      "FechaPago, Monto, Moneda, nTipoCambio, FechaAnulacion) VALUES ('PA1', '000009', '01', 'F01', "
-                      "'000126', 1, '01', '2031-05-03', 40, 'N', 3.75, now())"));
+                      "FechaPago, Monto, Moneda, nTipoCambio, FechaAnulacion) VALUES ('PA1', '000009', '01', '005', "
+                      "'000001', 1, '01', '2031-05-03', 40, 'N', 3.75, now())"));
     {
         prueba::Dialogos().Limpiar();
         frmAnularTransaccionCtaCte w(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("000009"));
@@ -226,12 +225,12 @@ TEST_F(AnulacionCtaCtePg, ElDialogoComoLoUsaElSupervisor)
     // Aceptar before a load.
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCargueDocumento});
-    QTest::keyClicks(serie, QStringLiteral("F01"));
-    QTest::keyClicks(numero, QStringLiteral("12a"));
+    QTest::keyClicks(serie, QStringLiteral("005"));
+    QTest::keyClicks(numero, QStringLiteral("1a"));
     QTest::keyClick(numero, Qt::Key_Return);
     EXPECT_EQ(prueba::Dialogos().Mensajes().last(), kMensajeNumeroNoValido);
     numero->clear();
-    QTest::keyClicks(numero, QStringLiteral("126"));
+    QTest::keyClicks(numero, QStringLiteral("001"));
     QTest::keyClick(numero, Qt::Key_Return);
     ASSERT_TRUE(w.Cargado().has_value());
     EXPECT_EQ(w.findChild<QTableWidget*>(QStringLiteral("dgdDetalle"))->item(0, 0)->text(), QStringLiteral("QUISPE MAMANI ROSA"));

@@ -2,7 +2,7 @@
 // it between its two sides and look at what the stop left.
 //   teskpos_corte_pago FOLDER BACK_OFFICE POINT
 // FOLDER holds TeskPos.db; BACK_OFFICE is the back office's connection string.
-// The payment: 50.00 soles in cash on the FADE F01-000126 of the payments'
+// The payment: 50.00 soles in cash on the FADE 005-000001 of the payments'
 // fixture. POINT:
 //   marca  the process dies while it removes the work owed, after both commits
 //   ""     none (the test may make the back office's commit hang and kill it then)
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     }
 
     const std::optional<CargaPagos> carga =
-        CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"));
+        CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
     if (!carga)
         return 2;
     EntradaPago p;

@@ -39,17 +39,16 @@ protected:
         ASSERT_TRUE(proceso.waitForFinished(10000));
         EXPECT_EQ(proceso.exitStatus(), QProcess::CrashExit);
     }
-    // The back office's transactions the killed process left behind end.
+    // The back office's transaction the killed process left behind (still busy in
+    // its commit) ends; the idle connections of this test stay.
     void CortarConexionesHuerfanas()
     {
-        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                          "AND pid <> pg_backend_pid()"));
+        const QString busy = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
+                                            "AND pid <> pg_backend_pid() AND state <> 'idle'");
+        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) ") + busy);
         QElapsedTimer reloj;
         reloj.start();
-        while (PgValor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                      "AND pid <> pg_backend_pid()"))
-                   != QLatin1String("0")
-               && reloj.elapsed() < 10000)
+        while (PgValor(QStringLiteral("SELECT count(*) ") + busy) != QLatin1String("0") && reloj.elapsed() < 10000)
             QThread::msleep(20);
     }
     void Completar()

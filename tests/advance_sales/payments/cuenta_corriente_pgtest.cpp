@@ -53,7 +53,7 @@ TEST_F(CuentaCorrientePg, TotalesYEstadosDeCadaCliente)
 {
     Cuentas();
     // The fixture's FADE gets a live dollar payment through the program.
-    EntradaPago e = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaTarjeta,
+    EntradaPago e = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaTarjeta,
                                       kMonedaDolares, QStringLiteral("40.09"));
     e.cCodTarjeta = QStringLiteral("001");
     e.dcbTarjeta = QStringLiteral("VISA");
@@ -72,16 +72,16 @@ TEST_F(CuentaCorrientePg, TotalesYEstadosDeCadaCliente)
     }
     EXPECT_EQ(filas, (QStringList{
                          QStringLiteral("00000789|1|ARIAS PEÑA ANA|Sur|200.00|200.01|-0.01"),
-                         QStringLiteral("  B01|000080|00000789|1|100.00|26.67|Soles|CREDITO 30 DIAS|01/04/2031|100.00|25.00|Cancelado"),
+                         QStringLiteral("  B01|000080|00000789|1|100.00|26.67|Soles|CONTADO|01/04/2031|100.00|25.00|Cancelado"),
                          QStringLiteral("    B01|000080|PA2|000001|05/04/2031|Efectivo|Soles|60.00|15.00"),
                          QStringLiteral("    B01|000080|PV2|000001|06/04/2031|Tarjeta de credito o debito|Dolares|40.00|10.00"),
-                         QStringLiteral("  B01|000081|00000789|1|100.00|26.67|Soles|CREDITO 30 DIAS|02/04/2031|100.01|26.67|Cancelado"),
+                         QStringLiteral("  B01|000081|00000789|1|100.00|26.67|Soles|CONTADO|02/04/2031|100.01|26.67|Cancelado"),
                          QStringLiteral("    B01|000081|PA2|000002|07/04/2031|Efectivo|Soles|100.01|26.67"),
                          QStringLiteral("00000123|1|QUISPE MAMANI ROSA|Sur|840.00|150.02|689.98"),
-                         QStringLiteral("  F01|000126|00000123|1|840.00|224.48|Soles|CREDITO 30 DIAS|01/05/2031|150.02|40.09|Pendiente"),
-                         QStringLiteral("    F01|000126|PV1|000001|06/05/2031|Tarjeta de credito o debito|Dolares|150.02|40.09"),
-                         QStringLiteral("00000456|2|TORRES VEGA LUIS|Norte|450.91|0.00|450.91"),
-                         QStringLiteral("  B01|000077|00000456|2|450.91|120.50|Dolares|CREDITO 30 DIAS|02/05/2031|0.00|0.00|Pendiente"),
+                         QStringLiteral("  005|000001|00000123|1|840.00|224.48|Soles|CREDITO 15 DIAS|01/05/2031|150.02|40.09|Pendiente"),
+                         QStringLiteral("    005|000001|PV1|000001|06/05/2031|Tarjeta de credito o debito|Dolares|150.02|40.09"),
+                         QStringLiteral("00000456|2|TORRES VEGA LUIS|Norte|379.50|0.00|379.50"),
+                         QStringLiteral("  005|000001|00000456|2|379.50|101.42|Dolares|CREDITO 15 DIAS|02/05/2031|0.00|0.00|Pendiente"),
                      }));
 }
 
@@ -139,7 +139,6 @@ TEST_F(CuentaCorrientePg, LaEntradaDelMenuAbreLaConsulta)
     });
     Ventanas().ConsultasCtaCte(nullptr);
     EXPECT_TRUE(abierta);
-    Ventanas().ConsultasCtaCte = nullptr;
 }
 
 // Many rows: every pending state is marked (no counter that stops at 32,767).

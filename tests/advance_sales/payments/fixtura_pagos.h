@@ -1,12 +1,15 @@
 #pragma once
 // A desk that takes payments on account against the test back office: the
-// program folder of desk 05 (cashier "cajero01", turn 02, rate 3.742), both
-// printers as raw printers writing into folders of the test, the back office's
-// lists and detraction parameters, and the advance documents the payments are
-// taken on:
-//   F01-000126  FADE  840.00 soles (224.48 dollars), customer 00000123 at site 1,
-//               with a pending detraction of 100.80 (12 %)
-//   B01-000077  BADE  120.50 dollars (450.91 soles), customer 00000456 at site 2
+// program folder of desk 05 with the demo products (cashier "cajero01", turn 02,
+// rate 3.742), both printers as raw printers writing into folders of the test, the
+// back office's lists and detraction parameters (12 % above 700.00), and the
+// advance documents the payments are taken on, issued by the invoice tab's own
+// recording (their tickets go to a folder of their own):
+//   FADE 005-000001  840.00 soles (224.48 dollars): 14 day passes, customer
+//                    00000123 at site 1, issued 01/05/2031, with a pending
+//                    detraction of 100.80
+//   BADE 005-000001  379.50 soles, in dollars (101.42): customer 00000456 at site 2,
+//                    issued 02/05/2031 (the same series and number as the FADE)
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -18,11 +21,15 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
+#include "advance_sales/invoicing/anticipo_prueba.h"
+#include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/invoicing/registro_anticipo.h"
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "advance_sales/payments/registro_pago.h"
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
+#include "mainwin/ventanas.h"
 #include "sales/full/ticket_full.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
@@ -50,30 +57,43 @@ inline void CajaDePagos(const QString& cadenaLogistica)
     teskpos::RegistrarTrabajosPagosCuenta();
 }
 
-// The back office's side of the fixture, on a fresh database.
+// The back office's side of the fixture, on a fresh database: the lists and the
+// parameters.
 inline void LogisticaDePagos(QSqlDatabase& pg)
 {
-    const char* sentencias[] = {
-        "INSERT INTO tipoformapago VALUES ('01', 'Efectivo'), ('02', 'Tarjeta de credito o debito'),"
-        " ('03', 'Certificado de retencion'), ('04', 'Deposito en cuenta'), ('05', 'Cheque')",
-        "INSERT INTO banco VALUES ('01', 'BCP'), ('02', 'BANCO DE LA NACION')",
-        "INSERT INTO tipo_tarjeta VALUES ('001', 'VISA'), ('002', 'MASTERCARD')",
-        "INSERT INTO TipoCredito VALUES ('01', 'CREDITO 30 DIAS')",
-        "INSERT INTO parametro (cCodParam, nmonto1, vtexto1) VALUES ('DETRP', 12, NULL), ('DETRS', 700, NULL),"
-        " ('CTABN', NULL, '00-068-123456')",
-        "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, cClienteCode, IdLocal, DscCliente, NroRuc,"
-        " TotVta, TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision, bTieneDetraccion) VALUES"
-        " (1, '01', 'F01', '000126', '05', '00000123', 1, 'QUISPE MAMANI ROSA', '10456789012', 840.00, 224.48, 'N',"
-        " 3.742, '01', '2031-05-01 10:00:00', 1),"
-        " (2, '02', 'B01', '000077', '05', '00000456', 2, 'TORRES VEGA LUIS', '', 450.91, 120.50, 'E', 3.742, '01',"
-        " '2031-05-02 11:30:00', 0)",
-        "INSERT INTO Detraccion (SerieDoc, NroDoc, MontoDetracc, PorcDetracc, Estado) VALUES ('F01', '000126', 100.80,"
-        " 0.12, 'P')",
+    const QString sentencias[] = {
+        QStringLiteral("INSERT INTO tipoformapago VALUES ('01', 'Efectivo'), ('02', 'Tarjeta de credito o debito'),"
+                       " ('03', 'Certificado de retencion'), ('04', 'Deposito en cuenta'), ('05', 'Cheque')"),
+        QStringLiteral("INSERT INTO banco VALUES ('01', 'BCP'), ('02', 'BANCO DE LA NACION')"),
+        QStringLiteral("INSERT INTO tipo_tarjeta VALUES ('001', 'VISA'), ('002', 'MASTERCARD')"),
+        kParametrosDetraccion,
     };
-    for (const char* s : sentencias) {
+    for (const QString& sql : sentencias) {
         QSqlQuery q(pg);
-        EXPECT_TRUE(q.exec(QString::fromUtf8(s))) << s << ": " << q.lastError().text().toStdString();
+        for (const QString& s : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(q.exec(s)) << s.toStdString() << ": " << q.lastError().text().toStdString();
     }
+}
+
+// The two advance documents, issued as the invoice tab issues them.
+inline void DocumentosDePagos(const CarpetaPrograma& carpeta)
+{
+    using namespace teskpos;
+    ProductosAnticipo(carpeta);
+    FacturaAnticipo fade = FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 14}});
+    fade.txtTarjeta = QStringLiteral("00000123");
+    fade.txtNombres = QStringLiteral("QUISPE MAMANI ROSA");
+    fade.txtRUC = QStringLiteral("10456789012");
+    fade.DTPFechaEmision = QDate(2031, 5, 1);
+    EXPECT_EQ(RegistrarFactura(fade, nullptr).estado, ResultadoFactura::Estado::Grabada);
+    FacturaAnticipo bade = FacturaDePrueba(kIndiceBADE, kIndiceDolares, {{14, 3}, {22, 2}, {4, 5}, {17, 1}});
+    bade.txtTarjeta = QStringLiteral("00000456");
+    bade.txtNombres = QStringLiteral("TORRES VEGA LUIS");
+    bade.txtLocal = QStringLiteral("2");
+    bade.dcbLocal = QStringLiteral("2");
+    bade.dcbLocalTexto = QStringLiteral("Norte");
+    bade.DTPFechaEmision = QDate(2031, 5, 2);
+    EXPECT_EQ(RegistrarFactura(bade, nullptr).estado, ResultadoFactura::Estado::Grabada);
 }
 
 // The tab's inputs for a payment on a document as the back office shows it now
@@ -136,7 +156,7 @@ private:
 
 class PagosPg : public ::testing::Test {
 protected:
-    CarpetaPrograma carpeta;
+    CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
     SalidaImpresion salida;
     QString base;
     QSqlDatabase pg;
@@ -147,6 +167,8 @@ protected:
         pg = ConectarPg(base);
         LogisticaDePagos(pg);
         CajaDePagos(CadenaServidor(base));
+        salida.Impresora1(QStringLiteral("facturas/"));
+        DocumentosDePagos(carpeta);
         salida.Impresora1(QStringLiteral("impresora1/"));
         salida.Impresora2(QStringLiteral("impresora2/"));
         carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N'"));
@@ -158,6 +180,10 @@ protected:
     }
     void TearDown() override
     {
+        // What a test's RegistrarPagosCuenta installed.
+        teskpos::EstablecerPestanaVentaFutura(teskpos::PestanaVentaFutura::PagosACuenta, nullptr);
+        teskpos::EstablecerAnulacionDocumentoVentaFutura(nullptr);
+        teskpos::Ventanas().ConsultasCtaCte = nullptr;
         teskpos::EstablecerRelojTicketFull(nullptr);
         teskpos::DetenerServidores();
         teskpos::OlvidarEjecutoresTrabajo();

@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "advance_sales/payments/PestanaPagosCuenta.h"
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "advance_sales/payments/frmConsCtaCteCliente.h"
@@ -89,7 +91,7 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     QTest::keyClick(tipo, Qt::Key_Down);
     ASSERT_EQ(tipo->currentText(), kFADE);
     ElegirDocumento(tab);
-    EXPECT_EQ(Hijo<QLabel>(tab, "lblNroDocumento2")->text(), QStringLiteral("000126"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblNroDocumento2")->text(), QStringLiteral("000001"));
     EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("840.00"));
     EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("224.48"));
     EXPECT_FALSE(tipo->isEnabled());
@@ -166,14 +168,13 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     EXPECT_TRUE(consulta.Atendida());
     EXPECT_EQ(estado, kEstadoCancelado);
     EXPECT_EQ(pagado, QStringLiteral("840.00"));
-    Ventanas().ConsultasCtaCte = nullptr;
 }
 
 // "Anular Pago" from the tab: no row chosen says so; a chosen payment is voided
 // through the void dialog and the document is read again from the back office.
 TEST_F(FlujoPagosPg, AnularUnPagoDesdeLaPestana)
 {
-    ASSERT_TRUE(Pagar(prueba::EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaEfectivo,
+    ASSERT_TRUE(Pagar(prueba::EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                         kMonedaDolares, QStringLiteral("20.50")))
                     .bGrabado);
     AccesoSupervisor acceso;
@@ -185,8 +186,8 @@ TEST_F(FlujoPagosPg, AnularUnPagoDesdeLaPestana)
     tab.cmdAnularTransaccionPag_Click();
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSeleccionePago});
 
-    tab.CargarPagos_DesdeLiq(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"));
-    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("100.00"));
+    tab.CargarPagos_DesdeLiq(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("80.92"));
     QTableWidget* pagos = Hijo<QTableWidget>(tab, "dgdPagos");
     ASSERT_EQ(pagos->rowCount(), 1);
     pagos->setCurrentCell(0, 0);
@@ -202,8 +203,8 @@ TEST_F(FlujoPagosPg, AnularUnPagoDesdeLaPestana)
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos WHERE FechaAnulacion IS NOT NULL")), QStringLiteral("1"));
     // Read again: no live payment, the whole balance back.
     EXPECT_EQ(pagos->rowCount(), 0);
-    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("120.50"));
-    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("450.91"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("101.42"));
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("379.50"));
 }
 
 // The detraction deposit on the tab: the bank of the detraction fills and locks
@@ -267,6 +268,36 @@ TEST_F(FlujoPagosPg, ElDepositoDeDetraccionEnLaPestana)
     EXPECT_TRUE(Hijo<QLineEdit>(tab, "txtMontoDolares")->text().isEmpty());
     EXPECT_TRUE(cuenta->text().isEmpty());
     EXPECT_FALSE(soles->isReadOnly());
+}
+
+// The advance-sale window carries the payments tab as its tab 1 (its lists filled,
+// its detail fields hidden), and its "Anular Documento" opens the void dialog with
+// the kind chosen.
+TEST_F(FlujoPagosPg, LaVentanaDeVentaFuturaLlevaLaPestanaDePagos)
+{
+    RegistrarPagosCuenta();
+    {
+        frmCajaFacturacionPagos w;
+        PestanaPagosCuenta* pagos = PestanaPagosDe(w);
+        ASSERT_NE(pagos, nullptr);
+        EXPECT_EQ(w.Pestanas()->widget(1), pagos);
+        EXPECT_EQ(w.Pestanas()->tabText(1), QStringLiteral("Pagos a Cuenta"));
+        EXPECT_EQ(Hijo<QComboBox>(*pagos, "dcbFormaPago")->count(), 5);
+        EXPECT_EQ(Hijo<QComboBox>(*pagos, "dcbFormaPago")->currentIndex(), -1);
+        EXPECT_EQ(Hijo<QComboBox>(*pagos, "cboMoneda1")->currentIndex(), -1);
+        EXPECT_FALSE(Hijo<QLineEdit>(*pagos, "txtNroCuenta")->isVisibleTo(pagos));
+        EXPECT_FALSE(Hijo<QComboBox>(*pagos, "dcbTarjeta")->isVisibleTo(pagos));
+
+        w.findChild<QComboBox*>(QStringLiteral("cboTipoDocumento"))->setCurrentIndex(1);
+        int tipo = -1;
+        prueba::RespuestaModal<frmAnularTransaccionCtaCte> anular([&tipo](frmAnularTransaccionCtaCte& d) {
+            tipo = d.iTipo;
+            d.reject();
+        });
+        w.cmdAnulacionFact_Click();
+        EXPECT_TRUE(anular.Atendida());
+        EXPECT_EQ(tipo, kAnulaBADE);
+    }
 }
 
 } // namespace

@@ -44,8 +44,8 @@ protected:
 TEST_F(PendientesPg, LasListasDeCadaPicker)
 {
     MasDocumentos();
-    ASSERT_TRUE(Pagar(prueba::EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaEfectivo,
-                                        kMonedaDolares, QStringLiteral("120.50")))
+    ASSERT_TRUE(Pagar(prueba::EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                        kMonedaDolares, QStringLiteral("101.42")))
                     .bGrabado);
     struct Caso {
         Pendientes tipo;
@@ -55,10 +55,10 @@ TEST_F(PendientesPg, LasListasDeCadaPicker)
     // Payment: documents with a balance (the BADE paid in full leaves); consumption
     // notes and liquidation: live documents not liquidated, whatever their balance.
     const std::vector<Caso> casos{
-        {Pendientes::Pago, QStringLiteral("01"), {QStringLiteral("000126")}},
+        {Pendientes::Pago, QStringLiteral("01"), {QStringLiteral("000001")}},
         {Pendientes::Pago, QStringLiteral("02"), {QStringLiteral(" 000078 ")}},
-        {Pendientes::NotaConsumo, QStringLiteral("02"), {QStringLiteral("000077"), QStringLiteral(" 000078 ")}},
-        {Pendientes::Liquidacion, QStringLiteral("02"), {QStringLiteral("000077"), QStringLiteral(" 000078 ")}},
+        {Pendientes::NotaConsumo, QStringLiteral("02"), {QStringLiteral("000001"), QStringLiteral(" 000078 ")}},
+        {Pendientes::Liquidacion, QStringLiteral("02"), {QStringLiteral("000001"), QStringLiteral(" 000078 ")}},
         {Pendientes::Liquidacion, QStringLiteral("01'; DELETE FROM venta01; --"), {}},
     };
     for (const Caso& c : casos) {
@@ -90,7 +90,7 @@ TEST_F(PendientesPg, ElPickerDePagosEntregaLaFilaElegida)
     EXPECT_TRUE(grilla->isColumnHidden(6));
     EXPECT_TRUE(grilla->isColumnHidden(7));
     EXPECT_EQ(Filas(grilla, 1, 12),
-              (QStringList{QStringLiteral("B01|000077|02/05/2031|NORTE|TORRES VEGA LUIS|DOLARES|450.91|120.50|450.91|120.50"),
+              (QStringList{QStringLiteral("005|000001|02/05/2031|NORTE|TORRES VEGA LUIS|DOLARES|379.50|101.42|379.50|101.42"),
                            QStringLiteral("B01| 000078 |03/05/2031|SUR|D'ALESSANDRO *ROSA*|SOLES|75.50|20.18|75.50|20.18")}));
     EXPECT_EQ(grilla->item(0, 9)->textAlignment() & Qt::AlignRight, Qt::AlignRight);
 
@@ -142,7 +142,7 @@ TEST_F(PendientesPg, LosPickersDeNotaYLiquidacion)
     EXPECT_EQ(nota->NC_cCodVta, QStringLiteral("3"));
     EXPECT_EQ(nota->NC_NroDoc, QStringLiteral("000078"));
     EXPECT_EQ(nota->NC_DscLocal, QStringLiteral("SUR"));
-    EXPECT_EQ(nota->NC_DscTipoCredito, QStringLiteral("CREDITO 30 DIAS"));
+    EXPECT_EQ(nota->NC_DscTipoCredito, QStringLiteral("CONTADO"));
     EXPECT_EQ(nota->NC_FecEmision, QStringLiteral("03/05/2031"));
     EXPECT_DOUBLE_EQ(nota->NC_TotVta, 75.5);
 
@@ -154,8 +154,8 @@ TEST_F(PendientesPg, LosPickersDeNotaYLiquidacion)
     QTest::keyClick(grillaLQ, Qt::Key_Return);
     ASSERT_TRUE(liquidacion.has_value());
     EXPECT_EQ(liquidacion->cCodVta, QStringLiteral("2"));
-    EXPECT_EQ(liquidacion->vSerie, QStringLiteral("B01"));
-    EXPECT_EQ(liquidacion->vNumero, QStringLiteral("000077"));
+    EXPECT_EQ(liquidacion->vSerie, QStringLiteral("005"));
+    EXPECT_EQ(liquidacion->vNumero, QStringLiteral("000001"));
     EXPECT_EQ(liquidacion->vMoneda, QStringLiteral("DOLARES"));
 }
 

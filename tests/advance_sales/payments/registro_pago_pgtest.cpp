@@ -50,9 +50,9 @@ protected:
 // printer 2 once both sides are written.
 TEST_F(RegistroPagoPg, CadaFormaDePagoEnAmbasBases)
 {
-    EntradaPago efectivo = EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaEfectivo,
+    EntradaPago efectivo = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                      kMonedaSoles, QStringLiteral("150.00"));
-    EntradaPago tarjeta = EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaTarjeta,
+    EntradaPago tarjeta = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaTarjeta,
                                     kMonedaDolares, QStringLiteral("40.09"));
     tarjeta.cCodTarjeta = QStringLiteral("001");
     tarjeta.dcbTarjeta = QStringLiteral("VISA");
@@ -60,18 +60,18 @@ TEST_F(RegistroPagoPg, CadaFormaDePagoEnAmbasBases)
     ASSERT_TRUE(r.bGrabado);
     EXPECT_FALSE(r.bOficinaPendiente);
     // The second payment is checked against the balance the first one left.
-    tarjeta = EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaTarjeta, kMonedaDolares,
+    tarjeta = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaTarjeta, kMonedaDolares,
                         QStringLiteral("40.09"));
     tarjeta.cCodTarjeta = QStringLiteral("001");
     tarjeta.dcbTarjeta = QStringLiteral("VISA");
     EXPECT_EQ(tarjeta.lblSaldoSoles, QStringLiteral("690.00"));
     ASSERT_TRUE(Pagar(tarjeta).bGrabado);
 
-    EntradaPago retencion = EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaRetencion,
+    EntradaPago retencion = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaRetencion,
                                       kMonedaSoles, QStringLiteral("100.25"));
     retencion.txtNroCertificadoRetencion = QStringLiteral("  0001-000345 ");
     ASSERT_TRUE(Pagar(retencion).bGrabado);
-    EntradaPago deposito = EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaDeposito,
+    EntradaPago deposito = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaDeposito,
                                      kMonedaDolares, QStringLiteral("20.00"));
     deposito.cCodBanco = QStringLiteral("01");
     deposito.dcbBanco = QStringLiteral("BCP");
@@ -88,13 +88,13 @@ TEST_F(RegistroPagoPg, CadaFormaDePagoEnAmbasBases)
               }));
     EXPECT_EQ(Pagos(),
               (QStringList{
-                  QStringLiteral("PA1|000001|01|F01|000126|1|01|2031-05-06 00:00:00|150.00|N|3.7420|~|~|~|~|~|~|123|1|0|05|1|~"),
-                  QStringLiteral("PV1|000001|01|F01|000126|2|02|2031-05-06 00:00:00|40.09|E|3.7420|001|~|~|~|~|~|123|1|0|05|2|~"),
-                  QStringLiteral("PV1|000002|02|B01|000077|1|03|2031-05-06 00:00:00|100.25|N|3.7420|~|~|~|~|0001-000345|~|456|2|0|05|3|~"),
-                  QStringLiteral("PV1|000003|02|B01|000077|2|04|2031-05-06 00:00:00|20.00|E|3.7420|~|01|193-1234567-0-11|0045871|~|~|456|2|0|05|4|~"),
+                  QStringLiteral("PA1|000001|01|005|000001|1|01|2031-05-06 00:00:00|150.00|N|3.7420|~|~|~|~|~|~|123|1|0|05|1|~"),
+                  QStringLiteral("PV1|000001|01|005|000001|2|02|2031-05-06 00:00:00|40.09|E|3.7420|001|~|~|~|~|~|123|1|0|05|2|~"),
+                  QStringLiteral("PV1|000002|02|005|000001|1|03|2031-05-06 00:00:00|100.25|N|3.7420|~|~|~|~|0001-000345|~|456|2|0|05|3|~"),
+                  QStringLiteral("PV1|000003|02|005|000001|2|04|2031-05-06 00:00:00|20.00|E|3.7420|~|01|193-1234567-0-11|0045871|~|~|456|2|0|05|4|~"),
               }));
-    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cTipoDoc, cSerieDoc, nDocCodigo, cOperCode FROM Config_Documento ORDER BY 1")),
-              (QStringList{QStringLiteral("12|PA1|1|1"), QStringLiteral("13|PV1|3|4")}));
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cTipoDoc, cSerieDoc, nDocCodigo, cOperCode FROM Config_Documento WHERE cTipoDoc IN ('12', '13') ORDER BY 1")),
+              (QStringList{QStringLiteral("12|PA1|1|0"), QStringLiteral("13|PV1|3|0")}));
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     EXPECT_TRUE(TicketsPendientes().isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
@@ -109,17 +109,18 @@ TEST_F(RegistroPagoPg, CadaFormaDePagoEnAmbasBases)
     EXPECT_TRUE(tickets[2].contains(QStringLiteral(" CERTIFICADO DE RET         S/. 100.25\r\n")));
 }
 
-// A payment that takes the whole balance; the document then leaves the list of
-// documents pending payment and shows a nil balance.
+// A payment that takes the whole balance of the boleta in dollars (paid in soles);
+// the document then leaves the list of documents pending payment, although the
+// factura of the same series and number still owes its detraction.
 TEST_F(RegistroPagoPg, ElSaldoExactoCancelaElDocumento)
 {
-    const EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaEfectivo,
-                                    kMonedaDolares, QStringLiteral("120.50"));
+    const EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                    kMonedaSoles, QStringLiteral("379.50"));
     const ResultadoPagoCuenta r = Pagar(e);
     ASSERT_TRUE(r.bGrabado);
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("  Saldo x pagar (S/)              0.00\r\n")));
-    const std::optional<CargaPagos> despues = CargarPagos_DesdeLiq(QStringLiteral("02"), QStringLiteral("B01"),
-                                                                   QStringLiteral("000077"));
+    const std::optional<CargaPagos> despues = CargarPagos_DesdeLiq(QStringLiteral("02"), QStringLiteral("005"),
+                                                                   QStringLiteral("000001"));
     ASSERT_TRUE(despues.has_value());
     EXPECT_EQ(despues->lblSaldoDolares, QStringLiteral("0.00"));
     EXPECT_EQ(despues->lblSaldoSoles, QStringLiteral("0.00"));
@@ -132,7 +133,7 @@ TEST_F(RegistroPagoPg, ElSaldoExactoCancelaElDocumento)
 TEST_F(RegistroPagoPg, DosVouchersIgualesSonDosPagos)
 {
     for (int i = 0; i < 2; ++i) {
-        EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaTarjeta,
+        EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaTarjeta,
                                   kMonedaDolares, QStringLiteral("20.00"));
         e.cCodTarjeta = QStringLiteral("001");
         e.dcbTarjeta = QStringLiteral("VISA");
@@ -147,17 +148,17 @@ TEST_F(RegistroPagoPg, DosVouchersIgualesSonDosPagos)
 // desk recorded meanwhile makes this one too large, and nothing is written.
 TEST_F(RegistroPagoPg, ElSaldoDeLaOficinaCentralSeRevisaAlGrabar)
 {
-    const EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaEfectivo,
+    const EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                     kMonedaSoles, QStringLiteral("800.00"));
     Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, "
-                      "FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PA2', '000009', '01', 'F01', "
-                      "'000126', 1, '01', '2031-05-06', 100, 'N', 3.742, '07', 31)"));
+                      "FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PA2', '000009', '01', '005', "
+                      "'000001', 1, '01', '2031-05-06', 100, 'N', 3.742, '07', 31)"));
     const ResultadoPagoCuenta r = Pagar(e);
     EXPECT_FALSE(r.bGrabado);
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeMontoMayorSaldo});
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
     EXPECT_TRUE(Paralelas().isEmpty());
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Config_Documento WHERE cTipoDoc IN ('12', '13')")), QStringLiteral("0"));
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     EXPECT_TRUE(Trabajos(2).isEmpty());
 }
@@ -174,17 +175,17 @@ TEST_F(RegistroPagoPg, LoQueSeRechazaNoDejaNada)
     };
     const std::vector<Caso> casos{
         {"a voided document",
-         [] { return EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"), kFormaEfectivo, kMonedaSoles,
+         [] { return EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
                                QStringLiteral("10.00")); },
          [this] { Pg(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE cCodVta = 2")); },
          kMensajeDocumentoNoExiste},
         {"cheque",
-         [] { return EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), QStringLiteral("05"),
+         [] { return EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("05"),
                                kMonedaSoles, QStringLiteral("10.00")); },
          [] {}, kMensajeFormaDesconocida},
         {"a detraction already paid",
          [] {
-             EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaDeposito,
+             EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaDeposito,
                                        kMonedaSoles, QStringLiteral("100.8"));
              e.cCodBanco = kBancoDetraccion;
              e.dcbBanco = QStringLiteral("BANCO DE LA NACION");
@@ -195,7 +196,7 @@ TEST_F(RegistroPagoPg, LoQueSeRechazaNoDejaNada)
          },
          [this] { Pg(QStringLiteral("UPDATE Detraccion SET Estado = 'C'")); }, kMensajeDetraccionNoPendiente},
         {"zero",
-         [] { return EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaEfectivo, kMonedaSoles,
+         [] { return EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
                                QStringLiteral("0")); },
          [] {}, kMensajeCantidadMayorCero},
     };
@@ -209,7 +210,7 @@ TEST_F(RegistroPagoPg, LoQueSeRechazaNoDejaNada)
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{c.mensaje});
         EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("0"));
         EXPECT_TRUE(Paralelas().isEmpty());
-        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Config_Documento WHERE cTipoDoc IN ('12', '13')")), QStringLiteral("0"));
         EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2")), correlativo);
         EXPECT_TRUE(TrabajosPendientes().isEmpty());
         EXPECT_TRUE(Trabajos(2).isEmpty());
@@ -220,14 +221,14 @@ TEST_F(RegistroPagoPg, LoQueSeRechazaNoDejaNada)
 // factura's detraction is paid.
 TEST_F(RegistroPagoPg, ElDepositoDeDetraccionLaDaPorPagada)
 {
-    const std::optional<DetraccionDocumento> antes = ObtenerMontoDetraccion(QStringLiteral("F01"), QStringLiteral("000126"));
+    const std::optional<DetraccionDocumento> antes = ObtenerMontoDetraccion(QStringLiteral("005"), QStringLiteral("000001"));
     ASSERT_TRUE(antes.has_value());
-    const DatosDeposito deposito = LeerDatosDeposito(QStringLiteral("F01"), QStringLiteral("000126"));
+    const DatosDeposito deposito = LeerDatosDeposito(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
     EXPECT_EQ(deposito.cuenta, QStringLiteral("00-068-123456"));
     EXPECT_EQ(deposito.monto, 100.8);
     const EfectoFormaPago efecto = ElegirBanco(kBancoDetraccion, deposito);
 
-    EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaDeposito, kMonedaSoles,
+    EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaDeposito, kMonedaSoles,
                               *efecto.txtMontoSoles);
     e.cCodBanco = kBancoDetraccion;
     e.dcbBanco = QStringLiteral("BANCO DE LA NACION");
@@ -239,8 +240,26 @@ TEST_F(RegistroPagoPg, ElDepositoDeDetraccionLaDaPorPagada)
               QStringList{QStringLiteral("100.80|02|00-068-123456|1")});
     EXPECT_EQ(PgValor(QStringLiteral("SELECT Estado FROM Detraccion")), QStringLiteral("C"));
     // Paid: not offered again.
-    EXPECT_EQ(LeerDatosDeposito(QStringLiteral("F01"), QStringLiteral("000126")).monto, 0.0);
-    EXPECT_EQ(TieneDetraccionPendiente(QStringLiteral("F01"), QStringLiteral("000126")), false);
+    EXPECT_EQ(LeerDatosDeposito(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001")).monto, 0.0);
+    EXPECT_EQ(TieneDetraccionPendiente(QStringLiteral("005"), QStringLiteral("000001")), false);
+}
+
+// The boleta shares the factura's series and number: a detraction deposit on it
+// is refused, and the factura's detraction stays pending.
+TEST_F(RegistroPagoPg, LaBoletaNoPagaLaDetraccionDeLaFactura)
+{
+    EXPECT_EQ(LeerDatosDeposito(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001")).monto, 0.0);
+    EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaDeposito,
+                              kMonedaSoles, QStringLiteral("100.80"));
+    e.cCodBanco = kBancoDetraccion;
+    e.dcbBanco = QStringLiteral("BANCO DE LA NACION");
+    e.txtNroCuenta = QStringLiteral("00-068-123456");
+    e.txtNroOperacion = QStringLiteral("778899");
+    e.bEsDetraccion = true;
+    EXPECT_FALSE(Pagar(e).bGrabado);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeDetraccionNoPendiente});
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT Estado FROM Detraccion")), QStringLiteral("P"));
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("0"));
 }
 
 // The numbering of a series the back office already holds from other desks: the
@@ -250,8 +269,8 @@ TEST_F(RegistroPagoPg, ElNumeroSigueALaSerieDeLaOficinaCentral)
 {
     Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, "
                       "FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode, FechaAnulacion) VALUES "
-                      "('PA1', '000024', '02', 'B01', '000077', 1, '01', '2031-05-02', 10, 'N', 3.742, '03', 7, now())"));
-    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"),
+                      "('PA1', '000024', '02', '005', '000001', 1, '01', '2031-05-02', 10, 'N', 3.742, '03', 7, now())"));
+    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     ASSERT_TRUE(r.bGrabado);
     EXPECT_EQ(r.nNumero, 25);
@@ -263,7 +282,7 @@ TEST_F(RegistroPagoPg, ElNumeroSigueALaSerieDeLaOficinaCentral)
 
     carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 40 WHERE cTipoDoc = '12'"));
     prueba::Dialogos().Limpiar();
-    const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"),
+    const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     ASSERT_TRUE(s.bGrabado);
     EXPECT_EQ(s.nNumero, 41);
@@ -295,7 +314,7 @@ TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
             EXPECT_TRUE(q.exec(QStringLiteral("BEGIN")));
             EXPECT_TRUE(q.exec(QStringLiteral(
                 "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, "
-                "Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PA1', '000001', '02', 'B01', '000077', 1, '01', "
+                "Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PA1', '000001', '02', '005', '000001', 1, '01', "
                 "'2031-05-06', 10, 'N', 3.742, '03', 7)")));
             lista = true;
             QThread::msleep(500);
@@ -306,7 +325,7 @@ TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
     });
     while (!lista)
         QThread::msleep(5);
-    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"),
+    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     otraCaja.join();
     EXPECT_FALSE(r.bGrabado);
@@ -320,7 +339,7 @@ TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
 
     // The next attempt takes the next number.
     prueba::Dialogos().Limpiar();
-    const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"),
+    const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     ASSERT_TRUE(s.bGrabado);
     EXPECT_EQ(s.nNumero, 2);
@@ -334,13 +353,13 @@ TEST_F(RegistroPagoPg, UnRechazoDeLaOficinaCentralAntesDeConfirmarNoDejaNada)
                       "$$ BEGIN RAISE EXCEPTION 'pagos cerrados por mantenimiento'; END $$"));
     Pg(QStringLiteral("CREATE TRIGGER tr_rechazo BEFORE INSERT ON pagos FOR EACH ROW EXECUTE FUNCTION fn_rechazo()"));
     const QString correlativo = carpeta.Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2"));
-    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"),
+    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     EXPECT_FALSE(r.bGrabado);
     ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
     EXPECT_TRUE(prueba::Dialogos().Mensajes().first().contains(QStringLiteral("pagos cerrados por mantenimiento")));
     EXPECT_TRUE(Paralelas().isEmpty());
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Config_Documento WHERE cTipoDoc IN ('12', '13')")), QStringLiteral("0"));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2")), correlativo);
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     EXPECT_TRUE(TicketsPendientes().isEmpty());
@@ -357,7 +376,7 @@ TEST_F(RegistroPagoPg, UnaFallaEntreLosDosCommitsSeCompletaUnaSolaVez)
                       "$$ BEGIN RAISE EXCEPTION 'disco lleno en la oficina central'; END $$"));
     Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER tr_caida AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED "
                       "FOR EACH ROW EXECUTE FUNCTION fn_caida()"));
-    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("000077"),
+    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaDolares, QStringLiteral("20.00")));
     ASSERT_TRUE(r.bGrabado);
     EXPECT_TRUE(r.bOficinaPendiente);
@@ -387,15 +406,15 @@ TEST_F(RegistroPagoPg, UnaFallaEntreLosDosCommitsSeCompletaUnaSolaVez)
 // holding the desk's key is not taken for it.
 TEST_F(RegistroPagoPg, ElTrabajoPendienteBuscaLaClaveDeLaCaja)
 {
-    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"),
+    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     ASSERT_TRUE(r.bGrabado);
     QJsonObject datos;
     datos[QStringLiteral("serie")] = QStringLiteral("PA1");
     datos[QStringLiteral("numero")] = QStringLiteral("000001");
     datos[QStringLiteral("tipo")] = QStringLiteral("01");
-    datos[QStringLiteral("seriedoc")] = QStringLiteral("F01");
-    datos[QStringLiteral("nrodoc")] = QStringLiteral("000126");
+    datos[QStringLiteral("seriedoc")] = QStringLiteral("005");
+    datos[QStringLiteral("nrodoc")] = QStringLiteral("000001");
     datos[QStringLiteral("forma")] = QStringLiteral("01");
     datos[QStringLiteral("fecha")] = QStringLiteral("2031-05-06");
     datos[QStringLiteral("monto")] = 50.0;
@@ -425,7 +444,7 @@ TEST_F(RegistroPagoPg, ElTrabajoPendienteBuscaLaClaveDeLaCaja)
 // A back office out of reach stops the payment before anything is written.
 TEST_F(RegistroPagoPg, SinOficinaCentralNoSeGrabaNada)
 {
-    const EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("000126"), kFormaEfectivo,
+    const EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                     kMonedaSoles, QStringLiteral("50.00"));
     DetenerServidores();
     Estado().psCnnLogistica = prueba::CadenaServidorCaido();
@@ -444,7 +463,7 @@ TEST_F(RegistroPagoPg, LasClavesDeLosPagos)
 {
     const QString pago = QStringLiteral(
         "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, FormaPago, Monto, cCajaCodi, cOperCode,"
-        " FechaAnulacion) VALUES ('%1', '%2', '01', 'F01', '000126', '01', 10, %3, %4, %5)");
+        " FechaAnulacion) VALUES ('%1', '%2', '01', '005', '000001', '01', 10, %3, %4, %5)");
     Pg(pago.arg(QStringLiteral("PA1"), QStringLiteral("000007"), QStringLiteral("'05'"), QStringLiteral("1"),
                 QStringLiteral("now()")));
     Pg(pago.arg(QStringLiteral("PA1"), QStringLiteral("7"), QStringLiteral("'06'"), QStringLiteral("1"), QStringLiteral("NULL")));

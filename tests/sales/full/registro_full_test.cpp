@@ -647,14 +647,8 @@ TEST(RevisarNumeroFull, ConElMaximoDeLaOficinaCentral)
         // Without the back office: the desk's documents, announced.
         {QStringLiteral("02"), 100, 0, 110, 111, true},
         {QStringLiteral("02"), 105, 0, 100, 105, false},
-        // Parallel kinds never look at the back office...
+        // Parallel kinds never look at the back office.
         {QStringLiteral("10"), 5, 50, 0, 5, false},
-        // ...but payments on account do: every desk's payments of the series,
-        // announced; a counter ahead keeps its number.
-        {QStringLiteral("12"), 1, 24, 0, 25, true},
-        {QStringLiteral("13"), 8, 12, 9, 13, true},
-        {QStringLiteral("13"), 8, 3, 9, 10, true},
-        {QStringLiteral("12"), 30, 24, 20, 30, false},
     };
     for (const Caso& c : casos) {
         const RevisionNumero r = RevisarNumeroFull(c.tipo, c.candidato, c.logistica, c.local);
