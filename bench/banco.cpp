@@ -8,6 +8,8 @@
 //  - recording a quick sale through the program's own code, and the same reads and
 //    inserts done by a bare SQLite transaction on a copy of the same file, with
 //    their ratio: back office up, refusing, hung; and a sale with a loyalty card;
+//  - a full-screen boleta of five lines beside the same statements replayed and a
+//    one-row commit (bench/banco_full.cpp);
 //  - a product key press on the quick screen, back office up and hung;
 //  - the X report's figures with 5,000 and 50,000 sales of the day;
 //  - the report for a typed date;
@@ -43,6 +45,8 @@
 #include "reports/cash/reporte_xz.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
+
+#include "banco_full.h"
 
 using namespace teskpos;
 
@@ -461,6 +465,10 @@ int main(int argc, char** argv)
     Ventas("quick sale with a loyalty card, back office up", Oficina::Arriba, true, n, desnuda);
     Ventas("quick sale, back office refusing", Oficina::Rechaza, false, n, desnuda);
     Ventas("quick sale, back office hung", Oficina::Colgada, false, n, desnuda);
+
+    std::printf("\nRecording a full-screen boleta of five lines (%d each; both floors on the copy)\n", n);
+    PonerOficina(Oficina::Arriba);
+    teskpos_banco::BoletaFull("full-screen boleta of 5 lines, back office up", copia, n);
 
     std::printf("\nA product key press on the quick screen\n");
     Teclas("product key, back office up", Oficina::Arriba);

@@ -182,6 +182,57 @@ double NumeroCelda(const QString& texto)
     }
 }
 
+qint64 CentimosCaja(const QString& texto)
+{
+    return formato::Centimos(MontoCaja(texto));
+}
+
+QString MontoDeCentimos(qint64 centimos)
+{
+    return Monto(Soles(centimos));
+}
+
+double Soles(qint64 centimos)
+{
+    return static_cast<double>(centimos) / 100.0;
+}
+
+qint64 SolesDeDolares(qint64 centimosDolares, double tipoCambio)
+{
+    return formato::Centimos(Soles(centimosDolares) * tipoCambio);
+}
+
+DineroVenta LeerDinero(const VentaFull& v)
+{
+    DineroVenta d;
+    d.total = CentimosCaja(v.txtSoles);
+    d.totalDolares = CentimosCaja(v.txtDolares);
+    d.efectivoSoles = CentimosCaja(v.txtEfectivoSoles);
+    d.efectivoDolares = CentimosCaja(v.txtEfectivoDolares);
+    d.vueltoSoles = CentimosCaja(v.txtVueltoSoles);
+    d.vueltoDolares = CentimosCaja(v.txtVueltoDolares);
+    d.pagoAdelantado = CentimosCaja(v.txtPagoAdelantado);
+    d.padeDolares = CentimosCaja(v.txtPADEDolares);
+    d.totalPA = CentimosCaja(v.txtTotalPA);
+    d.liqEfectivoSoles = CentimosCaja(v.txtliqefectivosoles);
+    d.liqEfectivoDolares = CentimosCaja(v.txtliqefectivodolares);
+    d.liqPade = CentimosCaja(v.txtliqpade);
+    d.liqVueltoSoles = CentimosCaja(v.txtliqvueltosoles);
+    d.liqVueltoDolares = CentimosCaja(v.ttxliqvueltodolares);
+    if (v.prsPagoTarjeta)
+        for (const PagoTarjeta& p : *v.prsPagoTarjeta)
+            d.tarjetas += formato::Centimos(NumeroCelda(p.Pago));
+    return d;
+}
+
+bool CuentaCuadra(qint64 total, qint64 efectivoSoles, qint64 efectivoDolares, qint64 vueltoSoles,
+                  qint64 vueltoDolares, double tipoCambio)
+{
+    const qint64 recibido = SolesDeDolares(efectivoDolares, tipoCambio) + efectivoSoles;
+    const qint64 devuelto = SolesDeDolares(vueltoDolares, tipoCambio) + vueltoSoles;
+    return recibido - devuelto == total;
+}
+
 bool EsTipoConEfectivo(int iTipoVenta)
 {
     return iTipoVenta == kTipoEfectivo || iTipoVenta == kTipoOC || iTipoVenta == kTipoLIQPAD;
@@ -243,21 +294,22 @@ void CalculaVuelto(VentaFull& v)
 {
     const double R = Estado().pnTipoCambio;
     RellenarVacias(v);
-    const auto T = [&] { return MontoCaja(v.txtSoles); };
-    const auto ED = [&] { return MontoCaja(v.txtEfectivoDolares); };
-    const auto VD = [&] { return MontoCaja(v.txtVueltoDolares); };
-    const auto VS = [&] { return MontoCaja(v.txtVueltoSoles); };
+    const qint64 T = CentimosCaja(v.txtSoles);
+    const qint64 ED = CentimosCaja(v.txtEfectivoDolares);
     // The change in dollars never reaches the dollars handed over.
-    if (VD() >= ED())
+    if (CentimosCaja(v.txtVueltoDolares) >= ED)
         v.txtVueltoDolares = kCero;
+    const qint64 netoDolares = SolesDeDolares(ED, R) - SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R);
     // The net dollars already pay the total.
-    if (T() <= (ED() - VD()) * R)
+    if (T <= netoDolares)
         v.txtEfectivoSoles = kCero;
     if (EsTipoConEfectivo(v.iTipoVenta) && v.tagEfectivoSoles.trimmed().isEmpty()) {
-        const double efectivo = T() - R * ED() + R * VD() + VS();
-        v.txtEfectivoSoles = Monto(efectivo);
+        // What the dollars leave to pay, the change already given back included:
+        // with nothing changed this is the cash the box holds.
+        const qint64 efectivo = T - netoDolares + CentimosCaja(v.txtVueltoSoles);
+        v.txtEfectivoSoles = MontoDeCentimos(efectivo);
         if (efectivo < 0) {
-            v.txtVueltoSoles = Monto(std::abs(efectivo));
+            v.txtVueltoSoles = MontoDeCentimos(-efectivo);
             v.txtEfectivoSoles = kCero;
         }
     }
@@ -270,8 +322,8 @@ void CalculaEfectivo(VentaFull& v)
     RellenarVacias(v);
     if (!EsTipoConEfectivo(v.iTipoVenta))
         return;
-    v.txtEfectivoSoles =
-        Monto(MontoCaja(v.txtSoles) - R * MontoCaja(v.txtEfectivoDolares) + R * MontoCaja(v.txtVueltoDolares));
+    v.txtEfectivoSoles = MontoDeCentimos(CentimosCaja(v.txtSoles) - SolesDeDolares(CentimosCaja(v.txtEfectivoDolares), R)
+                                         + SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R));
     v.txtVueltoSoles = kCero;
 }
 
@@ -281,8 +333,9 @@ void CalculaVueltoSoles(VentaFull& v)
     RellenarVacias(v);
     if (!EsTipoConEfectivo(v.iTipoVenta))
         return;
-    v.txtVueltoSoles = Monto(R * MontoCaja(v.txtEfectivoDolares) + MontoCaja(v.txtEfectivoSoles) -
-                             R * MontoCaja(v.txtVueltoDolares) - MontoCaja(v.txtSoles));
+    v.txtVueltoSoles = MontoDeCentimos(SolesDeDolares(CentimosCaja(v.txtEfectivoDolares), R)
+                                       + CentimosCaja(v.txtEfectivoSoles)
+                                       - SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R) - CentimosCaja(v.txtSoles));
 }
 
 // ---------------------------------------------------------------- checks

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "core/formato.h"
 #include "core/estado.h"
 #include "core/cola_impresion.h"
 #include "core/impresion.h"
@@ -157,7 +158,8 @@ TEST_F(RegistroVentaTest, FacturasYBoletasCompartenElContadorDeBoletas)
     EXPECT_TRUE(factura.sTicket.contains(QStringLiteral("\r\n TK NRO: 005-000122 NS:FFCF123456\r\n")));
     EXPECT_TRUE(factura.sTicket.contains(QStringLiteral(" RUC Cliente: 20512345678\r\n")));
     EXPECT_TRUE(boleta.sTicket.contains(QStringLiteral(" TK NRO: 005-000121 ")));
-    EXPECT_TRUE(boleta.sTicket.endsWith(QStringLiteral("\r\n\r\n   ") + PieTicket()));
+    EXPECT_TRUE(boleta.sTicket.endsWith(
+        QStringLiteral("\r\n\r\n") + formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))));
 }
 
 TEST_F(RegistroVentaTest, FilasDeCadaTipoDeVenta)
