@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/clsDBAdmin.h"
+#include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -483,14 +484,29 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
         Dialogos().Mensaje(MensajePagoPendienteOficina(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
         return r;
     }
+    // The drawer, then the ticket: through the print queue when the program runs
+    // one and printer 2 takes raw jobs, as the sales screens' tickets.
+    const bool bEnCola = ImpresionDiferida() && ModoImpresion(2) == 1;
     if (LeerConfig(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper() == QStringLiteral("S")) {
         SeleccionarImpresora(e.kPAR_IMPRESORA);
-        AbrirGaveta(LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig), 1);
+        const QString modelo = LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
+        if (bEnCola)
+            AbrirGavetaEnCola(modelo, 1);
+        else
+            AbrirGaveta(modelo, 1);
+    }
+    const auto atendido = [nOperCode = cOperCode, sSerie = r.sSerie, nNumero = r.nNumero](bool bImpreso) {
+        if (!bImpreso)
+            Dialogos().Mensaje(MensajeTicketFullNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
+        TicketAtendido(kOrigenParalela, nOperCode);
+    };
+    if (bEnCola) {
+        r.impresion = ImpresionTicketFull::EnCola;
+        EncolarTicketFull(ticket, 2, cOperCode, atendido, NotaTicketImpreso(kOrigenParalela, cOperCode));
+        return r;
     }
     r.impresion = ImprimirTicketFull(ticket, 2, cOperCode);
-    if (r.impresion == ImpresionTicketFull::Fallido)
-        Dialogos().Mensaje(MensajeTicketFullNoImpreso(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
-    TicketAtendido(kOrigenParalela, cOperCode);
+    atendido(r.impresion != ImpresionTicketFull::Fallido);
     return r;
 }
 

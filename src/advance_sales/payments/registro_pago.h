@@ -34,8 +34,10 @@
 //     told, and the ticket, which prints only once both sides are written, stays
 //     owed (announced at the next start; the reprint prints it);
 //  5. with both sides written: the numbering message when the number was raised,
-//     the drawer (GAVETA "S"), then the ticket (ticket_pago.h) on printer 2. A
-//     ticket that does not print leaves the payment recorded and says so.
+//     the drawer (GAVETA "S"), then the ticket (ticket_pago.h) on printer 2 -
+//     through the print queue when the program runs one and printer 2 takes raw
+//     jobs (its outcome is reported later). A ticket that does not print leaves
+//     the payment recorded and says so.
 //
 // Amounts: the payment's amount in its currency; the other currency's figure at
 // the day's rate, rounded to the cent. The operation's cash is in the payment's

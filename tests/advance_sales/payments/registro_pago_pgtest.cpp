@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "advance_sales/payments/fixtura_pagos.h"
+#include "core/cola_impresion.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "sales/full/registro_full.h"
@@ -141,6 +142,28 @@ TEST_F(RegistroPagoPg, DosVouchersIgualesSonDosPagos)
     }
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT NroDocPago, NroItem FROM pagos ORDER BY IDPAGO")),
               (QStringList{QStringLiteral("000001|1"), QStringLiteral("000002|2")}));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
+// With the program's print queue the ticket goes to its worker once both sides
+// are written; the ticket owed is done once it printed.
+TEST_F(RegistroPagoPg, ConLaColaDeImpresionElTicketLoImprimeSuTrabajador)
+{
+    EstablecerImpresionDiferida(true);
+    struct Restaurar {
+        ~Restaurar()
+        {
+            EsperarImpresiones();
+            EstablecerImpresionDiferida(false);
+        }
+    } restaurar;
+    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                                  kFormaEfectivo, kMonedaSoles, QStringLiteral("150.00")));
+    ASSERT_TRUE(r.bGrabado);
+    EXPECT_EQ(r.impresion, ImpresionTicketFull::EnCola);
+    ASSERT_TRUE(EsperarImpresiones());
+    EXPECT_EQ(Trabajos(2), QStringList{r.sTicket});
+    EXPECT_TRUE(TicketsPendientes().isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
