@@ -212,6 +212,10 @@ PestanaPagosCuenta::PestanaPagosCuenta(AccesoSupervisor& acceso, QWidget* parent
     OcultarDatosPago();
     txtMontoSoles_->installEventFilter(this);
     txtMontoDolares_->installEventFilter(this);
+    // In the advance-sale window (a dialog) Enter in a box presses no button of
+    // the tab: a button is pressed by its own key, Space or a click.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     connect(cmdBuscarDocumento_, &QPushButton::clicked, this, &PestanaPagosCuenta::cmdBuscarDocumento_Click);
     connect(cmdAnularTransaccionPag_, &QPushButton::clicked, this, &PestanaPagosCuenta::cmdAnularTransaccionPag_Click);

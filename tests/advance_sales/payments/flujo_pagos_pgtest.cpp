@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -59,23 +60,34 @@ protected:
     // button is pressed a moment after the key, as on screen).
     void Grabar(PestanaPagosCuenta& tab)
     {
-        tab.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+        tab.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tab.window()));
         QSignalSpy pulsado(Hijo<QPushButton>(tab, "cmdBoton3"), &QPushButton::clicked);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &tab, Qt::Key_G, Qt::AltModifier);
         ASSERT_TRUE(pulsado.wait(3000));
     }
 };
 
+// In the advance-sale window itself: its tab 1 reached with Ctrl+Tab from the
+// invoice tab, the document picked with "...", each payment saved with Alt+G.
 TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
 {
-    AccesoSupervisor acceso;
-    PestanaPagosCuenta tab(acceso);
-    tab.LlenarCombos();
-    tab.OcultarDatosPago();
-    tab.show();
-    tab.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    RegistrarPagosCuenta();
+    frmCajaFacturacionPagos ventana;
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    prueba::Dialogos().Limpiar(); // the sites' list: the fixture has no customer database
+    ASSERT_EQ(ventana.Pestanas()->currentIndex(), 0);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(ventana.Pestanas()->currentIndex(), 1);
+    PestanaPagosCuenta* pestana = PestanaPagosDe(ventana);
+    ASSERT_NE(pestana, nullptr);
+    PestanaPagosCuenta& tab = *pestana;
+    ASSERT_TRUE(tab.isVisible());
+    // The invoice tab's "&Grabar" is out of sight: Alt+G reaches the payment's only.
+    ASSERT_FALSE(ventana.findChild<QPushButton*>(QStringLiteral("cmdGrabarFactura"))->isVisible());
 
     // Right after the load no currency is chosen: the amount boxes take no key.
     QTest::keyClick(Hijo<QLineEdit>(tab, "txtMontoSoles"), Qt::Key_5);
@@ -111,6 +123,25 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     ASSERT_EQ(moneda->currentText(), kMonedaDolares);
     EXPECT_FALSE(Hijo<QLineEdit>(tab, "txtMontoSoles")->isEnabled());
     QTest::keyClicks(Hijo<QLineEdit>(tab, "txtMontoDolares"), QStringLiteral("100.00"));
+    // Enter in the amount presses no button of the window: nothing opens, nothing is cleared.
+    prueba::Dialogos().Limpiar();
+    bool bAbrioAlgo = false;
+    QTimer cerrar;
+    QObject::connect(&cerrar, &QTimer::timeout, [&bAbrioAlgo] {
+        if (auto* abierta = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            bAbrioAlgo = true;
+            abierta->reject();
+        }
+    });
+    cerrar.start(5);
+    QTest::keyClick(Hijo<QLineEdit>(tab, "txtMontoDolares"), Qt::Key_Return);
+    QTest::qWait(50);
+    cerrar.stop();
+    EXPECT_FALSE(bAbrioAlgo);
+    EXPECT_TRUE(ventana.isVisible());
+    EXPECT_FALSE(tab.UltimoPago().bGrabado);
+    EXPECT_EQ(Hijo<QLabel>(tab, "lblNroDocumento2")->text(), QStringLiteral("000001"));
+    EXPECT_EQ(Hijo<QLineEdit>(tab, "txtMontoDolares")->text(), QStringLiteral("100.00"));
     EXPECT_EQ(Hijo<QLineEdit>(tab, "txtMontoSoles")->text(), QStringLiteral("374.20"));
     prueba::Dialogos().Limpiar();
     Grabar(tab);
@@ -151,8 +182,10 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     EXPECT_TRUE(Hijo<QPushButton>(tab, "cmdActualizarDetracc")->isVisible());
     EXPECT_EQ(Trabajos(2).size(), 2);
 
+    // The invoice tab was not touched by the payments.
+    EXPECT_EQ(ventana.UltimoResultado().estado, ResultadoFactura{}.estado);
+
     // The current-account window from the main window's entry.
-    RegistrarPagosCuenta();
     QString estado;
     QString pagado;
     prueba::RespuestaModal<frmConsCtaCteCliente> consulta([&](frmConsCtaCteCliente& w) {
