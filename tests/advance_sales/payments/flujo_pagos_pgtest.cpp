@@ -79,6 +79,12 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
     prueba::Dialogos().Limpiar(); // the sites' list: the fixture has no customer database
     ASSERT_EQ(ventana.Pestanas()->currentIndex(), 0);
+    // A RUC left typed on the invoice tab is not the payment's: its ticket keeps
+    // the customer of the document paid.
+    QLineEdit* ruc = Hijo<QLineEdit>(ventana, "txtRUC");
+    ruc->setFocus();
+    QTest::keyClicks(ruc, QStringLiteral("20512345678"));
+    ASSERT_EQ(ruc->text(), QStringLiteral("20512345678"));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_EQ(ventana.Pestanas()->currentIndex(), 1);
@@ -148,6 +154,9 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     ASSERT_TRUE(tab.UltimoPago().bGrabado) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(tab.UltimoPago().sSerie, QStringLiteral("PV1"));
     EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("US$ 100.00")));
+    EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("\r\n NOMBRE: QUISPE MAMANI ROSA\r\n")));
+    EXPECT_FALSE(tab.UltimoPago().sTicket.contains(QStringLiteral("RUC")));
+    EXPECT_FALSE(tab.UltimoPago().sTicket.contains(QStringLiteral("____")));
     EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("  Saldo x pagar (S/)            465.80")));
     // The tab is cleared for the next payment, its type kept, soles chosen.
     EXPECT_TRUE(Hijo<QLabel>(tab, "lblNroDocumento2")->text().isEmpty());
