@@ -3,6 +3,7 @@
 #include "advance_sales/consumption/PestanaNotaConsumo.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "advance_sales/liquidation/PestanaLiquidacion.h"
+#include "advance_sales/payments/registro.h"
 #include "core/arranque.h"
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
@@ -33,5 +34,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();
     teskpos::RegistrarReimpresionAnulacion();
+    teskpos::RegistrarPagosCuenta();
     return teskpos::EjecutarPrograma(app);
 }

@@ -76,9 +76,11 @@ TEST(Capas, NingunaInclusionCruzaLasCapas)
         }
         const bool ventasEntreSi = desde.startsWith(QStringLiteral("sales/")) && hacia.startsWith(QStringLiteral("sales/"));
         // The advance-sale window's tabs (payments, notes, liquidation) are pieces
-        // of that one window, which hands itself to the tabs registered in it.
+        // of that one window, which hands itself to the tabs registered in it; the
+        // pending-document pickers serve its three tabs alike.
         const bool pestanaDeVentaFutura = desde.startsWith(QStringLiteral("advance_sales/"))
-                                          && i.incluido == QLatin1String("advance_sales/invoicing/frmCajaFacturacionPagos.h");
+                                          && (i.incluido == QLatin1String("advance_sales/invoicing/frmCajaFacturacionPagos.h")
+                                              || i.incluido == QLatin1String("advance_sales/payments/frmDocumentosPendientes.h"));
         if (EsVentana(i.incluido) && !permitidas.contains(i.incluido) && !ventasEntreSi && !pestanaDeVentaFutura)
             cruces << linea;
     }

@@ -15,6 +15,7 @@
 
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/payments/frmDocumentosPendientes.h"
 #include "core/dialogos.h"
 #include "core/programa.h"
 #include "sales/full/grilla_lineas.h"
@@ -472,6 +473,12 @@ PestanaNotaConsumo* PestanaNotaConsumoDe(frmCajaFacturacionPagos& ventana)
 
 void RegistrarNotasConsumo()
 {
+    EstablecerSelectorDocumentoNC([](const QString& sTipoDoc, QWidget* padre) {
+        std::optional<DocumentoNC> elegido;
+        frmDocumentosPendientesNC picker(sTipoDoc, [&elegido](const DocumentoNC& d) { elegido = d; }, padre);
+        picker.exec();
+        return elegido;
+    });
     EstablecerPestanaVentaFutura(PestanaVentaFutura::NotaConsumo, [](frmCajaFacturacionPagos& ventana) {
         return std::make_unique<PestanaVentaFuturaNC>(ventana);
     });

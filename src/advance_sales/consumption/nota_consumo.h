@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "advance_sales/payments/documentos_pendientes.h"
 #include "sales/full/lineas_full.h"
 #include "sales/full/venta_full.h"
 
@@ -30,21 +31,6 @@ namespace teskpos {
 
 struct LineaVenta;
 
-// The document a consumption note is drawn on (the window's NC_ values), as the
-// pending-document picker hands it over; every value trimmed.
-struct DocumentoNC {
-    QString NC_cCodVta;
-    QString NC_NroDoc;
-    QString NC_DscCliente;
-    QString NC_cClienteCode;
-    QString NC_DscLocal;
-    QString NC_IdLocal;
-    QString NC_NroRuc;
-    QString NC_DscTipoCredito;
-    QString NC_FecEmision;   // "dd/MM/yyyy"
-    double NC_TotVta = 0;
-    double NC_TotVtaUSD = 0;
-};
 
 // The sGlosa of every consumption note drawn on an advance document.
 inline const QString kGlosaNotaConsumo = QStringLiteral("REF. SIST. LOGISTICA");

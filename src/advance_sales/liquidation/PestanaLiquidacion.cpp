@@ -14,6 +14,9 @@
 
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/payments/PestanaPagosCuenta.h"
+#include "advance_sales/payments/frmDocumentosPendientes.h"
+#include "advance_sales/payments/registro.h"
 #include "core/clsListAdmin.h"
 #include "core/dialogos.h"
 #include "core/programa.h"
@@ -95,6 +98,17 @@ public:
             pagina_->ConfigurarListaTX();
         else if (etapa == EtapaCargaVentaFutura::Listas)
             pagina_->LlenarCombos();
+        else if (etapa == EtapaCargaVentaFutura::Final) {
+            // A payment on the payments tab reloads this tab while it holds a document.
+            if (PestanaPagosCuenta* pagos = PestanaPagosDe(ventana_)) {
+                QPointer<PestanaLiquidacion> pagina = pagina_;
+                pagos->codigoLiquidacion = [pagina] { return pagina ? pagina->CodigoDocumento() : QString(); };
+                pagos->recargarLiquidacion = [pagina] {
+                    if (pagina)
+                        pagina->RecargarLiquidacion();
+                };
+            }
+        }
     }
 
 private:
@@ -437,6 +451,28 @@ PestanaLiquidacion* PestanaLiquidacionDe(frmCajaFacturacionPagos& ventana)
 
 void RegistrarLiquidaciones()
 {
+    EstablecerSelectorDocumentoLQ([](const QString& sTipoDoc, QWidget* padre) {
+        std::optional<EleccionLiquidacion> elegido;
+        frmDocumentosPendientesLQ picker(
+            sTipoDoc,
+            [&elegido](const DocumentoLQ& d) { elegido = EleccionLiquidacion{d.cCodVta, d.vSerie, d.vNumero, d.vMoneda}; },
+            padre);
+        picker.exec();
+        return elegido;
+    });
+    // A balance still owed: the document on the payments tab, in soles, the focus
+    // on its form of payment.
+    EstablecerTraspasoPagoLiquidacion([](frmCajaFacturacionPagos& ventana, const QString& sTipoDoc,
+                                         const QString& sSerie, const QString& sNumero, const QString& sMoneda) {
+        PestanaPagosCuenta* pagos = PestanaPagosDe(ventana);
+        if (!pagos)
+            return;
+        if (auto* moneda = pagos->findChild<QComboBox*>(QStringLiteral("cboMoneda1")))
+            moneda->setCurrentText(QStringLiteral("SOLES"));
+        pagos->CargarPagos_DesdeLiq(sTipoDoc, sSerie, sNumero, sMoneda);
+        if (auto* forma = pagos->findChild<QWidget*>(QStringLiteral("dcbFormaPago")))
+            forma->setFocus();
+    });
     RegistrarTrabajoLiquidacionVentaFutura();
     EstablecerPestanaVentaFutura(PestanaVentaFutura::Liquidacion, [](frmCajaFacturacionPagos& ventana) {
         return std::make_unique<PestanaVentaFuturaLQ>(ventana);
