@@ -178,7 +178,7 @@ double Subida(int lineas)
         return -1;
     frmUpdt& ventana = frmUpdt::Instancia();
     ventana.show();
-    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), QDate(), &ventana, {}};
+    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, &ventana, {}};
     QElapsedTimer t;
     t.start();
     try {

@@ -2,12 +2,13 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <map>
+#include <array>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "sync/copia_pg.h"
 #include "sync/frmUpdt.h"
 
 namespace teskpos::sincro {
@@ -32,37 +33,27 @@ constexpr Columna kColumnasLinea[] = {
     {"cDocTipo", "text"},           {"cRuc", "text"},              {"iTipoCliente", "integer"},
     {"IdLocal", "text"},
 };
-constexpr int kNumColumnasLinea = static_cast<int>(std::size(kColumnasLinea));
 // The values of a LineaTicket: every column but the two numbers, the desk and the flag.
 constexpr int kAntesDeCaja = 13; // cOperCode .. nMontoDolares
-
-// Lines per statement: large enough that a period costs few round trips, small
-// enough that a failed statement re-sends few lines one by one.
-constexpr int kLineasPorSentencia = 250;
 
 const QString kSqlInsertarHistDescuento =
     QStringLiteral("insert into Histdescuentos (fechahora,serie,nrodoc,codiprod,descuento,anulado) values(?,?,?,?,?,?)");
 
-// The insert of `filas` ticket lines, made once per size.
-const QString& SqlInsertarLineas(int filas)
+// The insert of one ticket line with its values: the text the log keeps of a line
+// that failed.
+const QString& SqlInsertarLinea()
 {
-    static std::map<int, QString> hechas;
-    auto it = hechas.find(filas);
-    if (it != hechas.end())
-        return it->second;
-    QStringList nombres;
-    QStringList marcas;
-    for (const Columna& c : kColumnasLinea) {
-        nombres << QString::fromLatin1(c.nombre);
-        marcas << QStringLiteral("?::") + QString::fromLatin1(c.tipo);
-    }
-    const QString tupla = QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList tuplas;
-    for (int i = 0; i < filas; ++i)
-        tuplas << tupla;
-    QString sql = QStringLiteral("INSERT INTO Operacion (") + nombres.join(QStringLiteral(", "))
-                  + QStringLiteral(") VALUES ") + tuplas.join(QStringLiteral(", "));
-    return hechas.emplace(filas, std::move(sql)).first->second;
+    static const QString sql = [] {
+        QStringList nombres;
+        QStringList marcas;
+        for (const Columna& c : kColumnasLinea) {
+            nombres << QString::fromLatin1(c.nombre);
+            marcas << QStringLiteral("?::") + QString::fromLatin1(c.tipo);
+        }
+        return QStringLiteral("INSERT INTO Operacion (") + nombres.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+               + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }();
+    return sql;
 }
 
 // One row of a fully fetched result, its columns read by name.
@@ -116,6 +107,25 @@ QDate DiaLocal(const QVariant& valor)
     if (!dia.isValid())
         dia = QDate::fromString(texto.left(10), QStringLiteral("dd/MM/yyyy"));
     return dia;
+}
+
+QDateTime MomentoLocal(const QVariant& valor)
+{
+    const QString texto = Texto(valor);
+    QDateTime momento = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!momento.isValid())
+        momento = QDateTime::fromString(texto.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!momento.isValid()) {
+        const QDate dia = DiaLocal(valor);
+        if (dia.isValid())
+            momento = QDateTime(dia, QTime(0, 0));
+    }
+    return momento;
+}
+
+QString TextoMomento(const QDateTime& momento)
+{
+    return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString TextoDia(const QDate& dia)
@@ -173,6 +183,12 @@ void Contexto::Linea(const QString& texto) const
 {
     if (ventana)
         ventana->InsertaLinea(texto);
+}
+
+void Contexto::Lineas(const QStringList& textos) const
+{
+    if (ventana && !textos.isEmpty())
+        ventana->InsertaLineas(textos);
 }
 
 void Contexto::Barra(int incremento) const
@@ -250,15 +266,208 @@ void EnTransaccionLocal(clsConexion& local, const std::function<void()>& trabajo
     }
 }
 
+// ---------------------------------------------------------------- one run per desk
+
+namespace {
+
+const QString kSqlTomarCaja =
+    QStringLiteral("SELECT pg_try_advisory_lock(hashtext('SincronizacionCaja'), hashtext(?::text)) AS tomado");
+const QString kSqlSoltarCaja =
+    QStringLiteral("SELECT pg_advisory_unlock(hashtext('SincronizacionCaja'), hashtext(?::text))");
+
+} // namespace
+
+BloqueoCaja::BloqueoCaja(clsConexion& cnn, const QString& sCaja)
+    : cnn_(cnn), sCaja_(sCaja.trimmed())
+{
+    clsRecordset rs;
+    tomado_ = DBAdmin().EjecutarConsulta(cnn_, kSqlTomarCaja, {sCaja_}, rs) && !rs.Vacio() && rs.Campo(0).toBool();
+}
+
+BloqueoCaja::~BloqueoCaja()
+{
+    // A connection that went away took the lock with it.
+    if (tomado_ && cnn_.EstaAbierta())
+        DBAdmin().EjecutarSentencia(cnn_, kSqlSoltarCaja, {sCaja_}, false);
+}
+
+QString MensajeCajaOcupada(const QString& sCaja)
+{
+    return QStringLiteral("La caja ") + sCaja.trimmed()
+           + QStringLiteral(" se está sincronizando en este momento desde otra ventana o equipo.\n"
+                            "Intente nuevamente cuando esa sincronización termine.");
+}
+
 // ---------------------------------------------------------------- ticket lines
 
-LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente)
+namespace {
+
+int IndiceLinea(const char* columna)
+{
+    // The values of a LineaTicket leave out cOperID, cOperIdLocal, the desk and the flag.
+    int indice = 0;
+    for (const Columna& c : kColumnasLinea) {
+        const QLatin1String nombre(c.nombre);
+        if (nombre == QLatin1String("cOperID") || nombre == QLatin1String("cOperIdLocal")
+            || nombre == QLatin1String("cCajaCodi") || nombre == QLatin1String("cFlagSincronizacion"))
+            continue;
+        if (nombre.compare(QLatin1String(columna), Qt::CaseInsensitive) == 0)
+            return indice;
+        ++indice;
+    }
+    return -1;
+}
+
+// The staging table of an upload: the line's place in the lot and its values as
+// text, emptied at every commit.
+const QString kTablaSubida = QStringLiteral("subida_operacion");
+
+QStringList ColumnasSubida()
+{
+    QStringList columnas{QStringLiteral("fila"), QStringLiteral("cOperIdLocal")};
+    for (const Columna& c : kColumnasLinea) {
+        const QLatin1String nombre(c.nombre);
+        if (nombre != QLatin1String("cOperID") && nombre != QLatin1String("cOperIdLocal")
+            && nombre != QLatin1String("cCajaCodi") && nombre != QLatin1String("cFlagSincronizacion"))
+            columnas << QString::fromLatin1(c.nombre);
+    }
+    return columnas;
+}
+
+const QString& SqlCrearSubida()
+{
+    static const QString sql = [] {
+        QStringList definiciones;
+        for (const QString& c : ColumnasSubida())
+            definiciones << c + (c == QLatin1String("fila") ? QStringLiteral(" integer") : QStringLiteral(" text"));
+        return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kTablaSubida + QStringLiteral(" (")
+               + definiciones.join(QStringLiteral(", ")) + QStringLiteral(") ON COMMIT DELETE ROWS");
+    }();
+    return sql;
+}
+
+// From the staging table into Operacion: every line (numbered after a number, in
+// the lot's order) or one line (its number and its place).
+const QString& SqlInsertarDesdeSubida(bool bUna)
+{
+    static const std::array<QString, 2> sqls = [] {
+        QString resultado[2];
+        for (int una = 0; una < 2; ++una) {
+            QStringList nombres;
+            QStringList valores;
+            for (const Columna& c : kColumnasLinea) {
+                const QString nombre = QString::fromLatin1(c.nombre);
+                nombres << nombre;
+                if (nombre == QLatin1String("cOperID"))
+                    valores << (una ? QStringLiteral("?::integer") : QStringLiteral("?::integer + row_number() OVER (ORDER BY s.fila)"));
+                else if (nombre == QLatin1String("cCajaCodi") || nombre == QLatin1String("cFlagSincronizacion"))
+                    valores << QStringLiteral("?::text");
+                else
+                    valores << QStringLiteral("s.") + nombre + QStringLiteral("::") + QString::fromLatin1(c.tipo);
+            }
+            resultado[una] = QStringLiteral("INSERT INTO Operacion (") + nombres.join(QStringLiteral(", "))
+                             + QStringLiteral(") SELECT ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                             + kTablaSubida + QStringLiteral(" s")
+                             + (una ? QStringLiteral(" WHERE s.fila = ?::integer") : QStringLiteral(" ORDER BY s.fila"));
+        }
+        return std::array<QString, 2>{resultado[0], resultado[1]};
+    }();
+    return sqls[bUna ? 1 : 0];
+}
+
+// The back office's copy of a line that went up before and was voided or closed
+// at home since.
+const QString kSqlActualizarLinea = QStringLiteral(
+    "UPDATE Operacion SET cOperFlagAnula = ?::integer, cOperCodeAnula = ?::integer, cOperFlagAbierto = ?::integer,"
+    " dFechRegistro = now() WHERE cCajaCodi = ? AND cOperIdLocal = ?::integer");
+
+const QString kSqlLineasEnServidor = QStringLiteral(
+    "SELECT cOperIdLocal, cOperCode, cProdCode, cDocTipo, cDocSerie, cDocCodigo, nProdCant, nProdPrecUnit, dOperFech,"
+    " cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto FROM Operacion"
+    " WHERE cCajaCodi = ? AND cOperIdLocal = ANY (?::integer[])");
+
+// A void mirror row: it voids another sale and carries no document of its own.
+bool EsEspejo(const clsRecordset& rs, int fila)
+{
+    return Entero(rs.Valor(fila, QStringLiteral("cOperFlagAnula"))) == 1 && Entero(rs.Valor(fila, QStringLiteral("cOperCodeAnula"))) != 0
+           && Texto(rs.Valor(fila, QStringLiteral("cDocTipo"))).isEmpty();
+}
+
+const QString kSqlDocumentoAnulado = QStringLiteral(
+    "SELECT cDocTipo, cDocSerie, cDocCodigo FROM (SELECT cOperID, cDocTipo, cDocSerie, cDocCodigo FROM Operacion"
+    "  WHERE cOperCode = ? AND cDocTipo IN ('01', '02')"
+    " UNION ALL SELECT cOperID, cDocTipo, cDocSerie, cDocCodigo FROM Operacion_Historico"
+    "  WHERE cOperCode = ? AND cDocTipo IN ('01', '02')) ORDER BY cOperID LIMIT 1");
+
+// Two amounts as the back office keeps them (four decimals).
+bool MismoNumero(const QVariant& a, const QVariant& b)
+{
+    return qRound64(formato::Val(Texto(a)) * 10000) == qRound64(formato::Val(Texto(b)) * 10000);
+}
+
+QDateTime Momento(const QVariant& valor)
+{
+    if (valor.metaType().id() == QMetaType::QDateTime)
+        return valor.toDateTime();
+    const QString texto = Texto(valor);
+    for (const char* forma : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
+                              "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+        const QDateTime m = QDateTime::fromString(texto.left(19), QString::fromLatin1(forma));
+        if (m.isValid())
+            return m;
+    }
+    return {};
+}
+
+bool MismoMomento(const QVariant& a, const QVariant& b)
+{
+    const QDateTime ma = Momento(a);
+    const QDateTime mb = Momento(b);
+    if (ma.isValid() && mb.isValid())
+        return ma.toSecsSinceEpoch() == mb.toSecsSinceEpoch();
+    return Texto(a) == Texto(b);
+}
+
+} // namespace
+
+QVariant LineaTicket::Valor(const char* columna) const
+{
+    const int i = IndiceLinea(columna);
+    return i < 0 ? QVariant() : valores.value(i);
+}
+
+QHash<qint64, DocumentoVenta> DocumentosAnulados(const clsRecordset& rs)
+{
+    QHash<qint64, DocumentoVenta> documentos;
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        if (!EsEspejo(rs, f))
+            continue;
+        const qint64 anulada = Entero(rs.Valor(f, QStringLiteral("cOperCodeAnula")));
+        if (documentos.contains(anulada))
+            continue;
+        clsRecordset doc;
+        DocumentoVenta d;
+        if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlDocumentoAnulado, {anulada, anulada}, doc) && !doc.Vacio())
+            d = {Texto(doc[QStringLiteral("cDocTipo")]), Texto(doc[QStringLiteral("cDocSerie")]), doc[QStringLiteral("cDocCodigo")]};
+        documentos.insert(anulada, d);
+    }
+    return documentos;
+}
+
+LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente,
+                        const QHash<qint64, DocumentoVenta>& anulados)
 {
     const Fila f{rs, fila};
     LineaTicket l;
     l.nOperID = Entero(f("cOperID"));
     l.sOperCode = Texto(f("cOperCode"));
     const QString servicio = Texto(f("nServicio"));
+    DocumentoVenta documento{Texto(f("cDocTipo")), Texto(f("cDocSerie")), f("cDocCodigo")};
+    if (EsEspejo(rs, fila)) {
+        const auto it = anulados.constFind(Entero(f("cOperCodeAnula")));
+        if (it != anulados.constEnd())
+            documento = *it;
+    }
     l.valores = {
         f("cOperCode"),
         Texto(f("cUserDesc")),
@@ -279,9 +488,9 @@ LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& 
         servicio.isEmpty() ? QVariant(0) : f("nServicio"),
         cliente.codigo,
         cliente.nombre,
-        f("cDocCodigo"),
-        Texto(f("cDocSerie")),
-        Texto(f("cDocTipo")),
+        documento.cDocCodigo,
+        documento.cDocSerie,
+        documento.cDocTipo,
         Texto(f("cRuc")),
         cliente.iTipo,
         Texto(f("IdLocal")),
@@ -289,23 +498,55 @@ LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& 
     return l;
 }
 
-QSet<qint64> LineasEnServidor(clsConexion& cnn, const QString& sCaja, const QList<qint64>& ids)
+Comparacion CompararLinea(const LineaTicket& l, const QVariantMap& s)
 {
-    QSet<qint64> presentes;
+    const auto campo = [&](const char* c) { return s.value(QString::fromLatin1(c).toLower()); };
+    const bool misma = Entero(l.Valor("cOperCode")) == Entero(campo("cOperCode"))
+                       && Texto(l.Valor("cProdCode")) == Texto(campo("cProdCode"))
+                       && Texto(l.Valor("cDocTipo")) == Texto(campo("cDocTipo"))
+                       && Texto(l.Valor("cDocSerie")) == Texto(campo("cDocSerie"))
+                       && Entero(l.Valor("cDocCodigo")) == Entero(campo("cDocCodigo"))
+                       && MismoNumero(l.Valor("nProdCant"), campo("nProdCant"))
+                       && MismoNumero(l.Valor("nProdPrecUnit"), campo("nProdPrecUnit"))
+                       && MismoMomento(l.Valor("dOperFech"), campo("dOperFech"));
+    if (!misma)
+        return Comparacion::Conflicto;
+    const bool igual = Entero(l.Valor("cOperFlagAnula")) == Entero(campo("cOperFlagAnula"))
+                       && Entero(l.Valor("cOperCodeAnula")) == Entero(campo("cOperCodeAnula"))
+                       && Entero(l.Valor("cOperFlagAbierto")) == Entero(campo("cOperFlagAbierto"));
+    return igual ? Comparacion::Igual : Comparacion::Cambiada;
+}
+
+QHash<qint64, QVariantMap> LineasEnServidor(clsConexion& cnn, const QString& sCaja, const QList<qint64>& ids)
+{
+    QHash<qint64, QVariantMap> presentes;
     if (ids.isEmpty())
         return presentes;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn,
-                                    QStringLiteral("SELECT cOperIdLocal FROM Operacion WHERE cCajaCodi = ? "
-                                                   "AND cOperIdLocal = ANY (?::integer[])"),
-                                    {sCaja, ArregloEnteros(ids)}, rs)) {
+    if (!DBAdmin().EjecutarConsulta(cnn, kSqlLineasEnServidor, {sCaja, ArregloEnteros(ids)}, rs)) {
         RevisarConexionServidor(cnn);
         throw Fallo(QStringLiteral("No se pudo consultar las operaciones de la caja en el servidor."));
     }
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        presentes.insert(Entero(rs.Campo(0)));
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        QVariantMap fila;
+        for (int c = 0; c < rs.ColumnCount(); ++c)
+            fila.insert(rs.Columnas().at(c).toLower(), rs.Valor(f, c));
+        presentes.insert(Entero(rs.Valor(f, 0)), fila);
+    }
     return presentes;
 }
+
+namespace {
+
+// What the back office holds under the id of a conflicting line, for the message.
+QString DescribirLineaServidor(const QVariantMap& s)
+{
+    return QStringLiteral("operación ") + Texto(s.value(QStringLiteral("copercode"))) + QStringLiteral(", documento ")
+           + Texto(s.value(QStringLiteral("cdocserie"))) + QLatin1Char('-') + NumeroDocumento(s.value(QStringLiteral("cdoccodigo")))
+           + QStringLiteral(", producto ") + Texto(s.value(QStringLiteral("cprodcode")));
+}
+
+} // namespace
 
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
                                      const std::vector<LineaTicket>& lineas)
@@ -313,52 +554,106 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     std::vector<EnvioLinea> resultado(lineas.size());
     if (lineas.empty())
         return resultado;
+
+    // Lines the back office holds already: compared, brought up to date when only
+    // their void or closing changed since.
+    QList<qint64> ids;
+    ids.reserve(static_cast<qsizetype>(lineas.size()));
+    for (const LineaTicket& l : lineas)
+        ids << l.nOperID;
+    const QHash<qint64, QVariantMap> presentes = LineasEnServidor(cnn, sCaja, ids);
+    std::vector<size_t> faltan;
+    faltan.reserve(lineas.size());
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        const auto it = presentes.constFind(lineas[i].nOperID);
+        if (it == presentes.constEnd()) {
+            faltan.push_back(i);
+            continue;
+        }
+        switch (CompararLinea(lineas[i], *it)) {
+        case Comparacion::Igual:
+            resultado[i].estado = EnvioLinea::Estado::YaEstaba;
+            break;
+        case Comparacion::Cambiada: {
+            const LineaTicket& l = lineas[i];
+            const bool hecho = EnPuntoGuardado(cnn, [&] {
+                return DBAdmin().EjecutarSentencia(cnn, kSqlActualizarLinea,
+                                                   {l.Valor("cOperFlagAnula"), l.Valor("cOperCodeAnula"), l.Valor("cOperFlagAbierto"),
+                                                    sCaja, l.nOperID},
+                                                   false);
+            });
+            if (!hecho)
+                RevisarConexionServidor(cnn);
+            resultado[i].estado = hecho ? EnvioLinea::Estado::Actualizada : EnvioLinea::Estado::Fallida;
+            break;
+        }
+        case Comparacion::Conflicto:
+            resultado[i].estado = EnvioLinea::Estado::Conflicto;
+            resultado[i].sMotivo = DescribirLineaServidor(*it);
+            break;
+        }
+    }
+    if (faltan.empty())
+        return resultado;
+
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS n FROM Operacion WHERE cCajaCodi = ?"),
                                     {sCaja}, rs)) {
         RevisarConexionServidor(cnn);
         throw Fallo(QStringLiteral("No se pudo leer la numeración de la caja en el servidor."));
     }
-    qint64 siguiente = Entero(rs.Campo(0)) + 1;
+    const qint64 primero = Entero(rs.Campo(0)) + 1;
 
-    const auto valores = [&](size_t i, qint64 numero) {
-        const LineaTicket& l = lineas[i];
-        QVariantList v;
-        v.reserve(kNumColumnasLinea);
-        v << numero << l.nOperID;
-        v.append(l.valores.mid(0, kAntesDeCaja));
-        v << sCaja << bandera;
-        v.append(l.valores.mid(kAntesDeCaja));
-        return v;
-    };
-
-    for (size_t inicio = 0; inicio < lineas.size(); inicio += kLineasPorSentencia) {
-        const size_t fin = std::min(lineas.size(), inicio + kLineasPorSentencia);
-        const int filas = static_cast<int>(fin - inicio);
-        QVariantList todos;
-        todos.reserve(filas * kNumColumnasLinea);
-        for (size_t i = inicio; i < fin; ++i)
-            todos.append(valores(i, siguiente + static_cast<qint64>(i - inicio)));
-        const bool enBloque = filas > 1 && EnPuntoGuardado(cnn, [&] {
-            return DBAdmin().EjecutarSentencia(cnn, SqlInsertarLineas(filas), todos, false);
+    // The missing lines into the staging table in one COPY, then into Operacion
+    // in one statement.
+    if (!DBAdmin().EjecutarSentencia(cnn, SqlCrearSubida(), false)) {
+        RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudo preparar el envío de las operaciones en el servidor."));
+    }
+    const QStringList columnas = ColumnasSubida();
+    LoteCopia lote(static_cast<int>(columnas.size()));
+    QVariantList fila;
+    for (size_t k = 0; k < faltan.size(); ++k) {
+        const LineaTicket& l = lineas[faltan[k]];
+        fila.clear();
+        fila << static_cast<qint64>(k) << l.nOperID;
+        fila.append(l.valores);
+        lote.Agregar(fila);
+    }
+    QString error;
+    const bool copiado = EnPuntoGuardado(cnn, [&] { return CopiarLote(cnn, kTablaSubida, columnas, lote, &error); });
+    if (!copiado) {
+        RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudieron enviar las operaciones al servidor: ") + error);
+    }
+    const bool enBloque = EnPuntoGuardado(cnn, [&] {
+        return DBAdmin().EjecutarSentencia(cnn, SqlInsertarDesdeSubida(false), {primero - 1, sCaja, bandera}, false);
+    });
+    if (enBloque) {
+        for (size_t k = 0; k < faltan.size(); ++k)
+            resultado[faltan[k]] = {EnvioLinea::Estado::Enviada, primero + static_cast<qint64>(k), {}, {}};
+        return resultado;
+    }
+    RevisarConexionServidor(cnn);
+    // Line by line: a line that fails keeps no number.
+    qint64 siguiente = primero;
+    for (size_t k = 0; k < faltan.size(); ++k) {
+        const bool enviada = EnPuntoGuardado(cnn, [&] {
+            return DBAdmin().EjecutarSentencia(cnn, SqlInsertarDesdeSubida(true),
+                                               {siguiente, sCaja, bandera, static_cast<qint64>(k)}, false);
         });
-        if (enBloque) {
-            for (size_t i = inicio; i < fin; ++i)
-                resultado[i] = {true, siguiente++, {}};
+        EnvioLinea& r = resultado[faltan[k]];
+        if (enviada) {
+            r = {EnvioLinea::Estado::Enviada, siguiente++, {}, {}};
             continue;
         }
         RevisarConexionServidor(cnn);
-        // Line by line: a line that fails keeps no number.
-        for (size_t i = inicio; i < fin; ++i) {
-            const QVariantList v = valores(i, siguiente);
-            const bool enviada = EnPuntoGuardado(cnn, [&] { return DBAdmin().EjecutarSentencia(cnn, SqlInsertarLineas(1), v, false); });
-            if (enviada) {
-                resultado[i] = {true, siguiente++, {}};
-            } else {
-                RevisarConexionServidor(cnn);
-                resultado[i] = {false, siguiente, SqlConValores(SqlInsertarLineas(1), v)};
-            }
-        }
+        const LineaTicket& l = lineas[faltan[k]];
+        QVariantList v{siguiente, l.nOperID};
+        v.append(l.valores.mid(0, kAntesDeCaja));
+        v << sCaja << bandera;
+        v.append(l.valores.mid(kAntesDeCaja));
+        r = {EnvioLinea::Estado::Fallida, siguiente, SqlConValores(SqlInsertarLinea(), v), {}};
     }
     return resultado;
 }
@@ -456,6 +751,34 @@ QVariantList ProductoParaleloDeFila(const clsRecordset& rs, int fila)
             Texto(f("cSupervisor"))};
 }
 
+namespace {
+
+const QString kSqlParalelaEnServidor = QStringLiteral(
+    "SELECT cOperTipo, cDocTipo, cDocSerie, cDocCodigo, nMontoSoles, dOperFech FROM OperacionParalela"
+    " WHERE cCajaCodi = ? AND cOperCode = ? ORDER BY nIdOperacionParalela LIMIT 1");
+
+// Whether the back office's operation of the desk's code is this one.
+bool MismaParalela(clsConexion& cnn, const QString& sCaja, const OperacionParalelaServidor& op)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, kSqlParalelaEnServidor, {sCaja, op.valores.value(0)}, rs)) {
+        RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudo consultar las operaciones paralelas de la caja en el servidor."));
+    }
+    if (rs.Vacio())
+        return false;
+    // The operation's values after the desk: code, kind, moment, ..., amount in
+    // soles (5), ..., document number (18), series (19), kind of document (20).
+    return Entero(rs[QStringLiteral("cOperTipo")]) == Entero(op.valores.value(1))
+           && MismoMomento(rs[QStringLiteral("dOperFech")], op.valores.value(2))
+           && MismoNumero(rs[QStringLiteral("nMontoSoles")], op.valores.value(5))
+           && Entero(rs[QStringLiteral("cDocCodigo")]) == Entero(op.valores.value(18))
+           && Texto(rs[QStringLiteral("cDocSerie")]) == Texto(op.valores.value(19))
+           && Texto(rs[QStringLiteral("cDocTipo")]) == Texto(op.valores.value(20));
+}
+
+} // namespace
+
 ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const QString& bandera,
                                  const OperacionParalelaServidor& op)
 {
@@ -472,7 +795,7 @@ ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const Q
             return false;
         }
         if (cnn.FilasAfectadas() == 0) {
-            resultado = ResultadoParalela::YaEstaba;
+            resultado = MismaParalela(cnn, sCaja, op) ? ResultadoParalela::YaEstaba : ResultadoParalela::Conflicto;
             return true;
         }
         if (!op.productos.empty()

@@ -1,6 +1,7 @@
 #include "sync/subida.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <map>
 
 #include "core/dialogos.h"
@@ -19,14 +20,14 @@ namespace {
 const QString kSqlMarcaCierre = QStringLiteral("select iCierreCaja from configuracion");
 const QString kSqlPeriodosPendientes = QStringLiteral(
     "SELECT IdZ, Caja, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin FROM CabeceraZ WHERE bFlagSincro = 0 ORDER BY IdZ");
-// Closed product lines of the period that are not sent yet, in transaction order.
-const QString kSqlLineasPeriodo = QStringLiteral(
-    " SELECT * FROM Operacion"
-    " WHERE cOperFlagAbierto = 0 AND cProdCode <> 0"
-    "   AND cOperID > ? AND cOperID <= ?"
-    "   AND COALESCE(cFlagSincronizacion, '0') <> '1'"
-    " ORDER BY cOperCode, cOperID");
-const QString kSqlMarcarLinea = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID = ?");
+// Closed product lines that are not sent yet: those of a period, and the marks
+// of a stretch of them (a block's range of ids, less the lines that did not go).
+const QString kCondicionLineasPendientes = QStringLiteral(
+    " cOperFlagAbierto = 0 AND cProdCode <> 0 AND COALESCE(cFlagSincronizacion, '0') <> '1'");
+const QString kSqlLineasPeriodo = QStringLiteral(" SELECT * FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND")
+                                  + kCondicionLineasPendientes + QStringLiteral(" ORDER BY cOperID");
+const QString kSqlMarcarTramo = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID >= ? AND cOperID <= ? AND")
+                                + kCondicionLineasPendientes;
 const QString kSqlMarcarTransaccion = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
 
 // Closed parallel operations of the period, not sent yet, that are not voided and
@@ -44,17 +45,19 @@ const QString kSqlProductosParalelasPeriodo = QStringLiteral(
     " ORDER BY cOperCode, nItem");
 const QString kSqlMarcarParalela =
     QStringLiteral("UPDATE OperacionParalela SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
+// The period's voided operations: the back office may hold one of them live (a
+// day sent again while it was open).
+const QString kSqlParalelasAnuladasPeriodo = QStringLiteral(
+    " SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela"
+    " WHERE cOperFlagAbierto = 0 AND cOperCodeAnul <> 0 AND cOperCode > ? AND cOperCode <= ?");
 
 const QString kSqlUltimoDia = QStringLiteral(
     "SELECT MAX(dOperFech) AS ultimo FROM Operacion WHERE cOperTipo NOT IN (10, 11) AND cProdCode <> 0");
 // Closed product lines of the day not marked as sent (a line marked as sent is on
 // the back office, or its document is in the current accounts).
-const QString kSqlLineasDia = QStringLiteral(
-    " SELECT * FROM Operacion"
-    " WHERE dOperFech >= ? AND dOperFech < ?"
-    "   AND cProdCode <> 0 AND cOperTipo NOT IN (10, 11) AND cOperFlagAbierto = 0"
-    "   AND COALESCE(cFlagSincronizacion, '0') <> '1'"
-    " ORDER BY cOperCode, cOperID");
+const QString kCondicionDia = QStringLiteral(" AND dOperFech >= ? AND dOperFech < ? AND cOperTipo NOT IN (10, 11)");
+const QString kSqlLineasDia = QStringLiteral(" SELECT * FROM Operacion WHERE") + kCondicionLineasPendientes + kCondicionDia
+                              + QStringLiteral(" ORDER BY cOperID");
 
 const QString kSqlCabecerasZ = QStringLiteral(
     "SELECT IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,cOperIdPIni,"
@@ -63,6 +66,19 @@ const QString kSqlDetallesZ = QStringLiteral(
     "SELECT IdZ,Caja,nItem,CodProd,DscProd,Cantidad FROM DetalleZ WHERE bFlagSincro=0 AND IdZ=? AND Caja=? ORDER BY IdZ,nItem");
 const QString kSqlMarcarCabeceraZ = QStringLiteral("UPDATE CabeceraZ SET bFlagSincro=1 WHERE IdZ=? AND Caja=?");
 const QString kSqlMarcarDetalleZ = QStringLiteral("UPDATE DetalleZ SET bFlagSincro=1 WHERE IdZ=? AND Caja=?");
+// What of a period is still to go up: its closed product lines and its closed
+// parallel operations that the upload sends (not voided, not the void of
+// another, not a placeholder of the numbering), not yet sent.
+const QString kSqlPendientesPeriodo = QStringLiteral(
+    "SELECT (SELECT count(*) FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND")
+    + kCondicionLineasPendientes
+    + QStringLiteral(") + (SELECT count(*) FROM OperacionParalela p WHERE p.cOperCode > ? AND p.cOperCode <= ?"
+                     " AND p.cOperFlagAbierto = 0 AND p.cOperCodeAnul = 0 AND COALESCE(p.cOperTipo, 0) <> 0"
+                     " AND COALESCE(p.cFlagSincronizacion, '0') <> '1'"
+                     " AND NOT EXISTS (SELECT 1 FROM OperacionParalela a WHERE a.cOperCodeAnul = p.cOperCode)) AS pendientes");
+const QString kSqlCambiarIdZ = QStringLiteral("UPDATE CabeceraZ SET IdZ = ? WHERE IdZ = ? AND Caja = ?");
+const QString kSqlCambiarIdZDetalle = QStringLiteral("UPDATE DetalleZ SET IdZ = ? WHERE IdZ = ? AND Caja = ?");
+const QString kSqlMayorIdZLocal = QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ WHERE Caja = ?");
 // Details left behind by a header already flagged.
 const QString kSqlMarcarDetallesSueltos = QStringLiteral(
     "UPDATE DetalleZ SET bFlagSincro=1 WHERE bFlagSincro=0 AND EXISTS (SELECT 1 FROM CabeceraZ c"
@@ -70,7 +86,14 @@ const QString kSqlMarcarDetallesSueltos = QStringLiteral(
 
 // ---- back office
 
-const QString kSqlExisteCabeceraZ = QStringLiteral("SELECT 1 FROM CabeceraZ WHERE IdZ=? AND Caja=?");
+const QString kSqlExisteCabeceraZ = QStringLiteral(
+    "SELECT Fecha, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin FROM CabeceraZ WHERE IdZ=? AND Caja=?");
+const QString kSqlMayorIdZServidor = QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ WHERE Caja = ?");
+// The back office's copy of voided operations it holds live.
+const QString kSqlAnularParalelas = QStringLiteral(
+    "UPDATE OperacionParalela o SET cEstado = v.estado, cOperCodeAnul = v.anulacion, dFechRegistro = now()"
+    " FROM unnest(?::integer[], ?::text[], ?::integer[]) AS v(codigo, estado, anulacion)"
+    " WHERE o.cCajaCodi = ? AND o.cOperCode = v.codigo AND o.cOperCodeAnul = 0");
 const QString kSqlObservarCabeceraZ = QStringLiteral("UPDATE CabeceraZ SET obs='Ya existe registro' WHERE IdZ=? AND Caja=?");
 const QString kSqlInsertarCabeceraZ = QStringLiteral(
     "INSERT INTO CabeceraZ(IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,"
@@ -82,6 +105,11 @@ const QString kLineaEnviada = QStringLiteral("Se insertó en el Servidor la Oper
 const QString kLineaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación de código: ");
 const QString kLineaParalelaEnviada = QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: ");
 const QString kLineaParalelaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación Paralela de código: ");
+
+// Lines sent in one back-office transaction, with their marks in one local
+// statement and one progress line: a stop costs at most one block's work, which
+// the next run finds on the back office and marks.
+constexpr int kLineasPorBloque = 5000;
 
 clsRecordset Local(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo)
 {
@@ -96,60 +124,95 @@ bool Descuento(const QVariant& nDscto)
     return formato::Val(Texto(nDscto)) < 0;
 }
 
-// What became of a line of the period.
-enum class Destino { Enviar, EnServidor, CuentaCorriente };
+// The local marks of the lines of [desde, hasta] (ids) that went up: the range
+// less the ids that did not, as few ranged statements as that takes.
+void MarcarTramos(Contexto& ctx, qint64 desde, qint64 hasta, QList<qint64> fuera, const QString& condicion,
+                  const QVariantList& valoresCondicion)
+{
+    std::sort(fuera.begin(), fuera.end());
+    const QString sql = kSqlMarcarTramo + condicion;
+    qint64 inicio = desde;
+    fuera << hasta + 1;
+    for (qint64 id : std::as_const(fuera)) {
+        if (id > inicio) {
+            QVariantList valores{inicio, id - 1};
+            valores.append(valoresCondicion);
+            if (!DBAdmin().EjecutarSentencia(ctx.local, sql, valores, true))
+                throw Fallo(QStringLiteral("No se pudieron marcar como enviadas las operaciones ") + QString::number(inicio)
+                            + QStringLiteral(" a ") + QString::number(id - 1) + QLatin1Char('.'));
+        }
+        inicio = id + 1;
+    }
+}
 
-// The lines of `rs` sent to the back office in one transaction: those it does not
-// hold yet are inserted; those it holds (a run stopped after its commit) are
-// taken as sent. Then the local marks, and a progress line per line.
-void EnviarYMarcar(Contexto& ctx, clsRecordset& rs, const std::vector<int>& filas)
+// The lines of `rs` at `filas` (in cOperID order: a block is a stretch of ids)
+// sent to the back office block by block, each in one transaction: those it does
+// not hold yet are inserted, those it holds are compared (the same line after a
+// stop is taken as sent; a line voided or closed since is brought up to date;
+// another line under the same id is a conflict). Then the block's marks in one
+// local statement (`condicion` with its values narrows it as the selection did)
+// and one progress line; a line that did not go has a line of its own.
+void EnviarYMarcar(Contexto& ctx, clsRecordset& rs, const std::vector<int>& filas, const QString& condicion = {},
+                   const QVariantList& valoresCondicion = {})
 {
     if (filas.empty())
         return;
-    QList<qint64> ids;
-    for (int f : filas)
-        ids << Entero(rs.Valor(f, QStringLiteral("cOperID")));
-
-    std::vector<LineaTicket> faltan;
-    std::vector<int> filaDeFaltante;
-    std::vector<EnvioLinea> envios;
-    QSet<qint64> presentes;
-    {
-        TransaccionServidor tx(ctx.servidor);
-        presentes = LineasEnServidor(ctx.servidor, ctx.sCaja, ids);
-        for (int f : filas) {
-            if (presentes.contains(Entero(rs.Valor(f, QStringLiteral("cOperID")))))
-                continue;
+    const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(rs);
+    for (size_t inicio = 0; inicio < filas.size(); inicio += kLineasPorBloque) {
+        const size_t fin = std::min(filas.size(), inicio + kLineasPorBloque);
+        std::vector<LineaTicket> lineas;
+        lineas.reserve(fin - inicio);
+        for (size_t i = inicio; i < fin; ++i) {
+            const int f = filas[i];
             const ClienteTarjeta cliente = ctx.clientes.Buscar(Texto(rs.Valor(f, QStringLiteral("nTarjNumb"))),
                                                                Texto(rs.Valor(f, QStringLiteral("IdLocal"))));
-            faltan.push_back(LineaDeFila(rs, f, cliente));
-            filaDeFaltante.push_back(f);
+            lineas.push_back(LineaDeFila(rs, f, cliente, anulados));
         }
-        envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), faltan);
-        tx.Confirmar();
-    }
+        // The back office numbers the lines in transaction order.
+        std::stable_sort(lineas.begin(), lineas.end(), [](const LineaTicket& a, const LineaTicket& b) {
+            const qint64 ca = Entero(a.sOperCode);
+            const qint64 cb = Entero(b.sOperCode);
+            return ca != cb ? ca < cb : a.nOperID < b.nOperID;
+        });
+        std::vector<EnvioLinea> envios;
+        {
+            TransaccionServidor tx(ctx.servidor);
+            envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas);
+            tx.Confirmar();
+        }
 
-    std::map<int, bool> enviada; // row -> on the back office now
-    for (int f : filas)
-        enviada[f] = presentes.contains(Entero(rs.Valor(f, QStringLiteral("cOperID"))));
-    for (size_t i = 0; i < faltan.size(); ++i)
-        enviada[filaDeFaltante[i]] = envios[i].bEnviada;
-
-    QStringList lineas;
-    EnTransaccionLocal(ctx.local, [&] {
-        for (int f : filas) {
-            const QString id = Texto(rs.Valor(f, QStringLiteral("cOperID")));
-            if (!enviada[f]) {
+        QList<qint64> fuera;
+        QStringList errores;
+        qint64 enviadas = 0;
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            const QString id = QString::number(lineas[i].nOperID);
+            switch (envios[i].estado) {
+            case EnvioLinea::Estado::Fallida:
+                fuera << lineas[i].nOperID;
                 GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
-                lineas << kLineaNoEnviada + id;
-                continue;
+                errores << kLineaNoEnviada + id;
+                break;
+            case EnvioLinea::Estado::Conflicto: {
+                fuera << lineas[i].nOperID;
+                const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
+                                      + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
+                                      + envios[i].sMotivo + QLatin1Char(')');
+                GrabarLog(texto);
+                errores << texto;
+                break;
             }
-            const bool marcada = DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarLinea, {Entero(id)}, false);
-            lineas << (marcada ? kLineaEnviada : kLineaNoEnviada) + id;
+            default:
+                ++enviadas;
+            }
         }
-    });
-    for (const QString& l : std::as_const(lineas))
-        ctx.Linea(l);
+        const qint64 desde = Entero(rs.Valor(filas[inicio], QStringLiteral("cOperID")));
+        const qint64 hasta = Entero(rs.Valor(filas[fin - 1], QStringLiteral("cOperID")));
+        EnTransaccionLocal(ctx.local, [&] { MarcarTramos(ctx, desde, hasta, fuera, condicion, valoresCondicion); });
+        if (enviadas > 0)
+            ctx.Linea(QStringLiteral("Se enviaron al Servidor %1 Operaciones (códigos %2 al %3)").arg(enviadas).arg(desde).arg(hasta));
+        ctx.Lineas(errores);
+        ctx.Refrescar();
+    }
 }
 
 } // namespace
@@ -234,6 +297,7 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
+    AnularParalelasEnServidor(ctx, ini, fin);
     clsRecordset ops = Local(ctx, kSqlParalelasPeriodo, {ini, fin},
                              QStringLiteral("No se pudieron leer las operaciones paralelas del periodo."));
     if (ops.Vacio())
@@ -302,6 +366,13 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                     throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación paralela ") + codigo + QLatin1Char('.'));
                 continue;
             }
+            if (resultados[i] == ResultadoParalela::Conflicto) {
+                const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación Paralela de código: ") + codigo
+                                      + QStringLiteral(": el Servidor ya tiene otra operación paralela de la caja con ese código");
+                GrabarLog(texto);
+                lineas << texto;
+                continue;
+            }
             const bool enviada = resultados[i] == ResultadoParalela::Enviada || resultados[i] == ResultadoParalela::YaEstaba;
             if (!enviada) {
                 if (resultados[i] == ResultadoParalela::FalloOperacion)
@@ -313,8 +384,30 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
             lineas << (marcada ? kLineaParalelaEnviada : kLineaParalelaNoEnviada) + codigo;
         }
     });
-    for (const QString& l : std::as_const(lineas))
-        ctx.Linea(l);
+    ctx.Lineas(lineas);
+}
+
+void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin)
+{
+    clsRecordset anuladas = Local(ctx, kSqlParalelasAnuladasPeriodo, {ini, fin},
+                                  QStringLiteral("No se pudieron leer las operaciones paralelas anuladas del periodo."));
+    if (anuladas.Vacio())
+        return;
+    QList<qint64> codigos;
+    QStringList estados;
+    QList<qint64> anulaciones;
+    for (anuladas.MoveFirst(); !anuladas.EOF_(); anuladas.MoveNext()) {
+        codigos << Entero(anuladas[QStringLiteral("cOperCode")]);
+        estados << Texto(anuladas[QStringLiteral("cEstado")]);
+        anulaciones << Entero(anuladas[QStringLiteral("cOperCodeAnul")]);
+    }
+    TransaccionServidor tx(ctx.servidor);
+    if (!DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAnularParalelas,
+                                     {ArregloEnteros(codigos), ArregloTextos(estados), ArregloEnteros(anulaciones), ctx.sCaja}, true)) {
+        RevisarConexionServidor(ctx.servidor);
+        throw Fallo(QStringLiteral("No se pudieron anular en el servidor las operaciones paralelas anuladas en la caja."));
+    }
+    tx.Confirmar();
 }
 
 void VerificarUltimoDia(Contexto& ctx)
@@ -326,14 +419,41 @@ void VerificarUltimoDia(Contexto& ctx)
     const QDate ultimo = DiaLocal(rs.Campo(0));
     if (!ultimo.isValid() || ultimo == hoy)
         return;
-    clsRecordset lineas = Local(ctx, kSqlLineasDia, {TextoDia(ultimo), TextoDia(ultimo.addDays(1))},
-                                QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
+    const QVariantList dia{TextoDia(ultimo), TextoDia(ultimo.addDays(1))};
+    clsRecordset lineas = Local(ctx, kSqlLineasDia, dia, QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
     std::vector<int> filas;
     for (int f = 0; f < lineas.RecordCount(); ++f)
         filas.push_back(f);
     // Those the back office lacks go up; those it holds are marked as sent.
-    EnviarYMarcar(ctx, lineas, filas);
+    EnviarYMarcar(ctx, lineas, filas, kCondicionDia, dia);
 }
+
+namespace {
+
+// Whether the back office's header `servidor` is the snapshot of `cabeceras`'
+// current row (the same report, day and ranges).
+bool MismaCabeceraZ(const clsRecordset& servidor, const clsRecordset& cabeceras)
+{
+    const auto mismo = [&](const char* c) {
+        return Entero(servidor[QString::fromLatin1(c)]) == Entero(cabeceras[QString::fromLatin1(c)]);
+    };
+    return Texto(servidor[QStringLiteral("CodigoRep")]) == Texto(cabeceras[QStringLiteral("CodigoRep")])
+           && DiaLocal(servidor[QStringLiteral("Fecha")]) == DiaLocal(cabeceras[QStringLiteral("Fecha")]) && mismo("cOperIdIni")
+           && mismo("cOperIdFin") && mismo("cOperIdPIni") && mismo("cOperIdPFin");
+}
+
+qint64 MayorIdZ(clsConexion& cnn, const QString& sql, const QString& caja)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, sql, {caja}, rs)) {
+        if (!cnn.EsLocal())
+            RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudo leer la numeración de los Z."));
+    }
+    return Entero(rs.Campo(0));
+}
+
+} // namespace
 
 void SubirZ(Contexto& ctx)
 {
@@ -342,22 +462,51 @@ void SubirZ(Contexto& ctx)
     if (cabeceras.Vacio())
         return;
     std::vector<std::pair<QVariant, QVariant>> enviadas;
+    QStringList lineas;
     {
         TransaccionServidor tx(ctx.servidor);
         for (cabeceras.MoveFirst(); !cabeceras.EOF_(); cabeceras.MoveNext()) {
-            const QVariant idZ = cabeceras[QStringLiteral("IdZ")];
+            QVariant idZ = cabeceras[QStringLiteral("IdZ")];
             const QVariant caja = Texto(cabeceras[QStringLiteral("Caja")]);
+            // A period goes up whole: its snapshot waits while a line of it has
+            // not gone (a failed line is tried again by the next run).
+            clsRecordset pendientes = Local(ctx, kSqlPendientesPeriodo,
+                                            {cabeceras[QStringLiteral("cOperIdIni")], cabeceras[QStringLiteral("cOperIdFin")],
+                                             cabeceras[QStringLiteral("cOperIdPIni")], cabeceras[QStringLiteral("cOperIdPFin")]},
+                                            QStringLiteral("No se pudo revisar lo pendiente de los Z."));
+            if (Entero(pendientes.Campo(0)) > 0) {
+                lineas << QStringLiteral("Queda pendiente el Z ") + Texto(idZ)
+                              + QStringLiteral(": se enviará cuando todas las operaciones de su periodo estén en el Servidor");
+                continue;
+            }
             clsRecordset existe;
             if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlExisteCabeceraZ, {idZ, caja}, existe)) {
                 RevisarConexionServidor(ctx.servidor);
                 throw Fallo(QStringLiteral("No se pudo consultar los Z en el servidor."));
             }
+            bool observar = !existe.Vacio() && MismaCabeceraZ(existe, cabeceras);
+            if (!existe.Vacio() && !observar) {
+                // The back office holds another snapshot of the desk under this
+                // number (a desk database restored or made anew): the number is
+                // only the snapshot's own key, so it takes the next free one.
+                const qint64 nuevo = std::max(MayorIdZ(ctx.local, kSqlMayorIdZLocal, caja.toString()),
+                                              MayorIdZ(ctx.servidor, kSqlMayorIdZServidor, caja.toString()))
+                                     + 1;
+                EnTransaccionLocal(ctx.local, [&] {
+                    if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZ, {nuevo, idZ, caja}, true)
+                        || !DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZDetalle, {nuevo, idZ, caja}, true))
+                        throw Fallo(QStringLiteral("No se pudo renumerar el Z ") + Texto(idZ) + QLatin1Char('.'));
+                });
+                lineas << QStringLiteral("Se envía el Z ") + Texto(idZ) + QStringLiteral(" con el número ") + QString::number(nuevo)
+                              + QStringLiteral(": el Servidor ya tenía otro Z ") + Texto(idZ) + QStringLiteral(" de la caja");
+                idZ = nuevo;
+            }
             clsRecordset detalles;
-            if (existe.Vacio())
+            if (!observar)
                 detalles = Local(ctx, kSqlDetallesZ, {idZ, caja}, QStringLiteral("No se pudieron leer los detalles de los Z."));
             const bool hecho = EnPuntoGuardado(ctx.servidor, [&] {
                 // A header the back office holds already is only noted there.
-                if (!existe.Vacio())
+                if (observar)
                     return DBAdmin().EjecutarSentencia(ctx.servidor, kSqlObservarCabeceraZ, {idZ, caja}, true);
                 if (!DBAdmin().EjecutarSentencia(
                         ctx.servidor, kSqlInsertarCabeceraZ,
@@ -377,10 +526,12 @@ void SubirZ(Contexto& ctx)
                 }
                 return true;
             });
-            if (hecho)
+            if (hecho) {
                 enviadas.emplace_back(idZ, caja);
-            else
+            } else {
                 RevisarConexionServidor(ctx.servidor);
+                lineas << QStringLiteral("No se pudo enviar al Servidor el Z ") + Texto(idZ);
+            }
         }
         tx.Confirmar();
     }
@@ -393,6 +544,7 @@ void SubirZ(Contexto& ctx)
         if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarDetallesSueltos, {}, true))
             throw Fallo(QStringLiteral("No se pudieron marcar los detalles de los Z enviados."));
     });
+    ctx.Lineas(lineas);
 }
 
 } // namespace teskpos::sincro

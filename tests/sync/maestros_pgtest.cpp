@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/servidores.h"
+#include "core/transaccion_local.h"
 #include "sync/maestros.h"
 #include "sync/sincro_prueba.h"
 
@@ -229,18 +230,30 @@ TEST_F(Maestros, OtroAlmacenRecibeLosArticulosSinTocarLosDelAnterior)
     ProductoLocal(QStringLiteral("01"), 13, 1, QStringLiteral("AGUA DEL 01"));
     ProductoLocal(QStringLiteral("02"), 14, 1, QStringLiteral("YA EN EL 02"));
 
-    ASSERT_TRUE(sincro::RecargarProductosDeAlmacen(QStringLiteral("02")));
+    // The list read whole, then written in one local transaction.
+    const auto recargar = [](const QString& almacen, bool bReemplazar) {
+        const std::shared_ptr<const sincro::ListaArticulos> lista = sincro::LeerArticulosEnVenta();
+        if (!lista)
+            return false;
+        TransaccionLocal transaccion;
+        return transaccion.Iniciar() && sincro::GrabarProductos(*lista, almacen, bReemplazar) && transaccion.Confirmar();
+    };
+    ASSERT_TRUE(recargar(QStringLiteral("02"), false));
     EXPECT_EQ(Productos(QStringLiteral("cAlmaCode || ':' || cProdCode || ':' || sProdDesc")),
               QStringLiteral("01:13:AGUA DEL 01 02:13:AGUA 02:14:YA EN EL 02"));
     // Done again, nothing more.
-    ASSERT_TRUE(sincro::RecargarProductosDeAlmacen(QStringLiteral("02")));
+    ASSERT_TRUE(recargar(QStringLiteral("02"), false));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto")), QStringLiteral("3"));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    // Replacing: every product of every warehouse goes, the list comes in whole.
+    ASSERT_TRUE(recargar(QStringLiteral("01"), true));
+    EXPECT_EQ(Productos(QStringLiteral("cAlmaCode || ':' || cProdCode || ':' || sProdDesc")),
+              QStringLiteral("01:13:AGUA 01:14:GASEOSA D'ORO"));
 
     // The back office down: said, and nothing written.
     Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_FALSE(sincro::RecargarProductosDeAlmacen(QStringLiteral("03")));
-    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto WHERE cAlmaCode = '03'")), QStringLiteral("0"));
+    EXPECT_EQ(sincro::LeerArticulosEnVenta(), nullptr);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto")), QStringLiteral("2"));
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
 }
 

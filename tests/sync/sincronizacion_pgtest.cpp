@@ -87,8 +87,8 @@ TEST_F(Sincronizacion, UnPeriodoSubidoYRepetidoCincoVecesQuedaUnaVez)
     // open line and the voided operations stay home.
     EXPECT_EQ(Servidor(), kServidorPeriodo);
     EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
-    for (const QString& linea : {QStringLiteral("Se insertó en el Servidor la Operación de código: 1"),
-                                 QStringLiteral("Se insertó en el Servidor la Operación de código: 4"),
+    // One progress line for the block of lines; one per parallel operation.
+    for (const QString& linea : {QStringLiteral("Se enviaron al Servidor 3 Operaciones (códigos 1 al 4)"),
                                  QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: 1")})
         EXPECT_TRUE(r.lineas.contains(linea)) << linea.toStdString();
     // The O/C's discounted line is recorded once.
@@ -125,7 +125,7 @@ TEST_F(Sincronizacion, MarcasPerdidasTrasElCommitNoDuplicanNada)
     EXPECT_EQ(Servidor(), kServidorPeriodo);
     EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
     EXPECT_EQ(PgValor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ = 1 AND Caja = '001'")), QStringLiteral("Ya existe registro"));
-    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se insertó en el Servidor la Operación de código: 2")));
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se enviaron al Servidor 3 Operaciones (códigos 1 al 4)")));
 }
 
 // A run killed after the back office committed the period and before the desk
@@ -342,9 +342,10 @@ TEST_F(Sincronizacion, VerificacionDelUltimoDiaCerrado)
     Linea({.id = 2, .codigo = 11, .fecha = QStringLiteral("2024-03-06 11:00:00"), .documento = 59});
     Linea({.id = 3, .codigo = 12, .fecha = QStringLiteral("2024-03-06 12:00:00"), .abierta = 1, .documento = 60});
     Linea({.id = 4, .codigo = 9, .fecha = QStringLiteral("2024-03-05 12:00:00"), .documento = 57});
-    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, cProdCode, dOperFech, cDocTipo,"
-                      " cDocSerie, cDocCodigo) VALUES ('002', 1, 1, 10, '000007', '2024-03-06 10:00', '02', 'B01', 58),"
-                      " ('001', 1, 2, 11, '000007', '2024-03-06 11:00', '02', 'B01', 59)"));
+    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, cProdCode, nProdCant, nProdPrecUnit,"
+                      " dOperFech, cDocTipo, cDocSerie, cDocCodigo) VALUES"
+                      " ('002', 1, 1, 10, '000007', 1, 10, '2024-03-06 10:00', '02', 'B01', 58),"
+                      " ('001', 1, 2, 11, '000007', 1, 10, '2024-03-06 11:00', '02', 'B01', 59)"));
     const ResultadoSincronizacion r = Correr();
     ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion WHERE cCajaCodi = '001' ORDER BY cOperID")),
@@ -352,7 +353,7 @@ TEST_F(Sincronizacion, VerificacionDelUltimoDiaCerrado)
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperID || ':' || cFlagSincronizacion, ' ') FROM "
                                         "(SELECT * FROM Operacion ORDER BY cOperID)")),
               QStringLiteral("1:1 2:1 3:0 4:0"));
-    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se insertó en el Servidor la Operación de código: 1")));
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se enviaron al Servidor 2 Operaciones (códigos 1 al 2)")));
 }
 
 // When the last sales day is the back office's today, nothing is looked at.
@@ -365,7 +366,10 @@ TEST_F(Sincronizacion, VerificacionNoMiraElDiaDeHoyDelServidor)
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion")), QStringLiteral("0"));
 }
 
-TEST_F(Sincronizacion, UnaFilaMalaNoFrenaALasDemasNiALasCorridasSiguientes)
+// A line that fails costs only itself, is said on screen at the end of the run,
+// keeps its period's snapshot home, and goes up with the snapshot in the first
+// run after its fault is mended.
+TEST_F(Sincronizacion, UnaFilaMalaNoFrenaALasDemasYSubeCuandoSeCorrige)
 {
     Linea({.id = 1, .codigo = 10});
     Linea({.id = 2, .codigo = 11, .usuario = QString(40, QLatin1Char('x'))});
@@ -377,27 +381,43 @@ TEST_F(Sincronizacion, UnaFilaMalaNoFrenaALasDemasNiALasCorridasSiguientes)
     // The good lines went up with consecutive numbers; the bad one is said and stays.
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion ORDER BY cOperID")),
               (QStringList{QStringLiteral("1|1"), QStringLiteral("2|3")}));
-    EXPECT_TRUE(r.lineas.contains(QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2")));
-    // The check of the last day tries it once more.
-    EXPECT_EQ(r.lineas.count(QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2")), 2);
-    EXPECT_TRUE(r.sEtiqueta.endsWith(QStringLiteral("Hubieron 2 errores."))) << r.sEtiqueta.toStdString();
+    const QString fallida = QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2");
+    // The check of the last day tries it once more; the snapshot whose product
+    // name does not fit fails too.
+    EXPECT_EQ(r.lineas.count(fallida), 2);
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("No se pudo enviar al Servidor el Z 2")));
+    EXPECT_TRUE(r.sEtiqueta.endsWith(QStringLiteral("Hubieron 3 errores."))) << r.sEtiqueta.toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("No se pudo insertar la operacion de Codigo: 2")));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = 2")), QStringLiteral("0"));
-    // The snapshot whose product name does not fit stays; the other went up.
-    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")), QStringList{QStringLiteral("1")});
+    // The run says so on screen: how many errors, and which.
+    const QStringList mensajes = prueba::Dialogos().Mensajes();
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_TRUE(mensajes.last().startsWith(QStringLiteral("La sincronización terminó con 3 errores:\n") + fallida))
+        << mensajes.last().toStdString();
+    // The snapshot of the line's period waits for it; neither snapshot went up.
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Queda pendiente el Z 1: se enviará cuando todas las operaciones de su periodo "
+                                                 "estén en el Servidor")));
+    EXPECT_TRUE(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")).isEmpty());
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM CabeceraZ")),
-              QStringLiteral("1:1 2:0"));
+              QStringLiteral("1:0 2:0"));
 
-    // Later runs try the one left, and send it once its data fits.
+    // Later runs try both again; once the data fits, they go up, each once.
     ASSERT_TRUE(Correr().bTerminada);
-    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 2);
+    carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cUserDesc = 'cajero' WHERE cOperID = 2"));
     carpeta.Ejecutar(QStringLiteral("UPDATE DetalleZ SET DscProd = 'ENTRADA' WHERE IdZ = 2"));
-    ASSERT_TRUE(Correr().bTerminada);
+    prueba::Dialogos().Limpiar();
+    const ResultadoSincronizacion corregida = Correr();
+    ASSERT_TRUE(corregida.bTerminada);
+    EXPECT_TRUE(corregida.sEtiqueta.endsWith(QStringLiteral("Hubieron 0 errores."))) << corregida.sEtiqueta.toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion ORDER BY cOperID")),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|3"), QStringLiteral("3|2")}));
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ, CodigoRep FROM CabeceraZ ORDER BY IdZ")),
               (QStringList{QStringLiteral("1|Código Rep. Z1: 000001"), QStringLiteral("2|Código Rep. Z1: 000002")}));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM CabeceraZ")),
               QStringLiteral("1:1 2:1"));
-    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 2);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'")), QStringLiteral("3"));
 }
 
 // A document the back office already keeps in its current accounts is not sent:
@@ -419,11 +439,17 @@ TEST_F(Sincronizacion, DocumentoEnCuentaCorrienteSeMarcaSinSubir)
     EXPECT_EQ(Log().count(QStringLiteral("El documento B01-000058 ya existe en la base de datos.")), 2);
 }
 
-TEST_F(Sincronizacion, LaFechaDeSincronizacionEsElDiaDelServidorEscritoComoLaCaja)
+// The moment stored is the back office's, read before the download, written the
+// way the desk writes its moments; a run that stops keeps the previous one.
+TEST_F(Sincronizacion, ElMomentoDeSincronizacionEsElDelServidorEscritoComoLaCaja)
 {
     RelojServidor(QStringLiteral("2031-05-06 07:08:09"));
     ASSERT_TRUE(Correr().bTerminada);
-    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06 07:08:09"));
+    RelojServidor(QStringLiteral("2031-05-07 10:00:00"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+    EXPECT_FALSE(Correr().bTerminada);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06 07:08:09"));
 }
 
 } // namespace

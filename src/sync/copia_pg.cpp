@@ -1,0 +1,162 @@
+#include "sync/copia_pg.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDriver>
+#include <libpq-fe.h>
+
+#include "core/clsDBAdmin.h"
+
+namespace teskpos {
+
+namespace {
+
+// The libpq connection under a QPSQL connection (nullptr for any other).
+PGconn* ConexionPg(clsConexion& cnn)
+{
+    if (!cnn.EstaAbierta() || cnn.EsLocal())
+        return nullptr;
+    const QVariant v = cnn.Bd().driver()->handle();
+    // Qt names the type by its typedef or by the structure under it.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+QString ErrorPg(PGconn* pg, PGresult* r = nullptr)
+{
+    const char* texto = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
+    return QString::fromUtf8(texto).trimmed();
+}
+
+// Sends `n` bytes of the COPY text in pieces libpq takes without copying much.
+bool Enviar(PGconn* pg, const char* datos, qsizetype n)
+{
+    constexpr qsizetype kTrozo = 1 << 20;
+    for (qsizetype hecho = 0; hecho < n; hecho += kTrozo) {
+        const int trozo = static_cast<int>(std::min(kTrozo, n - hecho));
+        if (PQputCopyData(pg, datos + hecho, trozo) != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray LoteCopia::Valor(const QVariant& valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return QByteArrayLiteral("\\N");
+    switch (valor.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return QByteArray::number(valor.toLongLong());
+    case QMetaType::Bool:
+        return valor.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::QDate:
+        return valor.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QDateTime:
+        return valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    default:
+        break;
+    }
+    const QByteArray texto = valor.toString().toUtf8();
+    QByteArray escrito;
+    escrito.reserve(texto.size());
+    for (const char c : texto) {
+        switch (c) {
+        case '\\': escrito += "\\\\"; break;
+        case '\t': escrito += "\\t"; break;
+        case '\n': escrito += "\\n"; break;
+        case '\r': escrito += "\\r"; break;
+        default: escrito += c;
+        }
+    }
+    return escrito;
+}
+
+void LoteCopia::Campo(const QVariant& valor, bool primero)
+{
+    if (!primero)
+        texto_ += '\t';
+    texto_ += Valor(valor);
+}
+
+void LoteCopia::Agregar(std::initializer_list<QVariant> valores)
+{
+    Q_ASSERT(static_cast<int>(valores.size()) == columnas_);
+    bool primero = true;
+    for (const QVariant& v : valores) {
+        Campo(v, primero);
+        primero = false;
+    }
+    texto_ += '\n';
+    ++filas_;
+}
+
+void LoteCopia::Agregar(const QVariantList& valores)
+{
+    Q_ASSERT(valores.size() == columnas_);
+    for (int i = 0; i < valores.size(); ++i)
+        Campo(valores[i], i == 0);
+    texto_ += '\n';
+    ++filas_;
+}
+
+bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& columnas, const LoteCopia& lote, QString* error)
+{
+    PGconn* pg = ConexionPg(cnn);
+    if (!pg) {
+        if (error)
+            *error = QStringLiteral("La conexión con el servidor no está abierta.");
+        return false;
+    }
+    // Whatever an earlier statement left unread goes first (the connection takes
+    // one command at a time).
+    while (PGresult* pendiente = PQgetResult(pg))
+        PQclear(pendiente);
+
+    const QByteArray sql = (QStringLiteral("COPY ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
+                            + QStringLiteral(") FROM STDIN"))
+                               .toUtf8();
+    PGresult* r = PQexec(pg, sql.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN) {
+        if (error)
+            *error = ErrorPg(pg, r);
+        PQclear(r);
+        return false;
+    }
+    PQclear(r);
+    const bool enviado = Enviar(pg, lote.Texto().constData(), lote.Texto().size());
+    QString motivo;
+    if (!enviado)
+        motivo = ErrorPg(pg);
+    if (PQputCopyEnd(pg, enviado ? nullptr : "envío interrumpido") != 1 && motivo.isEmpty())
+        motivo = ErrorPg(pg);
+    bool ok = enviado;
+    while (PGresult* fin = PQgetResult(pg)) {
+        if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
+            ok = false;
+            if (motivo.isEmpty())
+                motivo = ErrorPg(pg, fin);
+        }
+        PQclear(fin);
+    }
+    if (PQstatus(pg) != CONNECTION_OK) {
+        ok = false;
+        if (motivo.isEmpty())
+            motivo = ErrorPg(pg);
+    }
+    if (!ok && error)
+        *error = motivo;
+    return ok;
+}
+
+} // namespace teskpos
