@@ -322,3 +322,52 @@ TEST_F(Maestros, VeinteMilArticulosEnPocasIdasYVueltas)
 }
 
 } // namespace
+
+namespace {
+
+struct CasoTarjeta {
+    const char* nombre;
+    int minutosAntes; // the card's creation before the first run
+};
+
+class TarjetaDelDia : public Maestros, public ::testing::WithParamInterface<CasoTarjeta> {};
+
+// A card created and deactivated on the same day as the runs that download it:
+// the deactivation reaches the desk, and no run reports the day's card as an
+// error, then or later.
+TEST_P(TarjetaDelDia, SuCambioLlegaYNadaSeReportaComoError)
+{
+    const CasoTarjeta& c = GetParam();
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM Sincronizacion"));
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Sincronizacion VALUES ('2024-03-01 08:00:00')"));
+    Pg(QStringLiteral("INSERT INTO Cliente (cClieCode, sClieApel, sClieName) VALUES (4, 'ROJAS', 'ANA')"));
+    Pg(QStringLiteral("INSERT INTO Tarjeta (nTarjNumb, cClieCode, cTarjActi, sUserDesc, dFechCrea, dFechModi)"
+                      " VALUES ('00000044', 4, 1, 'admin', now() - interval '%1 minutes', now() - interval '%1 minutes')")
+           .arg(c.minutosAntes));
+    const auto activa = [this] { return LocalValor(QStringLiteral("SELECT cTarjActi FROM Tarjeta WHERE nTarjNumb = '00000044'")); };
+    const auto sinErrores = [](const ResultadoSincronizacion& r) {
+        for (const QString& l : r.lineas)
+            EXPECT_FALSE(l.startsWith(QLatin1Char('N'))) << l.toStdString();
+    };
+
+    ResultadoSincronizacion r = Correr(true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(activa(), QStringLiteral("1"));
+    sinErrores(r);
+    QThread::msleep(1100);
+    Pg(QStringLiteral("UPDATE Tarjeta SET cTarjActi = 0 WHERE nTarjNumb = '00000044'"));
+    r = Correr(true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(activa(), QStringLiteral("0")) << c.nombre;
+    sinErrores(r);
+    r = Correr(true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(activa(), QStringLiteral("0")) << c.nombre;
+    sinErrores(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TarjetaDelDia,
+                         ::testing::Values(CasoTarjeta{"created an hour before", 60}, CasoTarjeta{"created a moment before", 0}),
+                         [](const auto& info) { return info.param.minutosAntes ? std::string("UnaHoraAntes") : std::string("Recien"); });
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utilidades.h"
+#include "sync/comun.h"
 #include "sync/sincro_prueba.h"
 
 using namespace teskpos;
@@ -450,6 +451,99 @@ TEST_F(Sincronizacion, ElMomentoDeSincronizacionEsElDelServidorEscritoComoLaCaja
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
     EXPECT_FALSE(Correr().bTerminada);
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06 07:08:09"));
+}
+
+} // namespace
+
+namespace {
+
+// A second run of the same desk, from another program or PC, while one runs: it
+// is refused with a message and sends nothing, with no failure of its own; once
+// the first one ends, the next run goes.
+TEST_F(Sincronizacion, DosCorridasDeUnaCajaALaVezUnaSeRechaza)
+{
+    PeriodoCerrado();
+    // The other run: another session holding the desk's lock.
+    QSqlDatabase otra = prueba::ConectarPg(base);
+    {
+        QSqlQuery q(otra);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('SincronizacionCaja'), hashtext('001'))")));
+    }
+    const ResultadoSincronizacion r = Correr();
+    EXPECT_FALSE(r.bTerminada);
+    EXPECT_FALSE(r.bVentana);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{sincro::MensajeCajaOcupada(QStringLiteral("001"))});
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 0);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja")), 0);
+    EXPECT_FALSE(Log().contains(QStringLiteral("No se pudo")));
+
+    // The lock is the desk's own: another desk's run held elsewhere does not stop it.
+    {
+        QSqlQuery q(otra);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('SincronizacionCaja'), hashtext('001'))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('SincronizacionCaja'), hashtext('002'))")));
+    }
+    const QString nombre = otra.connectionName();
+    otra.close();
+    otra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
+}
+
+// The back office holds another snapshot of the desk under the snapshot's number
+// (a desk database made anew): the snapshot takes the desk's next free number and
+// goes up whole; the back office's own is left as it was.
+TEST_F(Sincronizacion, UnZConElNumeroDeOtroSubeConElSiguienteLibre)
+{
+    Pg(QStringLiteral("INSERT INTO CabeceraZ (IdZ, Caja, Fecha, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin)"
+                      " VALUES (1, '001', '2024-02-01', 'Código Rep. Z1: 000007', 100, 180, 10, 12),"
+                      " (3, '001', '2024-02-02', 'Código Rep. Z1: 000008', 180, 200, 12, 12)"));
+    PeriodoCerrado();
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_TRUE(r.lineas.contains(
+        QStringLiteral("Se envía el Z 1 con el número 4: el Servidor ya tenía otro Z 1 de la caja")));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ || ':' || CodigoRep || ':' || COALESCE(obs, '') FROM CabeceraZ ORDER BY IdZ")),
+              (QStringList{QStringLiteral("1:Código Rep. Z1: 000007:"), QStringLiteral("3:Código Rep. Z1: 000008:"),
+                           QStringLiteral("4:Código Rep. Z1: 000001:")}));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ || ':' || nItem || ':' || DscProd FROM DetalleZ ORDER BY IdZ, nItem")),
+              (QStringList{QStringLiteral("4:1:ENTRADA"), QStringLiteral("4:2:VASO")}));
+    // (3 is the placeholder with which the run's start raised the desk's numbers.)
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM (SELECT * FROM CabeceraZ ORDER BY IdZ)")),
+              QStringLiteral("3:1 4:1"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT sum(bFlagSincro) || '/' || count(*) FROM DetalleZ WHERE IdZ = 4")),
+              QStringLiteral("2/2"));
+    // Sent again after a stop before the local flag: found the same, only noted.
+    carpeta.Ejecutar(QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 0"));
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ = 4")), QStringLiteral("Ya existe registro"));
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ")), 3);
+}
+
+// A bookkeeping procedure that fails is said, and the run ends saying it had
+// errors; the next run's record counts what this one's could not.
+TEST_F(Sincronizacion, UnRegistroQueFallaSeDiceYLaSiguienteLoCuenta)
+{
+    PeriodoCerrado();
+    Pg(QStringLiteral("ALTER TABLE SincronizacionCaja RENAME TO SincronizacionCaja_Fuera"));
+    const ResultadoSincronizacion r = Correr();
+    EXPECT_TRUE(r.bTerminada);
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("No se pudo registrar la sincronización en el Servidor")));
+    ASSERT_FALSE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().last().startsWith(
+        QStringLiteral("La sincronización terminó con 1 error:\nNo se pudo registrar la sincronización en el Servidor")))
+        << prueba::Dialogos().Mensajes().last().toStdString();
+
+    Pg(QStringLiteral("ALTER TABLE SincronizacionCaja_Fuera RENAME TO SincronizacionCaja"));
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT nOperaciones || ':' || nOperacionesParalelas FROM SincronizacionCaja")),
+              QStringList{QStringLiteral("3:1")});
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM MovimientoVenta WHERE cCajaCodi = '001'")), 3);
 }
 
 } // namespace
