@@ -2,12 +2,15 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <array>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include <QSqlDriver>
+#include <memory>
+#include <cstring>
+#include <sqlite3.h>
 #include "sync/copia_pg.h"
 #include "sync/frmUpdt.h"
 
@@ -85,14 +88,39 @@ QString Texto(const QVariant& valor)
     return NuloACadena(valor);
 }
 
+namespace {
+
+bool EsEntero(const QVariant& valor)
+{
+    switch (valor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return !valor.isNull();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 qint64 Entero(const QVariant& valor)
 {
+    // The whole numbers the databases give are taken as they are; anything else
+    // by its leading number.
+    if (EsEntero(valor))
+        return valor.toLongLong();
+    if (valor.metaType().id() == QMetaType::Double && !valor.isNull())
+        return static_cast<qint64>(valor.toDouble());
     return static_cast<qint64>(formato::Val(NuloACadena(valor)));
 }
 
 QString CodigoProducto(const QVariant& cProdCode)
 {
-    return formato::Derecha(QStringLiteral("000000") + Texto(cProdCode), 6);
+    const QString texto = EsEntero(cProdCode) ? QString::number(cProdCode.toLongLong()) : Texto(cProdCode);
+    return formato::Derecha(QStringLiteral("000000") + texto, 6);
 }
 
 QString NumeroDocumento(const QVariant& cDocCodigo)
@@ -318,61 +346,13 @@ int IndiceLinea(const char* columna)
     return -1;
 }
 
-// The staging table of an upload: the line's place in the lot and its values as
-// text, emptied at every commit.
-const QString kTablaSubida = QStringLiteral("subida_operacion");
-
-QStringList ColumnasSubida()
+// The back-office columns of a ticket line, in the order its values travel.
+QStringList ColumnasServidorLinea()
 {
-    QStringList columnas{QStringLiteral("fila"), QStringLiteral("cOperIdLocal")};
-    for (const Columna& c : kColumnasLinea) {
-        const QLatin1String nombre(c.nombre);
-        if (nombre != QLatin1String("cOperID") && nombre != QLatin1String("cOperIdLocal")
-            && nombre != QLatin1String("cCajaCodi") && nombre != QLatin1String("cFlagSincronizacion"))
-            columnas << QString::fromLatin1(c.nombre);
-    }
+    QStringList columnas;
+    for (const Columna& c : kColumnasLinea)
+        columnas << QString::fromLatin1(c.nombre);
     return columnas;
-}
-
-const QString& SqlCrearSubida()
-{
-    static const QString sql = [] {
-        QStringList definiciones;
-        for (const QString& c : ColumnasSubida())
-            definiciones << c + (c == QLatin1String("fila") ? QStringLiteral(" integer") : QStringLiteral(" text"));
-        return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kTablaSubida + QStringLiteral(" (")
-               + definiciones.join(QStringLiteral(", ")) + QStringLiteral(") ON COMMIT DELETE ROWS");
-    }();
-    return sql;
-}
-
-// From the staging table into Operacion: every line (numbered after a number, in
-// the lot's order) or one line (its number and its place).
-const QString& SqlInsertarDesdeSubida(bool bUna)
-{
-    static const std::array<QString, 2> sqls = [] {
-        QString resultado[2];
-        for (int una = 0; una < 2; ++una) {
-            QStringList nombres;
-            QStringList valores;
-            for (const Columna& c : kColumnasLinea) {
-                const QString nombre = QString::fromLatin1(c.nombre);
-                nombres << nombre;
-                if (nombre == QLatin1String("cOperID"))
-                    valores << (una ? QStringLiteral("?::integer") : QStringLiteral("?::integer + row_number() OVER (ORDER BY s.fila)"));
-                else if (nombre == QLatin1String("cCajaCodi") || nombre == QLatin1String("cFlagSincronizacion"))
-                    valores << QStringLiteral("?::text");
-                else
-                    valores << QStringLiteral("s.") + nombre + QStringLiteral("::") + QString::fromLatin1(c.tipo);
-            }
-            resultado[una] = QStringLiteral("INSERT INTO Operacion (") + nombres.join(QStringLiteral(", "))
-                             + QStringLiteral(") SELECT ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                             + kTablaSubida + QStringLiteral(" s")
-                             + (una ? QStringLiteral(" WHERE s.fila = ?::integer") : QStringLiteral(" ORDER BY s.fila"));
-        }
-        return std::array<QString, 2>{resultado[0], resultado[1]};
-    }();
-    return sqls[bUna ? 1 : 0];
 }
 
 // The back office's copy of a line that went up before and was voided or closed
@@ -381,16 +361,23 @@ const QString kSqlActualizarLinea = QStringLiteral(
     "UPDATE Operacion SET cOperFlagAnula = ?::integer, cOperCodeAnula = ?::integer, cOperFlagAbierto = ?::integer,"
     " dFechRegistro = now() WHERE cCajaCodi = ? AND cOperIdLocal = ?::integer");
 
+// The lines of the desk the back office holds within a stretch of local ids (the
+// unique index of the desk's ids serves it), those of the stretch asked for
+// picked out here.
 const QString kSqlLineasEnServidor = QStringLiteral(
+    "SELECT cOperIdLocal, cOperCode, cProdCode, cDocTipo, cDocSerie, cDocCodigo, nProdCant, nProdPrecUnit, dOperFech,"
+    " cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto FROM Operacion"
+    " WHERE cCajaCodi = ? AND cOperIdLocal >= ? AND cOperIdLocal <= ?");
+const QString kSqlLineasSueltasEnServidor = QStringLiteral(
     "SELECT cOperIdLocal, cOperCode, cProdCode, cDocTipo, cDocSerie, cDocCodigo, nProdCant, nProdPrecUnit, dOperFech,"
     " cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto FROM Operacion"
     " WHERE cCajaCodi = ? AND cOperIdLocal = ANY (?::integer[])");
 
 // A void mirror row: it voids another sale and carries no document of its own.
-bool EsEspejo(const clsRecordset& rs, int fila)
+bool EsEspejo(const FilaOperacion& f)
 {
-    return Entero(rs.Valor(fila, QStringLiteral("cOperFlagAnula"))) == 1 && Entero(rs.Valor(fila, QStringLiteral("cOperCodeAnula"))) != 0
-           && Texto(rs.Valor(fila, QStringLiteral("cDocTipo"))).isEmpty();
+    return Entero(f[ColumnaLocal::cOperFlagAnula]) == 1 && Entero(f[ColumnaLocal::cOperCodeAnula]) != 0
+           && Texto(f[ColumnaLocal::cDocTipo]).isEmpty();
 }
 
 const QString kSqlDocumentoAnulado = QStringLiteral(
@@ -436,13 +423,83 @@ QVariant LineaTicket::Valor(const char* columna) const
     return i < 0 ? QVariant() : valores.value(i);
 }
 
-QHash<qint64, DocumentoVenta> DocumentosAnulados(const clsRecordset& rs)
+std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores)
+{
+    const auto fallo = [&](const QString& motivo) -> std::optional<std::vector<FilaOperacion>> {
+        MsgInfo(motivo + QStringLiteral(" - ") + SqlConValores(sql, valores));
+        return std::nullopt;
+    };
+    const QVariant h = local.EstaAbierta() && local.EsLocal() ? local.Bd().driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return fallo(QStringLiteral("La base de datos local no está abierta"));
+    sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3_stmt* st = nullptr;
+    const QByteArray texto = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK)
+        return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        int r = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            r = sqlite3_bind_null(st, i + 1);
+        } else if (v.metaType().id() == QMetaType::Double) {
+            r = sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else if (EsEntero(v)) {
+            r = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        } else {
+            const QByteArray b = v.toString().toUtf8();
+            r = sqlite3_bind_text(st, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        }
+        if (r != SQLITE_OK)
+            return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    if (sqlite3_column_count(st) != ColumnaLocal::kNumero)
+        return fallo(QStringLiteral("La consulta no da las columnas de una línea"));
+    std::vector<FilaOperacion> filas;
+    // A text the column held on the row before is shared, not made again (the
+    // lines of a period repeat their user, warehouse, turn, document and moment).
+    std::array<QByteArray, ColumnaLocal::kNumero> previo;
+    int r = SQLITE_ROW;
+    while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+        FilaOperacion& f = filas.emplace_back();
+        const FilaOperacion* anterior = filas.size() > 1 ? &filas[filas.size() - 2] : nullptr;
+        for (int c = 0; c < ColumnaLocal::kNumero; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                f[c] = QVariant(static_cast<qint64>(sqlite3_column_int64(st, c)));
+                break;
+            case SQLITE_FLOAT:
+                f[c] = QVariant(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const int n = sqlite3_column_bytes(st, c);
+                if (anterior && (*anterior)[c].metaType().id() == QMetaType::QString && previo[c].size() == n
+                    && std::memcmp(previo[c].constData(), t, static_cast<size_t>(n)) == 0) {
+                    f[c] = (*anterior)[c];
+                } else {
+                    previo[c] = QByteArray(t, n);
+                    f[c] = QVariant(QString::fromUtf8(t, n));
+                }
+            }
+            }
+        }
+    }
+    if (r != SQLITE_DONE)
+        return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
+    return filas;
+}
+
+QHash<qint64, DocumentoVenta> DocumentosAnulados(const std::vector<FilaOperacion>& filas)
 {
     QHash<qint64, DocumentoVenta> documentos;
-    for (int f = 0; f < rs.RecordCount(); ++f) {
-        if (!EsEspejo(rs, f))
+    for (const FilaOperacion& f : filas) {
+        if (!EsEspejo(f))
             continue;
-        const qint64 anulada = Entero(rs.Valor(f, QStringLiteral("cOperCodeAnula")));
+        const qint64 anulada = Entero(f[ColumnaLocal::cOperCodeAnula]);
         if (documentos.contains(anulada))
             continue;
         clsRecordset doc;
@@ -454,46 +511,45 @@ QHash<qint64, DocumentoVenta> DocumentosAnulados(const clsRecordset& rs)
     return documentos;
 }
 
-LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente,
-                        const QHash<qint64, DocumentoVenta>& anulados)
+LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, const QHash<qint64, DocumentoVenta>& anulados)
 {
-    const Fila f{rs, fila};
+    using C = ColumnaLocal;
     LineaTicket l;
-    l.nOperID = Entero(f("cOperID"));
-    l.sOperCode = Texto(f("cOperCode"));
-    const QString servicio = Texto(f("nServicio"));
-    DocumentoVenta documento{Texto(f("cDocTipo")), Texto(f("cDocSerie")), f("cDocCodigo")};
-    if (EsEspejo(rs, fila)) {
-        const auto it = anulados.constFind(Entero(f("cOperCodeAnula")));
+    l.nOperID = Entero(f[C::cOperID]);
+    l.sOperCode = Texto(f[C::cOperCode]);
+    const QString servicio = Texto(f[C::nServicio]);
+    DocumentoVenta documento{Texto(f[C::cDocTipo]), Texto(f[C::cDocSerie]), f[C::cDocCodigo]};
+    if (EsEspejo(f)) {
+        const auto it = anulados.constFind(Entero(f[C::cOperCodeAnula]));
         if (it != anulados.constEnd())
             documento = *it;
     }
     l.valores = {
-        f("cOperCode"),
-        Texto(f("cUserDesc")),
-        Texto(f("nTarjNumb")),
-        Texto(f("cAlmaCode")),
-        CodigoProducto(f("cProdCode")),
-        f("nProdCant"),
-        f("nProdPrecUnit"),
-        f("dOperFech"),
-        f("cOperTipo"),
-        f("cOperFlagAnula"),
-        f("cOperCodeAnula"),
-        f("cOperFlagAbierto"),
-        f("nMontoDolares"),
+        f[C::cOperCode],
+        Texto(f[C::cUserDesc]),
+        Texto(f[C::nTarjNumb]),
+        Texto(f[C::cAlmaCode]),
+        CodigoProducto(f[C::cProdCode]),
+        f[C::nProdCant],
+        f[C::nProdPrecUnit],
+        f[C::dOperFech],
+        f[C::cOperTipo],
+        f[C::cOperFlagAnula],
+        f[C::cOperCodeAnula],
+        f[C::cOperFlagAbierto],
+        f[C::nMontoDolares],
         // the desk and the sent flag go here
-        Texto(f("cTurnoCodi")),
-        f("nDscto"),
-        servicio.isEmpty() ? QVariant(0) : f("nServicio"),
+        Texto(f[C::cTurnoCodi]),
+        f[C::nDscto],
+        servicio.isEmpty() ? QVariant(0) : f[C::nServicio],
         cliente.codigo,
         cliente.nombre,
         documento.cDocCodigo,
         documento.cDocSerie,
         documento.cDocTipo,
-        Texto(f("cRuc")),
+        Texto(f[C::cRuc]),
         cliente.iTipo,
-        Texto(f("IdLocal")),
+        Texto(f[C::IdLocal]),
     };
     return l;
 }
@@ -522,16 +578,25 @@ QHash<qint64, QVariantMap> LineasEnServidor(clsConexion& cnn, const QString& sCa
     QHash<qint64, QVariantMap> presentes;
     if (ids.isEmpty())
         return presentes;
+    const auto [menor, mayor] = std::minmax_element(ids.begin(), ids.end());
+    const QSet<qint64> buscados(ids.begin(), ids.end());
+    // A stretch of ids is asked for by its ends; a few ids scattered over many,
+    // one by one.
+    const bool tramo = *mayor - *menor < 2 * static_cast<qint64>(ids.size()) + 100;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn, kSqlLineasEnServidor, {sCaja, ArregloEnteros(ids)}, rs)) {
+    if (!DBAdmin().EjecutarConsulta(cnn, tramo ? kSqlLineasEnServidor : kSqlLineasSueltasEnServidor,
+                                    tramo ? QVariantList{sCaja, *menor, *mayor} : QVariantList{sCaja, ArregloEnteros(ids)}, rs)) {
         RevisarConexionServidor(cnn);
         throw Fallo(QStringLiteral("No se pudo consultar las operaciones de la caja en el servidor."));
     }
     for (int f = 0; f < rs.RecordCount(); ++f) {
+        const qint64 id = Entero(rs.Valor(f, 0));
+        if (!buscados.contains(id))
+            continue;
         QVariantMap fila;
         for (int c = 0; c < rs.ColumnCount(); ++c)
             fila.insert(rs.Columnas().at(c).toLower(), rs.Valor(f, c));
-        presentes.insert(Entero(rs.Valor(f, 0)), fila);
+        presentes.insert(id, fila);
     }
     return presentes;
 }
@@ -549,7 +614,7 @@ QString DescribirLineaServidor(const QVariantMap& s)
 } // namespace
 
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
-                                     const std::vector<LineaTicket>& lineas)
+                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado)
 {
     std::vector<EnvioLinea> resultado(lineas.size());
     if (lineas.empty())
@@ -604,31 +669,31 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     }
     const qint64 primero = Entero(rs.Campo(0)) + 1;
 
-    // The missing lines into the staging table in one COPY, then into Operacion
-    // in one statement.
-    if (!DBAdmin().EjecutarSentencia(cnn, SqlCrearSubida(), false)) {
-        RevisarConexionServidor(cnn);
-        throw Fallo(QStringLiteral("No se pudo preparar el envío de las operaciones en el servidor."));
-    }
-    const QStringList columnas = ColumnasSubida();
+    // The missing lines straight into Operacion in one COPY, numbered after the
+    // desk's highest number in their order (the desk's lock makes this run the
+    // only one numbering the desk's lines).
+    const auto valores = [&](const LineaTicket& l, qint64 numero) {
+        QVariantList v;
+        v.reserve(l.valores.size() + 4);
+        v << numero << l.nOperID;
+        for (int i = 0; i < l.valores.size(); ++i) {
+            if (i == kAntesDeCaja)
+                v << sCaja << bandera;
+            v << l.valores[i];
+        }
+        return v;
+    };
+    static const QStringList columnas = ColumnasServidorLinea();
     LoteCopia lote(static_cast<int>(columnas.size()));
-    QVariantList fila;
-    for (size_t k = 0; k < faltan.size(); ++k) {
-        const LineaTicket& l = lineas[faltan[k]];
-        fila.clear();
-        fila << static_cast<qint64>(k) << l.nOperID;
-        fila.append(l.valores);
-        lote.Agregar(fila);
-    }
+    for (size_t k = 0; k < faltan.size(); ++k)
+        lote.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
     QString error;
-    const bool copiado = EnPuntoGuardado(cnn, [&] { return CopiarLote(cnn, kTablaSubida, columnas, lote, &error); });
-    if (!copiado) {
+    const auto copiar = [&] { return CopiarLote(cnn, QStringLiteral("Operacion"), columnas, lote, &error); };
+    if (!bPuntoGuardado && !copiar()) {
         RevisarConexionServidor(cnn);
-        throw Fallo(QStringLiteral("No se pudieron enviar las operaciones al servidor: ") + error);
+        throw CopiaFallida(error);
     }
-    const bool enBloque = EnPuntoGuardado(cnn, [&] {
-        return DBAdmin().EjecutarSentencia(cnn, SqlInsertarDesdeSubida(false), {primero - 1, sCaja, bandera}, false);
-    });
+    const bool enBloque = !bPuntoGuardado || EnPuntoGuardado(cnn, copiar);
     if (enBloque) {
         for (size_t k = 0; k < faltan.size(); ++k)
             resultado[faltan[k]] = {EnvioLinea::Estado::Enviada, primero + static_cast<qint64>(k), {}, {}};
@@ -638,21 +703,14 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     // Line by line: a line that fails keeps no number.
     qint64 siguiente = primero;
     for (size_t k = 0; k < faltan.size(); ++k) {
-        const bool enviada = EnPuntoGuardado(cnn, [&] {
-            return DBAdmin().EjecutarSentencia(cnn, SqlInsertarDesdeSubida(true),
-                                               {siguiente, sCaja, bandera, static_cast<qint64>(k)}, false);
-        });
+        const QVariantList v = valores(lineas[faltan[k]], siguiente);
+        const bool enviada = EnPuntoGuardado(cnn, [&] { return DBAdmin().EjecutarSentencia(cnn, SqlInsertarLinea(), v, false); });
         EnvioLinea& r = resultado[faltan[k]];
         if (enviada) {
             r = {EnvioLinea::Estado::Enviada, siguiente++, {}, {}};
             continue;
         }
         RevisarConexionServidor(cnn);
-        const LineaTicket& l = lineas[faltan[k]];
-        QVariantList v{siguiente, l.nOperID};
-        v.append(l.valores.mid(0, kAntesDeCaja));
-        v << sCaja << bandera;
-        v.append(l.valores.mid(kAntesDeCaja));
         r = {EnvioLinea::Estado::Fallida, siguiente, SqlConValores(SqlInsertarLinea(), v), {}};
     }
     return resultado;
@@ -875,6 +933,24 @@ QSet<QString> DocumentosEnCuentaCorriente(clsConexion& cnn, const QString& sCaja
         if (documentos.contains(clave))
             encontrados.insert(clave);
     }
+    return encontrados;
+}
+
+QSet<QString> DocumentosEnCuentaCorrienteDeSeries(clsConexion& cnn, const QString& sCaja, const QSet<QString>& series)
+{
+    QSet<QString> encontrados;
+    if (series.isEmpty())
+        return encontrados;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn,
+                                    QStringLiteral("SELECT cSerieDoc, cNroDoc FROM Cuentacte WHERE cCodCaja = ? "
+                                                   "AND cSerieDoc = ANY (?::text[])"),
+                                    {sCaja, ArregloTextos(series.values())}, rs)) {
+        RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudo consultar la cuenta corriente en el servidor."));
+    }
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        encontrados.insert(ClaveDocumento(Texto(rs.Campo(0)), Texto(rs.Campo(1))));
     return encontrados;
 }
 

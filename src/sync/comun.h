@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -183,15 +185,37 @@ struct DocumentoVenta {
     QString cDocSerie;
     QVariant cDocCodigo;
 };
-// The voided sales of the void mirror rows of `rs` (rows voiding another sale
-// that carry no document of their own), by the voided code, read from the live
-// and the history tables.
-QHash<qint64, DocumentoVenta> DocumentosAnulados(const clsRecordset& rs);
+// A local Operacion row as the uploads read it: the columns of
+// kColumnasLocalesLinea, in that order, each value as the local database keeps it
+// (a whole number, a decimal, a text; an invalid value for Null).
+struct ColumnaLocal {
+    enum : int {
+        cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, nServicio,
+        dOperFech, cOperTipo, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc, nMontoDolares, cOperFlagAnula, cOperCodeAnula,
+        cOperFlagAbierto, kNumero
+    };
+};
+inline constexpr const char* kColumnasLocalesLinea =
+    "cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, nServicio,"
+    " dOperFech, cOperTipo, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc, nMontoDolares, cOperFlagAnula, cOperCodeAnula,"
+    " cOperFlagAbierto";
+using FilaOperacion = std::array<QVariant, ColumnaLocal::kNumero>;
 
-// The line of a local Operacion row (row `fila` of `rs`) with its customer; a
-// void mirror row takes the document of the sale it voids from `anulados`.
-LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente,
-                        const QHash<qint64, DocumentoVenta>& anulados = {});
+// The rows of a local query that selects kColumnasLocalesLinea (its values bound
+// to its "?" in order), read in one pass straight from the local database's own
+// handle: a period holds many thousand lines, and each value is taken as it is
+// stored. std::nullopt when the query failed (its message shown, as every failed
+// query's is).
+std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores);
+
+// The voided sales of the void mirror rows among `filas` (rows voiding another
+// sale that carry no document of their own), by the voided code, read from the
+// live and the history tables.
+QHash<qint64, DocumentoVenta> DocumentosAnulados(const std::vector<FilaOperacion>& filas);
+
+// The line of a local Operacion row with its customer; a void mirror row takes
+// the document of the sale it voids from `anulados`.
+LineaTicket LineaDeFila(const FilaOperacion& fila, const ClienteTarjeta& cliente, const QHash<qint64, DocumentoVenta>& anulados = {});
 
 // A line the back office already holds for the desk under the same local id,
 // compared with the desk's own:
@@ -224,13 +248,22 @@ struct EnvioLinea {
 
 // Sends the lines to the back office inside the open transaction. Lines the back
 // office holds already (by desk and local id) are compared (CompararLinea); the
-// others go through COPY into a staging table and from there, numbered after the
-// desk's highest cOperID in their order, into Operacion in one statement, with
-// the sent flag `bandera` ('0' an upload, '1' a day sent again). When that
-// statement fails its lines go one by one, each in a savepoint of its own, so
-// that a bad line costs only itself. Fallo when the connection is lost.
+// others go into Operacion in one COPY, numbered after the desk's highest cOperID
+// in their order, with the sent flag `bandera` ('0' an upload, '1' a day sent
+// again). When the COPY fails (a value the table refuses) it is undone and the
+// lines go one by one, each in a savepoint of its own, so that a bad line costs
+// only itself. The run holds the desk's lock (BloqueoCaja): nothing else numbers
+// the desk's lines meanwhile. Fallo when the connection is lost.
+//
+// Without bPuntoGuardado the COPY goes without a savepoint (the cheapest way for
+// many lines): when it fails the transaction is lost and CopiaFallida is thrown,
+// and the caller sends the lines again in a new transaction with it.
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
-                                     const std::vector<LineaTicket>& lineas);
+                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado = true);
+class CopiaFallida : public Fallo {
+public:
+    using Fallo::Fallo;
+};
 
 // The lines of the desk the back office holds among the local ids `ids`, by id,
 // with the columns CompararLinea reads.
@@ -281,6 +314,8 @@ QString ObtenerLocalOperacion(const QString& cOperCode, const QVariant& fecha, b
 // The documents (series and six-digit number) of the desk found in the back
 // office's current accounts among `documentos` ("serie" "|" "número").
 QSet<QString> DocumentosEnCuentaCorriente(clsConexion& cnn, const QString& sCaja, const QSet<QString>& documentos);
+// The same, every document of the desk in the current accounts within `series`.
+QSet<QString> DocumentosEnCuentaCorrienteDeSeries(clsConexion& cnn, const QString& sCaja, const QSet<QString>& series);
 inline QString ClaveDocumento(const QString& serie, const QString& numero)
 {
     return serie + QLatin1Char('|') + numero;

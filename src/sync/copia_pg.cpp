@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlDriver>
+#include <algorithm>
+#include <charconv>
 #include <libpq-fe.h>
 
 #include "core/clsDBAdmin.h"
@@ -68,8 +70,10 @@ QByteArray LoteCopia::Valor(const QVariant& valor)
         break;
     }
     const QByteArray texto = valor.toString().toUtf8();
+    if (std::none_of(texto.begin(), texto.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }))
+        return texto;
     QByteArray escrito;
-    escrito.reserve(texto.size());
+    escrito.reserve(texto.size() + 8);
     for (const char c : texto) {
         switch (c) {
         case '\\': escrito += "\\\\"; break;
@@ -86,6 +90,40 @@ void LoteCopia::Campo(const QVariant& valor, bool primero)
 {
     if (!primero)
         texto_ += '\t';
+    // The common kinds written in place, without a text of their own.
+    char cifras[32];
+    switch (valor.isNull() ? QMetaType::UnknownType : valor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const auto r = std::to_chars(cifras, cifras + sizeof cifras, valor.toLongLong());
+        texto_.append(cifras, r.ptr - cifras);
+        return;
+    }
+    case QMetaType::Double: {
+        const auto r = std::to_chars(cifras, cifras + sizeof cifras, valor.toDouble());
+        texto_.append(cifras, r.ptr - cifras);
+        return;
+    }
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(valor.constData());
+        bool simple = true;
+        for (const QChar ch : t) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r') {
+                simple = false;
+                break;
+            }
+        }
+        if (simple) {
+            for (const QChar ch : t)
+                texto_ += static_cast<char>(ch.unicode());
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
     texto_ += Valor(valor);
 }
 

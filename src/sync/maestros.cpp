@@ -155,7 +155,8 @@ bool CreadoEnVentana(const Contexto& ctx, const QVariant& creado)
     return momento.isValid() && momento > ctx.dMomentoSincro.addSecs(-5 * 60);
 }
 
-// The column positions of a result, looked up once for all its rows.
+// The column positions of a result, looked up once for all its rows (the names
+// are the literals of this file, known by their address).
 struct Columnas {
     explicit Columnas(const clsRecordset& rs)
         : rs_(rs)
@@ -163,16 +164,17 @@ struct Columnas {
     }
     int operator()(const char* nombre)
     {
-        const QString clave = QString::fromLatin1(nombre);
-        auto it = indices_.constFind(clave);
-        if (it == indices_.constEnd())
-            it = indices_.insert(clave, rs_.IndiceColumna(clave));
-        return *it;
+        for (const auto& [clave, indice] : indices_)
+            if (clave == nombre)
+                return indice;
+        const int indice = rs_.IndiceColumna(QString::fromLatin1(nombre));
+        indices_.emplace_back(nombre, indice);
+        return indice;
     }
 
 private:
     const clsRecordset& rs_;
-    QHash<QString, int> indices_;
+    std::vector<std::pair<const char*, int>> indices_;
 };
 
 // The statement that inserts `filas` rows of `columnas` values with `cabeza`

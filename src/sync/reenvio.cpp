@@ -23,11 +23,11 @@ const QString kTituloFecha = QStringLiteral("Fecha de Sincronizacion");
 const QString kSqlLimpiarDia = QStringLiteral("SELECT spr_limpiar_caja_dia(?, ?)");
 const QString kSqlReprocesarDia = QStringLiteral("SELECT KVBVARUMOVIVNTA_REPROCESA(?)");
 
-const QString kSqlLineasDia = QStringLiteral(
-    " SELECT * FROM Operacion WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
-    " UNION"
-    " SELECT * FROM Operacion_Historico WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
-    " ORDER BY cOperCode, cOperID");
+const QString kSqlLineasDia = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea)
+                              + QStringLiteral(" FROM Operacion WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
+                                               " UNION SELECT ") + QLatin1String(kColumnasLocalesLinea)
+                              + QStringLiteral(" FROM Operacion_Historico WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
+                                               " ORDER BY cOperCode, cOperID");
 // Operations of the day that are not voided and are not the void of another
 // operation of their table.
 const QString kSqlParalelasDia = QStringLiteral(
@@ -79,16 +79,17 @@ void HistDescuento(const QVariant& fecha, const QString& serie, const QString& n
 
 void EnviarLineasDia(clsConexion& cnn, const QString& sCaja, const QVariantList& dia, BuscadorClientes& clientes)
 {
-    clsRecordset rs = Local(kSqlLineasDia, dia + dia);
-    const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(rs);
+    using C = ColumnaLocal;
+    std::optional<std::vector<FilaOperacion>> filas = LeerFilasOperacion(CnnLocal(), kSqlLineasDia, dia + dia);
+    if (!filas)
+        throw Detener();
+    const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(*filas);
     std::vector<LineaTicket> lineas;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        HistDescuento(rs[QStringLiteral("dOperFech")], Texto(rs[QStringLiteral("cDocSerie")]),
-                      NumeroDocumento(rs[QStringLiteral("cDocCodigo")]), CodigoProducto(rs[QStringLiteral("cProdCode")]),
-                      rs[QStringLiteral("nDscto")], Texto(rs[QStringLiteral("cOperFlagAnula")]));
-        const ClienteTarjeta cliente =
-            clientes.Buscar(Texto(rs[QStringLiteral("nTarjNumb")]), Texto(rs[QStringLiteral("IdLocal")]));
-        lineas.push_back(LineaDeFila(rs, rs.Posicion(), cliente, anulados));
+    for (const FilaOperacion& f : *filas) {
+        HistDescuento(f[C::dOperFech], Texto(f[C::cDocSerie]), NumeroDocumento(f[C::cDocCodigo]), CodigoProducto(f[C::cProdCode]),
+                      f[C::nDscto], Texto(f[C::cOperFlagAnula]));
+        const ClienteTarjeta cliente = clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal]));
+        lineas.push_back(LineaDeFila(f, cliente, anulados));
     }
     // A line the back office still holds (the clean-up left it: another day's
     // line under the same id) is not sent twice; EnviarLineas compares it.

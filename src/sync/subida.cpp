@@ -24,7 +24,8 @@ const QString kSqlPeriodosPendientes = QStringLiteral(
 // of a stretch of them (a block's range of ids, less the lines that did not go).
 const QString kCondicionLineasPendientes = QStringLiteral(
     " cOperFlagAbierto = 0 AND cProdCode <> 0 AND COALESCE(cFlagSincronizacion, '0') <> '1'");
-const QString kSqlLineasPeriodo = QStringLiteral(" SELECT * FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND")
+const QString kSqlLineasPeriodo = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea)
+                                  + QStringLiteral(" FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND")
                                   + kCondicionLineasPendientes + QStringLiteral(" ORDER BY cOperID");
 const QString kSqlMarcarTramo = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID >= ? AND cOperID <= ? AND")
                                 + kCondicionLineasPendientes;
@@ -56,8 +57,8 @@ const QString kSqlUltimoDia = QStringLiteral(
 // Closed product lines of the day not marked as sent (a line marked as sent is on
 // the back office, or its document is in the current accounts).
 const QString kCondicionDia = QStringLiteral(" AND dOperFech >= ? AND dOperFech < ? AND cOperTipo NOT IN (10, 11)");
-const QString kSqlLineasDia = QStringLiteral(" SELECT * FROM Operacion WHERE") + kCondicionLineasPendientes + kCondicionDia
-                              + QStringLiteral(" ORDER BY cOperID");
+const QString kSqlLineasDia = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea) + QStringLiteral(" FROM Operacion WHERE")
+                              + kCondicionLineasPendientes + kCondicionDia + QStringLiteral(" ORDER BY cOperID");
 
 const QString kSqlCabecerasZ = QStringLiteral(
     "SELECT IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,cOperIdPIni,"
@@ -106,10 +107,17 @@ const QString kLineaNoEnviada = QStringLiteral("No se pudo insertar en el Servid
 const QString kLineaParalelaEnviada = QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: ");
 const QString kLineaParalelaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación Paralela de código: ");
 
-// Lines sent in one back-office transaction, with their marks in one local
-// statement and one progress line: a stop costs at most one block's work, which
-// the next run finds on the back office and marks.
-constexpr int kLineasPorBloque = 5000;
+// Lines that go up in one COPY, with their marks in one local statement and one
+// progress line.
+constexpr int kLineasPorBloque = 25000;
+
+std::vector<FilaOperacion> Filas(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo)
+{
+    std::optional<std::vector<FilaOperacion>> filas = LeerFilasOperacion(ctx.local, sql, valores);
+    if (!filas)
+        throw Fallo(motivo);
+    return std::move(*filas);
+}
 
 clsRecordset Local(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo)
 {
@@ -121,6 +129,9 @@ clsRecordset Local(Contexto& ctx, const QString& sql, const QVariantList& valore
 
 bool Descuento(const QVariant& nDscto)
 {
+    if (nDscto.metaType().id() == QMetaType::Double || nDscto.metaType().id() == QMetaType::LongLong
+        || nDscto.metaType().id() == QMetaType::Int)
+        return !nDscto.isNull() && nDscto.toDouble() < 0;
     return formato::Val(Texto(nDscto)) < 0;
 }
 
@@ -145,74 +156,92 @@ void MarcarTramos(Contexto& ctx, qint64 desde, qint64 hasta, QList<qint64> fuera
     }
 }
 
-// The lines of `rs` at `filas` (in cOperID order: a block is a stretch of ids)
-// sent to the back office block by block, each in one transaction: those it does
-// not hold yet are inserted, those it holds are compared (the same line after a
-// stop is taken as sent; a line voided or closed since is brought up to date;
-// another line under the same id is a conflict). Then the block's marks in one
-// local statement (`condicion` with its values narrows it as the selection did)
-// and one progress line; a line that did not go has a line of its own.
-void EnviarYMarcar(Contexto& ctx, clsRecordset& rs, const std::vector<int>& filas, const QString& condicion = {},
+// What became of one block of lines.
+struct Bloque {
+    qint64 desde = 0, hasta = 0; // its stretch of ids
+    qint64 enviadas = 0;         // lines on the back office now
+    QList<qint64> fuera;         // ids of the lines that did not go
+    QStringList errores;         // their progress lines
+};
+
+// The lines `filas` (in cOperID order: a block is a stretch of ids) sent to the
+// back office in one transaction, block by block: those it does not hold yet in
+// one COPY per block, those it holds compared (the same line after a stop is
+// taken as sent; a line voided or closed since is brought up to date; another
+// line under the same id is a conflict). When the back office refuses a line,
+// everything goes again a line at a time, so that the bad one costs only itself.
+// After the commit, the marks of each block in one local statement (`condicion`
+// with its values narrows it as the selection did), in one local transaction,
+// and one progress line per block; a line that did not go has a line of its own.
+void EnviarYMarcar(Contexto& ctx, const std::vector<FilaOperacion>& filas, const QString& condicion = {},
                    const QVariantList& valoresCondicion = {})
 {
+    using C = ColumnaLocal;
     if (filas.empty())
         return;
-    const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(rs);
-    for (size_t inicio = 0; inicio < filas.size(); inicio += kLineasPorBloque) {
-        const size_t fin = std::min(filas.size(), inicio + kLineasPorBloque);
-        std::vector<LineaTicket> lineas;
-        lineas.reserve(fin - inicio);
-        for (size_t i = inicio; i < fin; ++i) {
-            const int f = filas[i];
-            const ClienteTarjeta cliente = ctx.clientes.Buscar(Texto(rs.Valor(f, QStringLiteral("nTarjNumb"))),
-                                                               Texto(rs.Valor(f, QStringLiteral("IdLocal"))));
-            lineas.push_back(LineaDeFila(rs, f, cliente, anulados));
-        }
-        // The back office numbers the lines in transaction order.
-        std::stable_sort(lineas.begin(), lineas.end(), [](const LineaTicket& a, const LineaTicket& b) {
-            const qint64 ca = Entero(a.sOperCode);
-            const qint64 cb = Entero(b.sOperCode);
-            return ca != cb ? ca < cb : a.nOperID < b.nOperID;
-        });
-        std::vector<EnvioLinea> envios;
-        {
-            TransaccionServidor tx(ctx.servidor);
-            envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas);
-            tx.Confirmar();
-        }
-
-        QList<qint64> fuera;
-        QStringList errores;
-        qint64 enviadas = 0;
-        for (size_t i = 0; i < lineas.size(); ++i) {
-            const QString id = QString::number(lineas[i].nOperID);
-            switch (envios[i].estado) {
-            case EnvioLinea::Estado::Fallida:
-                fuera << lineas[i].nOperID;
-                GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
-                errores << kLineaNoEnviada + id;
-                break;
-            case EnvioLinea::Estado::Conflicto: {
-                fuera << lineas[i].nOperID;
-                const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
-                                      + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
-                                      + envios[i].sMotivo + QLatin1Char(')');
-                GrabarLog(texto);
-                errores << texto;
-                break;
+    const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(filas);
+    const auto enviar = [&](bool bPuntoGuardado) {
+        std::vector<Bloque> bloques;
+        TransaccionServidor tx(ctx.servidor);
+        for (size_t inicio = 0; inicio < filas.size(); inicio += kLineasPorBloque) {
+            const size_t fin = std::min(filas.size(), inicio + kLineasPorBloque);
+            std::vector<LineaTicket> lineas;
+            lineas.reserve(fin - inicio);
+            for (size_t i = inicio; i < fin; ++i) {
+                const FilaOperacion& f = filas[i];
+                lineas.push_back(LineaDeFila(f, ctx.clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal])), anulados));
             }
-            default:
-                ++enviadas;
+            // The back office numbers the lines in transaction order.
+            std::stable_sort(lineas.begin(), lineas.end(), [](const LineaTicket& a, const LineaTicket& b) {
+                const qint64 ca = Entero(a.sOperCode);
+                const qint64 cb = Entero(b.sOperCode);
+                return ca != cb ? ca < cb : a.nOperID < b.nOperID;
+            });
+            const std::vector<EnvioLinea> envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas, bPuntoGuardado);
+            Bloque& b = bloques.emplace_back();
+            b.desde = Entero(filas[inicio][C::cOperID]);
+            b.hasta = Entero(filas[fin - 1][C::cOperID]);
+            for (size_t i = 0; i < lineas.size(); ++i) {
+                const QString id = QString::number(lineas[i].nOperID);
+                switch (envios[i].estado) {
+                case EnvioLinea::Estado::Fallida:
+                    b.fuera << lineas[i].nOperID;
+                    GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
+                    b.errores << kLineaNoEnviada + id;
+                    break;
+                case EnvioLinea::Estado::Conflicto: {
+                    b.fuera << lineas[i].nOperID;
+                    const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
+                                          + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
+                                          + envios[i].sMotivo + QLatin1Char(')');
+                    GrabarLog(texto);
+                    b.errores << texto;
+                    break;
+                }
+                default:
+                    ++b.enviadas;
+                }
             }
         }
-        const qint64 desde = Entero(rs.Valor(filas[inicio], QStringLiteral("cOperID")));
-        const qint64 hasta = Entero(rs.Valor(filas[fin - 1], QStringLiteral("cOperID")));
-        EnTransaccionLocal(ctx.local, [&] { MarcarTramos(ctx, desde, hasta, fuera, condicion, valoresCondicion); });
-        if (enviadas > 0)
-            ctx.Linea(QStringLiteral("Se enviaron al Servidor %1 Operaciones (códigos %2 al %3)").arg(enviadas).arg(desde).arg(hasta));
-        ctx.Lineas(errores);
-        ctx.Refrescar();
+        tx.Confirmar();
+        return bloques;
+    };
+    std::vector<Bloque> bloques;
+    try {
+        bloques = enviar(false);
+    } catch (const CopiaFallida&) {
+        bloques = enviar(true);
     }
+    EnTransaccionLocal(ctx.local, [&] {
+        for (const Bloque& b : bloques)
+            MarcarTramos(ctx, b.desde, b.hasta, b.fuera, condicion, valoresCondicion);
+    });
+    for (const Bloque& b : bloques) {
+        if (b.enviadas > 0)
+            ctx.Linea(QStringLiteral("Se enviaron al Servidor %1 Operaciones (códigos %2 al %3)").arg(b.enviadas).arg(b.desde).arg(b.hasta));
+        ctx.Lineas(b.errores);
+    }
+    ctx.Refrescar();
 }
 
 } // namespace
@@ -247,43 +276,54 @@ int SubirPeriodos(Contexto& ctx)
 
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
-    clsRecordset rs = Local(ctx, kSqlLineasPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
-    if (rs.Vacio())
+    using C = ColumnaLocal;
+    const std::vector<FilaOperacion> filas =
+        Filas(ctx, kSqlLineasPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
+    if (filas.empty())
         return;
 
     // Discounted lines are recorded whatever becomes of their upload.
-    EnTransaccionLocal(ctx.local, [&] {
-        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-            if (!Descuento(rs[QStringLiteral("nDscto")]))
-                continue;
-            if (!GrabarHistDescuento(ctx.local, rs[QStringLiteral("dOperFech")], Texto(rs[QStringLiteral("cDocSerie")]),
-                                     NumeroDocumento(rs[QStringLiteral("cDocCodigo")]), CodigoProducto(rs[QStringLiteral("cProdCode")]),
-                                     rs[QStringLiteral("nDscto")], Texto(rs[QStringLiteral("cOperFlagAnula")])))
-                Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
-        }
-    });
+    if (std::any_of(filas.begin(), filas.end(), [](const FilaOperacion& f) { return Descuento(f[C::nDscto]); })) {
+        EnTransaccionLocal(ctx.local, [&] {
+            for (const FilaOperacion& f : filas) {
+                if (!Descuento(f[C::nDscto]))
+                    continue;
+                if (!GrabarHistDescuento(ctx.local, f[C::dOperFech], Texto(f[C::cDocSerie]), NumeroDocumento(f[C::cDocCodigo]),
+                                         CodigoProducto(f[C::cProdCode]), f[C::nDscto], Texto(f[C::cOperFlagAnula])))
+                    Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
+            }
+        });
+    }
 
-    // Documents the back office already has in its current accounts are not sent.
-    QSet<QString> documentos;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        documentos.insert(ClaveDocumento(Texto(rs[QStringLiteral("cDocSerie")]), NumeroDocumento(rs[QStringLiteral("cDocCodigo")])));
-    const QSet<QString> enCuenta = DocumentosEnCuentaCorriente(ctx.servidor, ctx.sCaja, documentos);
+    // Documents the back office already has in its current accounts are not
+    // sent. It is asked once for the period's series; only when it has any of
+    // them are the lines' documents looked at one by one.
+    QSet<QString> series;
+    for (size_t i = 0; i < filas.size(); ++i)
+        if (i == 0 || filas[i][C::cDocSerie] != filas[i - 1][C::cDocSerie])
+            series.insert(Texto(filas[i][C::cDocSerie]));
+    const QSet<QString> enCuenta = DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, series);
 
-    std::vector<int> aEnviar;
+    if (enCuenta.isEmpty()) {
+        EnviarYMarcar(ctx, filas);
+        return;
+    }
+    std::vector<FilaOperacion> aEnviar;
     QList<qint64> transaccionesEnCuenta;
-    int f = 0;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext(), ++f) {
-        const QString serie = Texto(rs[QStringLiteral("cDocSerie")]);
-        const QString numero = NumeroDocumento(rs[QStringLiteral("cDocCodigo")]);
-        if (enCuenta.contains(ClaveDocumento(serie, numero))) {
-            GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero
-                      + QStringLiteral(" ya existe en la base de datos."));
-            const qint64 codigo = Entero(rs[QStringLiteral("cOperCode")]);
-            if (!transaccionesEnCuenta.contains(codigo))
-                transaccionesEnCuenta << codigo;
-            continue;
+    {
+        for (const FilaOperacion& f : filas) {
+            const QString serie = Texto(f[C::cDocSerie]);
+            const QString numero = NumeroDocumento(f[C::cDocCodigo]);
+            if (enCuenta.contains(ClaveDocumento(serie, numero))) {
+                GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero
+                          + QStringLiteral(" ya existe en la base de datos."));
+                const qint64 codigo = Entero(f[C::cOperCode]);
+                if (!transaccionesEnCuenta.contains(codigo))
+                    transaccionesEnCuenta << codigo;
+                continue;
+            }
+            aEnviar.push_back(f);
         }
-        aEnviar.push_back(f);
     }
     if (!transaccionesEnCuenta.isEmpty()) {
         EnTransaccionLocal(ctx.local, [&] {
@@ -292,7 +332,7 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                     throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación ") + QString::number(codigo) + QLatin1Char('.'));
         });
     }
-    EnviarYMarcar(ctx, rs, aEnviar);
+    EnviarYMarcar(ctx, aEnviar);
 }
 
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
@@ -420,12 +460,10 @@ void VerificarUltimoDia(Contexto& ctx)
     if (!ultimo.isValid() || ultimo == hoy)
         return;
     const QVariantList dia{TextoDia(ultimo), TextoDia(ultimo.addDays(1))};
-    clsRecordset lineas = Local(ctx, kSqlLineasDia, dia, QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
-    std::vector<int> filas;
-    for (int f = 0; f < lineas.RecordCount(); ++f)
-        filas.push_back(f);
+    const std::vector<FilaOperacion> filas =
+        Filas(ctx, kSqlLineasDia, dia, QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
     // Those the back office lacks go up; those it holds are marked as sent.
-    EnviarYMarcar(ctx, lineas, filas, kCondicionDia, dia);
+    EnviarYMarcar(ctx, filas, kCondicionDia, dia);
 }
 
 namespace {

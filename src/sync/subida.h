@@ -23,14 +23,16 @@
 // A void's mirror rows carry no document of their own at home; they go up with
 // the document of the sale they void, which the back office needs.
 //
-// Cost. Lines go up in blocks of a few thousand, each block in one back-office
-// transaction: the lines it lacks in one COPY into a staging table and from
-// there into Operacion in one statement; a statement that fails is undone (a
-// savepoint) and its lines sent one by one, each in a savepoint of its own, so
-// that a bad line costs only itself. The block's local marks are one ranged
-// statement (less the lines that did not go), written after the server's commit,
-// and the block writes one progress line (a line that did not go, one of its own).
-// Customers are asked once per card, current accounts once per period.
+// Cost. A period's lines travel in one back-office transaction, in blocks of many
+// thousand lines: those the back office lacks go in one COPY per block, numbered
+// by the run (the desk's lock makes it the only one numbering the desk's lines).
+// When the back office refuses a line the COPY fails, and the period goes again a
+// line at a time, each in a savepoint of its own, so that a bad line costs only
+// itself. After the commit each block's local marks are one ranged statement
+// (less the lines that did not go), all in one local transaction, and each block
+// writes one progress line (a line that did not go, one of its own). The local
+// lines are read in one pass; customers are asked once per card, current
+// accounts once per period.
 //
 // A period goes up whole: its Z snapshot is sent and flagged only once every line
 // and parallel operation of its range is on the back office, so that a line that
