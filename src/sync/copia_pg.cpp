@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
 
 namespace teskpos {
 
@@ -195,6 +196,147 @@ bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& colum
     if (!ok && error)
         *error = motivo;
     return ok;
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+// Postgres type oids of the values told apart.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184;
+
+PGresult* R(void* r)
+{
+    return static_cast<PGresult*>(r);
+}
+
+// The digits of `texto` from `desde`, `n` of them.
+int Cifras(const char* texto, int desde, int n)
+{
+    int v = 0;
+    for (int i = desde; i < desde + n; ++i)
+        v = v * 10 + (texto[i] - '0');
+    return v;
+}
+
+// "YYYY-MM-DD" as the server writes a day.
+QDate Dia(const char* texto, int n)
+{
+    if (n < 10)
+        return {};
+    return QDate(Cifras(texto, 0, 4), Cifras(texto, 5, 2), Cifras(texto, 8, 2));
+}
+
+} // namespace
+
+ResultadoPg::ResultadoPg(void* resultado)
+    : resultado_(resultado)
+{
+}
+
+ResultadoPg::ResultadoPg(ResultadoPg&& otro) noexcept
+    : resultado_(otro.resultado_)
+{
+    otro.resultado_ = nullptr;
+}
+
+ResultadoPg& ResultadoPg::operator=(ResultadoPg&& otro) noexcept
+{
+    std::swap(resultado_, otro.resultado_);
+    return *this;
+}
+
+ResultadoPg::~ResultadoPg()
+{
+    if (resultado_)
+        PQclear(R(resultado_));
+}
+
+int ResultadoPg::RecordCount() const
+{
+    return resultado_ ? PQntuples(R(resultado_)) : 0;
+}
+
+int ResultadoPg::ColumnCount() const
+{
+    return resultado_ ? PQnfields(R(resultado_)) : 0;
+}
+
+int ResultadoPg::IndiceColumna(const QString& nombre) const
+{
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (QString::fromUtf8(PQfname(R(resultado_), c)).compare(nombre, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QVariant ResultadoPg::Valor(int fila, int columna) const
+{
+    if (!resultado_ || columna < 0 || columna >= ColumnCount() || fila < 0 || fila >= RecordCount()
+        || PQgetisnull(R(resultado_), fila, columna))
+        return {};
+    const char* texto = PQgetvalue(R(resultado_), fila, columna);
+    const int n = PQgetlength(R(resultado_), fila, columna);
+    switch (PQftype(R(resultado_), columna)) {
+    case kInt2:
+    case kInt4:
+    case kInt8: {
+        qint64 v = 0;
+        std::from_chars(texto, texto + n, v);
+        return QVariant(v);
+    }
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
+        double v = 0;
+        std::from_chars(texto, texto + n, v);
+        return QVariant(v);
+    }
+    case kBool:
+        return QVariant(n > 0 && texto[0] == 't');
+    case kDate:
+        return QVariant(Dia(texto, n));
+    case kTimestamp:
+    case kTimestampTz: // "YYYY-MM-DD HH:MM:SS[.ffffff]"
+        if (n < 19)
+            return QVariant(QDateTime(Dia(texto, n), QTime(0, 0)));
+        return QVariant(QDateTime(Dia(texto, n), QTime(Cifras(texto, 11, 2), Cifras(texto, 14, 2), Cifras(texto, 17, 2))));
+    default:
+        return QVariant(QString::fromUtf8(texto, n));
+    }
+}
+
+std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, const QVariantList& valores)
+{
+    PGconn* pg = ConexionPg(cnn);
+    const auto fallo = [&](const QString& motivo) -> std::optional<ResultadoPg> {
+        MsgInfo(motivo + QStringLiteral(" - ") + SqlConValores(sql, valores));
+        return std::nullopt;
+    };
+    if (!pg)
+        return fallo(QStringLiteral("La conexión no está abierta"));
+    while (PGresult* pendiente = PQgetResult(pg))
+        PQclear(pendiente);
+    // "?" becomes $1, $2... (the statements here carry no "?" inside texts).
+    QString texto;
+    int n = 0;
+    for (const QChar ch : sql)
+        texto += ch == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(ch);
+    std::vector<QByteArray> parametros;
+    std::vector<const char*> punteros;
+    for (const QVariant& v : valores) {
+        parametros.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
+        punteros.push_back(v.isNull() ? nullptr : parametros.back().constData());
+    }
+    PGresult* r = PQexecParams(pg, texto.toUtf8().constData(), static_cast<int>(punteros.size()), nullptr, punteros.data(),
+                               nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString motivo = ErrorPg(pg, r);
+        PQclear(r);
+        return fallo(motivo);
+    }
+    return ResultadoPg(r);
 }
 
 } // namespace teskpos

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <optional>
 
 namespace teskpos {
 
@@ -54,5 +55,34 @@ private:
 // aborted on the server (undo it, or the savepoint around the call).
 bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& columnas, const LoteCopia& lote,
                 QString* error = nullptr);
+
+// The rows of a query on the back office, read in one go through the
+// connection's own client library (the master downloads bring many thousand):
+// the same rows and values a query through the data-access layer gives - whole
+// numbers, decimals, texts, days and moments, Null as an invalid value - with
+// the columns found by name without regard to case.
+class ResultadoPg {
+public:
+    ResultadoPg() = default;
+    explicit ResultadoPg(void* resultado);
+    ResultadoPg(ResultadoPg&& otro) noexcept;
+    ResultadoPg& operator=(ResultadoPg&& otro) noexcept;
+    ResultadoPg(const ResultadoPg&) = delete;
+    ResultadoPg& operator=(const ResultadoPg&) = delete;
+    ~ResultadoPg();
+
+    int RecordCount() const;
+    int ColumnCount() const;
+    int IndiceColumna(const QString& nombre) const;
+    QVariant Valor(int fila, int columna) const;
+
+private:
+    void* resultado_ = nullptr; // PGresult
+};
+
+// Runs `sql` with `valores` bound to its "?" in order. std::nullopt when it
+// failed: the server's message, " - " and the statement are shown, as for every
+// failed query.
+std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, const QVariantList& valores = {});
 
 } // namespace teskpos

@@ -8,6 +8,7 @@
 #include "core/servidores.h"
 #include "core/formato.h"
 #include "sync/comun.h"
+#include "sync/copia_pg.h"
 
 namespace teskpos::sincro {
 
@@ -97,12 +98,14 @@ const QString kSqlCodigosTarjetas = QStringLiteral(" SELECT nTarjNumb FROM Tarje
 constexpr int kFilasPorLote = 64;
 
 // A query of the back office; a failure (its message shown) stops the run.
-clsRecordset Servidor(Contexto& ctx, const QString& sql, const QVariantList& valores = {})
+// (read in one go through the client library: the downloads bring many thousand
+// rows)
+ResultadoPg Servidor(Contexto& ctx, const QString& sql, const QVariantList& valores = {})
 {
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(ctx.servidor, sql, valores, rs))
+    std::optional<ResultadoPg> rs = ConsultarPg(ctx.servidor, sql, valores);
+    if (!rs)
         throw Fallo(QStringLiteral("No se pudo leer del servidor: ") + sql.simplified().section(QLatin1Char(' '), 0, 5));
-    return rs;
+    return std::move(*rs);
 }
 
 clsRecordset Local(clsConexion& local, const QString& sql, const QVariantList& valores = {})
@@ -121,13 +124,31 @@ bool Sentencia(clsConexion& local, const QString& sql, const QVariantList& valor
 // A flag of the back office: set when it holds a number other than 0.
 bool Activa(const QVariant& valor)
 {
-    return !valor.isNull() && formato::Val(Texto(valor)) != 0;
+    if (valor.isNull() || !valor.isValid())
+        return false;
+    switch (valor.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return valor.toLongLong() != 0;
+    case QMetaType::Bool:
+        return valor.toBool();
+    case QMetaType::Double:
+        return valor.toDouble() != 0;
+    default:
+        return formato::Val(Texto(valor)) != 0;
+    }
 }
 
 // The number a six-digit article code stands for (000120 -> 120).
 qint64 CodigoNumerico(const QString& codigo)
 {
-    return Entero(codigo);
+    qint64 n = 0;
+    for (const QChar ch : codigo) {
+        if (!ch.isDigit())
+            return Entero(codigo);
+        n = n * 10 + ch.digitValue();
+    }
+    return n;
 }
 
 // A date of the back office as the local database keeps it (Null stays Null).
@@ -158,7 +179,7 @@ bool CreadoEnVentana(const Contexto& ctx, const QVariant& creado)
 // The column positions of a result, looked up once for all its rows (the names
 // are the literals of this file, known by their address).
 struct Columnas {
-    explicit Columnas(const clsRecordset& rs)
+    explicit Columnas(const ResultadoPg& rs)
         : rs_(rs)
     {
     }
@@ -173,7 +194,7 @@ struct Columnas {
     }
 
 private:
-    const clsRecordset& rs_;
+    const ResultadoPg& rs_;
     std::vector<std::pair<const char*, int>> indices_;
 };
 
@@ -199,18 +220,17 @@ const QString& SqlLote(const QString& cabeza, int columnas, int filas)
 // Inserts the rows into the local database inside the open transaction, many to
 // a statement; a statement that fails is undone (a savepoint) and its rows go one
 // by one, so that a refused row costs only itself. Whether each row went in.
-std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, const std::vector<QVariantList>& filas)
+std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, size_t n, int columnas,
+                                  const std::function<void(size_t fila, QVariantList& destino)>& valoresDe)
 {
-    std::vector<bool> hechas(filas.size(), false);
-    if (filas.empty())
-        return hechas;
-    const int columnas = static_cast<int>(filas.front().size());
+    std::vector<bool> hechas(n, false);
     QVariantList valores;
-    for (size_t inicio = 0; inicio < filas.size(); inicio += kFilasPorLote) {
-        const size_t fin = std::min(filas.size(), inicio + kFilasPorLote);
+    valores.reserve(kFilasPorLote * columnas);
+    for (size_t inicio = 0; inicio < n; inicio += kFilasPorLote) {
+        const size_t fin = std::min(n, inicio + kFilasPorLote);
         valores.clear();
         for (size_t i = inicio; i < fin; ++i)
-            valores.append(filas[i]);
+            valoresDe(i, valores);
         if (!Sentencia(local, QStringLiteral("SAVEPOINT maestros"), {}))
             throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
         const bool lote = Sentencia(local, SqlLote(cabeza, columnas, static_cast<int>(fin - inicio)), valores);
@@ -218,10 +238,25 @@ std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, con
             Sentencia(local, QStringLiteral("ROLLBACK TO SAVEPOINT maestros"), {});
         if (!Sentencia(local, QStringLiteral("RELEASE SAVEPOINT maestros"), {}))
             throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
-        for (size_t i = inicio; i < fin; ++i)
-            hechas[i] = lote || Sentencia(local, SqlLote(cabeza, columnas, 1), filas[i]);
+        for (size_t i = inicio; i < fin; ++i) {
+            if (lote) {
+                hechas[i] = true;
+                continue;
+            }
+            QVariantList una;
+            valoresDe(i, una);
+            hechas[i] = Sentencia(local, SqlLote(cabeza, columnas, 1), una);
+        }
     }
     return hechas;
+}
+
+std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, const std::vector<QVariantList>& filas)
+{
+    if (filas.empty())
+        return {};
+    return InsertarEnLotes(local, cabeza, filas.size(), static_cast<int>(filas.front().size()),
+                           [&](size_t i, QVariantList& destino) { destino.append(filas[i]); });
 }
 
 // The local keys of a table (texts compared without regard to case, as the
@@ -242,10 +277,10 @@ struct ValoresArticulo {
     QString codigo;
     QVariant descripcion, corta, precio, estado, proveedor, canje, puntos, servicio, unidad, catalogo, linea, detraccion, creado;
 
-    QVariantList Insercion(const QString& almacen) const
+    void Insercion(const QString& almacen, QVariantList& destino) const
     {
-        return {almacen, CodigoNumerico(codigo), descripcion, corta, precio, estado, proveedor, canje,
-                puntos, servicio, unidad, catalogo, linea, detraccion};
+        destino << almacen << CodigoNumerico(codigo) << descripcion << corta << precio << estado << proveedor << canje << puntos
+                << servicio << unidad << catalogo << linea << detraccion;
     }
     QVariantList Actualizacion() const
     {
@@ -253,33 +288,60 @@ struct ValoresArticulo {
                 unidad, catalogo, linea, detraccion, CodigoNumerico(codigo)};
     }
 };
+constexpr int kColumnasProducto = 14;
 
-std::vector<ValoresArticulo> ArticulosDe(const clsRecordset& rs)
+// The positions of an article query's columns.
+struct IndicesArticulo {
+    explicit IndicesArticulo(const ResultadoPg& rs)
+    {
+        Columnas c(rs);
+        codigo = c("cCodArtic");
+        descripcion = c("vDscartic");
+        corta = c("vDscartCt");
+        precio = c("nCostoArt");
+        activo = c("bSwActivo");
+        proveedor = c("vRazSocPrv");
+        canje = c("cFlagCanje");
+        puntos = c("nPtosxItem");
+        servicio = c("nFlagServ");
+        unidad = c("cUndSalida");
+        catalogo = c("cCodCatal");
+        linea = c("Linea");
+        detraccion = c("bFlagDetracc");
+        creado = c("dFechCrea");
+    }
+    int codigo, descripcion, corta, precio, activo, proveedor, canje, puntos, servicio, unidad, catalogo, linea, detraccion, creado;
+};
+
+ValoresArticulo ArticuloDeFila(const ResultadoPg& rs, int f, const IndicesArticulo& c)
 {
-    Columnas c(rs);
+    ValoresArticulo a;
+    a.codigo = Texto(rs.Valor(f, c.codigo));
+    a.descripcion = Texto(rs.Valor(f, c.descripcion));
+    a.corta = Texto(rs.Valor(f, c.corta));
+    a.precio = rs.Valor(f, c.precio);
+    const QVariant activo = rs.Valor(f, c.activo);
+    a.estado = (activo.isNull() || Activa(activo)) ? 0 : 1;
+    a.proveedor = Texto(rs.Valor(f, c.proveedor));
+    a.canje = rs.Valor(f, c.canje);
+    a.puntos = rs.Valor(f, c.puntos);
+    a.servicio = Activa(rs.Valor(f, c.servicio)) ? 1 : 0;
+    a.unidad = Texto(rs.Valor(f, c.unidad));
+    a.catalogo = Texto(rs.Valor(f, c.catalogo));
+    a.linea = Texto(rs.Valor(f, c.linea));
+    const QVariant detraccion = rs.Valor(f, c.detraccion);
+    a.detraccion = (detraccion.isNull() || Activa(detraccion)) ? 1 : 0;
+    a.creado = rs.Valor(f, c.creado);
+    return a;
+}
+
+std::vector<ValoresArticulo> ArticulosDe(const ResultadoPg& rs)
+{
+    const IndicesArticulo c(rs);
     std::vector<ValoresArticulo> articulos;
     articulos.reserve(static_cast<size_t>(rs.RecordCount()));
-    for (int f = 0; f < rs.RecordCount(); ++f) {
-        const auto v = [&](const char* nombre) { return rs.Valor(f, c(nombre)); };
-        ValoresArticulo a;
-        a.codigo = Texto(v("cCodArtic"));
-        a.descripcion = Texto(v("vDscartic"));
-        a.corta = Texto(v("vDscartCt"));
-        a.precio = v("nCostoArt");
-        const QVariant activo = v("bSwActivo");
-        a.estado = (activo.isNull() || Activa(activo)) ? 0 : 1;
-        a.proveedor = Texto(v("vRazSocPrv"));
-        a.canje = v("cFlagCanje");
-        a.puntos = v("nPtosxItem");
-        a.servicio = Activa(v("nFlagServ")) ? 1 : 0;
-        a.unidad = Texto(v("cUndSalida"));
-        a.catalogo = Texto(v("cCodCatal"));
-        a.linea = Texto(v("Linea"));
-        const QVariant detraccion = v("bFlagDetracc");
-        a.detraccion = (detraccion.isNull() || Activa(detraccion)) ? 1 : 0;
-        a.creado = v("dFechCrea");
-        articulos.push_back(std::move(a));
-    }
+    for (int f = 0; f < rs.RecordCount(); ++f)
+        articulos.push_back(ArticuloDeFila(rs, f, c));
     return articulos;
 }
 
@@ -353,7 +415,7 @@ void DescargarUnidades(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Unidades de Medida"));
     const bool conFecha = ctx.dMomentoSincro.isValid();
-    const auto leer = [](const clsRecordset& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
+    const auto leer = [](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
                          std::vector<QVariantList>& actualizaciones) {
         Columnas c(rs);
         for (int f = 0; f < rs.RecordCount(); ++f) {
@@ -366,7 +428,7 @@ void DescargarUnidades(Contexto& ctx)
         }
     };
     {
-        clsRecordset nuevas = conFecha ? Servidor(ctx, kSqlUnidades + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlUnidades);
+        ResultadoPg nuevas = conFecha ? Servidor(ctx, kSqlUnidades + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlUnidades);
         QStringList claves;
         std::vector<QVariantList> inserciones, actualizaciones;
         leer(nuevas, claves, inserciones, actualizaciones);
@@ -378,7 +440,7 @@ void DescargarUnidades(Contexto& ctx)
     }
     ctx.Barra(5);
     if (conFecha) {
-        clsRecordset cambiadas = Servidor(ctx, kSqlUnidades + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
+        ResultadoPg cambiadas = Servidor(ctx, kSqlUnidades + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
         QStringList claves;
         std::vector<QVariantList> inserciones, actualizaciones;
         leer(cambiadas, claves, inserciones, actualizaciones);
@@ -394,45 +456,49 @@ void DescargarArticulos(Contexto& ctx)
     ctx.Linea(QStringLiteral("Sincronizando Articulos"));
     const bool conFecha = ctx.dMomentoSincro.isValid();
     {
-        const clsRecordset nuevos = conFecha ? Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosNuevosDesde,
+        const ResultadoPg nuevos = conFecha ? Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosNuevosDesde,
                                                         {Desde(ctx), Desde(ctx)})
                                              : Servidor(ctx, kSqlArticulos + kArticulosEnVenta);
-        const std::vector<ValoresArticulo> articulos = ArticulosDe(nuevos);
+        const IndicesArticulo c(nuevos);
         QSet<qint64> existentes = CodigosLocales(ctx.local, kSqlCodigosProductos);
         QStringList lineas;
         EnTransaccionLocal(ctx.local, [&] {
-            std::vector<QVariantList> filas;
-            std::vector<const ValoresArticulo*> aInsertar;
-            for (const ValoresArticulo& a : articulos) {
-                const qint64 codigo = CodigoNumerico(a.codigo);
+            std::vector<int> aInsertar;
+            aInsertar.reserve(static_cast<size_t>(nuevos.RecordCount()));
+            for (int f = 0; f < nuevos.RecordCount(); ++f) {
+                const QString codigo = Texto(nuevos.Valor(f, c.codigo));
+                const qint64 numero = CodigoNumerico(codigo);
                 // A product the desk has, in any warehouse, is left as it is - but
                 // one created within the window came down before and is brought up
                 // to date (the changed pass does not see it).
-                if (existentes.contains(codigo)) {
-                    if (conFecha && CreadoEnVentana(ctx, a.creado)) {
-                        const bool ok = Sentencia(ctx.local, kSqlActualizarProducto, a.Actualizacion(), true);
+                if (existentes.contains(numero)) {
+                    if (conFecha && CreadoEnVentana(ctx, nuevos.Valor(f, c.creado))) {
+                        const bool ok = Sentencia(ctx.local, kSqlActualizarProducto, ArticuloDeFila(nuevos, f, c).Actualizacion(), true);
                         lineas << (ok ? QStringLiteral("Se actualizó Artículo de código: ")
                                       : QStringLiteral("No se pudo actualizar Artículo de código: "))
-                                      + a.codigo;
+                                      + codigo;
                     }
                     continue;
                 }
-                existentes.insert(codigo);
-                filas.push_back(a.Insercion(ctx.sAlmacen));
-                aInsertar.push_back(&a);
+                existentes.insert(numero);
+                aInsertar.push_back(f);
             }
-            const std::vector<bool> hechas = InsertarEnLotes(ctx.local, kInsertarProducto, filas);
+            const std::vector<bool> hechas =
+                InsertarEnLotes(ctx.local, kInsertarProducto, aInsertar.size(), kColumnasProducto, [&](size_t i, QVariantList& destino) {
+                    ArticuloDeFila(nuevos, aInsertar[i], c).Insercion(ctx.sAlmacen, destino);
+                });
+            const QString insertado = QStringLiteral("Se insertó Artículo de código: ");
+            const QString noInsertado = QStringLiteral("No se pudo insertar Artículo de código: ");
+            lineas.reserve(lineas.size() + static_cast<qsizetype>(aInsertar.size()));
             for (size_t i = 0; i < aInsertar.size(); ++i)
-                lineas << (hechas[i] ? QStringLiteral("Se insertó Artículo de código: ")
-                                     : QStringLiteral("No se pudo insertar Artículo de código: "))
-                              + aInsertar[i]->codigo;
+                lineas << (hechas[i] ? insertado : noInsertado) + Texto(nuevos.Valor(aInsertar[i], c.codigo));
         });
         ctx.Lineas(lineas);
     }
     ctx.Barra(10);
     ctx.Refrescar();
     if (conFecha) {
-        const clsRecordset cambiados =
+        const ResultadoPg cambiados =
             Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosCambiadosDesde, {Desde(ctx), Desde(ctx)});
         QStringList claves;
         std::vector<QVariantList> valores;
@@ -455,11 +521,11 @@ std::shared_ptr<const ListaArticulos> LeerArticulosEnVenta()
     clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
     if (!servidor)
         return nullptr;
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*servidor, kSqlArticulos + kArticulosEnVenta, rs))
+    const std::optional<ResultadoPg> rs = ConsultarPg(*servidor, kSqlArticulos + kArticulosEnVenta);
+    if (!rs)
         return nullptr;
     auto lista = std::make_shared<ListaArticulos>();
-    lista->articulos = ArticulosDe(rs);
+    lista->articulos = ArticulosDe(*rs);
     return lista;
 }
 
@@ -482,7 +548,9 @@ bool GrabarProductos(const ListaArticulos& lista, const QString& cAlmaCode, bool
         if (existentes.contains(codigo))
             continue;
         existentes.insert(codigo);
-        filas.push_back(a.Insercion(cAlmaCode));
+        QVariantList fila;
+        a.Insercion(cAlmaCode, fila);
+        filas.push_back(std::move(fila));
     }
     // Every product or none: a refused row fails the whole.
     for (size_t inicio = 0; inicio < filas.size(); inicio += kFilasPorLote) {
@@ -503,9 +571,9 @@ void ActivarArticulos(Contexto& ctx)
     // Every code the back office knows, whatever its sale flags.
     QSet<QString> conocidos;
     {
-        clsRecordset rs = Servidor(ctx, kSqlCodigosArticulos);
-        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-            conocidos.insert(Texto(rs.Campo(0)));
+        const ResultadoPg rs = Servidor(ctx, kSqlCodigosArticulos);
+        for (int f = 0; f < rs.RecordCount(); ++f)
+            conocidos.insert(Texto(rs.Valor(f, 0)));
     }
     QList<qint64> activos = CodigosLocales(ctx.local, kSqlProductosActivos).values();
     std::sort(activos.begin(), activos.end());
@@ -529,11 +597,11 @@ void ActivarArticulos(Contexto& ctx)
     lineas.clear();
 
     // 3. Articles no longer for sale.
-    clsRecordset fuera = Servidor(ctx, kSqlArticulosFueraDeVenta);
+    const ResultadoPg fuera = Servidor(ctx, kSqlArticulosFueraDeVenta);
     const QSet<qint64> activosAhora = CodigosLocales(ctx.local, kSqlProductosActivos);
     EnTransaccionLocal(ctx.local, [&] {
-        for (fuera.MoveFirst(); !fuera.EOF_(); fuera.MoveNext()) {
-            const QString codigo = Texto(fuera.Campo(0));
+        for (int f = 0; f < fuera.RecordCount(); ++f) {
+            const QString codigo = Texto(fuera.Valor(f, 0));
             const qint64 numero = CodigoNumerico(codigo);
             if (!activosAhora.contains(numero))
                 continue;
@@ -548,7 +616,7 @@ void ActivarArticulos(Contexto& ctx)
     // 4. Switched-off products that are for sale again.
     QHash<QString, std::array<QString, 3>> enVenta;
     {
-        clsRecordset rs = Servidor(ctx, kSqlArticulosEnVenta);
+        const ResultadoPg rs = Servidor(ctx, kSqlArticulosEnVenta);
         Columnas c(rs);
         for (int f = 0; f < rs.RecordCount(); ++f)
             enVenta.insert(Texto(rs.Valor(f, c("cCodArtic"))),
@@ -575,7 +643,7 @@ void DescargarClientes(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Clientes"));
     const bool conFecha = ctx.dMomentoSincro.isValid();
-    const auto leer = [](const clsRecordset& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
+    const auto leer = [](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
                          std::vector<QVariantList>& actualizaciones) {
         Columnas c(rs);
         for (int f = 0; f < rs.RecordCount(); ++f) {
@@ -595,7 +663,7 @@ void DescargarClientes(Contexto& ctx)
         }
     };
     {
-        clsRecordset nuevos = conFecha ? Servidor(ctx, kSqlClientes + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlClientes);
+        ResultadoPg nuevos = conFecha ? Servidor(ctx, kSqlClientes + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlClientes);
         QStringList claves;
         std::vector<QVariantList> inserciones, actualizaciones;
         leer(nuevos, claves, inserciones, actualizaciones);
@@ -608,7 +676,7 @@ void DescargarClientes(Contexto& ctx)
     ctx.Barra(10);
     ctx.Refrescar();
     if (conFecha) {
-        clsRecordset cambiados = Servidor(ctx, kSqlClientes + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
+        ResultadoPg cambiados = Servidor(ctx, kSqlClientes + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
         QStringList claves;
         std::vector<QVariantList> inserciones, actualizaciones;
         leer(cambiados, claves, inserciones, actualizaciones);
@@ -624,7 +692,7 @@ void DescargarTarjetas(Contexto& ctx)
     ctx.Linea(QStringLiteral("Sincronizando Tarjetas"));
     const bool conFecha = ctx.dMomentoSincro.isValid();
     const QString ahora = AhoraLocal();
-    const auto leer = [&ahora](const clsRecordset& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
+    const auto leer = [&ahora](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
                                std::vector<QVariantList>& actualizaciones) {
         Columnas c(rs);
         for (int f = 0; f < rs.RecordCount(); ++f) {
@@ -636,7 +704,7 @@ void DescargarTarjetas(Contexto& ctx)
         }
     };
     {
-        clsRecordset nuevas = conFecha ? Servidor(ctx, kSqlTarjetas + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlTarjetas);
+        ResultadoPg nuevas = conFecha ? Servidor(ctx, kSqlTarjetas + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlTarjetas);
         QStringList claves;
         std::vector<QVariantList> inserciones, actualizaciones;
         leer(nuevas, claves, inserciones, actualizaciones);
@@ -648,7 +716,7 @@ void DescargarTarjetas(Contexto& ctx)
     }
     ctx.Barra(5);
     if (conFecha) {
-        clsRecordset cambiadas = Servidor(ctx, kSqlTarjetas + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
+        ResultadoPg cambiadas = Servidor(ctx, kSqlTarjetas + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
         QStringList claves;
         std::vector<QVariantList> inserciones, actualizaciones;
         leer(cambiadas, claves, inserciones, actualizaciones);

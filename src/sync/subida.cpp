@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -24,9 +26,21 @@ const QString kSqlPeriodosPendientes = QStringLiteral(
 // of a stretch of them (a block's range of ids, less the lines that did not go).
 const QString kCondicionLineasPendientes = QStringLiteral(
     " cOperFlagAbierto = 0 AND cProdCode <> 0 AND COALESCE(cFlagSincronizacion, '0') <> '1'");
+const QString kCondicionPeriodo = QStringLiteral(" cOperID > ? AND cOperID <= ? AND") + kCondicionLineasPendientes;
 const QString kSqlLineasPeriodo = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea)
-                                  + QStringLiteral(" FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND")
-                                  + kCondicionLineasPendientes + QStringLiteral(" ORDER BY cOperID");
+                                  + QStringLiteral(" FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" ORDER BY cOperID");
+// A stretch of them: the next lines after an id.
+const QString kSqlTramoPeriodo = kSqlLineasPeriodo + QStringLiteral(" LIMIT ?");
+const QString kSqlSeriesPeriodo =
+    QStringLiteral("SELECT DISTINCT cDocSerie FROM Operacion WHERE") + kCondicionPeriodo;
+// The discounted lines' records, written the way each line's record is.
+const QString kSqlHistDescuentosPeriodo = QStringLiteral(
+    "INSERT INTO Histdescuentos (fechahora, serie, nrodoc, codiprod, descuento, anulado)"
+    " SELECT TRIM(dOperFech), TRIM(IFNULL(cDocSerie, '')), substr('000000' || CAST(IFNULL(cDocCodigo, 0) AS INTEGER), -6),"
+    " substr('000000' || TRIM(IFNULL(cProdCode, '')), -6), nDscto, TRIM(IFNULL(cOperFlagAnula, ''))"
+    " FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" AND nDscto < 0 ORDER BY cOperID");
+const QString kSqlHayDescuentosPeriodo =
+    QStringLiteral("SELECT 1 FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" AND nDscto < 0 LIMIT 1");
 const QString kSqlMarcarTramo = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID >= ? AND cOperID <= ? AND")
                                 + kCondicionLineasPendientes;
 const QString kSqlMarcarTransaccion = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
@@ -164,33 +178,47 @@ struct Bloque {
     QStringList errores;         // their progress lines
 };
 
-// The lines `filas` (in cOperID order: a block is a stretch of ids) sent to the
-// back office in one transaction, block by block: those it does not hold yet in
-// one COPY per block, those it holds compared (the same line after a stop is
+// The lines the reader gives (in cOperID order, a stretch of ids at a time, each
+// stretch a block) sent to the back office in one transaction, block by block:
+// those it does not hold yet in one COPY per block, those it holds compared (the same line after a stop is
 // taken as sent; a line voided or closed since is brought up to date; another
 // line under the same id is a conflict). When the back office refuses a line,
 // everything goes again a line at a time, so that the bad one costs only itself.
 // After the commit, the marks of each block in one local statement (`condicion`
 // with its values narrows it as the selection did), in one local transaction,
 // and one progress line per block; a line that did not go has a line of its own.
-void EnviarYMarcar(Contexto& ctx, const std::vector<FilaOperacion>& filas, const QString& condicion = {},
+// The next stretch of lines after an id (an empty one: no more), in id order.
+using LectorLineas = std::function<std::vector<FilaOperacion>(qint64 despuesDe)>;
+
+// The lines of a list, a stretch at a time.
+LectorLineas LectorDe(const std::vector<FilaOperacion>& filas)
+{
+    return [&filas](qint64 despuesDe) {
+        const auto desde = std::upper_bound(filas.begin(), filas.end(), despuesDe,
+                                            [](qint64 id, const FilaOperacion& f) { return id < Entero(f[ColumnaLocal::cOperID]); });
+        const auto hasta = desde + std::min<std::ptrdiff_t>(kLineasPorBloque, filas.end() - desde);
+        return std::vector<FilaOperacion>(desde, hasta);
+    };
+}
+
+void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, const QString& condicion = {},
                    const QVariantList& valoresCondicion = {})
 {
     using C = ColumnaLocal;
-    if (filas.empty())
-        return;
-    const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(filas);
     const auto enviar = [&](bool bPuntoGuardado) {
         std::vector<Bloque> bloques;
-        TransaccionServidor tx(ctx.servidor);
-        for (size_t inicio = 0; inicio < filas.size(); inicio += kLineasPorBloque) {
-            const size_t fin = std::min(filas.size(), inicio + kLineasPorBloque);
+        std::optional<TransaccionServidor> tx;
+        for (qint64 despuesDe = inicio;;) {
+            const std::vector<FilaOperacion> filas = lector(despuesDe);
+            if (filas.empty())
+                break;
+            if (!tx)
+                tx.emplace(ctx.servidor);
+            const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(filas);
             std::vector<LineaTicket> lineas;
-            lineas.reserve(fin - inicio);
-            for (size_t i = inicio; i < fin; ++i) {
-                const FilaOperacion& f = filas[i];
+            lineas.reserve(filas.size());
+            for (const FilaOperacion& f : filas)
                 lineas.push_back(LineaDeFila(f, ctx.clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal])), anulados));
-            }
             // The back office numbers the lines in transaction order.
             std::stable_sort(lineas.begin(), lineas.end(), [](const LineaTicket& a, const LineaTicket& b) {
                 const qint64 ca = Entero(a.sOperCode);
@@ -199,8 +227,9 @@ void EnviarYMarcar(Contexto& ctx, const std::vector<FilaOperacion>& filas, const
             });
             const std::vector<EnvioLinea> envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas, bPuntoGuardado);
             Bloque& b = bloques.emplace_back();
-            b.desde = Entero(filas[inicio][C::cOperID]);
-            b.hasta = Entero(filas[fin - 1][C::cOperID]);
+            b.desde = Entero(filas.front()[C::cOperID]);
+            b.hasta = Entero(filas.back()[C::cOperID]);
+            despuesDe = b.hasta;
             for (size_t i = 0; i < lineas.size(); ++i) {
                 const QString id = QString::number(lineas[i].nOperID);
                 switch (envios[i].estado) {
@@ -223,7 +252,8 @@ void EnviarYMarcar(Contexto& ctx, const std::vector<FilaOperacion>& filas, const
                 }
             }
         }
-        tx.Confirmar();
+        if (tx)
+            tx->Confirmar();
         return bloques;
     };
     std::vector<Bloque> bloques;
@@ -232,6 +262,8 @@ void EnviarYMarcar(Contexto& ctx, const std::vector<FilaOperacion>& filas, const
     } catch (const CopiaFallida&) {
         bloques = enviar(true);
     }
+    if (bloques.empty())
+        return;
     EnTransaccionLocal(ctx.local, [&] {
         for (const Bloque& b : bloques)
             MarcarTramos(ctx, b.desde, b.hasta, b.fuera, condicion, valoresCondicion);
@@ -277,53 +309,49 @@ int SubirPeriodos(Contexto& ctx)
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
     using C = ColumnaLocal;
-    const std::vector<FilaOperacion> filas =
-        Filas(ctx, kSqlLineasPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
-    if (filas.empty())
-        return;
-
     // Discounted lines are recorded whatever becomes of their upload.
-    if (std::any_of(filas.begin(), filas.end(), [](const FilaOperacion& f) { return Descuento(f[C::nDscto]); })) {
-        EnTransaccionLocal(ctx.local, [&] {
-            for (const FilaOperacion& f : filas) {
-                if (!Descuento(f[C::nDscto]))
-                    continue;
-                if (!GrabarHistDescuento(ctx.local, f[C::dOperFech], Texto(f[C::cDocSerie]), NumeroDocumento(f[C::cDocCodigo]),
-                                         CodigoProducto(f[C::cProdCode]), f[C::nDscto], Texto(f[C::cOperFlagAnula])))
-                    Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
-            }
-        });
-    }
+    if (!Local(ctx, kSqlHayDescuentosPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo.")).Vacio()
+        && !DBAdmin().EjecutarSentencia(ctx.local, kSqlHistDescuentosPeriodo, {ini, fin}, true))
+        Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
 
     // Documents the back office already has in its current accounts are not
     // sent. It is asked once for the period's series; only when it has any of
     // them are the lines' documents looked at one by one.
     QSet<QString> series;
-    for (size_t i = 0; i < filas.size(); ++i)
-        if (i == 0 || filas[i][C::cDocSerie] != filas[i - 1][C::cDocSerie])
-            series.insert(Texto(filas[i][C::cDocSerie]));
+    {
+        clsRecordset rs = Local(ctx, kSqlSeriesPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
+        for (int f = 0; f < rs.RecordCount(); ++f)
+            series.insert(Texto(rs.Valor(f, 0)));
+    }
+    if (series.isEmpty())
+        return;
     const QSet<QString> enCuenta = DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, series);
-
     if (enCuenta.isEmpty()) {
-        EnviarYMarcar(ctx, filas);
+        // The period's lines read a stretch at a time.
+        const LectorLineas tramos = [&](qint64 despuesDe) {
+            return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, kLineasPorBloque},
+                         QStringLiteral("No se pudieron leer las operaciones del periodo."));
+        };
+        EnviarYMarcar(ctx, tramos, ini);
         return;
     }
+
+    const std::vector<FilaOperacion> filas =
+        Filas(ctx, kSqlLineasPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
     std::vector<FilaOperacion> aEnviar;
     QList<qint64> transaccionesEnCuenta;
-    {
-        for (const FilaOperacion& f : filas) {
-            const QString serie = Texto(f[C::cDocSerie]);
-            const QString numero = NumeroDocumento(f[C::cDocCodigo]);
-            if (enCuenta.contains(ClaveDocumento(serie, numero))) {
-                GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero
-                          + QStringLiteral(" ya existe en la base de datos."));
-                const qint64 codigo = Entero(f[C::cOperCode]);
-                if (!transaccionesEnCuenta.contains(codigo))
-                    transaccionesEnCuenta << codigo;
-                continue;
-            }
-            aEnviar.push_back(f);
+    for (const FilaOperacion& f : filas) {
+        const QString serie = Texto(f[C::cDocSerie]);
+        const QString numero = NumeroDocumento(f[C::cDocCodigo]);
+        if (enCuenta.contains(ClaveDocumento(serie, numero))) {
+            GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero
+                      + QStringLiteral(" ya existe en la base de datos."));
+            const qint64 codigo = Entero(f[C::cOperCode]);
+            if (!transaccionesEnCuenta.contains(codigo))
+                transaccionesEnCuenta << codigo;
+            continue;
         }
+        aEnviar.push_back(f);
     }
     if (!transaccionesEnCuenta.isEmpty()) {
         EnTransaccionLocal(ctx.local, [&] {
@@ -332,7 +360,7 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                     throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación ") + QString::number(codigo) + QLatin1Char('.'));
         });
     }
-    EnviarYMarcar(ctx, aEnviar);
+    EnviarYMarcar(ctx, LectorDe(aEnviar), ini);
 }
 
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
@@ -463,7 +491,7 @@ void VerificarUltimoDia(Contexto& ctx)
     const std::vector<FilaOperacion> filas =
         Filas(ctx, kSqlLineasDia, dia, QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
     // Those the back office lacks go up; those it holds are marked as sent.
-    EnviarYMarcar(ctx, filas, kCondicionDia, dia);
+    EnviarYMarcar(ctx, LectorDe(filas), 0, kCondicionDia, dia);
 }
 
 namespace {
