@@ -547,3 +547,25 @@ TEST_F(Sincronizacion, UnRegistroQueFallaSeDiceYLaSiguienteLoCuenta)
 }
 
 } // namespace
+
+namespace {
+
+// Texts with tabs, line breaks, backslashes and accents reach the back office as
+// the desk wrote them.
+TEST_F(Sincronizacion, TextosConTabulacionesYBarrasSubenComoSon)
+{
+    const QString usuario = QStringLiteral("Muñoz\tC:\\caja\n2");
+    Linea({.id = 1, .codigo = 10, .usuario = usuario});
+    Linea({.id = 2, .codigo = 11, .usuario = QStringLiteral("\\N")});
+    Periodo(1, 0, 2, 0, 0);
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    QSqlQuery q(pg);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT cUserDesc FROM Operacion ORDER BY cOperIdLocal")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), usuario);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("\\N"));
+}
+
+} // namespace
