@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "core/arranque.h"
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     teskpos::RegistrarReportesCaja();
     teskpos::RegistrarOperacionesParalelas();
     teskpos::RegistrarClientes();
+    teskpos::RegistrarVentaFutura();
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();
     teskpos::RegistrarReimpresionAnulacion();

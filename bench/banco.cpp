@@ -4,13 +4,21 @@
 //
 //   teskpos_bench PUERTO_PG [VENTAS [ventas]]    (a third word "ventas": the sales only)
 //
-// Prints, for each case, the median and the 95th percentile in milliseconds:
-//  - recording a quick sale through the program's own code, and the same reads and
-//    inserts done by a bare SQLite transaction on a copy of the same file, with
-//    their ratio: back office up, refusing, hung; and a sale with a loyalty card;
+// Prints, for each case, the median and the 95th percentile in milliseconds, and
+// where a case has a floor measured in the same run, its ratio to that floor:
+//  - recording a quick sale through the program's own code, against the same reads
+//    and inserts done by a bare SQLite transaction on a copy of the same file, and
+//    against a one-row fsync'd commit on that copy: back office up, refusing, hung;
+//    and a sale with a loyalty card;
+//  - a full-screen boleta of five lines beside the same statements replayed and a
+//    one-row commit (bench/banco_full.cpp);
 //  - a product key press on the quick screen, back office up and hung;
-//  - the X report's figures with 5,000 and 50,000 sales of the day;
-//  - the report for a typed date;
+//  - the X, Z and Z1 reports' figures with 5,000, 50,000 and 200,000 sales of the
+//    day, against one pass over the open rows (every column the figures read,
+//    read once per row by SQLite itself);
+//  - the X/Z and X-1/Z1 reports' figures for a typed date, against one pass over
+//    that day's rows;
+//  - the void window's latest document, against an index seek;
 //  - start-up to the login window with the back office hung.
 #include <QApplication>
 #include <QDir>
@@ -40,9 +48,14 @@
 #include "core/puntos.h"
 #include "core/servidores.h"
 #include "reports/cash/alcance_reporte.h"
+#include "reports/cash/cifras_operacion.h"
+#include "reports/cash/reporte_x1z1.h"
 #include "reports/cash/reporte_xz.h"
+#include "reprint_void/busqueda_documento.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
+
+#include "banco_full.h"
 
 using namespace teskpos;
 
@@ -165,15 +178,29 @@ bool CrearBase(const QString& ruta, int historia, int delDia)
                                  .arg(historia);
     if (!Sql(bd, historial.toUtf8().constData()))
         return false;
+    // The day: each sale a product line and its money row, in two turns, of 20
+    // products; one sale in ten paid by card voucher, one in fifty in dollars, one
+    // in a hundred a withdrawal, one in two hundred voided (its voided flag and a
+    // mirror row).
     const QString hoy = QStringLiteral(
-        "INSERT INTO Operacion (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
-        " nMontoSoles, nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc,"
-        " cOperFlagAbierto)"
-        " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %2)"
-        " SELECT %1 + x / 2 + 1, 'cajero', '', '01', CASE WHEN x % 2 = 0 THEN 1 ELSE 0 END, 1, 15, 15,"
-        " CASE WHEN x % 50 = 0 THEN 5 ELSE 0 END,"
-        " strftime('%Y-%m-%d %H:%M:%S', 'now', 'start of day', '+8 hours', '+' || (x * 36000 / %2) || ' seconds'),"
-        " 1, '001', '01', CASE WHEN x % 20 = 0 THEN '01' ELSE '02' END, '001', %1 + x / 2 + 1, '', 1 FROM n")
+        "INSERT INTO Operacion (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto,"
+        " nServicio, nMontoSoles, nMontoDolares, nVueltoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo,"
+        " cDocSerie, cDocCodigo, cRuc, cEmisor, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto)"
+        " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %2),"
+        " v(x, s, linea) AS (SELECT x, x / 2, x % 2 = 0 FROM n)"
+        " SELECT %1 + s + 1, 'cajero', '', '01',"
+        "  CASE WHEN s % 100 = 7 THEN 0 WHEN linea THEN 1 + s % 20 ELSE 0 END,"
+        "  CASE WHEN s % 200 = 13 AND NOT linea THEN -1 ELSE 1 END, CASE WHEN s % 100 = 7 THEN 50 ELSE 15.5 END,"
+        "  CASE WHEN s % 40 = 3 THEN -10 ELSE 0 END, CASE WHEN s % 3 = 0 THEN 10 ELSE 0 END,"
+        "  CASE WHEN linea OR s % 100 = 7 THEN 0 WHEN s % 10 = 1 THEN 15.5 ELSE 20 END,"
+        "  CASE WHEN NOT linea AND s % 50 = 9 THEN 5.25 ELSE 0 END, 0,"
+        "  strftime('%Y-%m-%d %H:%M:%S', 'now', 'start of day', '+8 hours', '+' || (x * 36000 / %2) || ' seconds'),"
+        "  CASE WHEN s % 100 = 7 THEN 5 WHEN s % 10 = 1 THEN 2 ELSE 1 END, '001',"
+        "  CASE WHEN x * 2 < %2 THEN '01' ELSE '02' END,"
+        "  CASE WHEN s % 100 = 7 THEN NULL WHEN s % 20 = 0 THEN '01' ELSE '02' END, '001', %1 + s + 1, '',"
+        "  CASE WHEN s % 10 = 1 THEN ',001' ELSE '' END,"
+        "  CASE WHEN s % 200 = 13 THEN 1 ELSE 0 END, CASE WHEN s % 200 = 13 AND NOT linea THEN %1 + s + 1 ELSE 0 END, 1"
+        " FROM v")
                             .arg(historia / 2 + 1)
                             .arg(std::max(1, delDia * 2));
     if (delDia > 0 && !Sql(bd, hoy.toUtf8().constData()))
@@ -203,7 +230,9 @@ public:
         Sql(bd_, "PRAGMA journal_mode=WAL");
         const char* textos[] = {
             "SELECT * FROM Config_Documento WHERE cTipoDoc='02'",
-            "SELECT MAX(cDocCodigo) FROM Operacion WHERE cDocTipo IN ('01','02')",
+            "SELECT MAX(m) FROM (SELECT MAX(cDocCodigo) AS m FROM Operacion INDEXED BY ixOperacion_DocTipoCodigo"
+            " WHERE cDocTipo = '01' UNION ALL SELECT MAX(cDocCodigo) FROM Operacion INDEXED BY ixOperacion_DocTipoCodigo"
+            " WHERE cDocTipo = '02')",
             "UPDATE Config_Documento SET cSerieDoc=?, nDocCodigo=? WHERE cTipoDoc='02'",
             "SELECT MAX(cOperCode) FROM Operacion",
             "UPDATE Config_Documento SET cOperCode=?, cUserDesc='cajero' WHERE cTipoDoc='02'",
@@ -225,6 +254,10 @@ public:
                 std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(bd_));
             s_.push_back(s);
         }
+        Sql(bd_, "CREATE TABLE IF NOT EXISTS SueloUnaFila (x INTEGER)");
+        sqlite3_prepare_v2(bd_, "INSERT INTO SueloUnaFila VALUES (?)", -1, &unaFila_, nullptr);
+        unaFilaIndice_ = static_cast<int>(s_.size());
+        s_.push_back(unaFila_);
     }
     ~TransaccionDesnuda()
     {
@@ -246,6 +279,15 @@ public:
         Paso(7);
         Paso(8);
         Ligar(9, {codigo, numero});
+        Sql(bd_, "COMMIT");
+    }
+
+    // The floor of any recording: one row in its own fsync'd commit.
+    void UnaFila()
+    {
+        Sql(bd_, "BEGIN");
+        sqlite3_bind_int64(unaFila_, 1, ++filas_);
+        Paso(unaFilaIndice_);
         Sql(bd_, "COMMIT");
     }
 
@@ -280,6 +322,9 @@ private:
 
     sqlite3* bd_ = nullptr;
     std::vector<sqlite3_stmt*> s_;
+    sqlite3_stmt* unaFila_ = nullptr;
+    int unaFilaIndice_ = 0;
+    qint64 filas_ = 0;
 };
 
 // ---------------------------------------------------------------- the program
@@ -351,6 +396,7 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
     PonerOficina(o);
     std::vector<double> programa;
     std::vector<double> base;
+    std::vector<double> unaFila;
     int fallidas = 0;
     const int noImpresosAntes = gDialogos.ticketsNoImpresos;
     for (int i = 0; i < n + 5; ++i) {
@@ -369,9 +415,14 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
         t.restart();
         desnuda.Vender();
         const double msBase = Ms(t);
+        QThread::msleep(15);
+        t.restart();
+        desnuda.UnaFila();
+        const double msUnaFila = Ms(t);
         if (i >= 5) { // the first ones warm the caches
             programa.push_back(ms);
             base.push_back(msBase);
+            unaFila.push_back(msUnaFila);
         }
     }
     // Every ticket reached the printer: a failed one would have said so.
@@ -379,9 +430,11 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
     fallidas += gDialogos.ticketsNoImpresos - noImpresosAntes;
     const Medida m = Medir(programa);
     const Medida b = Medir(base);
-    char linea[160];
-    std::snprintf(linea, sizeof linea, "bare median %.3f p95 %.3f  ratio %.2f%s", b.mediana, b.p95,
-                  m.mediana / b.mediana, fallidas ? "  (SOME SALES FAILED)" : "");
+    const Medida u = Medir(unaFila);
+    char linea[220];
+    std::snprintf(linea, sizeof linea, "bare %.3f ratio %.2f (goal <= 1.5: %s)  one-row commit %.3f ratio %.2f%s",
+                  b.mediana, m.mediana / b.mediana, m.mediana / b.mediana <= 1.5 ? "met" : "NOT MET", u.mediana,
+                  m.mediana / u.mediana, fallidas ? "  (SOME SALES FAILED)" : "");
     Linea(nombre, m, linea);
 }
 
@@ -402,10 +455,10 @@ void Teclas(const char* nombre, Oficina o)
     Linea(nombre, Medir(ms));
 }
 
-Medida Figuras(std::function<void()> leer)
+Medida Figuras(std::function<void()> leer, int veces = 15)
 {
     std::vector<double> ms;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < veces; ++i) {
         QElapsedTimer t;
         t.start();
         leer();
@@ -414,16 +467,126 @@ Medida Figuras(std::function<void()> leer)
     return Medir(ms);
 }
 
-void Reportes(const QString& carpetaBase, int delDia)
+// A case beside its floor, with the goal it is held to: "ratio" (at most that
+// many times the floor) or "ms" (at most that many milliseconds).
+void LineaConSuelo(const char* que, const Medida& m, const char* suelo, const Medida& f, double meta, bool bRazon)
+{
+    const double razon = m.mediana / f.mediana;
+    const bool cumple = bRazon ? razon <= meta : m.mediana <= meta;
+    char extra[200];
+    std::snprintf(extra, sizeof extra, "%s %.3f  ratio %.2f  goal %s%.1f%s  %s", suelo, f.mediana, razon,
+                  bRazon ? "<= " : "< ", meta, bRazon ? "x" : " ms", cumple ? "met" : "NOT MET");
+    Linea(que, m, extra);
+}
+
+// The floors measured by SQLite itself on the program's file.
+class Suelos {
+public:
+    explicit Suelos(const QString& ruta)
+    {
+        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &bd_, SQLITE_OPEN_READONLY, nullptr);
+        // One pass over rows: every column the report figures read, read once per
+        // row by SQLite and handed to one trivial function.
+        const QString columnas = QStringLiteral(
+            "SELECT COUNT(*), MAX(max(cOperTipo, cProdCode, cOperFlagAnula, cOperCodeAnula, nProdCant, nProdPrecUnit, nDscto,"
+            " nServicio, nMontoSoles, nMontoDolares, nVueltoDolares, cDocTipo, cEmisor, cOperCode, cTurnoCodi, cAlmaCode,"
+            " cDocCodigo, dOperFech)) FROM Operacion ");
+        Preparar(columnas + QStringLiteral("WHERE cOperID > (SELECT cOperId FROM Configuracion)"), &periodo_);
+        Preparar(columnas + QStringLiteral("WHERE dOperFech >= ? AND dOperFech < ?"), &dia_);
+        // An index seek: the end of the operation codes' index.
+        Preparar(QStringLiteral("SELECT MAX(cOperCode) FROM Operacion"), &busqueda_);
+    }
+    ~Suelos()
+    {
+        for (sqlite3_stmt* s : {periodo_, dia_, busqueda_})
+            sqlite3_finalize(s);
+        sqlite3_close(bd_);
+    }
+    Medida PasadaPeriodo() { return Figuras([this] { Paso(periodo_); }); }
+    Medida PasadaDia(const QDate& dia)
+    {
+        const QByteArray desde = dia.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        const QByteArray hasta = dia.addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        return Figuras([&] {
+            sqlite3_bind_text(dia_, 1, desde.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(dia_, 2, hasta.constData(), -1, SQLITE_STATIC);
+            Paso(dia_);
+        }, 40);
+    }
+    Medida Busqueda() { return Figuras([this] { Paso(busqueda_); }, 200); }
+
+private:
+    void Preparar(const QString& sql, sqlite3_stmt** s)
+    {
+        if (sqlite3_prepare_v2(bd_, sql.toUtf8().constData(), -1, s, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(bd_));
+    }
+    static void Paso(sqlite3_stmt* s)
+    {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+        }
+        sqlite3_reset(s);
+    }
+    sqlite3* bd_ = nullptr;
+    sqlite3_stmt* periodo_ = nullptr;
+    sqlite3_stmt* dia_ = nullptr;
+    sqlite3_stmt* busqueda_ = nullptr;
+};
+
+// The goals of the reports: at most 1.5 times one pass over the open rows; a
+// typed date within 3 ms; the void window's latest document within 1 ms.
+constexpr double kMetaPasada = 1.5;
+constexpr double kMetaFechaMs = 3;
+constexpr double kMetaUltimoMs = 1;
+
+void Reportes(const QString& carpetaBase, int delDia, bool bDiaYUltimo)
 {
     const QString carpeta = carpetaBase + QStringLiteral("/x%1").arg(delDia);
     QDir().mkpath(carpeta + QStringLiteral("/spool"));
     CrearBase(carpeta + QStringLiteral("/TeskPos.db"), 500000, delDia);
     AbrirPrograma(carpeta);
     PonerOficina(Oficina::Rechaza);
+    Suelos suelos(carpeta + QStringLiteral("/TeskPos.db"));
+    const Medida pasada = suelos.PasadaPeriodo();
     char nombre[96];
+    std::snprintf(nombre, sizeof nombre, "  floor: one pass over the open rows (%d sales)", delDia);
+    Linea(nombre, pasada);
     std::snprintf(nombre, sizeof nombre, "X report figures, %d sales of the day", delDia);
-    Linea(nombre, Figuras([] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), true, false); }));
+    LineaConSuelo(nombre, Figuras([] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), true, false); }), "one pass", pasada,
+                  kMetaPasada, true);
+    std::snprintf(nombre, sizeof nombre, "Z report figures, %d sales of the day", delDia);
+    LineaConSuelo(nombre, Figuras([] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), false, true); }), "one pass", pasada,
+                  kMetaPasada, true);
+    std::snprintf(nombre, sizeof nombre, "Z1 report figures, %d sales of the day", delDia);
+    LineaConSuelo(nombre,
+                  Figuras([] {
+                      LeerFigurasReporteX1Z1(AlcancePeriodoAbierto(), false, true, AperturaPeriodoAbierto(), nullptr);
+                  }),
+                  "one pass", pasada, kMetaPasada, true);
+    if (!bDiaYUltimo)
+        return;
+
+    // A day of the history: its rows through the date index.
+    const QDate dia = QDate::currentDate().addDays(-100);
+    const Medida pasadaDia = suelos.PasadaDia(dia);
+    Linea("  floor: one pass over a day's rows of the history", pasadaDia);
+    LineaConSuelo("X/Z report figures for a typed date",
+                  Figuras([dia] { LeerFigurasReporteXZ(AlcanceDia(dia), false, true); }, 40), "one pass", pasadaDia,
+                  kMetaFechaMs, false);
+    LineaConSuelo("X-1/Z1 report figures for a typed date",
+                  Figuras([dia] {
+                      // As the report reads them: one pass, the opening amounts of its periods.
+                      const AlcanceReporte alcance = AlcanceDia(dia);
+                      const CifrasOperacion cifras = LeerCifrasOperacion(alcance, std::nullopt, Estado().pnIGV);
+                      FigurasReporteX1Z1De(cifras, alcance, true, AperturaDelDia(cifras), nullptr);
+                  }, 40),
+                  "one pass", pasadaDia, kMetaFechaMs, false);
+
+    // The void window's latest document.
+    const Medida busqueda = suelos.Busqueda();
+    std::snprintf(nombre, sizeof nombre, "void window's latest document (%d rows)", 500000 + 2 * delDia);
+    LineaConSuelo(nombre, Figuras([] { Busca_operacion(VentanaBusqueda::Anulacion); }, 200), "index seek", busqueda,
+                  kMetaUltimoMs, false);
 }
 
 } // namespace
@@ -462,6 +625,10 @@ int main(int argc, char** argv)
     Ventas("quick sale, back office refusing", Oficina::Rechaza, false, n, desnuda);
     Ventas("quick sale, back office hung", Oficina::Colgada, false, n, desnuda);
 
+    std::printf("\nRecording a full-screen boleta of five lines (%d each; both floors on the copy)\n", n);
+    PonerOficina(Oficina::Arriba);
+    teskpos_banco::BoletaFull("full-screen boleta of 5 lines, back office up", copia, n);
+
     std::printf("\nA product key press on the quick screen\n");
     Teclas("product key, back office up", Oficina::Arriba);
     Teclas("product key, back office hung", Oficina::Colgada);
@@ -471,16 +638,10 @@ int main(int argc, char** argv)
         ReiniciarEstado();
         return 0;
     }
-    std::printf("\nReports on a year of history\n");
-    Reportes(dir.path(), 5000);
-    Reportes(dir.path(), 50000);
-    {
-        AbrirPrograma(carpeta);
-        PonerOficina(Oficina::Rechaza);
-        const QDate dia = QDate::currentDate().addDays(-100);
-        Linea("X/Z report figures for a typed date",
-              Figuras([dia] { LeerFigurasReporteXZ(AlcanceDia(dia), false, true); }));
-    }
+    std::printf("\nReports on a year of history (500,000 rows) and the sales of the day\n");
+    Reportes(dir.path(), 5000, false);
+    Reportes(dir.path(), 50000, false);
+    Reportes(dir.path(), 200000, true);
 
     std::printf("\nStart-up to the login window, back office hung (splash pause left out)\n");
     {

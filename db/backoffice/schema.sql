@@ -575,3 +575,10 @@ CREATE INDEX ix_pagos_serie_doc ON pagos (cSerieDoc, NroDoc);
 CREATE INDEX ix_pagos_pago ON pagos (cSerieDocPago, NroDocPago);
 CREATE INDEX ix_pagos_cliente ON pagos (cClieCode, idLocal);
 CREATE INDEX ix_pagos_fecha ON pagos (FechaPago);
+
+-- Advance documents issued by the desks (the advance-sale window). Two desks
+-- issuing at once never share a sale code (the primary key of venta01) or a
+-- document (ux_venta01_documento): the second insert gives way and is taken
+-- again. The highest number of a kind over every desk is read by the numbering
+-- of each advance document: this index serves it.
+CREATE INDEX ix_venta01_numero ON venta01 (TipoDoc, (CAST(NroDoc AS integer)));

@@ -77,6 +77,8 @@ CREATE INDEX IF NOT EXISTS ixOperacion_cOperCode ON Operacion (cOperCode);
 CREATE INDEX IF NOT EXISTS ixOperacion_DocTipoCodigo ON Operacion (cDocTipo, cDocCodigo);
 -- lookup of a document by kind, series and number (reprint, void, uploads)
 CREATE INDEX IF NOT EXISTS ixOperacion_Documento ON Operacion (cDocTipo, cDocSerie, cDocCodigo);
+-- the latest document of a kind (reprint and void windows)
+CREATE INDEX IF NOT EXISTS ixOperacion_DocTipoOper ON Operacion (cDocTipo, cOperCode);
 -- open-period reads (cash balancing, void, closing) by flag and kind
 CREATE INDEX IF NOT EXISTS ixOperacion_Abierto ON Operacion (cOperFlagAbierto, cOperTipo);
 -- reports and purges by date, day lists, history move

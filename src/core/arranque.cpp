@@ -124,12 +124,25 @@ bool ActualizarEsquemaLocal()
                                                     " sUltimoError TEXT, PRIMARY KEY (cTipo, cClave))"),
                                      true))
         return false;
-    // A file whose tables were never measured gets its statistics once (the
-    // closing keeps them current).
+    // Indexes that came after them: made once, when missing.
     clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index'"
+                                                        " AND name = 'ixOperacion_DocTipoOper'"),
+                                    rs))
+        return false;
+    const bool bIndiceNuevo = rs[QStringLiteral("n")].toInt() == 0;
+    if (bIndiceNuevo
+        && !DBAdmin().EjecutarSentencia(cnn, QStringLiteral("CREATE INDEX ixOperacion_DocTipoOper ON Operacion (cDocTipo, cOperCode)"),
+                                        true))
+        return false;
+    // A file whose tables were never measured gets its statistics once (the
+    // closing keeps them current); a new index is measured at once (without
+    // statistics it could mislead the plans of other queries).
     if (DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE name='sqlite_stat1'"), rs)
         && rs[QStringLiteral("n")].toInt() == 0)
         ActualizarEstadisticasLocales();
+    else if (bIndiceNuevo)
+        DBAdmin().EjecutarSentencia(cnn, QStringLiteral("ANALYZE Operacion"), true);
     return true;
 }
 

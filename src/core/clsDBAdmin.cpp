@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <atomic>
 
+#include "core/config_en_memoria.h"
 #include "core/dialogos.h"
 #include "core/sqltexto.h"
 
@@ -144,6 +145,7 @@ void clsConexion::Liberar()
             bd.close();
     }
     QSqlDatabase::removeDatabase(nombre_);
+    DejarDeVigilarAjustes(nombre_);
     nombre_.clear();
     motor_ = Motor::Ninguno;
 }
@@ -263,6 +265,7 @@ bool clsDBAdmin::AbrirBD(clsConexion& cnn, const QString& cadenaConexion, bool b
             QSqlQuery q(bd);
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            VigilarAjustesLocales(bd);
         }
     } else if (datos.motor == clsConexion::Motor::Servidor) {
         AbrirConexionServidor(cnn.nombre_, cadenaConexion, segundosEspera, &motivo);
@@ -291,6 +294,12 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, clsRecor
 
 bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
                                   clsRecordset& rs)
+{
+    return EjecutarConsulta(cnn, sql, valores, rs, true);
+}
+
+bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
+                                  clsRecordset& rs, bool bMensajes)
 {
     rs.Cerrar();
     QSqlError error;
@@ -322,7 +331,8 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
             cnn.preparadas_.erase(sql);
         RevisarConexion(cnn, error);
     }
-    MsgInfo(TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores));
+    if (bMensajes)
+        MsgInfo(TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores));
     return false;
 }
 

@@ -117,6 +117,10 @@ public:
     // The same with values bound to the "?" placeholders of the statement.
     bool EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
                           clsRecordset& rs);
+    // The same, showing nothing when it fails with bMensajes false (a caller that
+    // has another way to the same data).
+    bool EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
+                          clsRecordset& rs, bool bMensajes);
 
     // Executes a statement. On failure, with messages on, shows the database's
     // message, " - " and the SQL, except a duplicate key on the local database,

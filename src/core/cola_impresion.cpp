@@ -17,6 +17,7 @@ struct Pedido {
     TrabajoCrudo trabajo;
     bool bGaveta = false;
     std::function<void(bool)> alTerminar;
+    std::function<QString()> armar;  // builds the job's text on the worker
 };
 
 struct Resultado {
@@ -78,6 +79,8 @@ private:
             ocupada_ = true;
             lk.unlock();
             Resultado r;
+            if (p.armar)
+                PonerTextoTrabajo(p.trabajo, p.armar());
             r.ok = RealizarTrabajo(p.trabajo, &r.error);
             r.pedido = std::move(p);
             lk.lock();
@@ -127,6 +130,12 @@ void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& 
                          std::function<void(bool impreso)> alTerminar)
 {
     LaCola().Encolar({PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar)});
+}
+
+void ImprimirEnCola(std::function<QString()> armar, short nImpresora, const QString& nombreTrabajo,
+                    std::function<void(bool impreso)> alTerminar)
+{
+    LaCola().Encolar({PrepararTrabajo(QString(), nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(armar)});
 }
 
 void AbrirGavetaEnCola(const QString& modelo, short nImpresora)

@@ -27,6 +27,11 @@ bool ImpresionDiferida();
 void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& nombreTrabajo,
                          std::function<void(bool impreso)> alTerminar);
 
+// The same for a text the worker builds (`armar` runs there, on data of its own:
+// it must read no shared state); the job's destination is taken now.
+void ImprimirEnCola(std::function<QString()> armar, short nImpresora, const QString& nombreTrabajo,
+                    std::function<void(bool impreso)> alTerminar);
+
 // Queues AbrirGaveta's pulse of `modelo` through printer `nImpresora` (a failure
 // is only logged, as AbrirGaveta's). An unknown model queues nothing.
 void AbrirGavetaEnCola(const QString& modelo, short nImpresora = 1);

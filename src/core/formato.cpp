@@ -646,6 +646,13 @@ double RedondearPorFormato(double valor, int decimales)
     return valor < 0.0 ? -r : r;
 }
 
+std::int64_t Centimos(double valor)
+{
+    if (!std::isfinite(valor))
+        return 0;
+    return std::llround(RedondearPorFormato(valor, 2) * 100.0);
+}
+
 double Val(const QString& texto)
 {
     QString s;
@@ -884,6 +891,99 @@ QString CampoMonto(const QString& montoTexto, int ancho)
 QString CampoMonto(double valor, const QString& patron, int ancho, const QString& prefijo)
 {
     return CampoMonto(prefijo + Formato(valor, patron), ancho);
+}
+
+// ---- Lines that fit a printer ---------------------------------------------------
+
+QString TextoYCifras(const QString& texto, int anchoTexto, const QString& cifras, int ancho, int minimoTexto,
+                     const QString& salto)
+{
+    const int espacio = std::min(anchoTexto, ancho - static_cast<int>(cifras.size()));
+    // A text with something to show keeps at least one column.
+    const int minimo = texto.trimmed().isEmpty() ? 0 : std::max(1, std::min(minimoTexto, anchoTexto));
+    if (espacio >= minimo)
+        return RellenarDerecha(texto, espacio) + cifras;
+    QString solo = Izquierda(texto, ancho);
+    while (solo.endsWith(u' '))
+        solo.chop(1);
+    return solo + salto + CampoMonto(cifras, ancho);
+}
+
+QString EtiquetaYCifras(const QString& etiqueta, int anchoEtiqueta, const QString& cifras, int ancho,
+                        const QString& salto)
+{
+    QString visible = Izquierda(etiqueta, anchoEtiqueta);
+    while (visible.endsWith(u' '))
+        visible.chop(1);
+    return TextoYCifras(etiqueta, anchoEtiqueta, cifras, ancho, static_cast<int>(visible.size()), salto);
+}
+
+QStringList Partir(const QString& texto, int ancho)
+{
+    if (ancho < 1 || texto.size() <= ancho)
+        return {texto};
+    QStringList piezas;
+    QString resto = texto;
+    while (resto.size() > ancho) {
+        const qsizetype corte = resto.lastIndexOf(u' ', ancho);
+        if (corte <= 0) {
+            piezas << resto.left(ancho);
+            resto = resto.mid(ancho);
+            continue;
+        }
+        QString pieza = resto.left(corte);
+        while (pieza.endsWith(u' '))
+            pieza.chop(1);
+        if (!pieza.isEmpty())
+            piezas << pieza;
+        resto = resto.mid(corte + 1);
+        while (resto.startsWith(u' '))
+            resto.remove(0, 1);
+    }
+    if (!resto.isEmpty() || piezas.isEmpty())
+        piezas << resto;
+    return piezas;
+}
+
+namespace {
+
+QString AjustarLinea(QString linea, int ancho, const QString& salto)
+{
+    while (linea.size() > ancho && linea.endsWith(u' '))
+        linea.chop(1);
+    if (linea.size() <= ancho)
+        return linea;
+    // The indent gives way when that is enough; otherwise the line is broken.
+    qsizetype sangria = 0;
+    while (sangria < linea.size() && linea[sangria] == u' ')
+        ++sangria;
+    if (linea.size() - sangria <= ancho)
+        return linea.mid(linea.size() - ancho);
+    return Partir(linea, ancho).join(salto);
+}
+
+} // namespace
+
+QString AjustarLineas(const QString& texto, int ancho, const QString& salto)
+{
+    QString r;
+    r.reserve(texto.size() + 8);
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        if (i < texto.size() && texto[i] != u'\r' && texto[i] != u'\n')
+            continue;
+        r += AjustarLinea(texto.mid(inicio, i - inicio), ancho, salto);
+        if (i == texto.size())
+            break;
+        if (texto[i] == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') {
+            r += QStringLiteral("\r\n");
+            ++i;
+        } else {
+            r += texto[i];
+        }
+        inicio = i + 1;
+    }
+    return r;
 }
 
 } // namespace teskpos::formato

@@ -71,6 +71,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -144,6 +145,12 @@ double Redondear(double valor, int decimales = 0);
 // 15-significant-digit form) and read back as a number.
 double RedondearPorFormato(double valor, int decimales);
 
+// An amount in whole cents, rounded as Formato(valor, "0.00") rounds it (half
+// away from zero on its 15-significant-digit form): 13.125 -> 1313, 2.675 -> 268,
+// -0.005 -> -1. The one rounding of money that the boxes of a screen and the
+// checks of what they show share: amounts kept in cents add up exactly.
+std::int64_t Centimos(double valor);
+
 // The runtime's Val. Throws ErrorDesbordamiento for a number beyond the range
 // of a Double ("1E400").
 double Val(const QString& texto);
@@ -202,5 +209,34 @@ QString CampoMonto(double valor, const QString& patron, int ancho,
                    const QString& prefijo = {});
 // The same for an amount already written as text.
 QString CampoMonto(const QString& montoTexto, int ancho);
+
+// ---- Lines that fit a printer ------------------------------------------------
+
+// A text and its figures on one line of at most `ancho` columns: the text padded
+// or cut to `anchoTexto` columns, then the figures whole. Figures wider than their
+// columns take their room from the text, which is cut further; when that would
+// leave it fewer than `minimoTexto` columns, the text goes on a line of its own
+// (cut to `ancho`) and the figures on the next one, right-aligned in `ancho`
+// columns, the two joined by `salto`. While everything fits this is
+// RellenarDerecha(texto, anchoTexto) + cifras.
+QString TextoYCifras(const QString& texto, int anchoTexto, const QString& cifras, int ancho, int minimoTexto,
+                     const QString& salto);
+
+// A label and its figures (an amount line): TextoYCifras where the label keeps
+// all of what it shows in `anchoEtiqueta` columns, or goes on a line of its own.
+QString EtiquetaYCifras(const QString& etiqueta, int anchoEtiqueta, const QString& cifras, int ancho,
+                        const QString& salto);
+
+// `texto` broken at blanks into pieces of at most `ancho` columns (a word longer
+// than that is cut into pieces of `ancho`); the blanks where it breaks are
+// dropped. A text that fits is one piece, unchanged.
+QStringList Partir(const QString& texto, int ancho);
+
+// Every line of `texto` (lines end with CR LF, CR or LF, which stay as they are)
+// made to fit `ancho` columns: blanks past the width at its end are dropped; then,
+// when that is enough, as many blanks at its start as it needs; otherwise the line
+// is broken at blanks (Partir), its pieces joined by `salto`. A line that fits is
+// left as it is.
+QString AjustarLineas(const QString& texto, int ancho, const QString& salto);
 
 } // namespace teskpos::formato

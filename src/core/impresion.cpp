@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/clsDBAdmin.h"
+#include "core/config_en_memoria.h"
 #include "core/configuracion.h"
 #include "core/destino_impresion.h"
 #include "core/dialogos.h"
@@ -140,7 +141,7 @@ bool Fallo(const QString& descripcion)
 QString LeerPuertoPrinter()
 {
     EstadoPrograma& e = Estado();
-    e.psPuertoPrint = LeerConfig(kSeccionParametros, QStringLiteral("PuertoPrinter"), e.psRutaConfig);
+    e.psPuertoPrint = LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("PuertoPrinter"), e.psRutaConfig);
     return e.psPuertoPrint;
 }
 
@@ -414,12 +415,17 @@ bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombre
     return true;
 }
 
+void PonerTextoTrabajo(TrabajoCrudo& trabajo, const QString& texto)
+{
+    trabajo.bytes = kInicializar + BytesImpresora(texto) + kFinLinea + AvancePapel() + kCorte;
+}
+
 TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QString& nombreTrabajo)
 {
     TrabajoCrudo t;
     t.nombre = NombreTrabajo(nombreTrabajo);
     t.archivo = CarpetaTrabajos() + QLatin1Char('/') + t.nombre + QStringLiteral(".prn");
-    t.bytes = kInicializar + BytesImpresora(texto) + kFinLinea + AvancePapel() + kCorte;
+    PonerTextoTrabajo(t, texto);
     const EstadoPrograma& e = Estado();
     const QString puertoPrinter = LeerPuertoPrinter();
     const QString puertoActual = ImpresoraActual().puerto;

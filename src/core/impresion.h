@@ -33,8 +33,10 @@
 // kPAR_IMPRESORA_ALTERNA otherwise; the port is the current printer object's):
 //     own name begins with '\' or '/'   -> the own name (a share or a path)
 //     port begins with "COM"            -> the port
-//     printer 1, otherwise              -> PuertoPrinter (section PARAMETROS, read at
-//                                          every job; empty means LPT1)
+//     printer 1, otherwise              -> PuertoPrinter (section PARAMETROS, as it
+//                                          stands at every job, kept in memory while
+//                                          it does not change: config_en_memoria.h;
+//                                          empty means LPT1)
 //     printer 2, otherwise              -> the port (the whole name)
 // and the chosen name goes through the port table of destino_impresion.h.
 //
@@ -140,6 +142,9 @@ struct TrabajoCrudo {
 };
 // ImprimirTexto's job, made ready but not carried out.
 TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QString& nombreTrabajo);
+// Puts `texto` into a job as ImprimirTexto writes it (initialise, text, feed, cut).
+// Reads no shared state: any thread may call it.
+void PonerTextoTrabajo(TrabajoCrudo& trabajo, const QString& texto);
 // Writes the job file (whole or not at all), traces it and sends it. False with the
 // reason in `error`; shows nothing, reads no shared state: any thread may run it.
 bool RealizarTrabajo(const TrabajoCrudo& trabajo, QString* error);

@@ -324,10 +324,14 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
     d.sCorrelativo = correlativo;
     d.idioma = QLocale();
     h.sConstancia = TextoTransaccionAnulada(partes, d);
-    h.impresion = ImprimirEnImpresoraDe(h.sConstancia, impresora, impresora == 1 ? QString::number(*nuevo) : QString());
-    if (h.impresion == EstadoImpresion::Fallido)
-        Dialogos().Mensaje(MensajeConstanciaNoImpresa(t.documento), IconoMensaje::Exclamacion);
-    TicketAtendido(origen, *nuevo);
+    // Printed, or not (said), the printout owed is attended.
+    h.impresion = ImprimirEnImpresoraDe(h.sConstancia, impresora, impresora == 1 ? QString::number(*nuevo) : QString(),
+                                        [documento = t.documento, origen, codigo = *nuevo](bool impreso) {
+                                            if (!impreso)
+                                                Dialogos().Mensaje(MensajeConstanciaNoImpresa(documento),
+                                                                   IconoMensaje::Exclamacion);
+                                            TicketAtendido(origen, codigo);
+                                        });
 
     if (!t.nTarjNumb.trimmed().isEmpty())
         Extorna_puntos(t.nTarjNumb, t.IdLocal, t.documento);

@@ -171,7 +171,8 @@ std::optional<qint64> NuevoCodigo(const QString& sql)
 // The printout (without the empty line after its closing title); a failed print
 // says so, the void stays.
 void Imprimir(const PartesVistaAnulacion& partes, const ContextoAnulacion& c, const QString& correlativo,
-              short impresora, qint64 nuevo, const DocumentoTransaccion& documento, AnulacionHecha& h)
+              short impresora, qint64 nuevo, const DocumentoTransaccion& documento, AnulacionHecha& h,
+              const QString& origenPendiente = {})
 {
     DatosConstancia d;
     d.momento = FechaDeTexto(c.sFecha);
@@ -183,9 +184,15 @@ void Imprimir(const PartesVistaAnulacion& partes, const ContextoAnulacion& c, co
     d.idioma = QLocale();
     d.bLineaTrasTitulo = false;
     h.sConstancia = TextoTransaccionAnulada(partes, d);
-    h.impresion = ImprimirEnImpresoraDe(h.sConstancia, impresora, impresora == 1 ? QString::number(nuevo) : QString());
-    if (h.impresion == EstadoImpresion::Fallido)
-        Dialogos().Mensaje(MensajeConstanciaNoImpresa(documento), IconoMensaje::Exclamacion);
+    // Printed, or not (said): the printout owed (`origenPendiente`) is attended.
+    h.impresion = ImprimirEnImpresoraDe(h.sConstancia, impresora, impresora == 1 ? QString::number(nuevo) : QString(),
+                                        [documento, origenPendiente, nuevo](bool impreso) {
+                                            if (!impreso)
+                                                Dialogos().Mensaje(MensajeConstanciaNoImpresa(documento),
+                                                                   IconoMensaje::Exclamacion);
+                                            if (!origenPendiente.isEmpty())
+                                                TicketAtendido(origenPendiente, nuevo);
+                                        });
 }
 
 } // namespace
@@ -390,8 +397,7 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
     h.resultado = ResultadoAnulacion::Anulada;
     h.nCodigoAnulacion = *nuevo;
     AnulaDocumentoServidor(t.cSerieDoc, t.NroDoc, true);
-    Imprimir(partes, c, correlativo, 2, *nuevo, copia, h);
-    TicketAtendido(kOrigenAnulacionParalela, *nuevo);
+    Imprimir(partes, c, correlativo, 2, *nuevo, copia, h, kOrigenAnulacionParalela);
     if (!t.cClienteCode.trimmed().isEmpty())
         ExtornaPuntosCliente(t.cClienteCode, t.IdLocal, copia);
     return h;

@@ -15,6 +15,13 @@ namespace {
 const QString kDocumentosVenta = QStringLiteral(" cDocTipo IN ('01', '02') ");
 const QString kDocumentosParalela = QStringLiteral(" cDocTipo IN ('10', '11', '12', '13', '14') ");
 
+// The latest sale document: the largest code of each kind, each the end of its
+// range of the index on (cDocTipo, cOperCode), whatever the size of the history.
+const QString kSqlUltimaVenta = QStringLiteral(
+    "SELECT MAX(maximo) AS maximo FROM"
+    " (SELECT MAX(cOperCode) AS maximo FROM Operacion INDEXED BY ixOperacion_DocTipoOper WHERE cDocTipo = '01'"
+    " UNION ALL SELECT MAX(cOperCode) FROM Operacion INDEXED BY ixOperacion_DocTipoOper WHERE cDocTipo = '02')");
+
 qint64 Entero(const QVariant& valor)
 {
     return static_cast<qint64>(std::llround(formato::Val(NuloACadena(valor))));
@@ -85,9 +92,7 @@ DocumentosEncontrados BuscarDocumento(VentanaBusqueda ventana, bool bParalela, c
 DocumentosEncontrados Busca_operacion(VentanaBusqueda ventana)
 {
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(),
-                                    QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion WHERE") + kDocumentosVenta,
-                                    rs))
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlUltimaVenta, rs))
         return std::nullopt;
     const qint64 codigo = rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")]);
     if (codigo <= 0)

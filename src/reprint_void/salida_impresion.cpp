@@ -1,5 +1,6 @@
 #include "reprint_void/salida_impresion.h"
 
+#include "core/cola_impresion.h"
 #include "core/estado.h"
 #include "core/impresion.h"
 
@@ -29,21 +30,39 @@ private:
 
 } // namespace
 
-EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo)
+EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo,
+                                      std::function<void(bool impreso)> alTerminar)
 {
     const EstadoPrograma& e = Estado();
     const bool principal = nImpresora == 1;
-    ImpresoraPrestada impresora(principal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
-    switch (principal ? e.pnFlagCortaPapel : e.pnFlagCortaPapelALT) {
-    case 0:
-        return ImprimirEnImpresora(texto + QStringLiteral("\r\n \r\n ")) ? EstadoImpresion::Impreso
-                                                                          : EstadoImpresion::Fallido;
-    case 1:
-        return ImprimirTexto(texto, principal ? 1 : 2, nombreTrabajo) ? EstadoImpresion::Impreso
-                                                                       : EstadoImpresion::Fallido;
-    default:
-        return EstadoImpresion::SinImprimir;
+    const short modo = principal ? e.pnFlagCortaPapel : e.pnFlagCortaPapelALT;
+    EstadoImpresion estado = EstadoImpresion::SinImprimir;
+    {
+        ImpresoraPrestada impresora(principal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
+        switch (modo) {
+        case 0:
+            estado = ImprimirEnImpresora(texto + QStringLiteral("\r\n \r\n ")) ? EstadoImpresion::Impreso
+                                                                                : EstadoImpresion::Fallido;
+            break;
+        case 1:
+            if (ImpresionDiferida()) {
+                // The job's destination is that of the printer selected now.
+                ImprimirTextoEnCola(texto, principal ? 1 : 2, nombreTrabajo, [alTerminar](bool impreso) {
+                    if (alTerminar)
+                        alTerminar(impreso);
+                });
+                return EstadoImpresion::EnCola;
+            }
+            estado = ImprimirTexto(texto, principal ? 1 : 2, nombreTrabajo) ? EstadoImpresion::Impreso
+                                                                             : EstadoImpresion::Fallido;
+            break;
+        default:
+            break;
+        }
     }
+    if (alTerminar)
+        alTerminar(estado != EstadoImpresion::Fallido);
+    return estado;
 }
 
 } // namespace teskpos

@@ -7,12 +7,21 @@
 // The printer is selected for this print only: the printer object goes back to the
 // printer selected before, so that a sales screen that opened the window keeps
 // printing its tickets where it did.
+//
+// While the program runs its print queue (cola_impresion.h), a raw job goes
+// through it like the sales tickets (one worker sends every ticket, one after the
+// other): the answer is EnCola and the outcome comes later, on the window's thread.
+// `alTerminar` (when given) runs with the outcome: false after a failure has been
+// shown, true otherwise (printed, or nothing to print in another mode); at once
+// when the text is printed at once.
 #include <QString>
+#include <functional>
 
 #include "sales/quick/ticket_rapido.h"
 
 namespace teskpos {
 
-EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo);
+EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo,
+                                      std::function<void(bool impreso)> alTerminar = {});
 
 } // namespace teskpos

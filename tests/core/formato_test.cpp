@@ -176,6 +176,25 @@ TEST(RedondearPorFormato, RedondeaComoElPatronYDevuelveUnNumero)
     EXPECT_DOUBLE_EQ(RedondearPorFormato(2.5, 0), 3.0);
 }
 
+TEST(Centimos, RedondeaComoLasCajasMuestranElMonto)
+{
+    struct Caso {
+        double valor;
+        std::int64_t centimos;
+    };
+    // Halves go away from zero on the decimal form, where the runtime's Round
+    // would send 13.125 (exact in binary) to 13.12: the box shows 13.13.
+    for (const Caso c : {Caso{13.125, 1313}, Caso{3.5 * 3.75, 1313}, Caso{2.675, 268}, Caso{1.005, 101},
+                         Caso{-0.005, -1}, Caso{-3.125, -313}, Caso{3.742 * 3.55, 1328}, Caso{3.742 * 12.37, 4629},
+                         Caso{0.004, 0}, Caso{86.5, 8650}, Caso{0.1 + 0.2, 30}}) {
+        EXPECT_EQ(Centimos(c.valor), c.centimos) << c.valor;
+        // The same figure the box writes.
+        EXPECT_EQ(Formato(static_cast<double>(c.centimos) / 100.0, QStringLiteral("0.00")),
+                  Formato(c.valor, QStringLiteral("0.00")))
+            << c.valor;
+    }
+}
+
 TEST(ParteEntera, EsElPiso)
 {
     EXPECT_DOUBLE_EQ(ParteEntera(2.7), 2.0);
@@ -330,6 +349,74 @@ TEST(TextoFijo, CampoMontoAlineaALaDerechaSinCortarCifras)
     EXPECT_EQ(CampoMonto(1000.0, QStringLiteral("###,###,##0.00"), 6), QStringLiteral("1,000.00"));
     EXPECT_EQ(CampoMonto(QStringLiteral("S/.1,234,567.00"), 10), QStringLiteral("S/.1,234,567.00"));
     EXPECT_EQ(CampoMonto(QStringLiteral("5.00"), 6), QStringLiteral("  5.00"));
+}
+
+TEST(TextoFijo, TextoYCifrasCabenEnLaLineaSinPerderUnaCifra)
+{
+    const QString fin = QStringLiteral("\r\n");
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        QString cifras;
+        QString esperado;
+    };
+    const QString cifras22 = QStringLiteral("    2  20.00     40.00");   // 22: the usual figures
+    const QString cifras27 = QStringLiteral(" 1200 1,500.00 1,800,000.00");         // 27: 5 too wide
+    const QString cifras35 = QStringLiteral(" 1234 1,234,567.00 1,523,455,678.00"); // would leave 4
+    const std::vector<Caso> casos{
+        {"todo cabe", QStringLiteral("ENTRADA ADULTO FIN"), cifras22,
+         QStringLiteral("ENTRADA ADULTO F") + cifras22},
+        {"las cifras toman el sitio del texto", QStringLiteral("ENTRADA ADULTO FIN"), cifras27,
+         QStringLiteral("ENTRADA ADUL") + cifras27},
+        {"el texto va solo encima de sus cifras", QStringLiteral("ENTRADA ADULTO FIN"), cifras35,
+         QStringLiteral("ENTRADA ADULTO FIN") + fin + Espacios(4) + cifras35},
+        {"un texto corto se rellena", QStringLiteral("GASEOSA"), cifras22, QStringLiteral("GASEOSA         ") + cifras22},
+    };
+    for (const Caso& c : casos) {
+        const QString linea = TextoYCifras(c.texto, 16, c.cifras, 39, 8, fin);
+        EXPECT_EQ(linea, c.esperado) << c.nombre;
+        for (const QString& l : linea.split(fin))
+            EXPECT_LE(l.size(), 39) << c.nombre;
+        EXPECT_TRUE(linea.endsWith(c.cifras)) << c.nombre; // every figure whole
+    }
+    // An amount line: the label keeps what it shows, or goes on its own line.
+    EXPECT_EQ(EtiquetaYCifras(QStringLiteral(" TOTAL VTA"), 23, QStringLiteral("        86.50"), 39, fin),
+              QStringLiteral(" TOTAL VTA") + Espacios(13) + QStringLiteral("        86.50"));
+    EXPECT_EQ(EtiquetaYCifras(QStringLiteral(" TOTAL VTA"), 23, QStringLiteral("123,456,789,012.50"), 39, fin),
+              QStringLiteral(" TOTAL VTA") + Espacios(11) + QStringLiteral("123,456,789,012.50"));
+    EXPECT_EQ(EtiquetaYCifras(QStringLiteral(" TOTAL VTA"), 23, QString(31, u'9'), 39, fin),
+              QStringLiteral(" TOTAL VTA") + fin + Espacios(8) + QString(31, u'9'));
+}
+
+TEST(TextoFijo, AjustarLineasAlAnchoDeLaImpresora)
+{
+    const QString fin = QStringLiteral("\r\n");
+    const QString pie = QStringLiteral("No se realizan devoluciones del pago de "); // 40, ends in a blank
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        QString esperado;
+    };
+    const std::vector<Caso> casos{
+        {"lo que cabe no cambia", QStringLiteral("  A  \r\n") + QString(39, u'x'),
+         QStringLiteral("  A  \r\n") + QString(39, u'x')},
+        {"el blanco final sobra", pie, pie.left(39)},
+        {"la sangria cede", QStringLiteral("   ") + pie, pie.left(39)},
+        {"se parte en los blancos",
+         QStringLiteral(" NOMBRE: QUISPE MAMANI ROSA ELENA DE LOS ANGELES"),
+         QStringLiteral(" NOMBRE: QUISPE MAMANI ROSA ELENA DE") + fin + QStringLiteral("LOS ANGELES")},
+        {"una palabra larga se corta", QString(45, u'z'), QString(39, u'z') + fin + QString(6, u'z')},
+        {"un retorno solo separa lineas", QStringLiteral("TX103\r") + QString(40, u'y'),
+         QStringLiteral("TX103\r") + QString(39, u'y') + fin + QStringLiteral("y")},
+    };
+    for (const Caso& c : casos) {
+        const QString r = AjustarLineas(c.texto, 39, fin);
+        EXPECT_EQ(r, c.esperado) << c.nombre;
+        for (const QString& l : QString(r).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n')))
+            EXPECT_LE(l.size(), 39) << c.nombre;
+    }
+    EXPECT_EQ(Partir(QStringLiteral("CORPORACION DE PARQUES LOS PINOS SA LIMA PERU"), 39),
+              (QStringList{QStringLiteral("CORPORACION DE PARQUES LOS PINOS SA"), QStringLiteral("LIMA PERU")}));
 }
 
 TEST(TextoFijo, LineaDeDescuentoDeVeintiseisColumnas)

@@ -262,7 +262,8 @@ TEST_P(DiaCompleto, HastaLaCajaCerrada)
         QByteArray impreso;
         for (int i = trabajos; i < cola.size(); ++i)
             impreso += salida.Leer(QStringLiteral("cola2/") + cola[i]);
-        EXPECT_TRUE(impreso.contains("\r\nC\xF3" "digo Rep. Z1: 000001\r\nTotal acumulado: *75.00\r\n")) << impreso.toStdString();
+        // Its total is the amount of the day's live N/C: none.
+        EXPECT_TRUE(impreso.contains("\r\nC\xF3" "digo Rep. Z1: 000001\r\nTotal acumulado: *0.00\r\n")) << impreso.toStdString();
         EXPECT_TRUE(impreso.contains("APERT.  S/                      *100.00\r\n"));
         EXPECT_EQ(Resultado(), resultado);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "core/formato.h"
 #include "core/pie_ticket.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/ticket_full.h"
@@ -21,6 +22,13 @@ using namespace teskpos;
 namespace {
 
 const QString kPrograma = QStringLiteral(TESKPOS_PROGRAMA);
+
+// Every line of a ticket fits the printer's 39 columns.
+void EsperarQueQuepa(const QString& ticket)
+{
+    for (const QString& linea : QString(ticket).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n')))
+        EXPECT_LE(linea.size(), 39) << linea.toStdString();
+}
 
 QByteArray Golden(const QString& ruta)
 {
@@ -59,6 +67,7 @@ TEST(PieDelPrograma, UnTicketEnteroDeEstePrograma)
     d.sCorrelativo = QStringLiteral("000042");
     d.sPie = PieTicket();
     prueba::EsperarComoGolden(TextoTicketRapido(d), QStringLiteral("programa/ticket_") + kPrograma + QStringLiteral(".txt"));
+    EsperarQueQuepa(TextoTicketRapido(d));
 }
 
 TEST(PieDelPrograma, UnaVentaGrabadaImprimeElPieDeEsteProgramaEnElTrabajo)
@@ -84,9 +93,13 @@ TEST(PieDelPrograma, UnaVentaGrabadaImprimeElPieDeEsteProgramaEnElTrabajo)
     const QStringList trabajos = salida.Trabajos(QStringLiteral("spool"));
     ASSERT_EQ(trabajos.size(), 1);
     const QByteArray bytes = salida.Leer(QStringLiteral("spool/") + trabajos[0]);
-    // The job ends with the foot, then the paper feed and the cut.
+    // The job ends with the foot (indented, each line within the printer's 39
+    // columns), then the paper feed and the cut.
     const QByteArray pie = Golden(QStringLiteral("programa/pie_") + kPrograma + QStringLiteral(".txt"));
-    EXPECT_TRUE(bytes.contains(QByteArray("\r\n\r\n   ") + pie + QByteArray("\r\n").repeated(9) + "\x1D\x56\x01\r\n"))
+    const QByteArray impreso = formato::AjustarLineas(QStringLiteral("   ") + QString::fromLatin1(pie), 39,
+                                                      QStringLiteral("\r\n"))
+                                   .toLatin1();
+    EXPECT_TRUE(bytes.contains(QByteArray("\r\n\r\n") + impreso + QByteArray("\r\n").repeated(9) + "\x1D\x56\x01\r\n"))
         << bytes.right(200).toHex(' ').toStdString();
 }
 
@@ -102,8 +115,7 @@ TEST(PieDelPrograma, UnTicketEnteroDeLaPantallaFull)
     d.sSerieImpresora = QStringLiteral("FFCF123456");
     d.nTipoCambio = 3;
     d.lineas = {{QStringLiteral("ENTRADA ADULTO"), 2, 20, 0, false, 0, 6.10}};
-    d.txtSoles = QStringLiteral("40.00");
-    d.txtEfectivoSoles = QStringLiteral("50.00");
+    d.nTotal = 40;
     d.iEfectivo = 50;
     d.iVuelto = 10;
     d.sPorcServ = QStringLiteral("10");
@@ -117,6 +129,7 @@ TEST(PieDelPrograma, UnTicketEnteroDeLaPantallaFull)
     d.sPie = PieTicket();
     prueba::EsperarComoGolden(TextoTicketFull(d),
                               QStringLiteral("programa/ticket_full_") + kPrograma + QStringLiteral(".txt"));
+    EsperarQueQuepa(TextoTicketFull(d));
 }
 
 TEST(PieDelPrograma, UnaOperacionDeLaPantallaFullImprimeElPieDeEsteProgramaEnElTrabajo)
@@ -147,7 +160,11 @@ TEST(PieDelPrograma, UnaOperacionDeLaPantallaFullImprimeElPieDeEsteProgramaEnElT
     ASSERT_EQ(paralelas.size(), 1);
     // A sale's job ends with the foot, then the paper feed and the cut; a parallel
     // operation's has no foot.
-    const QByteArray pie = Golden(QStringLiteral("programa/pie_") + kPrograma + QStringLiteral(".txt"));
+    const QByteArray pie =
+        formato::AjustarLineas(QString::fromLatin1(Golden(QStringLiteral("programa/pie_") + kPrograma
+                                                          + QStringLiteral(".txt"))),
+                               39, QStringLiteral("\r\n"))
+            .toLatin1();
     const QByteArray corte = QByteArray("\r\n").repeated(9) + "\x1D\x56\x01\r\n";
     const QByteArray venta = salida.Leer(QStringLiteral("spool/") + ventas[0]);
     EXPECT_TRUE(venta.endsWith(QByteArray("\r\n\r\n") + pie + corte)) << venta.right(200).toHex(' ').toStdString();

@@ -3,6 +3,7 @@
 // release of a liquidation, the refusals, and the printout.
 #include <gtest/gtest.h>
 
+#include "core/cola_impresion.h"
 #include "core/tickets_pendientes.h"
 #include "reprint_void/anulacion.h"
 #include "reprint_void/extorno_puntos.h"
@@ -381,6 +382,75 @@ TEST_F(Anulacion, UnaConstanciaNoImpresaLoDice)
     EXPECT_TRUE(prueba::Dialogos().Mensajes().contains(MensajeConstanciaNoImpresa({QStringLiteral("02"), serie, 1})))
         << prueba::Dialogos().Mensajes().join(u'|').toStdString();
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCodeAnula = %1").arg(venta)), QStringLiteral("1"));
+}
+
+// As the program runs, the printout goes through the print queue behind the sale's
+// ticket: one worker sends both, the ticket first. The printout owed is attended
+// once its outcome is known: printed, or not (and said so).
+TEST_F(Anulacion, ConLaColaLaConstanciaVaTrasElTicket)
+{
+    struct ColaEncendida {
+        ColaEncendida() { EstablecerImpresionDiferida(true); }
+        ~ColaEncendida()
+        {
+            EsperarImpresiones();
+            EstablecerImpresionDiferida(false);
+        }
+    } cola;
+    const auto debida = [](qint64 codigo) {
+        for (const TicketPendiente& t : TicketsPendientes())
+            if (t.cOperCode == codigo && t.cOrigen == kOrigenAnulacionVenta)
+                return true;
+        return false;
+    };
+    const auto mensajes = [] {
+        QStringList m;
+        for (const QString& t : prueba::Dialogos().Mensajes())
+            if (!t.startsWith(QStringLiteral("No se pudo conectar")))
+                m << t;
+        return m;
+    };
+    const struct {
+        const char* nombre;
+        bool bFalla;
+    } casos[] = {{"printed", false}, {"not printed", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 1, 25.5)});
+        if (c.bFalla) {
+            ASSERT_TRUE(EsperarImpresiones());
+            Estado().kPAR_IMPRESORA = QStringLiteral("NOESUNAIMPRESORA");
+            caja.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter = 'NOESUNPUERTO'"));
+        }
+        const int antes = caja.NombresTrabajos(1).size();
+        prueba::Dialogos().Limpiar();
+
+        const AnulacionHecha h = Anular(venta, false);
+
+        ASSERT_EQ(h.resultado, ResultadoAnulacion::Anulada);
+        EXPECT_EQ(h.impresion, EstadoImpresion::EnCola);
+        // Owed until the queue has answered.
+        EXPECT_TRUE(debida(h.nCodigoAnulacion));
+        ASSERT_TRUE(EsperarImpresiones());
+        EXPECT_FALSE(debida(h.nCodigoAnulacion));
+        const QStringList nombres = caja.NombresTrabajos(1);
+        if (c.bFalla) {
+            EXPECT_EQ(nombres.size(), antes);
+            const DocumentoTransaccion documento{
+                QStringLiteral("02"), Valor(QStringLiteral("SELECT cDocSerie FROM Operacion WHERE cOperCode = %1").arg(venta)),
+                Valor(QStringLiteral("SELECT cDocCodigo FROM Operacion WHERE cOperCode = %1").arg(venta)).toLongLong()};
+            EXPECT_EQ(mensajes(), (QStringList{QStringLiteral("Puerto de impresora no reconocido: NOESUNPUERTO"),
+                                               MensajeConstanciaNoImpresa(documento)}));
+        } else {
+            // The sale's ticket, then the printout named after the void's code.
+            ASSERT_EQ(nombres.size(), antes + 2);
+            EXPECT_TRUE(nombres[antes].endsWith(QStringLiteral("_%1.prn").arg(venta))) << nombres[antes].toStdString();
+            EXPECT_TRUE(nombres[antes + 1].endsWith(QStringLiteral("_%1.prn").arg(h.nCodigoAnulacion)))
+                << nombres[antes + 1].toStdString();
+            EXPECT_EQ(prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(1).last()), h.sConstancia);
+            EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'|').toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "reprint_void/busqueda_documento.h"
 #include "reprint_void/fixtura_anulacion.h"
+#include "support/consultas_prueba.h"
 
 using namespace teskpos;
 
@@ -123,6 +124,33 @@ TEST_F(BusquedaDocumento, LaUltimaVentaYLaUltimaParalela)
     EXPECT_EQ(Texto(Busca_operparalela()), QStringLiteral("1:10:OC1-10"));
     caja.Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cEstado = '0' WHERE cOperCode = 1"));
     EXPECT_EQ(Texto(Busca_operparalela()), QString());
+}
+
+// With a long history whose latest rows are no sales (withdrawals, report markers),
+// the latest sale is still found by seeks: every statement the search runs reaches
+// its rows through an index, none walks the history.
+TEST_F(BusquedaDocumento, LaUltimaVentaSeBuscaEnUnIndice)
+{
+    caja.Ejecutar(QStringLiteral(
+        "INSERT INTO Operacion (cOperCode, cProdCode, nProdCant, nProdPrecUnit, cOperTipo, cDocTipo, cDocSerie, cDocCodigo,"
+        " dOperFech) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000)"
+        " SELECT 100 + x, CASE WHEN x > 40000 THEN 0 ELSE 7 END, 1, 15, CASE WHEN x > 40000 THEN 5 ELSE 1 END,"
+        " CASE WHEN x > 40000 THEN NULL WHEN x % 10 = 0 THEN '01' ELSE '02' END, 'B01', 100 + x, '2024-01-01 10:00:00' FROM n"));
+    caja.Ejecutar(QStringLiteral("ANALYZE"));
+    prueba::RegistroConsultas registro;
+    EXPECT_EQ(Texto(Busca_operacion(VentanaBusqueda::Anulacion)), QStringLiteral("40100:01:B01-40100"));
+    int revisadas = 0;
+    for (const QString& sql : registro.Sentencias()) {
+        if (!sql.contains(QStringLiteral("FROM Operacion")))
+            continue;
+        ++revisadas;
+        const QString plan = prueba::PlanConsulta(sql);
+        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN Operacion"))) << sql.toStdString() << "\n  " << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH Operacion"))) << sql.toStdString() << "\n  " << plan.toStdString();
+        if (sql.contains(QStringLiteral("MAX(cOperCode)")))
+            EXPECT_TRUE(plan.contains(QStringLiteral("ixOperacion_DocTipoOper (cDocTipo=?)"))) << plan.toStdString();
+    }
+    EXPECT_EQ(revisadas, 3);  // the latest code, its void, its document
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "core/cola_impresion.h"
 #include "core/impresion.h"
 #include "reprint_void/busqueda_documento.h"
 #include "reprint_void/fixtura_anulacion.h"
@@ -36,6 +37,30 @@ protected:
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdBuscar")), Qt::LeftButton);
     }
 };
+
+// As the program runs, the reprint goes through the print queue behind the sale's
+// ticket queued before it: one worker sends both, in that order.
+TEST_F(VentanaReimpresion, ConLaColaLaReimpresionVaTrasElTicket)
+{
+    struct ColaEncendida {
+        ColaEncendida() { EstablecerImpresionDiferida(true); }
+        ~ColaEncendida()
+        {
+            EsperarImpresiones();
+            EstablecerImpresionDiferida(false);
+        }
+    } cola;
+    const int antes = caja.NombresTrabajos(1).size();
+    const qint64 venta = caja.Vender({prueba::LineaVendida(2, QStringLiteral("ENT NINO"), 2, 15.5)});
+    Abrir();
+    QTest::mouseClick(Imprimir(), Qt::LeftButton);
+    ASSERT_TRUE(EsperarImpresiones());
+    const QStringList nombres = caja.NombresTrabajos(1);
+    ASSERT_EQ(nombres.size(), antes + 2);
+    EXPECT_TRUE(nombres[antes].endsWith(QStringLiteral("_%1.prn").arg(venta))) << nombres[antes].toStdString();
+    EXPECT_TRUE(nombres[antes + 1].endsWith(QStringLiteral("_textfile.prn"))) << nombres[antes + 1].toStdString();
+    EXPECT_EQ(prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(1).last()), w->Texto());
+}
 
 // It opens on the latest sale with its ticket; the site of the sale stands in for
 // the opener's empty one; one print, then a search before the next.

@@ -22,11 +22,6 @@ std::optional<QDateTime> LeerFechaGuardada(const QString& texto)
     return momento;
 }
 
-// -- The day of the first sale (or withdrawal) of a scope, read through the scope
-// -- ("+" keeps the kind and the date indexes out of it).
-const QString kSqlPrimeraVenta = QStringLiteral(
-    " SELECT MIN(+o.dOperFech) AS Fecha FROM Operacion o WHERE +o.cOperTipo IN (1, 2, 3, 5) ");
-
 } // namespace
 
 AlcanceReporte AlcancePeriodoAbierto()
@@ -71,6 +66,13 @@ CondicionReporte CondicionTurno(const QString& columna)
     return {QStringLiteral(" AND ") + columna + QStringLiteral(" = ?"), {Estado().psTurno}};
 }
 
+std::optional<QString> TurnoReporte(bool bParcial)
+{
+    if (!bParcial)
+        return std::nullopt;
+    return Estado().psTurno;
+}
+
 std::optional<QDateTime> UltimoZImpreso(bool& ok)
 {
     clsRecordset rs;
@@ -80,21 +82,15 @@ std::optional<QDateTime> UltimoZImpreso(bool& ok)
     return LeerFechaGuardada(NuloACadena(rs[QStringLiteral("fec")]));
 }
 
-std::optional<QDate> DesdeDocumentosPeriodo(const AlcanceReporte& alcance, bool& ok)
+std::optional<QDate> DesdeDocumentosPeriodo(const QVariant& primeraVenta, bool& ok)
 {
     const std::optional<QDateTime> ultimoZ = UltimoZImpreso(ok);
     if (!ok || !ultimoZ)
         return std::nullopt;
     QDate desde = ultimoZ->date();
-    clsRecordset rs;
-    ok = DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPrimeraVenta + alcance.operacion.sql, alcance.operacion.valores, rs);
-    if (!ok)
-        return std::nullopt;
-    if (!rs.Vacio()) {
-        const std::optional<QDateTime> primera = LeerFechaGuardada(NuloACadena(rs[QStringLiteral("Fecha")]));
-        if (primera && primera->date() > desde)
-            desde = primera->date();
-    }
+    const std::optional<QDateTime> primera = LeerFechaGuardada(NuloACadena(primeraVenta));
+    if (primera && primera->date() > desde)
+        desde = primera->date();
     return desde;
 }
 

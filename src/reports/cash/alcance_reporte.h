@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <optional>
 
@@ -38,20 +39,24 @@ struct AlcanceReporte {
 AlcanceReporte AlcancePeriodoAbierto();
 
 // The first issue day of the back office's documents that belong to the open
-// period `alcance`. Their issue date is a day without a time, so the period is
-// taken by day: from the day of the last printed Z of the main printer, or from
-// the day of the period's first sale when that is later (a Z printed in the
-// evening closes its own day; one printed after midnight or in the morning closes
-// the day before, and the documents of its day belong to the new period). No Z
-// printed yet: no bound (std::nullopt). A failed query has been shown and gives
-// std::nullopt with `ok` false.
-std::optional<QDate> DesdeDocumentosPeriodo(const AlcanceReporte& alcance, bool& ok);
+// period, whose earliest sale or withdrawal is dated `primeraVenta` (dOperFech as
+// stored; Null when the period has none). Their issue date is a day without a
+// time, so the period is taken by day: from the day of the last printed Z of the
+// main printer, or from the day of the period's first sale when that is later (a
+// Z printed in the evening closes its own day; one printed after midnight or in
+// the morning closes the day before, and the documents of its day belong to the
+// new period). No Z printed yet: no bound (std::nullopt). A failed query has been
+// shown and gives std::nullopt with `ok` false.
+std::optional<QDate> DesdeDocumentosPeriodo(const QVariant& primeraVenta, bool& ok);
 
 // The rows of one day.
 AlcanceReporte AlcanceDia(const QDate& dia);
 
 // " AND <columna> = ?" with the current turn (Estado().psTurno).
 CondicionReporte CondicionTurno(const QString& columna = QStringLiteral("cTurnoCodi"));
+// The turn a report keeps to: the current one for a turn's report (bParcial), else
+// none.
+std::optional<QString> TurnoReporte(bool bParcial);
 
 // The moment of the last printed Z of the main printer (_Tmp, prn 1); none when no
 // Z was printed yet. A failed query has been shown and gives std::nullopt with

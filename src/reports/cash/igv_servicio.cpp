@@ -7,6 +7,7 @@
 #include "core/formato.h"
 #include "core/sqltexto.h"
 #include "reports/cash/alcance_reporte.h"
+#include "reports/cash/cifras_operacion.h"
 
 namespace teskpos {
 
@@ -14,19 +15,6 @@ namespace {
 
 const QString kPatronMonto = QStringLiteral("###,###,##0.00");
 const QString kRegla = QString(39, QLatin1Char('='));
-
-// -- Service and IGV contained in the sale lines of one document kind. The IGV
-// -- rate is bound twice (service share, then IGV share), then the kind. The rows
-// -- are reached through the scope ("+" keeps the document-kind index out).
-const QString kSqlIGVLocal = QStringLiteral(
-    " SELECT SUM(((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit * o.nDscto / 100.0))"
-    " / (1 + ? + (o.nServicio / 100.0)) * (o.nServicio / 100.0)) AS Servicio,"
-    "        SUM(((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit * o.nDscto / 100.0))"
-    " / (1 + ? + (o.nServicio / 100.0)) * ?) AS Igv"
-    "   FROM Operacion o"
-    "  WHERE +o.cDoctipo = ?"
-    "    AND o.cOperFlaganula = 0"
-    "    AND o.cProdcode <> 0 ");
 
 // -- Service contained in the product lines of the live O/C operations.
 const QString kSqlServicioParalelo = QStringLiteral(
@@ -66,22 +54,6 @@ bool Consultar(const QString& base, QVariantList valores, const CondicionReporte
     return DBAdmin().EjecutarConsulta(CnnLocal(), sql + cola, valores, rs);
 }
 
-bool SumaLocal(const QString& tipoDoc, const AlcanceReporte& alcance, bool bParcial, double& servicio, double& igv)
-{
-    const double tasa = Estado().pnIGV;
-    clsRecordset rs;
-    std::optional<CondicionReporte> turno;
-    if (bParcial)
-        turno = CondicionTurno(QStringLiteral("o.cTurnoCodi"));
-    if (!Consultar(kSqlIGVLocal, {tasa, tasa, tasa, tipoDoc}, alcance.operacion, turno, {}, rs))
-        return false;
-    if (!rs.Vacio()) {
-        servicio = Numero(rs[QStringLiteral("Servicio")]);
-        igv = Numero(rs[QStringLiteral("Igv")]);
-    }
-    return true;
-}
-
 // The issue date of a document is a day (its time, if any, is midnight): the
 // documents are taken by day, the range on the column itself so that its index
 // serves.
@@ -115,12 +87,12 @@ bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const st
     return true;
 }
 
-bool SumaParalela(const AlcanceReporte& alcance, bool bParcial, double& SP)
+bool SumaParalela(const AlcanceReporte& alcance, const std::optional<QString>& turnoCifras, double& SP)
 {
     clsRecordset rs;
     std::optional<CondicionReporte> turno;
-    if (bParcial)
-        turno = CondicionTurno(QStringLiteral("o.cTurnoCodi"));
+    if (turnoCifras)
+        turno = CondicionReporte{QStringLiteral(" AND o.cTurnoCodi = ?"), {*turnoCifras}};
     if (!Consultar(kSqlServicioParalelo, {Estado().pnIGV}, alcance.paralela, turno, {}, rs))
         return false;
     SP = rs.Vacio() ? 0 : Numero(rs[QStringLiteral("Servicio")]);
@@ -132,15 +104,11 @@ QStringList Encabezado(const QString& titulo, double monto)
     return {kRegla, titulo, kRegla, LineaTotalIGV(monto)};
 }
 
-void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::optional<QDate>& desde, bool bParcial,
-            short Impres)
+void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::optional<QDate>& desde,
+            const CifrasOperacion& cifras, short Impres)
 {
     try {
-        SumasIGV s;
-        if (!SumaLocal(QStringLiteral("01"), alcance, bParcial, s.S1, s.A1))
-            return;
-        if (!SumaLocal(QStringLiteral("02"), alcance, bParcial, s.S2, s.A2))
-            return;
+        SumasIGV s = cifras.igv;
         {
             clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
             if (!servidor)
@@ -152,13 +120,23 @@ void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::opt
         if (Impres != 2)
             return;
         double SP = 0;
-        if (!SumaParalela(alcance, bParcial, SP))
+        if (!SumaParalela(alcance, cifras.turno, SP))
             return;
         buffer.AgregarLineas(LineasServicioParalelo(SP, Estado().psPorcServ));
     } catch (const ErrorReporte& error) {
         MsgInfo(error.Descripcion());
     } catch (const std::exception& error) {
         MsgInfo(QString::fromUtf8(error.what()));
+    }
+}
+
+// The pass of a block called on its own (a failed one has been shown: no lines).
+std::optional<CifrasOperacion> LeerCifras(const AlcanceReporte& alcance, bool bParcial)
+{
+    try {
+        return LeerCifrasOperacion(alcance, TurnoReporte(bParcial), Estado().pnIGV);
+    } catch (const ErrorReporte&) {
+        return std::nullopt;
     }
 }
 
@@ -191,17 +169,30 @@ void ReportesConsolidado(BufferReporte& buffer, bool bParcial, short Impres)
 {
     CursorEspera espera;
     const AlcanceReporte alcance = AlcancePeriodoAbierto();
-    bool ok = true;
-    const std::optional<QDate> desde = DesdeDocumentosPeriodo(alcance, ok);
-    if (!ok)
-        return;
-    Bloque(buffer, alcance, desde, bParcial, Impres);
+    if (const std::optional<CifrasOperacion> cifras = LeerCifras(alcance, bParcial))
+        ReportesConsolidado(buffer, alcance, *cifras, Impres);
 }
 
 void ReportesConsolidadoFecha(BufferReporte& buffer, const QDate& pFecha, bool bParcial, short Impres)
 {
     CursorEspera espera;
-    Bloque(buffer, AlcanceDia(pFecha), std::nullopt, bParcial, Impres);
+    const AlcanceReporte alcance = AlcanceDia(pFecha);
+    if (const std::optional<CifrasOperacion> cifras = LeerCifras(alcance, bParcial))
+        ReportesConsolidado(buffer, alcance, *cifras, Impres);
+}
+
+void ReportesConsolidado(BufferReporte& buffer, const AlcanceReporte& alcance, const CifrasOperacion& cifras,
+                         short Impres)
+{
+    CursorEspera espera;
+    std::optional<QDate> desde;
+    if (!alcance.diaServidor) {
+        bool ok = true;
+        desde = DesdeDocumentosPeriodo(cifras.primeraVenta, ok);
+        if (!ok)
+            return;
+    }
+    Bloque(buffer, alcance, desde, cifras, Impres);
 }
 
 } // namespace teskpos

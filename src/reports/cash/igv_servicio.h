@@ -29,6 +29,9 @@
 
 namespace teskpos {
 
+struct AlcanceReporte;
+struct CifrasOperacion;
+
 // The sums of one block, all 0 when nothing is in scope.
 struct SumasIGV {
     double A1 = 0;  // IGV of the factura lines ('01')
@@ -57,5 +60,11 @@ void ReportesConsolidado(BufferReporte& buffer, bool bParcial, short Impres);
 
 // The block of one day (the reports for a chosen date).
 void ReportesConsolidadoFecha(BufferReporte& buffer, const QDate& pFecha, bool bParcial, short Impres);
+
+// The same blocks with the local sums taken from the pass the report has read over
+// `alcance` (cifras_operacion.h): the open period, or a day (AlcanceDia); the
+// parallel-service lines keep to the pass's turn.
+void ReportesConsolidado(BufferReporte& buffer, const AlcanceReporte& alcance, const CifrasOperacion& cifras,
+                         short Impres);
 
 } // namespace teskpos

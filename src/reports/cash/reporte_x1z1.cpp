@@ -15,8 +15,10 @@
 #include "mainwin/principal.h"
 #include "reports/cash/bloques_reporte.h"
 #include "reports/cash/cabecera_z.h"
+#include "reports/cash/cifras_operacion.h"
 #include "reports/cash/ejecucion_reporte.h"
 #include "reports/cash/igv_servicio.h"
+#include "reports/cash/reporte_fecha.h"
 #include "reports/cash/reporte_xz.h"
 
 namespace teskpos {
@@ -38,12 +40,13 @@ const QString kEncabezadoProductos = QStringLiteral("Producto                   
 const QString kEncabezadoDocumentos = QStringLiteral("Glosa              Tarjeta     Importe ");
 const QString kTrabajo = QStringLiteral("RptX1OZ1");
 
-// The queries of a scope reach its rows through the scope alone: the period's
-// watermark (the rows above the last closed cOperID or cOperCode) or the day's
-// range of dOperFech. Their other conditions on indexed columns (kinds, states,
-// document kinds, void links, the open flag) are written "+column" so that no
-// index of those columns, which would read the whole history of that kind, is
-// chosen instead.
+// The figures of Operacion come from one pass over the scope's rows
+// (cifras_operacion.h). The queries of the parallel operations reach their rows
+// through the scope alone: the period's watermark (the rows above the last closed
+// cOperCode) or the day's range of dOperFech. Their other conditions on indexed
+// columns (kinds, states, document kinds, void links, the open flag) are written
+// "+column" so that no index of those columns, which would read the whole history
+// of that kind, is chosen instead.
 
 // -- The amount of a line: quantity times price with its signed percentage.
 QString MontoLinea(const QString& alias)
@@ -52,10 +55,6 @@ QString MontoLinea(const QString& alias)
         .arg(alias);
 }
 
-// -- Block 01: ticket sales, live O/C lines.
-const QString kSqlVentas = QStringLiteral(" SELECT SUM(o.nProdCant) AS TotItem, SUM(") + MontoLinea(QStringLiteral("o"))
-                           + QStringLiteral(") AS TotMonto FROM Operacion o"
-                                            "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 ");
 // -- The product lines of the live parallel operations of one kind (20 O/C, 21 N/C).
 const QString kSqlLineasParalelas = QStringLiteral(" SELECT SUM(p.nProdCant) AS items, SUM(") + MontoLinea(QStringLiteral("p"))
                                     + QStringLiteral(") AS precio"
@@ -63,14 +62,15 @@ const QString kSqlLineasParalelas = QStringLiteral(" SELECT SUM(p.nProdCant) AS 
                                                      "     ON p.cOperCode = o.cOperCode"
                                                      "  WHERE o.cOperCodeAnul = 0 AND +o.cEstado = '1' AND +o.cOperTipo = ? ");
 
-// -- The product list of block 01: the scope's sold lines of every kind and the
-// -- lines of its live O/C and N/C, per product; each line's product row is the
-// -- one of the warehouse it was sold from.
+// -- The product list of block 01: the scope's sold lines of every kind (their
+// -- quantities per product and warehouse from the pass) and the lines of its live
+// -- O/C and N/C, per product; each line's product row is the one of the warehouse
+// -- it was sold from.
 const QString kSqlProductosVentas = QStringLiteral(
-    " SELECT o.cProdCode AS cProdCode, SUM(o.nProdCant) AS Cantidad, MAX(p.cCodCatalogo) AS Catalogo,"
+    " SELECT v.cProdCode AS cProdCode, SUM(v.nProdCant) AS Cantidad, MAX(p.cCodCatalogo) AS Catalogo,"
     "        MAX(p.sProdDesc) AS Descripcion"
-    "   FROM Operacion o JOIN Producto p ON p.cProdCode = o.cProdCode AND p.cAlmaCode = o.cAlmaCode"
-    "  WHERE o.cProdCode <> 0 AND o.cOperFlagAnula = 0 ");
+    "   FROM ") + FilasCantidadesProductos(QStringLiteral("v")) + QStringLiteral(
+    "   JOIN Producto p ON p.cProdCode = v.cProdCode AND p.cAlmaCode = v.cAlmaCode");
 const QString kSqlProductosParalelos = QStringLiteral(
     " SELECT d.cProdCode AS cProdCode, SUM(d.nProdCant) AS Cantidad, MAX(p.cCodCatalogo) AS Catalogo,"
     "        MAX(p.sProdDesc) AS Descripcion"
@@ -109,47 +109,12 @@ const QString kSqlPagoAnulado = QStringLiteral(
     "SELECT COUNT(1) AS EXISTE FROM pagos WHERE FechaAnulacion IS NOT NULL AND cSerieDocPago = ?"
     " AND CAST(NroDocPago AS INT) = ?");
 
-// -- Block 10: vouchers, tickets, voids, withdrawals, the cash in the drawer.
-const QString kSqlVoucherLineas = QStringLiteral(" SELECT SUM(") + MontoLinea(QStringLiteral("o"))
-                                  + QStringLiteral(") AS Monto FROM Operacion o"
-                                                   "  WHERE +o.cOperTipo = 2 AND o.cOperFlagAnula = 0 AND +o.cOperCodeAnula = 0 ");
-const QString kSqlVoucherEmisor = QStringLiteral(
-    " SELECT SUM(o.nMontoSoles) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo = 1 AND TRIM(o.cEmisor) <> '' AND o.cOperFlagAnula = 0 ");
-const QString kSqlVoucherLiquidacion = QStringLiteral(
-    " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo = 2 AND +o.cDocTipo = '14' AND o.cOperFlagAnula = 0 ");
-const QString kSqlTickets = QStringLiteral(
-    " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (+o.cDocTipo = '02' OR +o.cDocTipo = '01') AND o.cOperFlagAnula = 0 ");
-const QString kSqlVouchers = QStringLiteral(
-    " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (o.cEmisor <> '' OR +o.cOperTipo = 2) AND o.cOperFlagAnula = 0 ");
-const QString kSqlNulos = QStringLiteral(" SELECT SUM(") + MontoLinea(QStringLiteral("o"))
-                          + QStringLiteral(") AS Monto, COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-                                           "  WHERE o.cOperFlagAnula = 1 AND o.cProdCode <> 0 AND +o.cOperCodeAnula <> 0 ");
-const QString kSqlRetiros = QStringLiteral(" SELECT SUM(") + MontoLinea(QStringLiteral("o"))
-                            + QStringLiteral(") AS Monto, COUNT(*) AS Cuenta FROM Operacion o"
-                                             "  WHERE o.cOperFlagAnula = 0 AND +o.cOperCodeAnula = 0 AND +o.cOperTipo = 5 ");
-const QString kSqlCajaDolares = QStringLiteral(
-    " SELECT SUM(o.nMontoDolares - o.nVueltoDolares) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo = 1 AND +o.cDocTipo IN ('01', '02', '14', '10') AND o.cOperFlagAnula = 0 ");
-const QString kSqlCajaSoles = QStringLiteral(
-    " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo = 1 AND +o.cDocTipo IN ('01', '02', '10', '14') AND o.cProdCode = 0"
-    "    AND o.cOperFlagAnula = 0 ");
+// -- Block 11: the voided O/C.
 const QString kSqlNulosOC = QStringLiteral(
     " SELECT SUM(o.nMontoSoles) AS Monto, COUNT(*) AS Cuenta FROM OperacionParalela o"
     "  WHERE +o.cOperCodeAnul <> 0 AND +o.cDocTipo = '10' ");
 
-// -- Z1: ranges and totals of one document kind, consumption notes.
-const QString kSqlRango = QStringLiteral(
-    " SELECT MIN(o.cDocCodigo) AS mini, MAX(o.cDocCodigo) AS maxi FROM Operacion o"
-    "  WHERE +o.cOperTipo IN (1, 2, 3, 4, 5) AND +o.cDocTipo = ? ");
-const QString kSqlTotalesDoc = QStringLiteral(" SELECT COUNT(*) AS TotDoc, SUM(") + MontoLinea(QStringLiteral("o"))
-                               + QStringLiteral(") AS TotMonto FROM Operacion o"
-                                                "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0"
-                                                "    AND o.cOperFlagAnula = 0 AND +o.cDocTipo = ? ");
+// -- Z1: consumption notes.
 const QString kSqlConsumos = QStringLiteral(
     " SELECT p.cCodCatalogo AS Catalogo, p.sProdDescCrta AS Descripcion, SUM(d.nProdCant) AS Cantidad"
     "   FROM OperacionParalela o JOIN OperacionParalelaProducto d ON d.cOperCode = o.cOperCode"
@@ -157,30 +122,13 @@ const QString kSqlConsumos = QStringLiteral(
     "  WHERE +o.cDocTipo = '11' AND o.cOperCodeAnul = 0 ");
 const QString kColaConsumos = QStringLiteral(" GROUP BY p.cCodCatalogo, p.sProdDescCrta ORDER BY 1, 2");
 
-// -- The day of the first dollar payment of the period.
-const QString kSqlFechaDolares = QStringLiteral(
-    " SELECT MIN(+o.dOperFech) AS Fecha FROM Operacion o WHERE o.nMontoDolares > 0 AND o.cOperFlagAnula = 0 ");
-
 // -- Opening amounts: the current opening; the periods of a day.
 const QString kSqlApertura = QStringLiteral("SELECT nImporApertSol, nImporApertDol, cOperId FROM Configuracion");
-const QString kSqlIdsDelDia = QStringLiteral(
-    " SELECT MIN(o.cOperID) AS Primero, MAX(o.cOperID) AS Ultimo FROM Operacion o"
-    "  WHERE o.dOperFech >= ? AND o.dOperFech < ? AND +o.cOperTipo IN (1, 2, 3, 5)");
 const QString kSqlAperturasDelDia = QStringLiteral(
     " SELECT SUM(nImporApertSol) AS Soles, SUM(nImporApertDol) AS Dolares FROM CabeceraZ"
     "  WHERE cOperIdFin >= ? AND cOperIdIni < ?");
 const QString kSqlPeriodoAbiertoConInstantanea = QStringLiteral(
     " SELECT COUNT(*) AS Cuenta FROM CabeceraZ WHERE cOperIdFin > ? AND cOperIdIni >= ?");
-
-// -- Report for a date: the Z1 code of the day.
-const QString kSqlCodigoZDia = QStringLiteral(
-    "SELECT COALESCE(MAX(CodigoRep), 1) AS CodigoRepZ FROM CabeceraZ WHERE Fecha >= ? AND Fecha < ?");
-
-QVariantList ValoresDia(const QDate& dia)
-{
-    const QString formato = QStringLiteral("yyyy-MM-dd");
-    return {dia.toString(formato), dia.addDays(1).toString(formato)};
-}
 
 qint64 Entero(double valor)
 {
@@ -192,6 +140,13 @@ std::optional<CondicionReporte> Turno(bool bParcial)
     if (!bParcial)
         return std::nullopt;
     return CondicionTurno(QStringLiteral("o.cTurnoCodi"));
+}
+
+std::optional<CondicionReporte> Turno(const std::optional<QString>& turno)
+{
+    if (!turno)
+        return std::nullopt;
+    return CondicionReporte{QStringLiteral(" AND o.cTurnoCodi = ?"), {*turno}};
 }
 
 // ---------------------------------------------------------------- reading
@@ -561,27 +516,32 @@ LineasParalelasVivas LeerLineasParalelasVivas(int iTipo, const AlcanceReporte& a
 
 PartesVoucher LeerPartesVoucher(const AlcanceReporte& alcance, bool bParcial)
 {
-    const CondicionReporte& operacion = alcance.operacion;
-    const std::optional<CondicionReporte> turno = Turno(bParcial);
-    PartesVoucher p;
-    p.nLineas = SumaReporte(ConsultarReporte(kSqlVoucherLineas, {}, operacion, turno), QStringLiteral("Monto"));
-    p.nEmisor = SumaReporte(ConsultarReporte(kSqlVoucherEmisor, {}, operacion, turno), QStringLiteral("Monto"));
-    p.nLiquidacion = SumaReporte(ConsultarReporte(kSqlVoucherLiquidacion, {}, operacion, turno), QStringLiteral("Monto"));
-    return p;
+    return PartesVoucherDe(LeerCifrasOperacion(alcance, TurnoReporte(bParcial), Estado().pnIGV));
+}
+
+PartesVoucher PartesVoucherDe(const CifrasOperacion& c)
+{
+    return {c.nVoucherLineasVivas, c.nVoucherEmisorTodos, c.nVoucherLiquidacion};
 }
 
 FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bParcial, bool bZ,
                                           const AperturaCaja& apertura, clsConexion* logistica)
 {
+    return FigurasReporteX1Z1De(LeerCifrasOperacion(alcance, TurnoReporte(bParcial), Estado().pnIGV), alcance, bZ,
+                                apertura, logistica);
+}
+
+FigurasReporteX1Z1 FigurasReporteX1Z1De(const CifrasOperacion& c, const AlcanceReporte& alcance, bool bZ,
+                                        const AperturaCaja& apertura, clsConexion* logistica)
+{
     FigurasReporteX1Z1 f;
-    const CondicionReporte& operacion = alcance.operacion;
     const CondicionReporte& paralela = alcance.paralela;
-    const std::optional<CondicionReporte> turno = Turno(bParcial);
+    const bool bParcial = c.turno.has_value();
+    const std::optional<CondicionReporte> turno = Turno(c.turno);
 
     // Block 01.
-    clsRecordset rs = ConsultarReporte(kSqlVentas, {}, operacion, turno);
-    const qint64 itemsVentas = Entero(SumaReporte(rs, QStringLiteral("TotItem")));
-    f.nMontoVentas = SumaReporte(rs, QStringLiteral("TotMonto"));
+    const qint64 itemsVentas = Entero(c.nItemsVentas);
+    f.nMontoVentas = c.nMontoVentas;
     const LineasParalelasVivas oc = LeerLineasParalelasVivas(20, alcance, bParcial);
     f.nItemsOC = oc.nItems;
     f.nMontoOC = oc.nMonto;
@@ -593,13 +553,9 @@ FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bP
     {
         QString sql = QStringLiteral("SELECT cProdCode, SUM(Cantidad) AS Cantidad, MAX(Catalogo) AS Catalogo,"
                                      " MAX(Descripcion) AS Descripcion FROM (")
-                      + kSqlProductosVentas + operacion.sql;
-        QVariantList valores = operacion.valores;
-        if (turno) {
-            sql += turno->sql;
-            valores += turno->valores;
-        }
-        sql += QStringLiteral(" GROUP BY o.cProdCode UNION ALL") + kSqlProductosParalelos
+                      + kSqlProductosVentas;
+        QVariantList valores{ValoresCantidadesProductos(c, true)};
+        sql += QStringLiteral(" GROUP BY v.cProdCode UNION ALL") + kSqlProductosParalelos
                + QStringLiteral(" AND +o.cOperTipo IN (20, 21) ") + paralela.sql;
         valores += paralela.valores;
         if (turno) {
@@ -629,39 +585,33 @@ FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bP
     LeerLiquidadosAntes(23, alcance, bParcial, f.padvLiq);
 
     // Block 10.
-    f.nMontoVoucher = LeerPartesVoucher(alcance, bParcial).Total();
-    f.nCantTickets = CuentaReporte(ConsultarReporte(kSqlTickets, {}, operacion, turno), QStringLiteral("Cuenta"));
-    f.nCantVouchers = CuentaReporte(ConsultarReporte(kSqlVouchers, {}, operacion, turno), QStringLiteral("Cuenta"));
-    rs = ConsultarReporte(kSqlNulos, {}, operacion, turno);
-    f.nMontoNulosTK = SumaReporte(rs, QStringLiteral("Monto"));
-    f.nCantNulosTK = CuentaReporte(rs, QStringLiteral("Cuenta"));
+    f.nMontoVoucher = PartesVoucherDe(c).Total();
+    f.nCantTickets = c.nTickets;
+    f.nCantVouchers = c.nVouchers;
+    f.nMontoNulosTK = c.nMontoNulos;
+    f.nCantNulosTK = c.nNulos;
     // Withdrawals, the drawer and the voided O/C cover the whole scope.
-    rs = ConsultarReporte(kSqlRetiros, {}, operacion, std::nullopt);
-    f.nMontoRecaudacion = SumaReporte(rs, QStringLiteral("Monto"));
-    f.nCantRecaudacion = CuentaReporte(rs, QStringLiteral("Cuenta"));
+    f.nMontoRecaudacion = c.nMontoRetiros;
+    f.nCantRecaudacion = c.nRetiros;
     f.apertura = apertura;
-    f.nCajaDolares = SumaReporte(ConsultarReporte(kSqlCajaDolares, {}, operacion, std::nullopt), QStringLiteral("Monto"));
-    f.nCajaSoles = SumaReporte(ConsultarReporte(kSqlCajaSoles, {}, operacion, std::nullopt), QStringLiteral("Monto"));
+    f.nCajaDolares = c.nCajaDolaresParalela;
+    f.nCajaSoles = c.nCajaSolesParalela;
     // No more can have been withdrawn than the drawer held in soles.
     if (f.nCajaSoles + f.apertura.nSoles < f.nMontoRecaudacion)
         f.nMontoRecaudacion = f.nCajaSoles + f.apertura.nSoles;
-    rs = ConsultarReporte(kSqlNulosOC, {}, paralela, std::nullopt);
+    clsRecordset rs = ConsultarReporte(kSqlNulosOC, {}, paralela, std::nullopt);
     f.nMontoNulosOC = SumaReporte(rs, QStringLiteral("Monto"));
     f.nCantNulosOC = CuentaReporte(rs, QStringLiteral("Cuenta"));
 
     if (bZ) {
-        rs = ConsultarReporte(kSqlRango, {QStringLiteral("02")}, operacion, turno);
-        f.sBoletaMin = TextoReporte(rs, QStringLiteral("mini"));
-        f.sBoletaMax = TextoReporte(rs, QStringLiteral("maxi"));
-        rs = ConsultarReporte(kSqlRango, {QStringLiteral("01")}, operacion, turno);
-        f.sFacturaMin = TextoReporte(rs, QStringLiteral("mini"));
-        f.sFacturaMax = TextoReporte(rs, QStringLiteral("maxi"));
-        rs = ConsultarReporte(kSqlTotalesDoc, {QStringLiteral("02")}, operacion, turno);
-        f.nBoletas = CuentaReporte(rs, QStringLiteral("TotDoc"));
-        f.nMontoBoletas = SumaReporte(rs, QStringLiteral("TotMonto"));
-        rs = ConsultarReporte(kSqlTotalesDoc, {QStringLiteral("01")}, operacion, turno);
-        f.nFacturas = CuentaReporte(rs, QStringLiteral("TotDoc"));
-        f.nMontoFacturas = SumaReporte(rs, QStringLiteral("TotMonto"));
+        f.sBoletaMin = NuloACadena(c.boletaMin);
+        f.sBoletaMax = NuloACadena(c.boletaMax);
+        f.sFacturaMin = NuloACadena(c.facturaMin);
+        f.sFacturaMax = NuloACadena(c.facturaMax);
+        f.nBoletas = c.nBoletas;
+        f.nMontoBoletas = c.nMontoBoletas;
+        f.nFacturas = c.nFacturas;
+        f.nMontoFacturas = c.nMontoFacturas;
         rs = ConsultarReporte(kSqlConsumos, {}, paralela, std::nullopt, kColaConsumos);
         for (int i = 0; i < rs.RecordCount(); ++i)
             f.consumos.append({0, NuloACadena(rs.Valor(i, QStringLiteral("Catalogo"))),
@@ -679,13 +629,16 @@ AperturaCaja AperturaPeriodoAbierto()
 
 AperturaCaja AperturaDelDia(const QDate& dia)
 {
+    return AperturaDelDia(LeerCifrasOperacion(AlcanceDia(dia), std::nullopt, Estado().pnIGV));
+}
+
+AperturaCaja AperturaDelDia(const CifrasOperacion& dia)
+{
     AperturaCaja a;
-    const clsRecordset ids = ConsultarReporte(kSqlIdsDelDia, {dia.toString(QStringLiteral("yyyy-MM-dd")),
-                                                              dia.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
-    if (ids.Vacio() || ids.Valor(0, QStringLiteral("Ultimo")).isNull())
+    if (dia.ultimoId.isNull())
         return a;
-    const qint64 primero = ids.Valor(0, QStringLiteral("Primero")).toLongLong();
-    const qint64 ultimo = ids.Valor(0, QStringLiteral("Ultimo")).toLongLong();
+    const qint64 primero = dia.primerId.toLongLong();
+    const qint64 ultimo = dia.ultimoId.toLongLong();
     // The periods already closed (or snapshotted) that hold rows of the day.
     const clsRecordset cerrados = ConsultarReporte(kSqlAperturasDelDia, {primero, ultimo});
     a.nSoles = SumaReporte(cerrados, QStringLiteral("Soles"));
@@ -739,17 +692,18 @@ ResultadoIntento IntentoReporte1(IVentanaPrincipal& principal, short iTipoReport
         if (!logistica && !bZ)
             return {FinIntento::NoImpreso, {}};
 
+        // One pass over the period's rows gives the figures of Operacion.
         const AlcanceReporte alcance = AlcancePeriodoAbierto();
+        const CifrasOperacion cifras = LeerCifrasOperacion(alcance, TurnoReporte(bParcial), e.pnIGV);
         // The rate of the day of the first dollar payment (of the marker's day
         // when there was none).
-        const QString fechaDolares = TextoReporte(ConsultarReporte(kSqlFechaDolares, {}, alcance.operacion, std::nullopt),
-                                                  QStringLiteral("Fecha"));
+        const QString fechaDolares = NuloACadena(cifras.primerDolar);
         const double tasa = TipoCambioReporte(QDate::fromString((fechaDolares.isEmpty() ? z1->sFecha : fechaDolares).left(10),
                                                                 QStringLiteral("yyyy-MM-dd")));
 
         DatosReporteX1Z1 d;
         d.sLetra = sLetra;
-        d.f = LeerFigurasReporteX1Z1(alcance, bParcial, bZ, AperturaPeriodoAbierto(), logistica);
+        d.f = FigurasReporteX1Z1De(cifras, alcance, bZ, AperturaPeriodoAbierto(), logistica);
         d.f.nTipoCambio = tasa;
         const NumeroZ1 numero = bZ ? LeerNumeroZ1() : NumeroZ1{};
 
@@ -761,7 +715,7 @@ ResultadoIntento IntentoReporte1(IVentanaPrincipal& principal, short iTipoReport
         d.sFechaTickets = FormatoFecha(ahora, QStringLiteral("DD/MM/YYYY (DDD)"));
         buffer.AgregarLineas(LineasReporteX1Z1(d));
 
-        ReportesConsolidado(buffer, bParcial, 2);
+        ReportesConsolidado(buffer, alcance, cifras, 2);
 
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
@@ -796,69 +750,42 @@ ResultadoIntento IntentoReporte1(IVentanaPrincipal& principal, short iTipoReport
     return EntregarReporte(*compuesto);
 }
 
-// One attempt of the report for a typed date.
+// One attempt of the report for a typed date (reporte_fecha.h): the date first,
+// then the back office; the whole day, with the opening amounts of that day.
 ResultadoIntento IntentoReporte1Fecha(const QString& sLetra, std::unique_ptr<ReporteCompuesto>& compuesto)
 {
-    const EstadoPrograma& e = Estado();
-    SeleccionarImpresora(e.kPAR_IMPRESORA_ALTERNA);
-
-    // The annulments of the advance payments are looked up on the back office:
-    // the report runs only while it can be reached.
-    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
-    if (!logistica)
-        return {FinIntento::NoImpreso, {}};
-
-    const std::optional<QString> respuesta =
-        Dialogos().Entrada(QStringLiteral("Ingrese una fecha"), QStringLiteral("Fecha de Reporte"), QStringLiteral("19/07/1979"));
-    const QString sTecleada = respuesta.value_or(QString());
-    const QDate dia = LeerFechaTecleada(sTecleada);
-    if (!dia.isValid()) {
-        Dialogos().Mensaje(QStringLiteral("La fecha debe tener el formato dd/mm/yyyy"), IconoMensaje::Critico);
-        return {FinIntento::NoImpreso, {}};
-    }
-
-    CursorEspera espera;
-    compuesto = std::make_unique<ReporteCompuesto>();
-    compuesto->trabajo = kTrabajo;
-    compuesto->nImpresora = 2;
-    BufferReporte& buffer = compuesto->buffer;
-    try {
-        const AlcanceReporte alcance = AlcanceDia(dia);
-        const double tasa = TipoCambioReporte(dia);
-
+    ReporteDeUnDia r;
+    r.nImpresora = 2;
+    r.sTrabajo = kTrabajo;
+    r.bPreguntarAntes = true;
+    r.componer = [&sLetra](const DiaReporte& dia, BufferReporte& buffer) {
+        const EstadoPrograma& e = Estado();
         DatosReporteX1Z1 d;
         d.sLetra = sLetra;
         d.bPorFecha = true;
-        // The whole day, with the opening amounts of that day.
-        d.f = LeerFigurasReporteX1Z1(alcance, false, d.EsZ(), AperturaDelDia(dia), logistica);
-        d.f.nTipoCambio = tasa;
+        d.f = FigurasReporteX1Z1De(dia.cifras, dia.alcance, d.EsZ(), AperturaDelDia(dia.cifras), dia.logistica);
+        d.f.nTipoCambio = dia.nTipoCambio;
 
         CargarCabeceraImpresion();
-        const QString diaSemana = FormatoFecha(dia, QStringLiteral("(DDD)"));
         d.cabecera = LineasCabecera();
-        d.sFechaHora = sTecleada + QStringLiteral(" ") + FormatoFecha(AhoraReporte(), QStringLiteral("HH:MM"))
-                       + QStringLiteral(" ") + diaSemana;
+        d.sFechaHora = dia.FechaHora();
         d.sSerieImpresora = e.psSerieImpresora1;
-        d.sFechaTickets = sTecleada + QStringLiteral(" ") + diaSemana;
+        d.sFechaTickets = dia.FechaTickets();
         buffer.AgregarLineas(LineasReporteX1Z1(d));
 
-        ReportesConsolidadoFecha(buffer, dia, false, 2);
+        ReportesConsolidado(buffer, dia.alcance, dia.cifras, 2);
 
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
+        // The day's code and, as its total, the amount of its N/C block.
         if (d.EsZ())
-            d.lineasCodigoZ = {TextoReporte(ConsultarReporte(kSqlCodigoZDia, ValoresDia(dia)), QStringLiteral("CodigoRepZ")),
-                               QStringLiteral("Total acumulado: *") + Formato(d.f.nTotalMonto, kPatronMonto)};
+            d.lineasCodigoZ = {CodigoZDelDia(dia.dia), QStringLiteral("Total acumulado: *") + Formato(d.f.nMontoNC, kPatronMonto)};
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
         buffer.AgregarLineas(LineasPieReporteX1Z1(d));
-    } catch (const ErrorReporte& error) {
-        return {FinIntento::Fallo, error.Descripcion()};
-    } catch (const std::exception& error) {
-        return {FinIntento::Fallo, QString::fromUtf8(error.what())};
-    }
-    return EntregarReporte(*compuesto);
+    };
+    return IntentoReporteDeUnDia(r, compuesto);
 }
 
 } // namespace

@@ -25,9 +25,11 @@
 // A failed query, a failed print or a run-time error goes to the retry path of
 // the cash reports (ejecucion_reporte.h).
 //
-// The report for a typed date (ReportesEspeciales1Fecha) reads the rows of that
-// day, the whole day (no turn), with the opening amounts of that day's periods,
-// needs the back office for the annulment checks, and writes nothing.
+// The report for a typed date (ReportesEspeciales1Fecha, see reporte_fecha.h) asks
+// for the date, then needs the back office for the annulment checks; it reads the
+// rows of that day, the whole day (no turn), with the opening amounts of that day's
+// periods, and writes nothing. Its Z1 form ends with the day's Z1 code and, as
+// "Total acumulado", the amount of the day's live N/C (0.00 without any).
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -40,6 +42,7 @@ namespace teskpos {
 
 class IVentanaPrincipal;
 class clsConexion;
+struct CifrasOperacion;
 
 // One product line of a product list.
 struct ProductoX1Z1 {
@@ -175,6 +178,8 @@ struct PartesVoucher {
 };
 // bParcial limits them to the current turn. Throws as LeerFigurasReporteX1Z1.
 PartesVoucher LeerPartesVoucher(const AlcanceReporte& alcance, bool bParcial);
+// The same from a pass over the scope's rows (cifras_operacion.h).
+PartesVoucher PartesVoucherDe(const CifrasOperacion& cifras);
 
 // The figures of a scope. bParcial limits the blocks of a turn's report to the
 // current turn; bZ adds the Z1 sections. `logistica` is the back office's open
@@ -184,6 +189,10 @@ PartesVoucher LeerPartesVoucher(const AlcanceReporte& alcance, bool bParcial);
 // the database layer has shown why) when a local query fails.
 FigurasReporteX1Z1 LeerFigurasReporteX1Z1(const AlcanceReporte& alcance, bool bParcial, bool bZ,
                                           const AperturaCaja& apertura, clsConexion* logistica);
+// The same from a pass over the rows of Operacion of `alcance` already read; the
+// parallel operations keep to the pass's turn.
+FigurasReporteX1Z1 FigurasReporteX1Z1De(const CifrasOperacion& cifras, const AlcanceReporte& alcance, bool bZ,
+                                        const AperturaCaja& apertura, clsConexion* logistica);
 
 // The opening amounts of the current opening (Configuracion; Null counts 0).
 AperturaCaja AperturaPeriodoAbierto();
@@ -191,6 +200,8 @@ AperturaCaja AperturaPeriodoAbierto();
 // belong to (their Z1 snapshots, and the open period's when that has rows on the
 // day and no snapshot yet). 0 for a day without any.
 AperturaCaja AperturaDelDia(const QDate& dia);
+// The same from the pass over the day's rows (its sales and withdrawals).
+AperturaCaja AperturaDelDia(const CifrasOperacion& dia);
 
 // ---------------------------------------------------------------- reports
 

@@ -15,8 +15,10 @@
 #include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
 #include "reports/cash/bloques_reporte.h"
+#include "reports/cash/cifras_operacion.h"
 #include "reports/cash/ejecucion_reporte.h"
 #include "reports/cash/igv_servicio.h"
+#include "reports/cash/reporte_fecha.h"
 
 namespace teskpos {
 
@@ -33,94 +35,26 @@ const QString kRegla = QString(39, QLatin1Char('='));
 const QString kGuiones = QString(39, QLatin1Char('-'));
 const QString kMensajeTipoCambio = QStringLiteral("Para registrar ventas en dólares debe registrar el tipo de cambio");
 
-// The queries of a scope reach its rows through the scope alone: the period's
-// watermark (the rows above the last closed cOperID) or the day's range of
-// dOperFech. Their other conditions on indexed columns (kinds, document kinds,
-// void links) are written "+column" so that no index of those columns, which
-// would read the whole history of that kind, is chosen instead; MIN over a date
-// is written the same way, so that it is not read by walking the date index
-// from the oldest row.
-
-// -- The amount of a sale line: quantity times price with its signed percentage.
-const QString kMontoLinea =
-    QStringLiteral("((o.nProdCant * o.nProdPrecUnit) + (o.nProdCant * o.nProdPrecUnit) * o.nDscto / 100.0)");
-
-// -- Item count and sales amount.
-const QString kSqlVentas = QStringLiteral(
-    " SELECT SUM(o.nProdCant) AS TotItem, SUM(") + kMontoLinea + QStringLiteral(") AS TotMonto"
-    "   FROM Operacion o"
-    "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 ");
+// Every figure of a scope comes from one pass over its rows (cifras_operacion.h);
+// the product list joins the quantities of that pass with their products.
 
 // -- Quantities sold per product. The product row is the one of the warehouse the
 // -- line was sold from, so that a product kept in several warehouses counts once.
 const QString kSqlProductos = QStringLiteral(
-    " SELECT P.cProdCode, SUM(O.nProdCant) AS TotalItem, MAX(P.sProdDescCrta) AS Producto,"
+    " SELECT P.cProdCode, SUM(V.nProdCant) AS TotalItem, MAX(P.sProdDescCrta) AS Producto,"
     "        MAX(P.cCodCatalogo) AS Catalogo"
-    "   FROM Producto P LEFT OUTER JOIN Operacion O"
-    "     ON P.cProdCode = O.cProdCode AND P.cAlmaCode = O.cAlmaCode"
-    "  WHERE O.cOperFlagAnula = 0 ");
-const QString kSqlProductosCola = QStringLiteral(" GROUP BY P.cProdCode HAVING SUM(O.nProdCant) > 0 ORDER BY P.cProdCode");
-
-// -- Voucher amount: card-voucher lines, less the card part of cash sales, plus
-// -- the card money rows of liquidations.
-const QString kSqlVoucherLineas = QStringLiteral(
-    " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo = 2 AND o.cOperFlagAnula = 0 ");
-const QString kSqlVoucherEmisor = QStringLiteral(
-    " SELECT SUM(o.nMontoSoles) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo = 1 AND TRIM(o.cEmisor) <> '' AND +o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
-const QString kSqlVoucherLiquidacion = QStringLiteral(
-    " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo = 2 AND +o.cDocTipo = '14' AND o.cOperFlagAnula = 0 ");
-
-// -- Tickets (facturas and boletas) and operations paid by card voucher.
-const QString kSqlTickets = QStringLiteral(
-    " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (+o.cDocTipo = '02' OR +o.cDocTipo = '01') AND o.cOperFlagAnula = 0 ");
-const QString kSqlVouchers = QStringLiteral(
-    " SELECT COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE (o.cEmisor <> '' OR +o.cOperTipo = 2) AND o.cOperFlagAnula = 0 ");
-
-// -- Voided transactions: their mirror rows.
-const QString kSqlNulos = QStringLiteral(
-    " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS TKMontNulos, COUNT(DISTINCT o.cOperCode) AS Cuenta FROM Operacion o"
-    "  WHERE o.cOperFlagAnula = 1 AND o.cProdCode <> 0 AND +o.cOperCodeAnula <> 0 ");
-
-// -- Cash withdrawals.
-const QString kSqlRetiros = QStringLiteral(
-    " SELECT SUM(") + kMontoLinea + QStringLiteral(") AS TKMontPago, COUNT(*) AS TKPago FROM Operacion o"
-    "  WHERE o.cOperFlagAnula = 0 AND +o.cOperCodeAnula = 0 AND +o.cOperTipo = 5 ");
+    "   FROM Producto P JOIN ") + FilasCantidadesProductos(QStringLiteral("V")) + QStringLiteral(
+    "     ON P.cProdCode = V.cProdCode AND P.cAlmaCode = V.cAlmaCode"
+    "  GROUP BY P.cProdCode HAVING SUM(V.nProdCant) > 0 ORDER BY P.cProdCode");
 
 const QString kSqlApertura = QStringLiteral("SELECT nImporApertSol, nImporApertDol FROM Configuracion");
 
-// -- Cash taken in dollars and in soles (the money rows; change deducted).
-const QString kSqlCajaDolares = QStringLiteral(
-    " SELECT SUM(o.nMontoDolares - o.nVueltoDolares) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo IN (1, 3) AND +o.cDocTipo IN ('01', '02') AND o.cOperFlagAnula = 0 ");
-const QString kSqlCajaSoles = QStringLiteral(
-    " SELECT SUM(o.nMontoSoles + o.nProdPrecUnit) AS Monto FROM Operacion o"
-    "  WHERE +o.cOperTipo IN (1, 3) AND +o.cDocTipo IN ('01', '02') AND o.cProdCode = 0 AND o.cOperFlagAnula = 0 ");
-
-// -- The day of the first dollar payment of the period.
-const QString kSqlFechaDolares = QStringLiteral(
-    " SELECT MIN(+o.dOperFech) AS Fecha FROM Operacion o WHERE o.nMontoDolares > 0 AND o.cOperFlagAnula = 0 ");
-
 const QString kSqlTipoCambio = QStringLiteral(" SELECT nTipoCambMont FROM Tipo_Cambio WHERE substr(dTipoCambFech, 1, 10) = ?");
-
-// -- Tickets block: number range and totals of one document kind.
-const QString kSqlRango = QStringLiteral(
-    " SELECT MIN(o.cDocCodigo) AS mini, MAX(o.cDocCodigo) AS maxi FROM Operacion o"
-    "  WHERE +o.cOperTipo IN (1, 2, 3, 4, 5) AND +o.cDocTipo = ? ");
-const QString kSqlTotalesDoc = QStringLiteral(
-    " SELECT COUNT(*) AS TotDoc, SUM(") + kMontoLinea + QStringLiteral(") AS TotMonto FROM Operacion o"
-    "  WHERE +o.cOperTipo IN (1, 2, 3) AND o.cProdCode <> 0 AND o.cOperFlagAnula = 0 AND +o.cDocTipo = ? ");
 
 // -- The next Z number of printer 1 and its accumulated total.
 const QString kSqlNumeroZ = QStringLiteral("SELECT idz + 1 AS cod, maxid, Imac FROM _Tmp1 WHERE prn = 1");
 
-// -- Report for a date: the Z code of the day and its last X marker row.
-const QString kSqlCodigoZDia = QStringLiteral(
-    "SELECT COALESCE(MAX(CodigoRep), 1) AS CodigoRepX FROM CabeceraZ WHERE Fecha >= ? AND Fecha < ?");
+// -- Report for a date: its last X marker row.
 const QString kSqlCorrelativoDia = QStringLiteral(
     "SELECT MAX(+cOperCode) AS CodigoUltimo FROM Operacion WHERE dOperFech >= ? AND dOperFech < ? AND +cOperTipo = 10");
 
@@ -137,13 +71,6 @@ double Numero(const QVariant& valor)
     return NumeroReporte(valor);
 }
 
-// Runs a local query with the scope (and the turn) after its conditions.
-clsRecordset Consultar(const QString& base, const QVariantList& valores, const CondicionReporte& alcance, bool bTurno,
-                       const QString& cola = {})
-{
-    return ConsultarReporte(base, valores, alcance, bTurno ? std::optional(CondicionTurno()) : std::nullopt, cola);
-}
-
 clsRecordset Consultar(const QString& sql, const QVariantList& valores = {})
 {
     return ConsultarReporte(sql, valores);
@@ -152,11 +79,6 @@ clsRecordset Consultar(const QString& sql, const QVariantList& valores = {})
 double Suma(const clsRecordset& rs, const QString& columna)
 {
     return SumaReporte(rs, columna);
-}
-
-qint64 Cuenta(const clsRecordset& rs, const QString& columna)
-{
-    return CuentaReporte(rs, columna);
 }
 
 QString TextoDe(const clsRecordset& rs, const QString& columna)
@@ -270,17 +192,19 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         if (!fechaServidor && !ConexionServidor(Servidor::Logistica, true))
             return {FinIntento::NoImpreso, {}};
 
+        // One pass over the period's rows gives every figure of the report.
         const AlcanceReporte alcance = AlcancePeriodoAbierto();
+        const CifrasOperacion cifras = LeerCifrasOperacion(alcance, TurnoReporte(bParcial), e.pnIGV);
         // The rate of the day of the first dollar payment (of the marker's day
         // when there was none).
-        const QString fechaDolares = TextoDe(Consultar(kSqlFechaDolares, {}, alcance.operacion, false), QStringLiteral("Fecha"));
+        const QString fechaDolares = NuloACadena(cifras.primerDolar);
         const QDate diaTasa = QDate::fromString((fechaDolares.isEmpty() ? r.sFecha : fechaDolares).left(10),
                                                 QStringLiteral("yyyy-MM-dd"));
         const double tasa = TipoCambioReporte(diaTasa);
 
         DatosReporteXZ d;
         d.sLetra = sLetra;
-        d.f = LeerFigurasReporteXZ(alcance, bParcial, bZ);
+        d.f = FigurasReporteXZDe(cifras, bZ);
         d.f.nTipoCambio = tasa;
         r.nMontoVentas = d.f.nMontoVentas;
         double acumulado = 0;
@@ -295,7 +219,7 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sFechaTickets = FormatoFecha(ahora, QStringLiteral("DD/MM/YYYY (DDD)"));
         buffer.AgregarLineas(LineasReporteXZ(d));
 
-        ReportesConsolidado(buffer, bParcial, 1);
+        ReportesConsolidado(buffer, alcance, cifras, 1);
 
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
@@ -315,66 +239,41 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
     return EntregarReporte(compuestoVivo);
 }
 
-// One attempt of the report for a chosen date.
+// One attempt of the report for a chosen date (reporte_fecha.h): the back office
+// first, then the date.
 ResultadoIntento IntentoReporteFecha(const QString& sLetra, bool bParcial, std::unique_ptr<ReporteCompuesto>& compuesto)
 {
-    const EstadoPrograma& e = Estado();
-    SeleccionarImpresora(e.kPAR_IMPRESORA);
-
-    // The report runs only while the back office can be reached.
-    if (!ConexionServidor(Servidor::Logistica, true))
-        return {FinIntento::NoImpreso, {}};
-
-    const std::optional<QString> respuesta =
-        Dialogos().Entrada(QStringLiteral("Ingrese una fecha"), QStringLiteral("Fecha de Reporte"), QStringLiteral("19/07/1979"));
-    const QString sTecleada = respuesta.value_or(QString());
-    const QDate dia = LeerFechaTecleada(sTecleada);
-    if (!dia.isValid()) {
-        Dialogos().Mensaje(QStringLiteral("La fecha debe tener el formato dd/mm/yyyy"), IconoMensaje::Critico);
-        return {FinIntento::NoImpreso, {}};
-    }
-
-    CursorEspera espera;
-    compuesto = std::make_unique<ReporteCompuesto>();
-    compuesto->trabajo = QStringLiteral("RptFecXOZ");
-    compuesto->nImpresora = 1;
-    BufferReporte& buffer = compuesto->buffer;
-    try {
-        const AlcanceReporte alcance = AlcanceDia(dia);
-        const double tasa = TipoCambioReporte(dia);
-
+    ReporteDeUnDia r;
+    r.nImpresora = 1;
+    r.sTrabajo = QStringLiteral("RptFecXOZ");
+    r.turno = TurnoReporte(bParcial);
+    r.componer = [&sLetra](const DiaReporte& dia, BufferReporte& buffer) {
+        const EstadoPrograma& e = Estado();
         DatosReporteXZ d;
         d.sLetra = sLetra;
-        d.f = LeerFigurasReporteXZ(alcance, bParcial, d.EsZ());
-        d.f.nTipoCambio = tasa;
+        d.f = FigurasReporteXZDe(dia.cifras, d.EsZ());
+        d.f.nTipoCambio = dia.nTipoCambio;
 
         CargarCabeceraImpresion();
-        const QString diaSemana = FormatoFecha(dia, QStringLiteral("(DDD)"));
         d.cabecera = LineasCabecera();
-        d.sFechaHora = sTecleada + QStringLiteral(" ") + FormatoFecha(AhoraReporte(), QStringLiteral("HH:MM"))
-                       + QStringLiteral(" ") + diaSemana;
+        d.sFechaHora = dia.FechaHora();
         d.sSerieImpresora = e.psSerieImpresora1;
-        d.sFechaTickets = sTecleada + QStringLiteral(" ") + diaSemana;
+        d.sFechaTickets = dia.FechaTickets();
         buffer.AgregarLineas(LineasReporteXZ(d));
 
-        ReportesConsolidadoFecha(buffer, dia, bParcial, 1);
+        ReportesConsolidado(buffer, dia.alcance, dia.cifras, 1);
 
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
         if (d.EsZ())
-            d.lineasCodigoZ = {TextoDe(Consultar(kSqlCodigoZDia, ValoresDia(dia)), QStringLiteral("CodigoRepX")),
-                               QStringLiteral("Total acumulado: *") + Formato(d.f.nMontoVentas, kPatronMonto)};
+            d.lineasCodigoZ = {CodigoZDelDia(dia.dia), QStringLiteral("Total acumulado: *") + Formato(d.f.nMontoVentas, kPatronMonto)};
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
-        d.sCorrelativo = TextoDe(Consultar(kSqlCorrelativoDia, ValoresDia(dia)), QStringLiteral("CodigoUltimo"));
+        d.sCorrelativo = TextoDe(Consultar(kSqlCorrelativoDia, ValoresDia(dia.dia)), QStringLiteral("CodigoUltimo"));
         buffer.AgregarLineas(LineasPieReporteXZ(d));
-    } catch (const ErrorReporte& error) {
-        return {FinIntento::Fallo, error.Descripcion()};
-    } catch (const std::exception& error) {
-        return {FinIntento::Fallo, QString::fromUtf8(error.what())};
-    }
-    return EntregarReporte(*compuesto);
+    };
+    return IntentoReporteDeUnDia(r, compuesto);
 }
 
 QStringList ParCuentaMonto(const QString& etiqueta, qint64 cuenta, double monto)
@@ -481,56 +380,51 @@ QStringList LineasPieReporteXZ(const DatosReporteXZ& d)
 
 FigurasReporteXZ LeerFigurasReporteXZ(const AlcanceReporte& alcance, bool bParcial, bool bZ)
 {
+    return FigurasReporteXZDe(LeerCifrasOperacion(alcance, TurnoReporte(bParcial), Estado().pnIGV), bZ);
+}
+
+FigurasReporteXZ FigurasReporteXZDe(const CifrasOperacion& c, bool bZ)
+{
     FigurasReporteXZ f;
-    const CondicionReporte& ambito = alcance.operacion;
+    f.nItems = formato::CEnteroLargo(c.nItemsVentas);
+    f.nMontoVentas = c.nMontoVentas;
 
-    clsRecordset rs = Consultar(kSqlVentas, {}, ambito, bParcial);
-    f.nItems = formato::CEnteroLargo(Suma(rs, QStringLiteral("TotItem")));
-    f.nMontoVentas = Suma(rs, QStringLiteral("TotMonto"));
+    if (!c.productos.empty()) {
+        const clsRecordset rs = Consultar(kSqlProductos, {ValoresCantidadesProductos(c, false)});
+        for (int i = 0; i < rs.RecordCount(); ++i)
+            f.productos.append({NuloACadena(rs.Valor(i, QStringLiteral("Catalogo"))),
+                                NuloACadena(rs.Valor(i, QStringLiteral("Producto"))),
+                                static_cast<double>(formato::CEnteroLargo(Numero(rs.Valor(i, QStringLiteral("TotalItem")))))});
+    }
 
-    rs = Consultar(kSqlProductos, {}, ambito, bParcial, kSqlProductosCola);
-    for (int i = 0; i < rs.RecordCount(); ++i)
-        f.productos.append({NuloACadena(rs.Valor(i, QStringLiteral("Catalogo"))), NuloACadena(rs.Valor(i, QStringLiteral("Producto"))),
-                            static_cast<double>(formato::CEnteroLargo(Numero(rs.Valor(i, QStringLiteral("TotalItem")))))});
-
-    f.nMontoVoucher = Suma(Consultar(kSqlVoucherLineas, {}, ambito, bParcial), QStringLiteral("Monto"))
-                      - Suma(Consultar(kSqlVoucherEmisor, {}, ambito, bParcial), QStringLiteral("Monto"))
-                      + Suma(Consultar(kSqlVoucherLiquidacion, {}, ambito, bParcial), QStringLiteral("Monto"));
-    f.nTickets = Cuenta(Consultar(kSqlTickets, {}, ambito, bParcial), QStringLiteral("Cuenta"));
-    f.nVouchers = Cuenta(Consultar(kSqlVouchers, {}, ambito, bParcial), QStringLiteral("Cuenta"));
-
-    rs = Consultar(kSqlNulos, {}, ambito, bParcial);
-    f.nMontoNulos = Suma(rs, QStringLiteral("TKMontNulos"));
-    f.nNulos = Cuenta(rs, QStringLiteral("Cuenta"));
+    f.nMontoVoucher = c.nVoucherLineas - c.nVoucherEmisor + c.nVoucherLiquidacion;
+    f.nTickets = c.nTickets;
+    f.nVouchers = c.nVouchers;
+    f.nMontoNulos = c.nMontoNulos;
+    f.nNulos = c.nNulos;
 
     // Withdrawals, the drawer and the opening amounts cover the whole scope.
-    rs = Consultar(kSqlRetiros, {}, ambito, false);
-    f.nMontoRetiros = Suma(rs, QStringLiteral("TKMontPago"));
-    f.nRetiros = Cuenta(rs, QStringLiteral("TKPago"));
-
-    rs = Consultar(kSqlApertura);
+    f.nMontoRetiros = c.nMontoRetiros;
+    f.nRetiros = c.nRetiros;
+    const clsRecordset rs = Consultar(kSqlApertura);
     f.nAperturaSoles = Suma(rs, QStringLiteral("nImporApertSol"));
     f.nAperturaDolares = Suma(rs, QStringLiteral("nImporApertDol"));
-    f.nCajaDolares = Suma(Consultar(kSqlCajaDolares, {}, ambito, false), QStringLiteral("Monto"));
-    f.nCajaSoles = Suma(Consultar(kSqlCajaSoles, {}, ambito, false), QStringLiteral("Monto"));
+    f.nCajaDolares = c.nCajaDolares;
+    f.nCajaSoles = c.nCajaSoles;
 
     // No more can have been withdrawn than the drawer held in soles.
     if (f.nCajaSoles + f.nAperturaSoles < f.nMontoRetiros)
         f.nMontoRetiros = f.nCajaSoles + f.nAperturaSoles;
 
     if (bZ) {
-        rs = Consultar(kSqlRango, {QStringLiteral("02")}, ambito, bParcial);
-        f.sBoletaMin = TextoDe(rs, QStringLiteral("mini"));
-        f.sBoletaMax = TextoDe(rs, QStringLiteral("maxi"));
-        rs = Consultar(kSqlRango, {QStringLiteral("01")}, ambito, bParcial);
-        f.sFacturaMin = TextoDe(rs, QStringLiteral("mini"));
-        f.sFacturaMax = TextoDe(rs, QStringLiteral("maxi"));
-        rs = Consultar(kSqlTotalesDoc, {QStringLiteral("02")}, ambito, bParcial);
-        f.nBoletas = Cuenta(rs, QStringLiteral("TotDoc"));
-        f.nMontoBoletas = Suma(rs, QStringLiteral("TotMonto"));
-        rs = Consultar(kSqlTotalesDoc, {QStringLiteral("01")}, ambito, bParcial);
-        f.nFacturas = Cuenta(rs, QStringLiteral("TotDoc"));
-        f.nMontoFacturas = Suma(rs, QStringLiteral("TotMonto"));
+        f.sBoletaMin = NuloACadena(c.boletaMin);
+        f.sBoletaMax = NuloACadena(c.boletaMax);
+        f.sFacturaMin = NuloACadena(c.facturaMin);
+        f.sFacturaMax = NuloACadena(c.facturaMax);
+        f.nBoletas = c.nBoletas;
+        f.nMontoBoletas = c.nMontoBoletas;
+        f.nFacturas = c.nFacturas;
+        f.nMontoFacturas = c.nMontoFacturas;
     }
     return f;
 }

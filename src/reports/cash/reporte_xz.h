@@ -25,8 +25,9 @@
 // blocks were handed over is retried from the block that failed, with the same
 // report: what was printed is not printed again.
 //
-// The report for a chosen date (ReportesEspecialesFecha) reads the rows of the day
-// the user types and writes nothing.
+// The report for a chosen date (ReportesEspecialesFecha, see reporte_fecha.h) needs
+// the back office before it asks for the date; it reads the rows of the day the
+// user types and writes nothing.
 #include <QDate>
 #include <QList>
 #include <QLocale>
@@ -38,6 +39,7 @@
 namespace teskpos {
 
 class IVentanaPrincipal;
+struct CifrasOperacion;
 
 // One line of the product list.
 struct ProductoReporte {
@@ -107,11 +109,14 @@ QString CampoMontoReporte(double monto);
 
 // ---------------------------------------------------------------- figures
 
-// The figures of a scope except the exchange rate, each query of its own. bParcial
-// limits the figures of a turn's report to the current turn; bZ adds the ranges and
+// The figures of a scope except the exchange rate: one pass over its rows
+// (cifras_operacion.h), the product names and the opening amounts. bParcial limits
+// the figures of a turn's report to the current turn; bZ adds the ranges and
 // totals of the tickets block. Throws ErrorReporte (with an empty description:
 // the database layer has shown why) when a query fails.
 FigurasReporteXZ LeerFigurasReporteXZ(const AlcanceReporte& alcance, bool bParcial, bool bZ);
+// The same from a pass already read (with the turn of the report).
+FigurasReporteXZ FigurasReporteXZDe(const CifrasOperacion& cifras, bool bZ);
 
 // The rate of a day from Tipo_Cambio. Without exactly one rate for the day:
 // "Para registrar ventas en dólares debe registrar el tipo de cambio" and 0. Throws

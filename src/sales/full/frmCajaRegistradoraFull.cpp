@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -114,6 +115,34 @@ QLabel* Etiqueta(const QString& texto, QWidget* padre, QWidget* socio = nullptr)
     if (socio)
         l->setBuddy(socio);
     return l;
+}
+
+// A key that types something into a box: a character (kept or refused by the
+// box's filter), Backspace or Delete; not Tab, Escape, Enter or a move.
+bool TeclaEscribe(const QKeyEvent* tecla)
+{
+    if (tecla->key() == Qt::Key_Backspace || tecla->key() == Qt::Key_Delete)
+        return true;
+    if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString texto = tecla->text();
+    return !texto.isEmpty() && texto.front().isPrint();
+}
+
+// A box the cashier is typing into that takes a blank (its key filter keeps it;
+// a box that is full simply takes nothing).
+bool CajaTomaBlanco(QWidget* w)
+{
+    auto* caja = qobject_cast<QLineEdit*>(w);
+    if (!caja || caja->isReadOnly() || !caja->isEnabled())
+        return false;
+    for (const FiltroTeclas* filtro : caja->findChildren<FiltroTeclas*>(QString(), Qt::FindDirectChildrenOnly)) {
+        char16_t blanco = kTeclaBlanco;
+        ValidarTecla(blanco, filtro->Modos());
+        if (blanco == 0)
+            return false;
+    }
+    return true;
 }
 
 // Focus changes that come from another window or a popup are not the cashier's
@@ -415,6 +444,11 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         f.setBold(true);
         c->setFont(f);
     }
+    // However narrow the window, an amount of five digits and cents shows whole
+    // in the totals and in the cash and change boxes.
+    for (QLineEdit* c : {txtSoles_, txtDolares_, txtEfectivoSoles_, txtEfectivoDolares_, txtVueltoSoles_,
+                         txtVueltoDolares_})
+        c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("99999.99")) + 16);
     auto* gT = new QGridLayout(fraTotal_);
     gT->addWidget(Etiqueta(QStringLiteral("S/."), fraTotal_), 0, 0);
     gT->addWidget(txtSoles_, 0, 1);
@@ -475,6 +509,9 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     EnlazarCaja(txtimportepago_, &VentaFull::txtimportepago);
     EnlazarCaja(txtTotalPA_, &VentaFull::txtTotalPA);
     EnlazarCaja(txtTotalNC_, &VentaFull::txtTotalNC);
+    // Cash pasted into the cash box is the cashier's too.
+    connect(txtEfectivoSoles_, &QLineEdit::textEdited, this,
+            [this] { venta_.tagEfectivoSoles = QStringLiteral("1"); });
     // The gloss of the advance document is the operation's gloss.
     connect(txtGlosa1_, &QLineEdit::textEdited, this, [this](const QString& t) {
         venta_.txtGlosa = t;
@@ -539,7 +576,12 @@ void frmCajaRegistradoraFull::ConstruirVentana()
             GrillaPierdeFoco();
     });
 
-    resize(1360, 740);
+    // The window fits a screen of 1024 x 768 with its title bar (and the screen it
+    // opens on, when that is smaller and the window can be).
+    QSize tamano(1000, 700);
+    if (const QScreen* pantalla = screen())
+        tamano = tamano.boundedTo(pantalla->availableGeometry().size());
+    resize(tamano.expandedTo(minimumSizeHint()));
 }
 
 void frmCajaRegistradoraFull::EnlazarCaja(QLineEdit* caja, QString VentaFull::* campo)
@@ -878,9 +920,9 @@ bool frmCajaRegistradoraFull::TeclaVentana(QKeyEvent* tecla)
         case Qt::Key_Space:
             if (venta_.iTipoVenta == kTipoPADE || venta_.iTipoVenta == kTipoPADV)
                 return false;
-            // A blank typed into a box that types names, or into a cell being
-            // edited, stays there.
-            if (!cmdCambio_->isEnabled() || delegado_->Editando())
+            // A blank typed into a box that types names, into a cell being edited or
+            // into any box that takes blanks (cash, RUC, card, site) stays there.
+            if (!cmdCambio_->isEnabled() || delegado_->Editando() || CajaTomaBlanco(QApplication::focusWidget()))
                 return false;
             cmdCambio_Click();
             return true;
@@ -985,8 +1027,11 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
             if (c.isPrint() && c != QLatin1Char('1') && c != QLatin1Char('2') && c != QLatin1Char(' '))
                 return true;
         }
-        if (w == txtEfectivoSoles_ && !tecla->text().isEmpty())
-            venta_.tagEfectivoSoles = QStringLiteral("1"); // a key pressed, kept or not
+        if (w == txtEfectivoSoles_ && TeclaEscribe(tecla))
+            venta_.tagEfectivoSoles = QStringLiteral("1"); // a character typed, kept or not
+        // Escape in a cell being edited gives the cell back its value.
+        if (tecla->key() == Qt::Key_Escape && delegado_->Editando())
+            return false;
         if (tecla->key() == Qt::Key_Escape || (EsEnter(tecla) && w == this))
             return true; // nothing: the window does not close with Escape
         return false;

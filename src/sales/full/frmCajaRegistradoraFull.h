@@ -18,8 +18,11 @@
 // their windows and come back to EFECTIVO).
 //
 // The window sees every key before the control that has the focus (the table
-// of keys is in TeclaVentana). Escape does nothing: the window closes with
-// "&Salir", Alt+F4 and its close box.
+// of keys is in TeclaVentana). Space goes back to the quick screen, but not from
+// a box the cashier types into (it types a blank there). Escape cancels the edit
+// of a grid cell and does nothing else: the window closes with "&Salir", Alt+F4
+// and its close box. Only a character typed into the cash box in soles (not Tab,
+// not Escape) keeps the cash the cashier typed from being proposed again.
 #include <QDialog>
 #include <QPointer>
 #include <array>

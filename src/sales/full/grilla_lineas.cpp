@@ -60,22 +60,27 @@ bool ColumnaEditable(int columna)
 // ---------------------------------------------------------------- the model
 
 ModeloLineas::ModeloLineas(VentaFull& venta, QObject* parent)
+    : ModeloLineas(venta.gfax, parent)
+{
+}
+
+ModeloLineas::ModeloLineas(AlmacenLineas& lineas, QObject* parent)
     : QAbstractTableModel(parent)
-    , venta_(venta)
+    , gfax_(lineas)
 {
     filasMostradas_ = rowCount();
 }
 
 int ModeloLineas::FilaNueva() const
 {
-    return venta_.gfax.Filas();
+    return gfax_.Filas();
 }
 
 int ModeloLineas::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || bDesconectado_)
         return 0;
-    return venta_.gfax.Filas() + (bPermiteAgregar_ ? 1 : 0);
+    return gfax_.Filas() + (bPermiteAgregar_ ? 1 : 0);
 }
 
 int ModeloLineas::columnCount(const QModelIndex& parent) const
@@ -98,9 +103,9 @@ QVariant ModeloLineas::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    if (fila >= venta_.gfax.Filas() || columna == kColBoton)
+    if (fila >= gfax_.Filas() || columna == kColBoton)
         return QString();
-    const QString texto = venta_.gfax.Texto(fila, columna);
+    const QString texto = gfax_.Texto(fila, columna);
     if (role == Qt::DisplayRole && columna == kColMontoServicio)
         return formato::FormatoTexto(texto, QStringLiteral("##0.00"));
     return texto;
@@ -109,7 +114,7 @@ QVariant ModeloLineas::data(const QModelIndex& index, int role) const
 bool ModeloLineas::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (bDesconectado_ || !index.isValid() || role != Qt::EditRole || !bPermiteCambiar_ ||
-        !ColumnaEditable(index.column()))
+        !columnaEditable(index.column()))
         return false;
     const int columna = index.column();
     int fila = index.row();
@@ -120,24 +125,24 @@ bool ModeloLineas::setData(const QModelIndex& index, const QVariant& value, int 
             return false; // nothing typed into the new line: no row
         fila = AbrirFilaNueva();
         bAbierta = true;
-    } else if (fila >= venta_.gfax.Filas()) {
+    } else if (fila >= gfax_.Filas()) {
         return false;
-    } else if (venta_.gfax.Celda(fila, columna) == CeldaLinea(texto)) {
+    } else if (gfax_.Celda(fila, columna) == CeldaLinea(texto)) {
         return true; // unchanged: nothing to check
     }
     const ResultadoCelda r = validar ? validar(fila, columna, texto) : ResultadoCelda{true, texto, 0};
     if (!r.bAceptada) {
-        if (bAbierta && venta_.gfax.Texto(fila, kColCodigo).trimmed().isEmpty()) {
+        if (bAbierta && gfax_.Texto(fila, kColCodigo).trimmed().isEmpty()) {
             // The row the edit opened names nothing: it goes again.
             beginRemoveRows({}, fila + 1, fila + 1);
-            venta_.gfax.EliminarFila(fila);
+            gfax_.EliminarFila(fila);
             filasMostradas_ = rowCount();
             endRemoveRows();
         }
         Refrescar();
         return false;
     }
-    venta_.gfax.Escribir(fila, columna, r.texto);
+    gfax_.Escribir(fila, columna, r.texto);
     Refrescar();
     if (trasCambio)
         trasCambio();
@@ -146,12 +151,12 @@ bool ModeloLineas::setData(const QModelIndex& index, const QVariant& value, int 
 
 int ModeloLineas::AbrirFilaNueva()
 {
-    const int fila = venta_.gfax.Filas();
+    const int fila = gfax_.Filas();
     if (bPermiteAgregar_)
         beginInsertRows({}, fila + 1, fila + 1);
     else
         beginInsertRows({}, fila, fila);
-    AgregarFilaNueva(venta_.gfax);
+    AgregarFilaNueva(gfax_);
     filasMostradas_ = rowCount();
     endInsertRows();
     return fila;
@@ -173,7 +178,7 @@ Qt::ItemFlags ModeloLineas::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (bPermiteCambiar_ && ColumnaEditable(index.column()))
+    if (bPermiteCambiar_ && columnaEditable(index.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }

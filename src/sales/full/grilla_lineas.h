@@ -1,6 +1,7 @@
 #pragma once
-// The product grid of the full sales screen: a table model over the line storage
-// (VentaFull::gfax) and the delegate of its cells.
+// The product grid of the full sales screen (and of the advance-sale window's
+// invoice): a table model over a line storage (VentaFull::gfax) and the delegate
+// of its cells.
 //
 // The model shows one row per storage row and, while adding is allowed, one more
 // "new line" at the end: typing into it opens a row in the storage (its
@@ -21,10 +22,13 @@
 
 namespace teskpos {
 
+bool ColumnaEditable(int columna);
+
 class ModeloLineas final : public QAbstractTableModel {
     Q_OBJECT
 public:
     ModeloLineas(VentaFull& venta, QObject* parent = nullptr);
+    ModeloLineas(AlmacenLineas& lineas, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -60,9 +64,11 @@ public:
     // The cell check, and what follows a stored change.
     std::function<ResultadoCelda(int fila, int columna, const QString& texto)> validar;
     std::function<void()> trasCambio;
+    // The columns the cashier types into (this screen's: ColumnaEditable).
+    std::function<bool(int columna)> columnaEditable = ColumnaEditable;
 
 private:
-    VentaFull& venta_;
+    AlmacenLineas& gfax_;
     int filasMostradas_ = 0;
     bool bPermiteAgregar_ = true;
     bool bPermiteEliminar_ = true;

@@ -123,7 +123,8 @@ bool LineaConPrecio(const AlmacenLineas& g, int fila)
     return formato::Redondear(NumeroCelda(g.Texto(fila, kColCantidad)) * NumeroCelda(g.Texto(fila, kColPrecio)), 0) != 0;
 }
 
-ResultadoCelda CeldaCodigo(VentaFull& v, int fila, const QString& texto)
+ResultadoCelda CeldaCodigo(AlmacenLineas& g, int fila, const QString& texto, const std::function<void()>& recalcular,
+                           const ReglasCelda& reglas)
 {
     const EstadoPrograma& e = Estado();
     ResultadoCelda r;
@@ -131,10 +132,10 @@ ResultadoCelda CeldaCodigo(VentaFull& v, int fila, const QString& texto)
     r.texto = RellenarCodigo(codigo);
     const std::optional<double> numero = LeerCodigo(codigo);
     if (!numero) {
-        Mensaje(kMensajeArticuloNoExiste);
+        Mensaje(reglas.sCodigoNoNumerico);
         return Rechazo();
     }
-    v.gfax.Escribir(fila, kColCodigo, r.texto);
+    g.Escribir(fila, kColCodigo, r.texto);
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlProductoPorCodigo,
                                     {e.psAlmacen, static_cast<qint64>(*numero)}, rs)) {
@@ -147,12 +148,12 @@ ResultadoCelda CeldaCodigo(VentaFull& v, int fila, const QString& texto)
         Mensaje(kMensajeProductoInactivo);
         return r;
     }
-    LlenarProducto(v.gfax, fila, rs, Relleno::PorCodigo, r.texto);
-    CalculaTotales(v);
+    LlenarProducto(g, fila, rs, Relleno::PorCodigo, r.texto);
+    recalcular();
     return r;
 }
 
-ResultadoCelda CeldaCatalogo(VentaFull& v, int fila, const QString& texto)
+ResultadoCelda CeldaCatalogo(AlmacenLineas& g, int fila, const QString& texto, const std::function<void()>& recalcular)
 {
     const EstadoPrograma& e = Estado();
     ResultadoCelda r;
@@ -169,8 +170,8 @@ ResultadoCelda CeldaCatalogo(VentaFull& v, int fila, const QString& texto)
     }
     if (!rs.Vacio()) {
         rs.MoveFirst();
-        r.texto = LlenarProducto(v.gfax, fila, rs, Relleno::PorTerminacion);
-        CalculaTotales(v);
+        r.texto = LlenarProducto(g, fila, rs, Relleno::PorTerminacion);
+        recalcular();
         return r;
     }
     // No catalogue code ends with it: the text without its points as a number.
@@ -189,17 +190,17 @@ ResultadoCelda CeldaCatalogo(VentaFull& v, int fila, const QString& texto)
         QString codigo = Campo(rs, "ccodcatalogo");
         codigo.remove(QLatin1Char('.'));
         if (formato::Redondear(NumeroCelda(codigo), 0) == *numero) {
-            r.texto = LlenarProducto(v.gfax, fila, rs, Relleno::PorNumero);
-            CalculaTotales(v);
+            r.texto = LlenarProducto(g, fila, rs, Relleno::PorNumero);
+            recalcular();
             return r;
         }
     }
-    v.gfax.Escribir(fila, kColDescripcion, QString());
+    g.Escribir(fila, kColDescripcion, QString());
     Mensaje(kMensajeArticuloNoExiste);
     return Rechazo();
 }
 
-ResultadoCelda CeldaCantidad(VentaFull& v, int fila, const QString& texto)
+ResultadoCelda CeldaCantidad(AlmacenLineas& g, int fila, const QString& texto, const std::function<void()>& recalcular)
 {
     const std::optional<double> cantidad = LeerCantidad(texto);
     if (!cantidad || *cantidad <= 0)
@@ -208,9 +209,9 @@ ResultadoCelda CeldaCantidad(VentaFull& v, int fila, const QString& texto)
     const double unidades = formato::Redondear(*cantidad, 0);
     if (unidades == 0)
         return Rechazo();
-    if (LineaConPrecio(v.gfax, fila)) {
-        v.gfax.Escribir(fila, kColPorcentaje, kCero);
-        CalculaTotales(v);
+    if (LineaConPrecio(g, fila)) {
+        g.Escribir(fila, kColPorcentaje, kCero);
+        recalcular();
     }
     ResultadoCelda r;
     r.texto = Monto(unidades);
@@ -231,33 +232,34 @@ ResultadoCelda CeldaMonto(int columna, const QString& texto)
     return r;
 }
 
-ResultadoCelda CeldaSigno(VentaFull& v, int fila, const QString& texto)
+ResultadoCelda CeldaSigno(AlmacenLineas& g, int fila, const QString& texto, const std::function<void()>& recalcular)
 {
     ResultadoCelda r;
     r.texto = texto.trimmed();
     if (r.texto != QLatin1String("-") && r.texto != QLatin1String("+")) {
         r.texto = QStringLiteral("-");
-    } else if (r.texto == QLatin1String("+") && LineaConPrecio(v.gfax, fila)) {
-        v.gfax.Escribir(fila, kColPorcentaje, kCero);
-        CalculaTotales(v);
+    } else if (r.texto == QLatin1String("+") && LineaConPrecio(g, fila)) {
+        g.Escribir(fila, kColPorcentaje, kCero);
+        recalcular();
     }
     return r;
 }
 
 } // namespace
 
-ResultadoCelda ValidarCelda(VentaFull& v, int fila, int columna, const QString& texto)
+ResultadoCelda ValidarCelda(AlmacenLineas& g, int fila, int columna, const QString& texto,
+                            const std::function<void()>& recalcular, const ReglasCelda& reglas)
 {
-    if (v.gfax.Texto(fila, kColCodigo).trimmed().isEmpty() && columna != kColCodigo && columna != kColCatalogo)
+    if (g.Texto(fila, kColCodigo).trimmed().isEmpty() && columna != kColCodigo && columna != kColCatalogo)
         return Rechazo();
     switch (columna) {
-    case kColCodigo: return CeldaCodigo(v, fila, texto);
-    case kColCatalogo: return CeldaCatalogo(v, fila, texto);
-    case kColCantidad: return CeldaCantidad(v, fila, texto);
+    case kColCodigo: return CeldaCodigo(g, fila, texto, recalcular, reglas);
+    case kColCatalogo: return CeldaCatalogo(g, fila, texto, recalcular);
+    case kColCantidad: return CeldaCantidad(g, fila, texto, recalcular);
     case kColPrecio:
     case kColPorcentaje:
     case kColSubtotal: return CeldaMonto(columna, texto);
-    case kColSigno: return CeldaSigno(v, fila, texto);
+    case kColSigno: return CeldaSigno(g, fila, texto, recalcular);
     default: {
         ResultadoCelda r;
         r.texto = texto;
@@ -266,9 +268,13 @@ ResultadoCelda ValidarCelda(VentaFull& v, int fila, int columna, const QString& 
     }
 }
 
-void LlenarDesdeBusqueda(VentaFull& v, int fila, const ProductoElegido& p)
+ResultadoCelda ValidarCelda(VentaFull& v, int fila, int columna, const QString& texto)
 {
-    AlmacenLineas& g = v.gfax;
+    return ValidarCelda(v.gfax, fila, columna, texto, [&v] { CalculaTotales(v); });
+}
+
+void LlenarDesdeBusqueda(AlmacenLineas& g, int fila, const ProductoElegido& p)
+{
     g.Escribir(fila, kColCodigo, p.lcProdCode);
     g.Escribir(fila, kColCatalogo, p.lsCodCatalogo);
     g.Escribir(fila, kColDescripcion, p.lsProdDescCrta);
@@ -284,9 +290,14 @@ void LlenarDesdeBusqueda(VentaFull& v, int fila, const ProductoElegido& p)
 
 void SalirDeFila(VentaFull& v, int fila)
 {
-    AlmacenLineas& g = v.gfax;
+    if (CompletarFila(v.gfax, fila))
+        CalculaTotales(v);
+}
+
+bool CompletarFila(AlmacenLineas& g, int fila)
+{
     if (fila < 0 || fila >= g.Filas())
-        return;
+        return false;
     const auto porDefecto = [&](int columna, const QString& valor) {
         if (g.Texto(fila, columna).isEmpty())
             g.Escribir(fila, columna, valor);
@@ -300,7 +311,7 @@ void SalirDeFila(VentaFull& v, int fila)
     const double p = NumeroCelda(g.Texto(fila, kColPrecio));
     const double k = NumeroCelda(g.Texto(fila, kColPorcentaje));
     g.Escribir(fila, kColSubtotal, Monto(q * p * (100 - k) / 100));
-    CalculaTotales(v);
+    return true;
 }
 
 int AgregarFilaNueva(AlmacenLineas& gfax)

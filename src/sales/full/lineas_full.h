@@ -11,6 +11,7 @@
 // written into them; a catalogue ending is searched as the characters typed ("%"
 // and "_" stand for themselves).
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct ResultadoCelda {
     int nPitidos = 0;      // beeps the cashier hears
 };
 
+// What differs between the grids that share the cell check (this screen's and
+// the advance-sale window's).
+struct ReglasCelda {
+    // The message for a product code that is no whole number (refused, a beep).
+    QString sCodigoNoNumerico = kMensajeArticuloNoExiste;
+};
+
 // The check of the text `texto` typed into cell (fila, columna) before it is
 // stored. It may rewrite the text, write other cells of the row and show
 // messages:
@@ -55,18 +63,29 @@ struct ResultadoCelda {
 //  - 8: "+" (a priced line's percentage goes back to "0.00") or "-"; anything
 //    else becomes "-".
 // Numbers typed are read by the number reader. The caller stores `texto` when
-// the edit is accepted and then runs the totals.
+// the edit is accepted and then runs the totals. Where the check itself fills
+// the line or clears its percentage it runs `recalcular` (the grid's totals).
+ResultadoCelda ValidarCelda(AlmacenLineas& gfax, int fila, int columna, const QString& texto,
+                            const std::function<void()>& recalcular, const ReglasCelda& reglas = {});
+// The same on this screen's lines, with its totals.
 ResultadoCelda ValidarCelda(VentaFull& venta, int fila, int columna, const QString& texto);
 
 // The product chosen in the lookup written into row `fila`: code, catalogue,
 // description, quantity "1.00", price, sign "-", percentage and subtotal "0.00",
 // exchange flag, points and service flag.
-void LlenarDesdeBusqueda(VentaFull& venta, int fila, const ProductoElegido& producto);
+void LlenarDesdeBusqueda(AlmacenLineas& gfax, int fila, const ProductoElegido& producto);
+inline void LlenarDesdeBusqueda(VentaFull& venta, int fila, const ProductoElegido& producto)
+{
+    LlenarDesdeBusqueda(venta.gfax, fila, producto);
+}
 
 // The cashier left row `fila`: its empty quantity, price, percentage and
 // subtotal become "1.00", "0.00", "0.00", "0.00", an empty line number the row
 // index + 1, the subtotal quantity x price less the percentage; then the totals.
 void SalirDeFila(VentaFull& venta, int fila);
+// The same defaults on any grid's lines, without the totals (the caller runs its
+// own). False when the row is not in the storage.
+bool CompletarFila(AlmacenLineas& gfax, int fila);
 
 // A row the grid opens at the end: quantity, price and subtotal start at "0".
 int AgregarFilaNueva(AlmacenLineas& gfax);

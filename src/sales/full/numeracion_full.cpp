@@ -33,6 +33,8 @@ const QString kSqlMaximoParalela =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM OperacionParalela WHERE cDocTipo = ?");
 const QString kSqlGuardar = QStringLiteral(
     "UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?, cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
+const QString kSqlGuardarAnticipo =
+    QStringLiteral("UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?  WHERE cTipodoc=?");
 
 // ---- back office: the desk's highest factura and boleta numbers
 
@@ -120,24 +122,27 @@ RevisionNumero RevisarNumeroFull(const QString& sTipoDoc, qint64 candidato, qint
     return r;
 }
 
-std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const QString& sCaja, qint64 maximoLogistica,
-                                                qint64 cOperCode, const QString& sUsuario)
+namespace {
+
+// Reads (or creates) the kind's counter row: the series and the candidate, and the
+// desk's own highest number of the kind. False at the first failure (its message
+// shown).
+bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento& d, qint64& maximoLocal)
 {
     clsDBAdmin& db = DBAdmin();
     clsConexion& cnn = CnnLocal();
-    NumeroDocumento d;
     d.sTipoDoc = sTipoDoc;
 
     clsRecordset rs;
     if (!db.EjecutarConsulta(cnn, kSqlConfigDocumento, {sTipoDoc}, rs))
-        return std::nullopt;
+        return false;
     if (!rs.Vacio()) {
         d.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
         const std::optional<double> ultimo = formato::CDoble(NuloACadena(rs.Campo(QStringLiteral("nDocCodigo"))));
         if (!ultimo) {
             // A counter that holds no number: nothing is numbered from it.
             MsgInfo(kErrorTipos);
-            return std::nullopt;
+            return false;
         }
         d.nGenerado = static_cast<qint64>(std::llround(*ultimo)) + 1;
     } else {
@@ -145,20 +150,55 @@ std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const Q
                                   {sTipoDoc, SerieDeLaFila(sTipoDoc),
                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
                                   true))
-            return std::nullopt;
+            return false;
         d.sSerie = SeriePrimerUso(sTipoDoc, sCaja);
         d.nGenerado = 1;
     }
 
     if (!db.EjecutarConsulta(cnn, EsVenta(sTipoDoc) ? kSqlMaximoOperacion : kSqlMaximoParalela, {sTipoDoc}, rs))
+        return false;
+    maximoLocal = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
+    return true;
+}
+
+} // namespace
+
+std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const QString& sCaja, qint64 maximoLogistica,
+                                                qint64 cOperCode, const QString& sUsuario)
+{
+    NumeroDocumento d;
+    qint64 maximoLocal = 0;
+    if (!LeerContador(sTipoDoc, sCaja, d, maximoLocal))
         return std::nullopt;
-    const qint64 maximoLocal = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
     const RevisionNumero revision = RevisarNumeroFull(sTipoDoc, d.nGenerado, maximoLogistica, maximoLocal);
     d.nNumero = revision.nNumero;
     d.bAnunciar = revision.bAnunciar;
 
-    if (!db.EjecutarSentencia(cnn, kSqlGuardar, {d.sSerie, d.nNumero, cOperCode, sUsuario.trimmed(), sTipoDoc},
-                              true))
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardar,
+                                     {d.sSerie, d.nNumero, cOperCode, sUsuario.trimmed(), sTipoDoc}, true))
+        return std::nullopt;
+    return d;
+}
+
+RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, qint64 maximoLocal)
+{
+    const qint64 maximo = std::max(maximoLogistica, maximoLocal);
+    if (maximo > 0 && candidato <= maximo)
+        return {maximo + 1, true};
+    return {candidato, false};
+}
+
+std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc, const QString& sCaja,
+                                                        qint64 maximoLogistica)
+{
+    NumeroDocumento d;
+    qint64 maximoLocal = 0;
+    if (!LeerContador(sTipoDoc, sCaja, d, maximoLocal))
+        return std::nullopt;
+    const RevisionNumero revision = RevisarNumeroAnticipo(d.nGenerado, maximoLogistica, maximoLocal);
+    d.nNumero = revision.nNumero;
+    d.bAnunciar = revision.bAnunciar;
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardarAnticipo, {d.sSerie, d.nNumero, sTipoDoc}, true))
         return std::nullopt;
     return d;
 }
@@ -220,7 +260,7 @@ QString ClaveMaximoVentaFull(const QString& sCaja)
 
 QStringList ConsultasLocalesNumeracionFull()
 {
-    return {kSqlConfigDocumento, kSqlMaximoOperacion, kSqlMaximoParalela, kSqlGuardar};
+    return {kSqlConfigDocumento, kSqlMaximoOperacion, kSqlMaximoParalela, kSqlGuardar, kSqlGuardarAnticipo};
 }
 
 } // namespace teskpos

@@ -72,6 +72,18 @@ std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const Q
 // After the commit of a corrected document: the conflict file and the message.
 void AnunciarCorreccionNumero(const NumeroDocumento& documento);
 
+// The advance documents of the advance-sale window (FADE in kind '01', BADE in
+// '02') take their numbers from the same counters. Their check differs: the back
+// office's highest number of the kind over every desk and series (venta01) and
+// the desk's own highest (Operacion) both count, and a candidate that does not
+// follow the larger is raised above it with the conflict file and message. A
+// counter ahead of both keeps its number: a number it passed may belong to a
+// document the desk still owes the back office. The counter's operation code and
+// cashier are left as they were.
+RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, qint64 maximoLocal);
+std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc, const QString& sCaja,
+                                                        qint64 maximoLogistica);
+
 // The back office's highest factura or boleta number of the desk: from the read
 // PrepararVentaFull asked for, else on the shared connection now. 0 when it knows
 // none or cannot be reached (no message for that; a failed query shows its own).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clsDBAdmin.h"
+#include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -102,11 +103,6 @@ qint64 Entero(double valor)
     return static_cast<qint64>(std::llround(valor));
 }
 
-qint64 Centimos(double valor)
-{
-    return std::llround(formato::Redondear(valor, 2) * 100);
-}
-
 // A text column the rows write as '' rather than Null, trimmed as the templates
 // always wrote their values.
 QVariant Texto(const QString& texto)
@@ -194,96 +190,100 @@ std::vector<LineaRegistro> LeerLineas(const AlmacenLineas& gfax)
     return lineas;
 }
 
-// The money of the operation.
+// The money of the operation, in cents.
 struct Montos {
-    double totalSoles = 0;
-    double totalDolares = 0;
-    double efectivoSoles = 0;   // iEfectivo
-    double efectivoDolares = 0;
-    double vueltoSoles = 0;     // iVuelto
-    double vueltoDolares = 0;   // iVueltoDolares
+    qint64 totalSoles = 0;
+    qint64 totalDolares = 0;
+    qint64 efectivoSoles = 0;   // iEfectivo
+    qint64 efectivoDolares = 0;
+    qint64 vueltoSoles = 0;     // iVuelto
+    qint64 vueltoDolares = 0;   // iVueltoDolares
     int moneda = 0;             // PADE, PADV: 1 soles, 2 dollars
     qint64 relacionada = 0;
+    qint64 tarjetas = 0;        // the card payments of an accepted split
+    // The cash and change are the LIQPAD's, which took them (the sales document
+    // that completes a liquidation); they were checked when it was recorded.
+    bool bDeLaLiquidacion = false;
 };
 
-Montos CalcularMontos(const VentaFull& v, int tipo)
+// The operation's money from what the screen shows (read once, in cents).
+Montos CalcularMontos(const VentaFull& v, const DineroVenta& d, int tipo, qint64 liquidacion)
 {
     const double tc = Estado().pnTipoCambio;
     Montos m;
-    const bool bVoucherLiq = v.piEmitevoucher == 1;
+    m.tarjetas = v.piEmitevoucher == 1 ? d.tarjetas : 0;
+    const auto dePantalla = [&] {
+        m.efectivoSoles = d.efectivoSoles;
+        m.efectivoDolares = d.efectivoDolares;
+        m.vueltoSoles = d.vueltoSoles;
+        m.vueltoDolares = d.vueltoDolares;
+    };
+    const auto deLiquidacion = [&] {
+        m.efectivoSoles = d.liqEfectivoSoles;
+        m.efectivoDolares = d.liqEfectivoDolares;
+        m.vueltoSoles = d.liqVueltoSoles;
+        m.vueltoDolares = d.liqVueltoDolares;
+    };
     switch (tipo) {
     case 1:
     case 2:
-    case 5: {
-        const bool bLiq = bVoucherLiq && v.bLiquidaNC;
-        m.totalSoles = MontoCaja(v.txtSoles);
-        m.efectivoSoles = MontoCaja(bLiq ? v.txtliqefectivosoles : v.txtEfectivoSoles);
-        m.efectivoDolares = MontoCaja(bLiq ? v.txtliqefectivodolares : v.txtEfectivoDolares);
-        m.vueltoSoles = MontoCaja(bLiq ? v.txtliqvueltosoles : v.txtVueltoSoles);
-        m.vueltoDolares = MontoCaja(bLiq ? v.ttxliqvueltodolares : v.txtVueltoDolares);
+    case 5:
+        m.totalSoles = d.total;
+        // The sales document of a liquidation takes no money of its own: the LIQPAD
+        // took the cash and the cards, and its figures are what this document
+        // records (so that the drawer counts that cash once) and prints.
+        m.bDeLaLiquidacion = v.bLiquidaNC;
+        if (m.bDeLaLiquidacion)
+            deLiquidacion();
+        else
+            dePantalla();
         break;
-    }
     case 20:
     case 21:
-        m.totalSoles = MontoCaja(v.txtSoles);
-        m.totalDolares = MontoCaja(v.txtDolares);
-        m.efectivoSoles = MontoCaja(v.txtEfectivoSoles);
-        m.efectivoDolares = std::max(0.0, MontoCaja(v.txtEfectivoDolares));
-        m.vueltoSoles = MontoCaja(v.txtVueltoSoles);
-        m.vueltoDolares = MontoCaja(v.txtVueltoDolares);
+        m.totalSoles = d.total;
+        m.totalDolares = d.totalDolares;
+        dePantalla();
         if (tipo == 21)
             m.relacionada = Entero(Numero(v.txtTX));
-        else if (v.bLiquidaNC && !v.txtLiq.trimmed().isEmpty())
-            m.relacionada = Entero(Numero(v.txtLiq));
+        else if (v.bLiquidaNC)
+            m.relacionada = liquidacion;
         break;
     case 24:
-        m.totalSoles = MontoCaja(v.txtSoles);
-        m.totalDolares = MontoCaja(v.txtDolares);
-        m.efectivoSoles = MontoCaja(bVoucherLiq ? v.txtliqefectivosoles : v.txtEfectivoSoles);
-        m.efectivoDolares = std::max(0.0, MontoCaja(bVoucherLiq ? v.txtliqefectivodolares : v.txtEfectivoDolares));
-        m.vueltoSoles = MontoCaja(bVoucherLiq ? v.txtliqvueltosoles : v.txtVueltoSoles);
-        m.vueltoDolares = MontoCaja(bVoucherLiq ? v.ttxliqvueltodolares : v.txtVueltoDolares);
+        m.totalSoles = d.total;
+        m.totalDolares = d.totalDolares;
+        if (v.piEmitevoucher == 1)
+            deLiquidacion();
+        else
+            dePantalla();
         break;
     case 22:
-    case 23: {
-        const double soles = MontoCaja(v.txtPagoAdelantado);
-        const double dolares = MontoCaja(v.txtPADEDolares);
-        m.efectivoSoles = soles;
-        m.efectivoDolares = dolares;
-        if (dolares > 0) {
+    case 23:
+        if (d.padeDolares > 0) {
             m.moneda = 2;
-            m.totalDolares = dolares;
-            m.totalSoles = formato::RedondearPorFormato(dolares * tc, 2);
-        } else if (soles > 0) {
+            m.totalDolares = d.padeDolares;
+            m.totalSoles = SolesDeDolares(d.padeDolares, tc);
+        } else if (d.pagoAdelantado > 0) {
             m.moneda = 1;
-            m.totalSoles = soles;
-            m.totalDolares = tc != 0 ? formato::RedondearPorFormato(soles / tc, 2) : 0;
+            m.totalSoles = d.pagoAdelantado;
+            m.totalDolares = tc != 0 ? formato::Centimos(Soles(d.pagoAdelantado) / tc) : 0;
+        }
+        if (tipo == 23 && v.piEmitevoucher == 1) {
+            // A PADV paid by card vouchers: its cash is only what the cards left to
+            // pay (the split's cash), the cards are the card row's.
+            m.efectivoSoles = std::max<qint64>(0, d.efectivoSoles);
+            m.vueltoSoles = d.vueltoSoles;
+        } else {
+            m.efectivoSoles = d.pagoAdelantado;
+            m.efectivoDolares = d.padeDolares;
         }
         break;
-    }
     default: break;
     }
-    m.vueltoSoles = std::max(0.0, m.vueltoSoles);
-    m.vueltoDolares = std::max(0.0, m.vueltoDolares);
+    m.vueltoSoles = std::max<qint64>(0, m.vueltoSoles);
+    m.vueltoDolares = std::max<qint64>(0, m.vueltoDolares);
+    if (tipo >= 20)
+        m.efectivoDolares = std::max<qint64>(0, m.efectivoDolares);
     return m;
-}
-
-// Cash received less change given is the total (cash sales and O/C).
-bool CalculoCuadra(const Montos& m)
-{
-    const double tc = Estado().pnTipoCambio;
-    const double recibido = formato::Redondear(m.efectivoDolares * tc + m.efectivoSoles, 2);
-    const double devuelto = formato::Redondear(m.vueltoDolares * tc + m.vueltoSoles, 2);
-    return Centimos(recibido - devuelto) == Centimos(m.totalSoles);
-}
-
-double SumaTarjetas(const VentaFull& v)
-{
-    double suma = 0;
-    if (v.prsPagoTarjeta)
-        for (const PagoTarjeta& p : *v.prsPagoTarjeta)
-            suma += Numero(p.Pago);
-    return suma;
 }
 
 // Everything the transaction needs, settled before it.
@@ -299,10 +299,11 @@ struct Operacion {
     QString sGlosa;
     short nImpresora = 1;
     std::vector<LineaRegistro> lineas;
+    DineroVenta dinero;          // the screen's money, read once
     Montos montos;
+    qint64 liquidacion = 0;      // the LIQPAD a liquidation's sales document (or O/C) completes
     qint64 maximoLogistica = 0;
     QString sTiposTarjeta;       // sales: "," + code of each card
-    double montoTarjetas = 0;
 };
 
 // What the transaction settled.
@@ -324,14 +325,16 @@ std::optional<bool> EsPadvRepetido(const Operacion& o, qint64 nOperCode)
     if (rs.Vacio())
         return false;
     const auto campo = [&rs](const char* nombre) { return rs.Campo(QString::fromLatin1(nombre)); };
-    const auto centimos = [&](const char* nombre) { return Centimos(Numero(NuloACadena(campo(nombre)))); };
+    const auto centimos = [&](const char* nombre) {
+        return formato::Centimos(Numero(NuloACadena(campo(nombre))));
+    };
     return Entero(Numero(NuloACadena(campo("cOperTipo")))) == 23
            && NuloACadena(campo("dOperFech")).left(16) == o.sFecha.left(16)
            && NuloACadena(campo("nTarjNumb")) == o.sTarjeta
            && Entero(Numero(NuloACadena(campo("nMoneda")))) == o.montos.moneda
-           && centimos("nMontoSoles") == Centimos(o.montos.totalSoles)
-           && centimos("nMontoDolares") == Centimos(o.montos.totalDolares)
-           && centimos("nEfectivoSoles") == Centimos(o.montos.efectivoSoles)
+           && centimos("nMontoSoles") == o.montos.totalSoles
+           && centimos("nMontoDolares") == o.montos.totalDolares
+           && centimos("nEfectivoSoles") == o.montos.efectivoSoles
            && NuloACadena(campo("sGlosa")) == o.sGlosa.trimmed();
 }
 
@@ -345,10 +348,11 @@ bool GrabarParalela(const VentaFull& v, const Operacion& o, const Grabacion& g)
     const EstadoPrograma& e = Estado();
     const Montos& m = o.montos;
     const NumeroDocumento& d = g.documento;
-    if (!Ejecutar(kSqlParalela, {g.nOperCode, o.tipo, Texto(o.sFecha), Texto(o.sTarjeta), m.moneda, m.totalSoles,
-                                 m.totalDolares, m.efectivoSoles, m.vueltoSoles, Texto(o.sGlosa), Texto(e.psCaja),
-                                 Texto(e.psTurno), Texto(e.psUsuario), m.relacionada, m.efectivoDolares,
-                                 m.vueltoDolares, Texto(d.sSerie), d.nNumero, Texto(d.sTipoDoc)}))
+    if (!Ejecutar(kSqlParalela, {g.nOperCode, o.tipo, Texto(o.sFecha), Texto(o.sTarjeta), m.moneda,
+                                 Soles(m.totalSoles), Soles(m.totalDolares), Soles(m.efectivoSoles),
+                                 Soles(m.vueltoSoles), Texto(o.sGlosa), Texto(e.psCaja), Texto(e.psTurno),
+                                 Texto(e.psUsuario), m.relacionada, Soles(m.efectivoDolares), Soles(m.vueltoDolares),
+                                 Texto(d.sSerie), d.nNumero, Texto(d.sTipoDoc)}))
         return false;
 
     if (o.tipo == 20 || o.tipo == 21) {
@@ -369,21 +373,22 @@ bool GrabarParalela(const VentaFull& v, const Operacion& o, const Grabacion& g)
         int tipoDinero = 1;
         if (v.bLiquidaNC) {
             tipoDinero = 3;
-            relacionadaDinero = Entero(Numero(v.txtLiq));
+            relacionadaDinero = o.liquidacion;
         } else if (m.efectivoSoles == 0 && v.piEmitevoucher == 1) {
             tipoDinero = 2;
         }
-        if (!Ejecutar(kSqlDineroParalela, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), -m.vueltoSoles,
-                                           m.efectivoDolares, Texto(o.sFecha), tipoDinero, Texto(e.psCaja),
-                                           Texto(e.psTurno), m.efectivoSoles, m.vueltoDolares, Texto(d.sSerie),
-                                           d.nNumero, Texto(d.sTipoDoc), relacionadaDinero, o.idLocal}))
+        if (!Ejecutar(kSqlDineroParalela, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), Soles(-m.vueltoSoles),
+                                           Soles(m.efectivoDolares), Texto(o.sFecha), tipoDinero, Texto(e.psCaja),
+                                           Texto(e.psTurno), Soles(m.efectivoSoles), Soles(m.vueltoDolares),
+                                           Texto(d.sSerie), d.nNumero, Texto(d.sTipoDoc), relacionadaDinero,
+                                           o.idLocal}))
             return false;
     }
 
     // The card payments of an accepted split.
     if (v.piEmitevoucher == 1) {
         if (!Ejecutar(kSqlTarjetaParalela, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), Texto(o.sFecha),
-                                            Texto(e.psCaja), Texto(e.psTurno), o.montoTarjetas, Texto(d.sSerie),
+                                            Texto(e.psCaja), Texto(e.psTurno), Soles(m.tarjetas), Texto(d.sSerie),
                                             d.nNumero, Texto(d.sTipoDoc), relacionadaDinero, o.idLocal}))
             return false;
     }
@@ -404,7 +409,7 @@ bool GrabarVenta(const VentaFull& v, const Operacion& o, const Grabacion& g)
 {
     const EstadoPrograma& e = Estado();
     const NumeroDocumento& d = g.documento;
-    const qint64 relacionada = v.bLiquidaNC ? Entero(Numero(v.txtLiq)) : 0;
+    const qint64 relacionada = v.bLiquidaNC ? o.liquidacion : 0;
     const double servicio = Numero(e.psPorcServ);
     const int tipoFila = v.bLiquidaNC ? 3 : o.tipoFila;
     for (const LineaRegistro& l : o.lineas) {
@@ -417,17 +422,15 @@ bool GrabarVenta(const VentaFull& v, const Operacion& o, const Grabacion& g)
             return false;
     }
 
-    // The money row: what the cash boxes hold when cash was taken or change given.
-    const double efectivoDolares = MontoCaja(v.txtEfectivoDolares);
-    const double efectivoSoles = MontoCaja(v.txtEfectivoSoles);
-    const double vueltoSoles = std::max(0.0, MontoCaja(v.txtVueltoSoles));
-    const double vueltoDolares = std::max(0.0, MontoCaja(v.txtVueltoDolares));
-    if (efectivoDolares > 0 || efectivoSoles > 0 || vueltoSoles > 0 || vueltoDolares > 0) {
-        if (!Ejecutar(kSqlDineroVenta, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), -vueltoSoles,
-                                        efectivoDolares, Texto(o.sFecha), v.bLiquidaNC ? 3 : 1, Texto(e.psCaja),
-                                        Texto(e.psTurno), efectivoSoles, vueltoDolares, d.nNumero, Texto(o.sRuc),
-                                        Texto(d.sSerie), Texto(d.sTipoDoc), Texto(o.sTiposTarjeta), relacionada,
-                                        o.idLocal}))
+    // The money row, when cash was taken or change given: the screen's, or for the
+    // sales document of a liquidation the LIQPAD's.
+    const Montos& m = o.montos;
+    if (m.efectivoDolares > 0 || m.efectivoSoles > 0 || m.vueltoSoles > 0 || m.vueltoDolares > 0) {
+        if (!Ejecutar(kSqlDineroVenta, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), Soles(-m.vueltoSoles),
+                                        Soles(m.efectivoDolares), Texto(o.sFecha), v.bLiquidaNC ? 3 : 1,
+                                        Texto(e.psCaja), Texto(e.psTurno), Soles(m.efectivoSoles),
+                                        Soles(m.vueltoDolares), d.nNumero, Texto(o.sRuc), Texto(d.sSerie),
+                                        Texto(d.sTipoDoc), Texto(o.sTiposTarjeta), relacionada, o.idLocal}))
             return false;
     }
     return true;
@@ -469,26 +472,24 @@ DatosTicketFull DatosTicket(const VentaFull& v, const Operacion& o)
     t.sTarjeta = o.sTarjeta;
     t.sNombres = v.txtNombres;
     t.sSerieImpresora = o.nImpresora == 1 ? e.psSerieImpresora1 : e.psSerieImpresora2;
-    t.nDolaresRecibidos = m.efectivoDolares;
+    t.nDolaresRecibidos = Soles(m.efectivoDolares);
     t.nTipoCambio = e.pnTipoCambio;
     for (const LineaRegistro& l : o.lineas)
         t.lineas.push_back(
             {l.sDescripcion, l.nCantidad, l.nPrecio, l.nPorcentaje, l.bServicio, l.nMontoServicio, l.nIgv});
-    t.txtSoles = v.txtSoles;
-    t.txtEfectivoSoles = v.txtEfectivoSoles;
-    t.txtEfectivoDolares = v.txtEfectivoDolares;
-    t.txtTotalPA = v.txtTotalPA;
-    t.iEfectivo = m.efectivoSoles;
-    t.iVuelto = m.vueltoSoles;
-    t.iVueltoDolares = m.vueltoDolares;
-    t.bAdelantoDolares = MontoCaja(v.txtPADEDolares) > 0;
-    t.nAdelanto = t.bAdelantoDolares ? MontoCaja(v.txtPADEDolares) : MontoCaja(v.txtPagoAdelantado);
+    t.nTotal = Soles(m.totalSoles);
+    t.nTotalPA = Soles(o.dinero.totalPA);
+    t.iEfectivo = Soles(m.efectivoSoles);
+    t.iVuelto = Soles(m.vueltoSoles);
+    t.iVueltoDolares = Soles(m.vueltoDolares);
+    t.bAdelantoDolares = m.moneda == 2;
+    t.nAdelanto = Soles(t.bAdelantoDolares ? o.dinero.padeDolares : o.dinero.pagoAdelantado);
     t.bLiquidaNC = v.bLiquidaNC;
     t.piEmitevoucher = v.piEmitevoucher;
     if (v.prsPagoTarjeta)
         t.pagos = *v.prsPagoTarjeta;
-    t.liquidacion = {v.txtliqefectivosoles, v.txtliqefectivodolares, v.txtliqpade, v.txtliqvueltosoles,
-                     v.ttxliqvueltodolares};
+    t.liquidacion = {Soles(o.dinero.liqEfectivoSoles), Soles(o.dinero.liqEfectivoDolares), Soles(o.dinero.liqPade),
+                     Soles(o.dinero.liqVueltoSoles), Soles(o.dinero.liqVueltoDolares)};
     t.bAcceso = v.acceso.bAcceso;
     t.sSupervisor = v.acceso.txtsupervisor;
     t.sPorcServ = e.psPorcServ;
@@ -642,7 +643,7 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
         for (QString* caja : {&v.txtEfectivoDolares, &v.txtEfectivoSoles})
             if (caja->trimmed().isEmpty())
                 *caja = kCero;
-        if (MontoCaja(v.txtEfectivoDolares) == 0 && MontoCaja(v.txtEfectivoSoles) == 0)
+        if (CentimosCaja(v.txtEfectivoDolares) == 0 && CentimosCaja(v.txtEfectivoSoles) == 0)
             v.txtEfectivoSoles = v.txtSoles;
     }
 
@@ -651,7 +652,17 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     o.nImpresora = o.bParalela ? 2 : 1;
     if (o.tipo != 2 && v.piEmitevoucher != 1)
         v.prsPagoTarjeta.reset();
-    if (o.tipo == 1 && (MontoCaja(v.txtVueltoSoles) != 0 || MontoCaja(v.txtVueltoDolares) != 0))
+    // The liquidation figures a sale (or O/C) after a LIQPAD prints: a blank one
+    // reads "0.00" from now on.
+    if (v.bLiquidaNC && (tipoVenta == kTipoEfectivo || tipoVenta == kTipoVoucher || tipoVenta == kTipoOC))
+        for (QString* caja : {&v.txtliqefectivosoles, &v.txtliqefectivodolares, &v.txtliqpade, &v.txtliqvueltosoles,
+                              &v.ttxliqvueltodolares})
+            if (caja->trimmed().isEmpty())
+                *caja = kCero;
+
+    // From here on the operation works on the money the screen shows, read once.
+    o.dinero = LeerDinero(v);
+    if (o.tipo == 1 && (o.dinero.vueltoSoles != 0 || o.dinero.vueltoDolares != 0))
         o.tipo = 5;
     v.iTipoVenta = o.tipo;
 
@@ -668,23 +679,21 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     o.sTipoDoc = TipoDocumento(o.tipo, !o.sRuc.isEmpty());
     o.sGlosa = o.tipo == 20 ? v.txtNombres : v.txtGlosa;
 
-    o.montos = CalcularMontos(v, o.tipo);
-    if ((o.tipo == 1 || o.tipo == 5 || o.tipo == 20) && !CalculoCuadra(o.montos)) {
+    o.liquidacion = Entero(Numero(v.txtLiq));
+    o.montos = CalcularMontos(v, o.dinero, o.tipo, o.liquidacion);
+    // The cash of a cash sale or O/C adds up to its total, to the cent, as the
+    // boxes showed it (the money of a liquidation's sales document is the LIQPAD's,
+    // checked when that was recorded).
+    const Montos& m = o.montos;
+    if ((o.tipo == 1 || o.tipo == 5 || o.tipo == 20) && !m.bDeLaLiquidacion
+        && !CuentaCuadra(m.totalSoles, m.efectivoSoles, m.efectivoDolares, m.vueltoSoles, m.vueltoDolares,
+                         e.pnTipoCambio)) {
         Mensaje(kMensajeErrorCalculo);
         return Fin(v, r);
     }
-    if (v.piEmitevoucher == 1)
-        o.montoTarjetas = SumaTarjetas(v);
     if (!o.bParalela && v.prsPagoTarjeta)
         for (const PagoTarjeta& p : *v.prsPagoTarjeta)
             o.sTiposTarjeta += QStringLiteral(",") + p.cod_tar.trimmed();
-
-    // The liquidation figures a sale (or O/C) after a LIQPAD prints.
-    if (v.bLiquidaNC && (!o.bParalela || o.tipo == 20))
-        for (QString* caja : {&v.txtliqefectivosoles, &v.txtliqefectivodolares, &v.txtliqpade, &v.txtliqvueltosoles,
-                              &v.ttxliqvueltodolares})
-            if (caja->trimmed().isEmpty())
-                *caja = kCero;
 
     CargarCabeceraImpresion();
     DatosTicketFull ticket = DatosTicket(v, o);
@@ -747,15 +756,33 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
         r.cOperCodeLiquidacion = g.nOperCode;
     }
 
+    // The drawer, then the ticket. With the program's print queue and a printer
+    // that takes raw jobs, both go to its worker (which alone writes to the
+    // printers, one job after the other) and the screen is free at once; the
+    // ticket's outcome is reported when the worker is done.
+    const bool bEnCola = ImpresionDiferida() && ModoImpresion(o.nImpresora) == 1;
     if (LeerConfig(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper()
         == QStringLiteral("S")) {
         SeleccionarImpresora(e.kPAR_IMPRESORA);
-        AbrirGaveta(LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig), 1);
+        const QString modelo = LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
+        if (bEnCola)
+            AbrirGavetaEnCola(modelo, 1);
+        else
+            AbrirGaveta(modelo, 1);
+    }
+    const auto atendido = [origen = o.bParalela ? kOrigenParalela : kOrigenVenta, nOperCode = r.nOperCode,
+                           sSerie = r.sSerie, nNumero = r.nNumero](bool bImpreso) {
+        if (!bImpreso)
+            Dialogos().Mensaje(MensajeTicketFullNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
+        TicketAtendido(origen, nOperCode);
+    };
+    if (bEnCola) {
+        r.impresion = ImpresionTicketFull::EnCola;
+        EncolarTicketFull(r.sTicket, o.nImpresora, r.nOperCode, atendido);
+        return Fin(v, r);
     }
     r.impresion = ImprimirTicketFull(r.sTicket, o.nImpresora, r.nOperCode);
-    if (r.impresion == ImpresionTicketFull::Fallido)
-        Dialogos().Mensaje(MensajeTicketFullNoImpreso(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
-    TicketAtendido(o.bParalela ? kOrigenParalela : kOrigenVenta, r.nOperCode);
+    atendido(r.impresion != ImpresionTicketFull::Fallido);
     return Fin(v, r);
 }
 

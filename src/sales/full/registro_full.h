@@ -26,17 +26,21 @@
 //   8 LIQPAD       24                   OperacionParalela  none                  2        '14'
 //
 // The sale that completes a liquidation (bLiquidaNC) writes its rows with type 3,
-// related to the LIQPAD whose code the screen keeps in txtLiq. An O/C takes that
-// code as its related operation only while the liquidation is pending; with no
-// liquidation pending the kept code is cleared.
+// related to the LIQPAD whose code the screen keeps in txtLiq. It takes no money
+// of its own: its money row carries the cash and change the LIQPAD took (the
+// screen's liquidation figures), so that the drawer of the X and Z reports counts
+// that cash once. An O/C takes that code as its related operation only while the
+// liquidation is pending; with no liquidation pending the kept code is cleared.
 //
 // Before anything is written: a line with a percentage asks for a supervisor
 // (refused: nothing happens); a PADE or PADV needs an amount above zero
 // ("Debe registar una cantidad mayor que cero."); a cash sale or O/C whose cash
 // boxes are both 0 is paid exactly (the cash in soles takes the total); the
 // money of cash sales and O/C must add up: cash received less change given is
-// the total ("Ocurrio un error de Cálculo" otherwise, and the operation goes back
-// to the screen); a PADV identical to the parallel operation recorded just before
+// the total, to the cent, with the dollars in soles rounded as the boxes round
+// them (CuentaCuadra), so every sale the screen shows as payable adds up
+// ("Ocurrio un error de Cálculo" otherwise, and the operation goes back to the
+// screen); a PADV identical to the parallel operation recorded just before
 // it in the same minute (card, currency, amounts, cash, gloss) is the same PADV
 // recorded twice and is refused ("Esta operación ya fue registrada.").
 //
@@ -50,19 +54,27 @@
 // everything back (its message has been shown) and the operation stays on the
 // screen: nothing was printed and the drawer stayed shut.
 //
+// The screen's money is read once (LeerDinero, in cents) after the screen's own
+// steps; the rows, the money check and the ticket all work on those amounts.
+//
 // After the commit: the numbering message (when the desk's documents corrected
 // the number), the drawer (GAVETA "S"), then the ticket with the stored number on
-// the operation's printer (ticket_full.h). A ticket that fails to print leaves the
-// operation recorded and says so; it can be reprinted. A stop before the ticket
-// printed is announced at the next start.
+// the operation's printer (ticket_full.h). With the program's print queue and a
+// printer that takes raw jobs, the drawer and the ticket go to its worker (the one
+// writer of the printers, one job after the other) and the recording returns at
+// once (ImpresionTicketFull::EnCola); the ticket's outcome is reported when the
+// worker is done. A ticket that fails to print leaves the operation recorded and
+// says so; it can be reprinted. A stop before the ticket printed is announced at
+// the next start.
 //
 // Rows. Money rows are Operacion rows with cProdCode 0 and nProdCant 1: the cash
 // in soles in nMontoSoles, the dollars in nMontoDolares, the change in soles as a
 // negative nProdPrecUnit and the change in dollars in nVueltoDolares. A sale and
 // an O/C or LIQPAD write one when money changed hands (cash received or change
 // given). A parallel operation paid by card vouchers writes a card row (type 2)
-// with the amount of its card payments; a sale paid by cards names the card
-// types in cEmisor of its rows ("," + code for each card).
+// with the amount of its card payments (a PADV so paid keeps as its cash only
+// what the cards left to pay); a sale paid by cards names the card types in
+// cEmisor of its rows ("," + code for each card).
 //
 // Dates: the back office's clock when it answers, else the local clock, as
 // "YYYY-MM-DD HH:MM:SS" on every row of the operation.

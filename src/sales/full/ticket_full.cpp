@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/cola_impresion.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/impresion.h"
@@ -43,37 +44,46 @@ bool EsParalela(int tipo)
     return tipo >= 20 && tipo <= 24;
 }
 
+// A centred line; one of 40 characters or more is broken at blanks into lines
+// that fit, each centred.
 QString Centrada(const QString& texto)
 {
-    return Centrar(texto, kAnchoCentrado) + kFin;
+    if (texto.size() <= kAnchoTicketFull)
+        return Centrar(texto, kAnchoCentrado) + kFin;
+    QString s;
+    for (const QString& pieza : Partir(texto, kAnchoTicketFull))
+        s += Centrar(pieza, kAnchoCentrado) + kFin;
+    return s;
 }
 
-// Label in 23 columns, value right-aligned in 15 (never cut).
+// A label (padded or cut to `ancho`) and its figures, within the printer's width.
+QString Renglon(const QString& etiqueta, int ancho, const QString& cifras)
+{
+    return EtiquetaYCifras(etiqueta, ancho, cifras, kAnchoTicketFull, kFin);
+}
+
+// Label in 23 columns, value right-aligned in 15.
 QString LineaMonto(const QString& etiqueta, double valor)
 {
-    return RellenarDerecha(etiqueta, 23) + CampoMonto(valor, kCero, 15);
-}
-QString LineaMontoTexto(const QString& etiqueta, const QString& valor)
-{
-    return RellenarDerecha(etiqueta, 23) + CampoMonto(valor, 15);
-}
-// The text of a box written "0.00" (a text that is no number stays as it is).
-QString LineaCaja(const QString& etiqueta, const QString& caja)
-{
-    return LineaMontoTexto(etiqueta, FormatoTexto(caja, kCero));
+    return Renglon(etiqueta, 23, CampoMonto(valor, kCero, 15));
 }
 
 QString LineaProducto(const QString& descripcion, double cantidad, double precio)
 {
-    return RellenarDerecha(descripcion, 16) + QStringLiteral(" ") + CampoMonto(NumeroATexto(cantidad), 4)
-           + QStringLiteral(" ") + CampoMonto(precio, kCero, 6) + QStringLiteral(" ")
-           + CampoMonto(cantidad * precio, kCero, 9) + kFin;
+    // However wide the figures, the description keeps at least 8 columns.
+    return TextoYCifras(descripcion, 16,
+                        QStringLiteral(" ") + CampoMonto(NumeroATexto(cantidad), 4) + QStringLiteral(" ")
+                            + CampoMonto(precio, kCero, 6) + QStringLiteral(" ")
+                            + CampoMonto(cantidad * precio, kCero, 9),
+                        kAnchoTicketFull, 8, kFin)
+           + kFin;
 }
 
 QString LineaDescuento(double porcentaje, double monto)
 {
-    return RellenarDerecha(QStringLiteral("*Dscto ") + NumeroATexto(std::abs(porcentaje)) + QStringLiteral(" %"), 16)
-           + QStringLiteral(" ") + Espacios(11) + QStringLiteral(" ") + CampoMonto(monto, kCero, 9) + kFin;
+    return Renglon(QStringLiteral("*Dscto ") + NumeroATexto(std::abs(porcentaje)) + QStringLiteral(" %"), 16,
+                   QStringLiteral(" ") + Espacios(11) + QStringLiteral(" ") + CampoMonto(monto, kCero, 9))
+           + kFin;
 }
 
 // One line of the table: the surcharge goes into the price, a discount gets a
@@ -120,16 +130,27 @@ QString LineasTarjetas(const DatosTicketFull& d)
 QString LineasLiquidacion(const LiquidacionTicket& l)
 {
     QString s;
-    if (MontoCaja(l.txtliqefectivosoles) > 0)
-        s += LineaCaja(QStringLiteral(" EFECTIVO(S/)"), l.txtliqefectivosoles) + kFin;
-    if (MontoCaja(l.txtliqefectivodolares) > 0)
-        s += LineaCaja(QStringLiteral(" EFECTIVO(U$)"), l.txtliqefectivodolares) + kFin;
-    if (MontoCaja(l.txtliqpade) > 0)
-        s += LineaCaja(QStringLiteral(" PADE/PADV"), l.txtliqpade) + kFin;
-    if (MontoCaja(l.txtliqvueltosoles) != 0)
-        s += LineaCaja(QStringLiteral(" VUELTO(S/)"), l.txtliqvueltosoles) + kFin;
-    if (MontoCaja(l.ttxliqvueltodolares) != 0)
-        s += LineaCaja(QStringLiteral(" VUELTO(U$)"), l.ttxliqvueltodolares);
+    if (l.nEfectivoSoles > 0)
+        s += LineaMonto(QStringLiteral(" EFECTIVO(S/)"), l.nEfectivoSoles) + kFin;
+    if (l.nEfectivoDolares > 0)
+        s += LineaMonto(QStringLiteral(" EFECTIVO(U$)"), l.nEfectivoDolares) + kFin;
+    if (l.nPade > 0)
+        s += LineaMonto(QStringLiteral(" PADE/PADV"), l.nPade) + kFin;
+    if (l.nVueltoSoles != 0)
+        s += LineaMonto(QStringLiteral(" VUELTO(S/)"), l.nVueltoSoles) + kFin;
+    if (l.nVueltoDolares != 0)
+        s += LineaMonto(QStringLiteral(" VUELTO(U$)"), l.nVueltoDolares);
+    return s;
+}
+
+// Cash received in soles and in dollars.
+QString LineasEfectivo(const DatosTicketFull& d)
+{
+    QString s;
+    if (d.iEfectivo > 0)
+        s += LineaMonto(QStringLiteral(" EFECTIVO(S/)"), d.iEfectivo) + kFin;
+    if (d.nDolaresRecibidos > 0)
+        s += LineaMonto(QStringLiteral(" EFECTIVO(U$)"), d.nDolaresRecibidos) + kFin;
     return s;
 }
 
@@ -182,7 +203,7 @@ QString Titulo(const DatosTicketFull& d)
 // Totals and payments of the sales (kinds 1, 2, 5).
 QString PiezaTotalesVenta(const DatosTicketFull& d, bool bFactura, double servicio, double igv)
 {
-    const double total = Numero(d.txtSoles);
+    const double total = d.nTotal;
     const QString lineaServicio =
         servicio > 0 ? LineaMonto(EtiquetaServicio(d.sPorcServ), servicio) + kFin : QString();
     QString s;
@@ -215,36 +236,25 @@ QString PiezaTotalesVenta(const DatosTicketFull& d, bool bFactura, double servic
             s += LineasTarjetas(d);
         return s + LineasLiquidacion(d.liquidacion);
     }
-    if (d.iEfectivo > 0)
-        s += LineaMonto(QStringLiteral(" EFECTIVO(S/)"), d.iEfectivo) + kFin;
-    if (Numero(d.txtEfectivoDolares) > 0)
-        s += LineaMonto(QStringLiteral(" EFECTIVO(U$)"), Numero(d.txtEfectivoDolares)) + kFin;
-    return s + LineasVuelto(d);
+    return s + LineasEfectivo(d) + LineasVuelto(d);
 }
 
 QString PiezaTotalesOC(const DatosTicketFull& d, double servicio)
 {
-    QString s = LineaCaja(QStringLiteral(" VALOR VTA"), d.txtSoles) + kFin;
+    QString s = LineaMonto(QStringLiteral(" VALOR VTA"), d.nTotal) + kFin;
     if (servicio > 0)
         s += LineaMonto(EtiquetaServicio(d.sPorcServ), servicio) + kFin;
     if (d.bLiquidaNC)
         return s + LineasLiquidacion(d.liquidacion);
-    if (d.iEfectivo > 0)
-        s += LineaCaja(QStringLiteral(" EFECTIVO(S/)"), d.txtEfectivoSoles) + kFin;
-    if (Numero(d.txtEfectivoDolares) > 0)
-        s += LineaCaja(QStringLiteral(" EFECTIVO(U$)"), d.txtEfectivoDolares) + kFin;
-    return s + LineasVuelto(d);
+    return s + LineasEfectivo(d) + LineasVuelto(d);
 }
 
 QString PiezaTotalesLiquidacion(const DatosTicketFull& d, double subtotal)
 {
     QString s = LineaMonto(QStringLiteral(" SUB/TOTL"), subtotal) + kFin;
-    s += LineaMontoTexto(QStringLiteral(" PADE/PADV"), d.txtTotalPA) + kFin;
-    s += LineaMontoTexto(QStringLiteral(" TOT-PAGAR"), d.txtSoles) + kFin;
-    if (d.iEfectivo > 0)
-        s += LineaMonto(QStringLiteral(" EFECTIVO(S/)"), d.iEfectivo) + kFin;
-    if (Numero(d.txtEfectivoDolares) > 0)
-        s += LineaMonto(QStringLiteral(" EFECTIVO(U$)"), Numero(d.txtEfectivoDolares)) + kFin;
+    s += LineaMonto(QStringLiteral(" PADE/PADV"), d.nTotalPA) + kFin;
+    s += LineaMonto(QStringLiteral(" TOT-PAGAR"), d.nTotal) + kFin;
+    s += LineasEfectivo(d);
     if (d.piEmitevoucher == 1)
         s += LineasTarjetas(d);
     return s + LineasVuelto(d);
@@ -252,8 +262,9 @@ QString PiezaTotalesLiquidacion(const DatosTicketFull& d, double subtotal)
 
 QString LineaAncha(const QString& etiqueta, const DatosTicketFull& d)
 {
-    return RellenarDerecha(etiqueta, 19)
-           + CampoMonto(d.nAdelanto, kCero, 19, d.bAdelantoDolares ? QStringLiteral("US$ ") : QStringLiteral("S/. "));
+    return Renglon(etiqueta, 19,
+                   CampoMonto(d.nAdelanto, kCero, 19,
+                              d.bAdelantoDolares ? QStringLiteral("US$ ") : QStringLiteral("S/. ")));
 }
 
 } // namespace
@@ -269,7 +280,7 @@ bool InconsistenciaVoucher(const DatosTicketFull& d)
     if (d.iTipoVenta != 2 || !d.sRuc.isEmpty())
         return false;
     // The ticket's sums are the rows' net values plus the tax part, to the cent.
-    const double centimos = Numero(d.txtSoles) * 100;
+    const double centimos = d.nTotal * 100;
     return std::abs(centimos - std::round(centimos)) > 1e-6;
 }
 
@@ -334,7 +345,7 @@ QString TextoTicketFull(const DatosTicketFull& d)
     case 2:
     case 5: p4 = PiezaTotalesVenta(d, bFactura, servicio, igv); break;
     case 20: p4 = PiezaTotalesOC(d, servicio); break;
-    case 21: p4 = LineaCaja(QStringLiteral(" TOTAL S/."), d.txtSoles); break;
+    case 21: p4 = LineaMonto(QStringLiteral(" TOTAL S/."), d.nTotal); break;
     case 22: p4 = LineaAncha(QStringLiteral(" CASH/TL"), d); break;
     case 23: p4 = LineaAncha(QStringLiteral(" TARJETA"), d); break;
     case 24: p4 = PiezaTotalesLiquidacion(d, subtotalLiquidacion); break;
@@ -355,7 +366,26 @@ QString TextoTicketFull(const DatosTicketFull& d)
     if (!bParalela)
         p6 += kFin + kFin + d.sPie;
 
-    return kFin + p1 + kFin + p2 + kFin + kFin + p3 + kFin + p4 + kFin + p5 + kFin + kFin + p6;
+    // Whatever else is too wide for the printer (a long name, the blanks that end
+    // the foot's lines) is made to fit.
+    return AjustarLineas(kFin + p1 + kFin + p2 + kFin + kFin + p3 + kFin + p4 + kFin + p5 + kFin + kFin + p6,
+                         kAnchoTicketFull, kFin);
+}
+
+int ModoImpresion(short nImpresora)
+{
+    const EstadoPrograma& e = Estado();
+    return nImpresora == 1 ? e.pnFlagCortaPapel : e.pnFlagCortaPapelALT;
+}
+
+void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
+                       std::function<void(bool impreso)> alTerminar)
+{
+    const EstadoPrograma& e = Estado();
+    const bool bPrincipal = nImpresora == 1;
+    SeleccionarImpresora(bPrincipal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
+    ImprimirTextoEnCola(texto, bPrincipal ? 1 : 2, bPrincipal ? QString::number(cOperCode) : QString(),
+                        std::move(alTerminar));
 }
 
 ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode)
@@ -363,7 +393,7 @@ ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, q
     const EstadoPrograma& e = Estado();
     const bool bPrincipal = nImpresora == 1;
     SeleccionarImpresora(bPrincipal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
-    switch (bPrincipal ? e.pnFlagCortaPapel : e.pnFlagCortaPapelALT) {
+    switch (ModoImpresion(nImpresora)) {
     case 0: {
         // A carriage return alone moves nothing on the printer object's page.
         QString pagina = texto;

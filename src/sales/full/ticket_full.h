@@ -28,10 +28,14 @@
 // value right-aligned in 15; a wide amount line (PADE, PADV) 19 and 19 with the
 // currency in front of the value; a product line the description cut to 16, the
 // quantity in 4, the unit price in 6 and the subtotal in 9 columns. Amounts are
-// written "0.00". A value wider than its column is printed whole and pushes the
-// rest of its line to the right: a receipt never shows an amount without its
-// leading digits. Descriptions are cut, header lines longer than 40 lose their
-// first characters.
+// written "0.00".
+//
+// No line is wider than the printer's 39 columns, and no amount loses a digit:
+// figures wider than their columns take their room from the description or the
+// label (which is cut further, or put on a line of its own above them); a header
+// line of 40 characters or more is broken at blanks into centred lines; any
+// other line too wide (a long customer name, the foot's lines with their
+// trailing blanks) loses the blanks past the width and is broken at blanks.
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -68,14 +72,14 @@ struct NotaConsumoTicket {
     std::vector<LineaNotaTicket> lineas;
 };
 
-// The liquidation figures a sale that follows a LIQPAD prints (the hidden boxes
-// of the screen, each "0.00" when it was blank).
+// The liquidation figures a sale that follows a LIQPAD prints: what the LIQPAD
+// took in cash and advance payments, and the change it gave.
 struct LiquidacionTicket {
-    QString txtliqefectivosoles = QStringLiteral("0.00");
-    QString txtliqefectivodolares = QStringLiteral("0.00");
-    QString txtliqpade = QStringLiteral("0.00");
-    QString txtliqvueltosoles = QStringLiteral("0.00");
-    QString ttxliqvueltodolares = QStringLiteral("0.00");
+    double nEfectivoSoles = 0;
+    double nEfectivoDolares = 0;
+    double nPade = 0;
+    double nVueltoSoles = 0;
+    double nVueltoDolares = 0;
 };
 
 // Everything the ticket prints.
@@ -88,14 +92,12 @@ struct DatosTicketFull {
     QString sSerie;
     qint64 nNumero = 0;
     QString sSerieImpresora;       // registered serial of the printer of the ticket
-    double nDolaresRecibidos = 0;  // sales: dollars handed over (the title)
+    double nDolaresRecibidos = 0;  // cash received in dollars (sales: also the title)
     double nTipoCambio = 0;
     std::vector<LineaTicketFull> lineas;     // kinds 1, 2, 5, 20, 21
     std::vector<NotaConsumoTicket> notas;    // kind 24
-    QString txtSoles = QStringLiteral("0.00");
-    QString txtEfectivoSoles = QStringLiteral("0.00");
-    QString txtEfectivoDolares = QStringLiteral("0.00");
-    QString txtTotalPA;                      // LIQPAD: advance payments settled, as shown
+    double nTotal = 0;             // the total to pay in soles
+    double nTotalPA = 0;           // LIQPAD: the advance payments it settles
     double iEfectivo = 0;          // cash received in soles
     double iVuelto = 0;            // change in soles
     double iVueltoDolares = 0;     // change in dollars
@@ -118,6 +120,9 @@ struct DatosTicketFull {
     QString sPie;                  // the build's foot text
 };
 
+// The columns of the ticket's printer.
+inline constexpr int kAnchoTicketFull = 39;
+
 // The ticket text (lines joined by CR LF, no line end at its end).
 QString TextoTicketFull(const DatosTicketFull& datos);
 
@@ -134,8 +139,12 @@ QString NumeroTicketFull(qint64 numero);
 enum class ImpresionTicketFull {
     Impreso,     // handed to the printer
     Fallido,     // the printer or the raw job failed (the reason has been shown)
-    SinImprimir  // the printer's print mode is neither 0 nor 1: nothing is printed
+    SinImprimir, // the printer's print mode is neither 0 nor 1: nothing is printed
+    EnCola       // a raw job handed to the print queue (its outcome is reported later)
 };
+
+// The print mode of printer `nImpresora` (pnFlagCortaPapel or pnFlagCortaPapelALT).
+int ModoImpresion(short nImpresora);
 
 // Prints the ticket on printer `nImpresora` (1 main, 2 alternate): selects that
 // printer object by its name, then by the printer's print mode (pnFlagCortaPapel
@@ -143,6 +152,13 @@ enum class ImpresionTicketFull {
 // holding one blank); 1 as a raw job, named after `cOperCode` on printer 1 and
 // with the default name on printer 2; any other mode prints nothing.
 ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode);
+
+// The same raw job (print mode 1) handed to the print queue: the printer is
+// selected and the job made ready here, its worker writes and sends it, and
+// `alTerminar` runs on the window's thread with its outcome (a failure has been
+// shown and logged by then).
+void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
+                       std::function<void(bool impreso)> alTerminar);
 
 // The clock and the language of the ticket's date line (tests fix them); an
 // empty function restores the computer's clock and the program's language.

@@ -182,6 +182,57 @@ double NumeroCelda(const QString& texto)
     }
 }
 
+qint64 CentimosCaja(const QString& texto)
+{
+    return formato::Centimos(MontoCaja(texto));
+}
+
+QString MontoDeCentimos(qint64 centimos)
+{
+    return Monto(Soles(centimos));
+}
+
+double Soles(qint64 centimos)
+{
+    return static_cast<double>(centimos) / 100.0;
+}
+
+qint64 SolesDeDolares(qint64 centimosDolares, double tipoCambio)
+{
+    return formato::Centimos(Soles(centimosDolares) * tipoCambio);
+}
+
+DineroVenta LeerDinero(const VentaFull& v)
+{
+    DineroVenta d;
+    d.total = CentimosCaja(v.txtSoles);
+    d.totalDolares = CentimosCaja(v.txtDolares);
+    d.efectivoSoles = CentimosCaja(v.txtEfectivoSoles);
+    d.efectivoDolares = CentimosCaja(v.txtEfectivoDolares);
+    d.vueltoSoles = CentimosCaja(v.txtVueltoSoles);
+    d.vueltoDolares = CentimosCaja(v.txtVueltoDolares);
+    d.pagoAdelantado = CentimosCaja(v.txtPagoAdelantado);
+    d.padeDolares = CentimosCaja(v.txtPADEDolares);
+    d.totalPA = CentimosCaja(v.txtTotalPA);
+    d.liqEfectivoSoles = CentimosCaja(v.txtliqefectivosoles);
+    d.liqEfectivoDolares = CentimosCaja(v.txtliqefectivodolares);
+    d.liqPade = CentimosCaja(v.txtliqpade);
+    d.liqVueltoSoles = CentimosCaja(v.txtliqvueltosoles);
+    d.liqVueltoDolares = CentimosCaja(v.ttxliqvueltodolares);
+    if (v.prsPagoTarjeta)
+        for (const PagoTarjeta& p : *v.prsPagoTarjeta)
+            d.tarjetas += formato::Centimos(NumeroCelda(p.Pago));
+    return d;
+}
+
+bool CuentaCuadra(qint64 total, qint64 efectivoSoles, qint64 efectivoDolares, qint64 vueltoSoles,
+                  qint64 vueltoDolares, double tipoCambio)
+{
+    const qint64 recibido = SolesDeDolares(efectivoDolares, tipoCambio) + efectivoSoles;
+    const qint64 devuelto = SolesDeDolares(vueltoDolares, tipoCambio) + vueltoSoles;
+    return recibido - devuelto == total;
+}
+
 bool EsTipoConEfectivo(int iTipoVenta)
 {
     return iTipoVenta == kTipoEfectivo || iTipoVenta == kTipoOC || iTipoVenta == kTipoLIQPAD;
@@ -197,35 +248,41 @@ void EstablecerSoles(VentaFull& v, const QString& texto)
     CalculaEfectivo(v);
 }
 
+TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ)
+{
+    TotalesLineas t;
+    for (int f = 0; f < gfax.Filas(); ++f) {
+        QString q = TextoCelda(gfax.Celda(f, kColCantidad), QStringLiteral("1.00"), kCero);
+        QString p = TextoCelda(gfax.Celda(f, kColPrecio), kCero, kCero);
+        QString k = TextoCelda(gfax.Celda(f, kColPorcentaje), kCero, kCero);
+        for (QString* texto : {&q, &p, &k})
+            texto->remove(QLatin1Char(','));
+        const std::optional<double> cantidad = formato::CDoble(q);
+        const std::optional<double> precio = formato::CDoble(p);
+        if (!cantidad || !precio)
+            continue; // not a line that counts
+        const double porcentaje = NumeroCelda(k);
+        const bool bSirve = gfax.Texto(f, kColServicio).trimmed() == QLatin1String("SI");
+        const double s = nPorcServ * (bSirve ? 1 : 0) / 100;
+        const double a = *precio * *cantidad * porcentaje / 100;
+        const bool bRecargo = gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+");
+        const double monto = bRecargo ? *cantidad * *precio + a : *cantidad * *precio - a;
+        const double igv = nIGV * monto / (nIGV + s + 1);
+        gfax.Escribir(f, kColSubtotal, Monto(monto));
+        gfax.Escribir(f, kColMontoServicio, Monto(s * monto / (nIGV + s + 1)));
+        gfax.Escribir(f, kColIgv, Monto(igv));
+        t.nTotal += monto;
+        t.nIgv += igv;
+    }
+    return t;
+}
+
 void CalculaTotales(VentaFull& v)
 {
     const EstadoPrograma& e = Estado();
     if (v.iTipoVenta != kTipoLIQPAD) {
-        const double igv = e.pnIGV;
         const bool bConServicio = v.iTipoVenta >= kTipoEfectivo && v.iTipoVenta <= kTipoNC;
-        const double porcServ = NumeroCelda(e.psPorcServ);
-        double total = 0;
-        for (int f = 0; f < v.gfax.Filas(); ++f) {
-            QString q = TextoCelda(v.gfax.Celda(f, kColCantidad), QStringLiteral("1.00"), kCero);
-            QString p = TextoCelda(v.gfax.Celda(f, kColPrecio), kCero, kCero);
-            QString k = TextoCelda(v.gfax.Celda(f, kColPorcentaje), kCero, kCero);
-            for (QString* t : {&q, &p, &k})
-                t->remove(QLatin1Char(','));
-            const std::optional<double> cantidad = formato::CDoble(q);
-            const std::optional<double> precio = formato::CDoble(p);
-            if (!cantidad || !precio)
-                continue; // not a line that counts
-            const double porcentaje = NumeroCelda(k);
-            const bool bSirve = v.gfax.Texto(f, kColServicio).trimmed() == QLatin1String("SI");
-            const double s = bConServicio ? porcServ * (bSirve ? 1 : 0) / 100 : 0;
-            const double a = *precio * *cantidad * porcentaje / 100;
-            const bool bRecargo = v.gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+");
-            const double t = bRecargo ? *cantidad * *precio + a : *cantidad * *precio - a;
-            v.gfax.Escribir(f, kColSubtotal, Monto(t));
-            v.gfax.Escribir(f, kColMontoServicio, Monto(s * t / (igv + s + 1)));
-            v.gfax.Escribir(f, kColIgv, Monto(igv * t / (igv + s + 1)));
-            total += t;
-        }
+        const double total = TotalizarLineas(v.gfax, e.pnIGV, bConServicio ? NumeroCelda(e.psPorcServ) : 0).nTotal;
         EstablecerSoles(v, Monto(std::abs(total)));
         if (e.pnTipoCambio != 0)
             v.txtDolares = Monto(std::abs(total / e.pnTipoCambio));
@@ -237,21 +294,22 @@ void CalculaVuelto(VentaFull& v)
 {
     const double R = Estado().pnTipoCambio;
     RellenarVacias(v);
-    const auto T = [&] { return MontoCaja(v.txtSoles); };
-    const auto ED = [&] { return MontoCaja(v.txtEfectivoDolares); };
-    const auto VD = [&] { return MontoCaja(v.txtVueltoDolares); };
-    const auto VS = [&] { return MontoCaja(v.txtVueltoSoles); };
+    const qint64 T = CentimosCaja(v.txtSoles);
+    const qint64 ED = CentimosCaja(v.txtEfectivoDolares);
     // The change in dollars never reaches the dollars handed over.
-    if (VD() >= ED())
+    if (CentimosCaja(v.txtVueltoDolares) >= ED)
         v.txtVueltoDolares = kCero;
+    const qint64 netoDolares = SolesDeDolares(ED, R) - SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R);
     // The net dollars already pay the total.
-    if (T() <= (ED() - VD()) * R)
+    if (T <= netoDolares)
         v.txtEfectivoSoles = kCero;
     if (EsTipoConEfectivo(v.iTipoVenta) && v.tagEfectivoSoles.trimmed().isEmpty()) {
-        const double efectivo = T() - R * ED() + R * VD() + VS();
-        v.txtEfectivoSoles = Monto(efectivo);
+        // What the dollars leave to pay, the change already given back included:
+        // with nothing changed this is the cash the box holds.
+        const qint64 efectivo = T - netoDolares + CentimosCaja(v.txtVueltoSoles);
+        v.txtEfectivoSoles = MontoDeCentimos(efectivo);
         if (efectivo < 0) {
-            v.txtVueltoSoles = Monto(std::abs(efectivo));
+            v.txtVueltoSoles = MontoDeCentimos(-efectivo);
             v.txtEfectivoSoles = kCero;
         }
     }
@@ -264,8 +322,8 @@ void CalculaEfectivo(VentaFull& v)
     RellenarVacias(v);
     if (!EsTipoConEfectivo(v.iTipoVenta))
         return;
-    v.txtEfectivoSoles =
-        Monto(MontoCaja(v.txtSoles) - R * MontoCaja(v.txtEfectivoDolares) + R * MontoCaja(v.txtVueltoDolares));
+    v.txtEfectivoSoles = MontoDeCentimos(CentimosCaja(v.txtSoles) - SolesDeDolares(CentimosCaja(v.txtEfectivoDolares), R)
+                                         + SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R));
     v.txtVueltoSoles = kCero;
 }
 
@@ -275,8 +333,9 @@ void CalculaVueltoSoles(VentaFull& v)
     RellenarVacias(v);
     if (!EsTipoConEfectivo(v.iTipoVenta))
         return;
-    v.txtVueltoSoles = Monto(R * MontoCaja(v.txtEfectivoDolares) + MontoCaja(v.txtEfectivoSoles) -
-                             R * MontoCaja(v.txtVueltoDolares) - MontoCaja(v.txtSoles));
+    v.txtVueltoSoles = MontoDeCentimos(SolesDeDolares(CentimosCaja(v.txtEfectivoDolares), R)
+                                       + CentimosCaja(v.txtEfectivoSoles)
+                                       - SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R) - CentimosCaja(v.txtSoles));
 }
 
 // ---------------------------------------------------------------- checks

@@ -13,6 +13,7 @@
 // Amounts are written with two decimals and a point ("0.00").
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 #include <optional>
 #include <vector>
@@ -216,7 +217,66 @@ bool CajaLegible(const QString& texto);
 // check accepted.
 double NumeroCelda(const QString& texto);
 
+// ---------------------------------------------------------------- money in cents
+//
+// The cash and change of the screen are worked out in whole cents: an amount box
+// is read as the amount it shows with two decimals, and dollars are turned into
+// soles once, rounded to the cent as a box rounds (formato::Centimos). The boxes,
+// the recording's money check and the ticket use these same conversions, so what
+// the screen shows adds up exactly and a recalculation with nothing changed
+// changes nothing.
+
+// The amount a box holds, in cents (0 when it is empty or holds no amount).
+qint64 CentimosCaja(const QString& texto);
+// Cents written as an amount box writes them ("0.00", "-3.13").
+QString MontoDeCentimos(qint64 centimos);
+// Cents as a number (for the rows and the ticket).
+double Soles(qint64 centimos);
+// Dollars (in cents) in soles at `tipoCambio`, rounded to the cent.
+qint64 SolesDeDolares(qint64 centimosDolares, double tipoCambio);
+
+// The money of the operation on the screen, read once from its boxes, in cents.
+// The recording, its money check and the ticket work on this.
+struct DineroVenta {
+    qint64 total = 0;            // txtSoles
+    qint64 totalDolares = 0;     // txtDolares
+    qint64 efectivoSoles = 0;    // txtEfectivoSoles
+    qint64 efectivoDolares = 0;  // txtEfectivoDolares
+    qint64 vueltoSoles = 0;      // txtVueltoSoles
+    qint64 vueltoDolares = 0;    // txtVueltoDolares
+    qint64 pagoAdelantado = 0;   // txtPagoAdelantado
+    qint64 padeDolares = 0;      // txtPADEDolares
+    qint64 totalPA = 0;          // txtTotalPA
+    // The figures a LIQPAD left for the sales document that completes it.
+    qint64 liqEfectivoSoles = 0;
+    qint64 liqEfectivoDolares = 0;
+    qint64 liqPade = 0;
+    qint64 liqVueltoSoles = 0;
+    qint64 liqVueltoDolares = 0;
+    // The card payments of an accepted split, added up.
+    qint64 tarjetas = 0;
+};
+DineroVenta LeerDinero(const VentaFull& venta);
+
+// The money check of a cash sale or an O/C: the cash received (the dollars in
+// soles plus the soles) less the change given (likewise) is the total, to the cent.
+bool CuentaCuadra(qint64 total, qint64 efectivoSoles, qint64 efectivoDolares, qint64 vueltoSoles,
+                  qint64 vueltoDolares, double tipoCambio);
+
 // ---------------------------------------------------------------- totals
+
+// The arithmetic of the product grids (this screen's and the advance-sale
+// window's): for every row, its amount after the surcharge ("+") or discount
+// (any other sign) of its percentage (cell 10), and the service and IGV that
+// amount contains (cells 14, 15; the service only on rows marked "SI", at
+// `nPorcServ` percent, 0 for none). A quantity never written counts 1, an empty
+// one 0; a row whose quantity or price is not a number is left out and keeps its
+// cells. Returns the sum of the unrounded amounts and of the unrounded IGV parts.
+struct TotalesLineas {
+    double nTotal = 0;
+    double nIgv = 0;
+};
+TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ);
 
 // Line amounts and totals: for every row, its subtotal after the surcharge or
 // discount (cell 10) and the service and IGV contained in it (cells 14, 15); the

@@ -34,12 +34,6 @@ double SumaPagos(const SplitVoucher& s)
     return suma;
 }
 
-// Compared in cents, as the boxes show the amounts.
-double Centimos(double monto)
-{
-    return formato::RedondearPorFormato(monto, 2);
-}
-
 } // namespace
 
 std::optional<std::vector<TipoTarjeta>> LeerTiposTarjeta()
@@ -57,7 +51,11 @@ std::optional<std::vector<TipoTarjeta>> LeerTiposTarjeta()
 void CargarMontosVoucher(SplitVoucher& s, const VentaFull& v)
 {
     if (v.iTipoVenta == kTipoPADV) {
-        s.txtSoles = v.txtPagoAdelantado;
+        // The advance payment to split, in soles: one in dollars at the day's rate,
+        // as the recording stores it.
+        const qint64 dolares = CentimosCaja(v.txtPADEDolares);
+        s.txtSoles = dolares > 0 ? MontoDeCentimos(SolesDeDolares(dolares, Estado().pnTipoCambio))
+                                 : MontoDeCentimos(CentimosCaja(v.txtPagoAdelantado));
         s.txtDolares = QStringLiteral("0.00");
         s.txtEfectivoSoles = QStringLiteral("0.00");
     } else {
@@ -154,7 +152,8 @@ bool AceptarVoucher(const SplitVoucher& s)
         Mensaje(kMensajeFaltaTarjeta);
         return false;
     }
-    if (Centimos(SumaPagos(s) + efectivo) < Centimos(MontoCaja(s.txtSoles))) {
+    // Compared in cents, as the boxes show the amounts.
+    if (formato::Centimos(SumaPagos(s) + efectivo) < CentimosCaja(s.txtSoles)) {
         Mensaje(kMensajePagoIncompleto);
         return false;
     }
@@ -167,6 +166,9 @@ void EntregarVoucher(const SplitVoucher& s, VentaFull& v)
     v.txtliqefectivosoles = s.txtEfectivoSoles;
     v.txtVueltoSoles = s.txtVueltoSoles;
     v.txtliqvueltosoles = s.txtVueltoSoles;
+    // The split is in soles: no dollars of an earlier liquidation stay behind.
+    v.txtliqefectivodolares = QStringLiteral("0.00");
+    v.ttxliqvueltodolares = QStringLiteral("0.00");
     v.piEmitevoucher = 1;
     v.prsPagoTarjeta = s.pagos;
     Estado().pbPagoConfirmado = true;

@@ -41,9 +41,9 @@ struct SplitVoucher {
 // message has been shown).
 std::optional<std::vector<TipoTarjeta>> LeerTiposTarjeta();
 
-// The amounts of a new opening: for a PADV the advance payment in soles (the
-// dollars and the cash "0.00"), otherwise the screen's totals with the whole
-// amount in cash to begin with.
+// The amounts of a new opening: for a PADV its advance payment in soles (one in
+// dollars at the day's rate; the dollars and the cash "0.00"), otherwise the
+// screen's totals with the whole amount in cash to begin with.
 void CargarMontosVoucher(SplitVoucher& split, const VentaFull& venta);
 
 // Adds card type `indice` with what is still to pay; refused while a card has no
@@ -71,7 +71,8 @@ void CalculaVueltoVoucher(SplitVoucher& split);
 bool AceptarVoucher(const SplitVoucher& split);
 
 // The accepted split handed to the screen: its cash and change boxes and the
-// liquidation copies, piEmitevoucher 1 and the card payments.
+// liquidation copies (no cash in dollars), piEmitevoucher 1 and the card
+// payments.
 void EntregarVoucher(const SplitVoucher& split, VentaFull& venta);
 
 } // namespace teskpos

@@ -12,6 +12,7 @@
 
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
+#include "core/config_en_memoria.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -43,8 +44,14 @@ const QString kSqlSembrarContador =
 const QString kSqlSembrarFactura =
     QStringLiteral("INSERT OR IGNORE INTO Config_Documento (cTipoDoc,cOperCode,nDocCodigo,cSerieDoc,cUserDesc,dUltAct,observacion)"
                    " VALUES ('01',0, 0, 'F01', '', ?,'Primer Registro') ");
-const QString kSqlMaximoDocumento =
-    QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo IN ('01','02')");
+// The highest factura or boleta number: the end of each kind's range of the index
+// on (cDocTipo, cDocCodigo) (an IN over both kinds would read the whole range of
+// each).
+const QString kMaximoDocumento = QStringLiteral(
+    "SELECT MAX(maximo) FROM"
+    " (SELECT MAX(cDocCodigo) AS maximo FROM Operacion INDEXED BY ixOperacion_DocTipoCodigo WHERE cDocTipo = '01'"
+    " UNION ALL SELECT MAX(cDocCodigo) FROM Operacion INDEXED BY ixOperacion_DocTipoCodigo WHERE cDocTipo = '02')");
+const QString kSqlMaximoDocumento = QStringLiteral("SELECT (") + kMaximoDocumento + QStringLiteral(") AS maximo");
 const QString kSqlGuardarNumero =
     QStringLiteral("UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?  WHERE cTipodoc=?");
 const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
@@ -52,13 +59,15 @@ const QString kSqlGuardarOperacion =
     QStringLiteral("UPDATE Config_Documento  SET cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
 // What a sale reads before it writes, in one statement: the shared counter's row
 // (none: no cTipoDoc), the highest factura or boleta number and the largest
-// operation code. When it cannot run, the reads are made one by one as the
-// numbering describes them (their failures have their own outcomes).
+// operation code. Each "?" takes the counter's kind (a placeholder is bound once:
+// Qt's driver counts them). When it cannot run, the reads are made one by one as
+// the numbering describes them (their failures have their own messages and
+// outcomes).
 const QString kSqlLecturasVenta = QStringLiteral(
-    "SELECT (SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = ?1) AS cTipoDoc,"
-    " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?1) AS cSerieDoc,"
-    " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = ?1) AS nDocCodigo,"
-    " (SELECT MAX(cDocCodigo) FROM Operacion WHERE cDocTipo IN ('01','02')) AS maximoDocumento,"
+    "SELECT (SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cTipoDoc,"
+    " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cSerieDoc,"
+    " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = ?) AS nDocCodigo,"
+    " (") + kMaximoDocumento + QStringLiteral(") AS maximoDocumento,"
     " (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion");
 // A boleta stores its number and its operation code and cashier on the same row.
 const QString kSqlGuardarBoleta = QStringLiteral(
@@ -199,15 +208,13 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     clsRecordset rs;
     std::optional<qint64> maximoLocalLeido;
     std::optional<qint64> maximoOperacionLeido;
-    if (QSqlQuery lectura(cnn.Bd()); lectura.prepare(kSqlLecturasVenta)) {
-        lectura.addBindValue(kTipoContador);
-        if (lectura.exec() && lectura.next()) {
-            maximoLocalLeido = Entero(lectura.value(3));
-            maximoOperacionLeido = Entero(lectura.value(4));
-            if (!lectura.value(0).isNull()) {
-                g.sSerie = NuloACadena(lectura.value(1));
-                g.nNumero = Entero(lectura.value(2)) + 1;
-            }
+    if (db.EjecutarConsulta(cnn, kSqlLecturasVenta, {kTipoContador, kTipoContador, kTipoContador}, rs, false)
+        && !rs.Vacio()) {
+        maximoLocalLeido = Entero(rs.Campo(QStringLiteral("maximoDocumento")));
+        maximoOperacionLeido = Entero(rs.Campo(QStringLiteral("maximoOperacion")));
+        if (!rs.Campo(QStringLiteral("cTipoDoc")).isNull()) {
+            g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
+            g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
         }
     }
     if (maximoLocalLeido && !g.sSerie.isNull()) {
@@ -343,14 +350,14 @@ qint64 PuntosAcumulados(const VentaRapida& v, const QString& sTarjeta)
     return Entero(ObtenerPuntosTarjeta(sTarjeta, sitio));
 }
 
-// The ticket of a stored sale: header lines reloaded, the card holder's points, the
-// print correlative of printer 1 the recording took.
-QString ArmarTicket(const VentaRapida& v, const ResultadoVentaRapida& r, const QString& sTarjeta,
-                    const QString& sRuc, const QString& sCorrelativo)
+// What the ticket of a stored sale prints: the header lines (as they stand; kept
+// in memory while they do not change), the card holder's points, the print
+// correlative of printer 1 the recording took.
+DatosTicketRapido DatosTicket(const VentaRapida& v, const ResultadoVentaRapida& r, const QString& sTarjeta,
+                              const QString& sRuc, const QString& sCorrelativo)
 {
     DatosTicketRapido d;
-    CargarCabeceraImpresion();
-    d.cabecera = LineasCabecera();
+    d.cabecera = CabeceraEnMemoria();
     d.sTarjeta = sTarjeta;
     d.sNombreTitular = v.sNombreTitular;
     d.sNombreCliente = v.sNombreCliente;
@@ -382,7 +389,7 @@ QString ArmarTicket(const VentaRapida& v, const ResultadoVentaRapida& r, const Q
     d.idioma = QLocale();
     d.sCorrelativo = sCorrelativo;
     d.sPie = PieTicket();
-    return TextoTicketRapido(d);
+    return d;
 }
 
 } // namespace
@@ -473,28 +480,30 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
         AnunciarConflicto(*g.conflicto);
 
     // A raw ticket goes to the print queue when the program runs one: the drawer
-    // and the ticket then reach the printer while the cashier keys the next sale.
+    // and the ticket then reach the printer while the cashier keys the next sale,
+    // and the ticket's text is written there.
     const bool bEnCola = ImpresionDiferida() && e.pnFlagCortaPapel == 1;
-    if (LeerConfig(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper()
+    if (LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper()
         == QStringLiteral("S")) {
-        const QString modelo = LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
+        const QString modelo = LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
         if (bEnCola)
             AbrirGavetaEnCola(modelo, 1);
         else
             AbrirGaveta(modelo, 1);
     }
 
-    r.sTicket = ArmarTicket(venta, r, sTarjeta, sRuc, sCorrelativo);
+    DatosTicketRapido ticket = DatosTicket(venta, r, sTarjeta, sRuc, sCorrelativo);
     if (bEnCola) {
         r.impresion = EstadoImpresion::EnCola;
-        ImprimirTextoEnCola(r.sTicket, 1, QString::number(r.nOperCode),
-                            [sSerie = r.sSerie, nNumero = r.nNumero, nOperCode = r.nOperCode](bool impreso) {
-                                if (!impreso)
-                                    Dialogos().Mensaje(MensajeTicketNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
-                                TicketAtendido(kOrigenVenta, nOperCode);
-                            });
+        ImprimirEnCola([ticket = std::move(ticket)] { return TextoTicketRapido(ticket); }, 1, QString::number(r.nOperCode),
+                       [sSerie = r.sSerie, nNumero = r.nNumero, nOperCode = r.nOperCode](bool impreso) {
+                           if (!impreso)
+                               Dialogos().Mensaje(MensajeTicketNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
+                           TicketAtendido(kOrigenVenta, nOperCode);
+                       });
         return r;
     }
+    r.sTicket = TextoTicketRapido(ticket);
     r.impresion = ImprimirTicketRapido(r.sTicket, QString::number(r.nOperCode));
     if (r.impresion == EstadoImpresion::Fallido)
         Dialogos().Mensaje(MensajeTicketNoImpreso(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);

@@ -26,7 +26,10 @@
 // been shown) and the sale stays on the screen; nothing was printed and the drawer
 // stayed shut. After the commit: the numbering message (when the check corrected
 // the number), the drawer (GAVETA "S"), then the ticket with the stored number on
-// printer 1. A ticket that fails to print leaves the sale recorded and says so; it
+// printer 1. The settings read after the commit (the drawer, the printer's port,
+// the header lines) are kept in memory while they do not change
+// (config_en_memoria.h); with the print queue running, the ticket's text is
+// written by the queue's worker. A ticket that fails to print leaves the sale recorded and says so; it
 // can be reprinted. A stop before the ticket printed is announced at the next start.
 //
 // The back office is not asked anything while the recording waits: its clock is
@@ -96,7 +99,8 @@ struct ResultadoVentaRapida {
     bool bNumeroCorregido = false; // the number check changed the counter's number
     qint64 nOperCode = 0;
     QString sFecha;                // dOperFech of the rows
-    QString sTicket;               // the ticket text ("" when the sale was not stored)
+    QString sTicket;               // the ticket text ("" when the sale was not stored, and when
+                                   // the print queue writes it: impresion EnCola)
     EstadoImpresion impresion = EstadoImpresion::SinImprimir;
 };
 

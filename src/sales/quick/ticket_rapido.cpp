@@ -16,21 +16,29 @@ const QString kMontoCorto = QStringLiteral("###,##0.00");
 const QString kRaya = QString(39, QLatin1Char('-'));
 const QString kRenglon = QString(28, QLatin1Char('_'));
 constexpr int kAnchoCentrado = 40;
+// The columns of the receipt printer: no line is wider.
+constexpr int kAncho = 39;
 
 bool LlevaServicio(const LineaVenta& linea)
 {
     return linea.sServicio.trimmed() == QStringLiteral("SI");
 }
 
-// Label in 23 columns, amount right-aligned in 15 (never cut).
+// Label in 23 columns, amount right-aligned in 15 (never cut: a wider amount takes
+// its room from the label's padding).
 QString LineaTotal(const QString& etiqueta, double monto, const QString& patron = kMonto)
 {
-    return RellenarDerecha(etiqueta, 23) + CampoMonto(monto, patron, 15);
+    return EtiquetaYCifras(etiqueta, 23, CampoMonto(monto, patron, 15), kAncho, kFin);
 }
 
+// A centred line; one of 40 characters or more is broken at blanks into centred
+// lines that fit.
 QString Centrada(const QString& texto)
 {
-    return Centrar(texto, kAnchoCentrado) + kFin;
+    QString s;
+    for (const QString& pieza : Partir(texto, kAncho))
+        s += Centrar(pieza, kAnchoCentrado) + kFin;
+    return s;
 }
 
 QString EtiquetaServicio(const QString& sPorcServ)
@@ -130,9 +138,13 @@ QString TextoTicketRapido(const DatosTicketRapido& d)
     s += kFin + QStringLiteral("Producto           Cant. Precio SubTot.") + kFin + kRaya + kFin;
     for (const LineaVenta& linea : d.lineas) {
         const double subtotal = static_cast<double>(linea.nCantidad) * linea.nPrecioUnit;
-        s += RellenarDerecha(linea.sDescripcion, 18) + QStringLiteral(" ")
-             + CampoMonto(QString::number(linea.nCantidad), 4) + QStringLiteral(" ")
-             + CampoMonto(linea.nPrecioUnit, kMonto, 6) + QStringLiteral(" ") + CampoMonto(subtotal, kMonto, 7) + kFin;
+        // Figures wider than their columns take their room from the description.
+        s += TextoYCifras(linea.sDescripcion, 18,
+                          QStringLiteral(" ") + CampoMonto(QString::number(linea.nCantidad), 4) + QStringLiteral(" ")
+                              + CampoMonto(linea.nPrecioUnit, kMonto, 6) + QStringLiteral(" ")
+                              + CampoMonto(subtotal, kMonto, 7),
+                          kAncho, 8, kFin)
+             + kFin;
     }
     s += kRaya;
 
@@ -183,7 +195,9 @@ QString TextoTicketRapido(const DatosTicketRapido& d)
          + d.sTurno + QStringLiteral(" v") + d.sVersion;
     s += kFin + QStringLiteral("         Correlativo: ") + d.sCorrelativo;
     s += kFin + kFin + QStringLiteral("   ") + d.sPie;
-    return s;
+    // Whatever else is too wide for the printer (a long name, the foot's first
+    // line with its indent and trailing blank) is made to fit.
+    return AjustarLineas(s, kAncho, kFin);
 }
 
 EstadoImpresion ImprimirTicketRapido(const QString& texto, const QString& nombreTrabajo)

@@ -19,10 +19,13 @@
 //   for a card holder the points earned and accumulated;
 //   the date (local clock), the cashier line, the print correlative and the foot.
 //
-// Amounts and quantities are never cut: a value wider than its column is printed
-// whole and pushes the rest of its line to the right (the columns stay where they
-// are for every value that fits). Descriptions are cut to 18 characters, header
-// lines longer than 40 lose their first characters, as the layout always did.
+// No line is wider than the printer's 39 columns and no amount or quantity loses
+// a digit: figures wider than their columns take their room from the description
+// or the label (cut further, or put on a line of their own above the figures); a
+// header line of 40 characters or more is broken at blanks into centred lines;
+// any other line too wide (a long name, the foot's first line with its indent)
+// loses the blanks past the width, then its indent, and is broken at blanks.
+// Descriptions are cut to 18 characters, as the layout always did.
 #include <QDateTime>
 #include <QLocale>
 #include <QString>

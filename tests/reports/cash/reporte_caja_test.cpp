@@ -2,6 +2,7 @@
 // retry path, the typed date, the figures of a scope, the layout pieces, and the
 // reports when the back office cannot be reached.
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
@@ -419,18 +420,40 @@ TEST_F(SinServidor, ElReporteXNoSeReintenta)
     EXPECT_FALSE(principal.bCerrar);
 }
 
-TEST_F(SinServidor, ElReportePorFechaNoPreguntaLaFecha)
+// "Z Fecha" checks the back office before it asks for the date; "Z1 Fecha" asks
+// first and then finds the back office down. Either way nothing is printed or
+// written.
+TEST_F(SinServidor, ElReportePorFechaSinServidor)
 {
     RegistrarReportesCaja();
-    // The Z and the Z1 report for a date alike.
-    for (const auto& reporte : {Ventanas().ReporteZFecha, Ventanas().ReporteZ1Fecha}) {
+    using Tipo = prueba::DialogoRegistrado::Tipo;
+    const struct {
+        const char* nombre;
+        std::function<bool(IVentanaPrincipal&, QWidget*)> reporte;
+        std::vector<Tipo> dialogos;
+    } casos[] = {{"Z Fecha", Ventanas().ReporteZFecha, {Tipo::Mensaje}},
+                 {"Z1 Fecha", Ventanas().ReporteZ1Fecha, {Tipo::Entrada, Tipo::Mensaje}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
         prueba::Dialogos().Limpiar();
-        ASSERT_TRUE(reporte);
-        EXPECT_FALSE(reporte(principal, nullptr));
-        ASSERT_EQ(prueba::Dialogos().Registro().size(), 1);
-        EXPECT_EQ(prueba::Dialogos().Registro()[0].tipo, prueba::DialogoRegistrado::Tipo::Mensaje);
+        prueba::Dialogos().ResponderEntrada(QStringLiteral("05/07/2024"));
+        ASSERT_TRUE(c.reporte);
+        EXPECT_FALSE(c.reporte(principal, nullptr));
+        const auto& registro = prueba::Dialogos().Registro();
+        ASSERT_EQ(registro.size(), c.dialogos.size());
+        for (size_t i = 0; i < registro.size(); ++i)
+            EXPECT_EQ(registro[i].tipo, c.dialogos[i]);
+        if (c.dialogos.size() == 2)
+            EXPECT_EQ(registro[0].texto, QStringLiteral("Ingrese una fecha"));
+        EXPECT_TRUE(registro.back().texto.startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
+        EXPECT_TRUE(salida.Trabajos(QStringLiteral("cola")).isEmpty());
         EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("18"));
     }
+    // A date that is none: only the format message, the back office not asked.
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderEntrada(QStringLiteral("2024-07-05"));
+    EXPECT_FALSE(Ventanas().ReporteZ1Fecha(principal, nullptr));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("La fecha debe tener el formato dd/mm/yyyy")});
 }
 
 } // namespace

@@ -346,7 +346,8 @@ TEST_F(ReportesX1Z1, Z1DelDiaAbiertoEsElDelCierre)
     EXPECT_EQ(cuerpo(porFecha), cuerpo(z1));
     EXPECT_TRUE(porFecha.startsWith(LeerGolden(QStringLiteral("reporte_z1.txt")).section(QLatin1Char('\n'), 0, 3)));
     EXPECT_TRUE(porFecha.contains(QStringLiteral("\n\n8/7/2024 18:30 (lun) NS:NS-0001\n")));
-    EXPECT_TRUE(porFecha.endsWith(QStringLiteral("\n\ncajero 18:30 \n1\nTotal acumulado: *118.00\nCAJA: 001   TURNO: 02\nVersión ")
+    // Its total is the amount of the day's live N/C (8: 4 x 5.00), not of its sales.
+    EXPECT_TRUE(porFecha.endsWith(QStringLiteral("\n\ncajero 18:30 \n1\nTotal acumulado: *20.00\nCAJA: 001   TURNO: 02\nVersión ")
                                   + VersionPrograma() + QStringLiteral("\n")))
         << porFecha.toStdString();
 
@@ -356,7 +357,7 @@ TEST_F(ReportesX1Z1, Z1DelDiaAbiertoEsElDelCierre)
     ASSERT_TRUE(ReportesEspeciales1Fecha(principal, QStringLiteral("Z")));
     const QString despues = Impreso(QStringLiteral("colaf"));
     EXPECT_EQ(cuerpo(despues), cuerpo(z1));
-    EXPECT_TRUE(despues.contains(QStringLiteral("\nCódigo Rep. Z1: 000008\nTotal acumulado: *118.00\n")));
+    EXPECT_TRUE(despues.contains(QStringLiteral("\nCódigo Rep. Z1: 000008\nTotal acumulado: *20.00\n")));
 }
 
 TEST_F(ReportesX1Z1, FechaCanceladaOInvalida)

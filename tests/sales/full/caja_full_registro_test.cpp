@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
 #include "core/puntos.h"
+#include "reports/cash/alcance_reporte.h"
+#include "reports/cash/reporte_x1z1.h"
+#include "reports/cash/reporte_xz.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/full/registro_full.h"
 #include "support/carpeta_prueba.h"
@@ -92,6 +96,14 @@ protected:
             QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
         }
         QApplication::processEvents();
+    }
+    void Celda(int fila, int columna, const QString& texto)
+    {
+        QTableView* grilla = w->findChild<QTableView*>(QStringLiteral("TDBGrid1"));
+        grilla->setFocus();
+        grilla->setCurrentIndex(grilla->model()->index(fila, columna));
+        Escribir(texto);
+        Tecla(Qt::Key_Return);
     }
     void Tipo(int entrada)
     {
@@ -176,6 +188,86 @@ TEST_F(CajaFullRegistro, LiquidacionYElDocumentoQueLaCompleta)
         << ticket.toStdString();
     EXPECT_FALSE(w->Venta().bLiquidaNC);
     EXPECT_EQ(w->EntradasTipoVenta().size(), 9);
+}
+
+// A factura paid with 10 dollars at 3.75, the dollar box reached by Tab from the
+// cash box: the soles proposed are what the dollars leave (12.50 of 50.00), and
+// that is what is recorded and printed (not 50.00 in soles and 37.50 of change).
+TEST_F(CajaFullRegistro, DolaresAlcanzadosConTabGrabanLoQueFalta)
+{
+    Estado().pnTipoCambio = 3.75;
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001")); // ENT ADULTO 25.00
+    Tecla(Qt::Key_Return);
+    Celda(0, kColCantidad, QStringLiteral("2"));
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    Escribir(QStringLiteral("20512345678"));
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Caja("txtEfectivoDolares"));
+    Caja("txtEfectivoDolares")->selectAll();
+    Escribir(QStringLiteral("10"));
+    Tecla(Qt::Key_Tab);
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT nMontoSoles || '/' || nMontoDolares || '/' || nProdPrecUnit || '/' || "
+                                   "cOperTipo || '/' || cDocTipo FROM Operacion WHERE cProdCode = 0")),
+              QStringLiteral("12.5/10.0/0.0/1/01"));
+    ASSERT_EQ(salida.Trabajos(QStringLiteral("spool1")).size(), 1);
+    const QByteArray ticket = salida.Leer(QStringLiteral("spool1/") + salida.Trabajos(QStringLiteral("spool1"))[0]);
+    EXPECT_TRUE(ticket.contains(" EFECTIVO(S/)                    12.50\r\n EFECTIVO(U$)                    10.00\r\n"))
+        << ticket.toStdString();
+    EXPECT_FALSE(ticket.contains("VUELTO")) << ticket.toStdString();
+}
+
+// A LIQPAD paid in dollars and soles at 3.742, then the boleta that completes it:
+// the cash the LIQPAD took is counted once in the drawer of the X report (through
+// the boleta, which records the LIQPAD's money and not its own total) and once in
+// that of the X-1 report (through the LIQPAD).
+TEST_F(CajaFullRegistro, LaCajaCuentaUnaVezElEfectivoDeUnaLiquidacion)
+{
+    Estado().pnTipoCambio = 3.742;
+    Tipo(6);
+    Caja("txtTXL_0")->setFocus();
+    Escribir(QStringLiteral("101"));
+    Tecla(Qt::Key_Tab);
+    QTest::mouseClick(Boton("CmdAdd_0"), Qt::LeftButton);
+    ASSERT_EQ(Caja("txtSoles")->text(), QStringLiteral("10.00"));
+    // $2.00 (7.48 in soles) and the rest in soles.
+    Caja("txtEfectivoDolares")->setFocus();
+    Caja("txtEfectivoDolares")->selectAll();
+    Escribir(QStringLiteral("2"));
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(Caja("txtEfectivoSoles")->text(), QStringLiteral("2.52"));
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    ASSERT_TRUE(w->Venta().bLiquidaNC);
+    const QString total = Caja("txtSoles")->text();
+    ASSERT_NE(total, QStringLiteral("0.00"));
+    Tecla(Qt::Key_Return, Qt::ControlModifier); // the boleta
+    ASSERT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    ASSERT_FALSE(w->Venta().bLiquidaNC);
+
+    // The boleta: its lines (type 3) are its sale; its money is the LIQPAD's.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT nMontoSoles || '/' || nMontoDolares || '/' || nProdPrecUnit || '/' || "
+                                   "cOperTipo FROM Operacion WHERE cDocTipo = '02' AND cProdCode = 0")),
+              QStringLiteral("2.52/2.0/0.0/3"));
+    const FigurasReporteXZ x = LeerFigurasReporteXZ(AlcancePeriodoAbierto(), false, false);
+    EXPECT_DOUBLE_EQ(x.nMontoVentas, total.toDouble());
+    EXPECT_DOUBLE_EQ(x.nCajaSoles, 2.52);
+    EXPECT_DOUBLE_EQ(x.nCajaDolares, 2.0);
+    const FigurasReporteX1Z1 x1 =
+        LeerFigurasReporteX1Z1(AlcancePeriodoAbierto(), false, false, AperturaPeriodoAbierto(), nullptr);
+    EXPECT_DOUBLE_EQ(x1.nCajaSoles, 2.52);
+    EXPECT_DOUBLE_EQ(x1.nCajaDolares, 2.0);
+    // The boleta's ticket shows what the LIQPAD took.
+    const QStringList trabajos = salida.Trabajos(QStringLiteral("spool1"));
+    ASSERT_EQ(trabajos.size(), 1);
+    const QByteArray ticket = salida.Leer(QStringLiteral("spool1/") + trabajos[0]);
+    EXPECT_TRUE(ticket.contains(" EFECTIVO(S/)                     2.52\r\n EFECTIVO(U$)                     2.00\r\n"
+                                " PADE/PADV                      100.00\r\n"))
+        << ticket.toStdString();
 }
 
 TEST_F(CajaFullRegistro, UnPagoAdelantadoSinMontoVuelveAlMonto)

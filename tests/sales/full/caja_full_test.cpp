@@ -296,7 +296,145 @@ TEST_F(CajaFull, OtroTipoProponeElEfectivoDeNuevo)
     EXPECT_EQ(Texto("txtVueltoSoles"), QStringLiteral("0.00"));
 }
 
+// A blank typed into a box that takes blanks (the cash, the RUC, the card) stays
+// in the box: the sale on the screen is not dropped for the quick screen.
+TEST_F(CajaFull, EspacioEnUnaCajaQueTomaBlancosNoBotaLaVenta)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001"));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(C(0, kColCodigo), QStringLiteral("000001"));
+    struct Caso {
+        const char* caja;
+        Qt::Key acceso;
+    };
+    for (const Caso c : {Caso{"txtEfectivoSoles", Qt::Key_E}, Caso{"txtRUC", Qt::Key_R}, Caso{"txtTarjeta", Qt::Key_T}}) {
+        SCOPED_TRACE(c.caja);
+        prueba::RespuestaModal<frmCajaRegistradora> rapida([](frmCajaRegistradora& d) { d.done(QDialog::Rejected); });
+        Tecla(c.acceso, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), Caja(c.caja));
+        Caja(c.caja)->selectAll();
+        Escribir(QStringLiteral("1"));
+        Tecla(Qt::Key_Space);
+        Escribir(QStringLiteral("2"));
+        EXPECT_FALSE(rapida.Atendida());
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(Texto(c.caja), QStringLiteral("1 2"));
+        EXPECT_EQ(C(0, kColCodigo), QStringLiteral("000001"));
+    }
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("25.00"));
+}
+
+// Only a character typed into the cash box in soles keeps it from being proposed
+// again: Escape and Tab do not. At 3.75, 10 dollars handed over for a sale of
+// 50.00 leave 12.50 to pay in soles and no change (not 50.00 in soles and 37.50
+// of change).
+TEST_F(CajaFull, TabYEscapeNoMarcanElEfectivoComoTecleado)
+{
+    Estado().pnTipoCambio = 3.75;
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001")); // 25.00
+    Tecla(Qt::Key_Return);
+    Celda(0, kColCantidad, QStringLiteral("2"));
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(Texto("txtEfectivoSoles"), QStringLiteral("50.00"));
+    Tecla(Qt::Key_Escape);
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Caja("txtEfectivoDolares"));
+    EXPECT_TRUE(w->Venta().tagEfectivoSoles.isEmpty());
+    Caja("txtEfectivoDolares")->selectAll();
+    Escribir(QStringLiteral("10"));
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(Texto("txtEfectivoDolares"), QStringLiteral("10.00"));
+    EXPECT_EQ(Texto("txtEfectivoSoles"), QStringLiteral("12.50"));
+    EXPECT_EQ(Texto("txtVueltoSoles"), QStringLiteral("0.00"));
+}
+
+// Moving the focus through the cash boxes again and again changes nothing: at
+// 3.75 a sale of 26.25 with $3.50 (13.125 in soles) shows 13.12 and no change,
+// and keeps showing it (it used to creep a cent at each move: 13.13/0.01,
+// 13.15/0.03, ...).
+TEST_F(CajaFull, ElEfectivoYElVueltoNoSeMuevenConElFoco)
+{
+    Estado().pnTipoCambio = 3.75;
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001"));
+    Tecla(Qt::Key_Return);
+    Celda(0, kColPrecio, QStringLiteral("26.25"));
+    ASSERT_EQ(Texto("txtSoles"), QStringLiteral("26.25"));
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    Tecla(Qt::Key_Tab);
+    Caja("txtEfectivoDolares")->selectAll();
+    Escribir(QStringLiteral("3.5"));
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(Texto("txtEfectivoSoles"), QStringLiteral("13.12"));
+    EXPECT_EQ(Texto("txtVueltoSoles"), QStringLiteral("0.00"));
+    for (int i = 0; i < 4; ++i) {
+        Tecla(Qt::Key_E, Qt::AltModifier);
+        Tecla(Qt::Key_Tab);
+        Tecla(Qt::Key_V, Qt::AltModifier);
+        Tecla(Qt::Key_Tab);
+        Grilla()->setFocus();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Texto("txtEfectivoSoles"), QStringLiteral("13.12"));
+    EXPECT_EQ(Texto("txtEfectivoDolares"), QStringLiteral("3.50"));
+    EXPECT_EQ(Texto("txtVueltoSoles"), QStringLiteral("0.00"));
+    EXPECT_EQ(Texto("txtVueltoDolares"), QStringLiteral("0.00"));
+}
+
+// The window fits a screen of 1024 x 768, and there every total, the customer
+// search and the commands are on the window and readable.
+TEST_F(CajaFull, LaVentanaCabeEnUnaPantallaDe1024Por768)
+{
+    EXPECT_LE(w->width(), 1024);
+    EXPECT_LE(w->height(), 768);
+    const QSize minimo = w->minimumSizeHint();
+    EXPECT_LE(minimo.width(), 1024);
+    EXPECT_LE(minimo.height(), 740); // 768 less a title bar
+    w->resize(1024, 740);
+    QApplication::processEvents();
+    const QRect ventana = w->rect();
+    const auto enLaVentana = [&](QWidget* control) {
+        return control->isVisible() && ventana.contains(QRect(control->mapTo(w.get(), QPoint(0, 0)), control->size()));
+    };
+    for (const char* nombre : {"txtSoles", "txtDolares", "txtEfectivoSoles", "txtEfectivoDolares", "txtVueltoSoles",
+                               "txtVueltoDolares"}) {
+        QLineEdit* caja = Caja(nombre);
+        EXPECT_TRUE(enLaVentana(caja)) << nombre;
+        // A total of five digits and cents is shown whole.
+        const int texto = caja->fontMetrics().horizontalAdvance(QStringLiteral("99999.99"));
+        EXPECT_GE(caja->contentsRect().width() - caja->textMargins().left() - caja->textMargins().right() - 4, texto)
+            << nombre << ": " << caja->contentsRect().width() << " for " << texto;
+    }
+    EXPECT_TRUE(enLaVentana(Boton("txtBuscaCliente")));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(enLaVentana(Boton(QStringLiteral("cmdTecla_%1").arg(i).toLatin1().constData()))) << i;
+    EXPECT_TRUE(enLaVentana(Grilla()));
+}
+
 // ---------------------------------------------------------------- the grid
+
+// Escape gives an edited cell back its value; the window and the sale stay.
+TEST_F(CajaFull, EscapeCancelaLaEdicionDeUnaCelda)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001"));
+    Tecla(Qt::Key_Return);
+    Grilla()->setFocus();
+    Grilla()->setCurrentIndex(Grilla()->model()->index(0, kColPrecio));
+    Escribir(QStringLiteral("99"));
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())); // the cell's editor
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Grilla());
+    EXPECT_EQ(C(0, kColPrecio), QStringLiteral("25.00"));
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("25.00"));
+    // The next edit is stored as usual.
+    Celda(0, kColPrecio, QStringLiteral("30"));
+    EXPECT_EQ(C(0, kColPrecio), QStringLiteral("30.00"));
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("30.00"));
+}
 
 TEST_F(CajaFull, LineasPorCatalogoCantidadYSigno)
 {

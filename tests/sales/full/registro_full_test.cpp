@@ -8,6 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "core/cola_impresion.h"
 #include "core/impresion.h"
 #include "core/tickets_pendientes.h"
 #include "sales/full/liquidacion_full.h"
@@ -214,20 +215,141 @@ TEST_F(RegistroFullTest, VentaConVoucher)
     }
 }
 
+// A cash sale or O/C paid partly in dollars records what the screen showed: at
+// rates of two and three decimals, with dollars and dollar change with cents,
+// the cash in soles and the change the boxes show are the money row's (the check
+// rounds the dollars in soles as the boxes do; 10.00 at 3.75 with $3.50 was
+// refused as "Ocurrio un error de Cálculo").
+TEST_F(RegistroFullTest, LaVentaEnDolaresGrabaLoQueMuestraLaPantalla)
+{
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        double tc;
+        int cantidad;
+        double precio;
+        QString dolares, vueltoDolares, tecleado; // tecleado: cash in soles the cashier typed ("": proposed)
+        QString efectivo, vuelto;                 // what the screen shows
+    };
+    const std::vector<Caso> casos{
+        {"el del reporte", kTipoEfectivo, 3.75, 1, 10, QStringLiteral("3.50"), {}, {}, QStringLiteral("0.00"),
+         QStringLiteral("3.13")},
+        {"dolares que no cubren", kTipoEfectivo, 3.742, 2, 43.25, QStringLiteral("20.37"), {}, {},
+         QStringLiteral("10.28"), QStringLiteral("0.00")},
+        {"tres decimales y vuelto", kTipoEfectivo, 3.742, 1, 10, QStringLiteral("3.55"), {}, {},
+         QStringLiteral("0.00"), QStringLiteral("3.28")},
+        {"tres centimos de vuelto", kTipoEfectivo, 3.75, 1, 13.13, QStringLiteral("3.51"), {}, {},
+         QStringLiteral("0.00"), QStringLiteral("0.03")},
+        {"vuelto en dolares", kTipoEfectivo, 3.742, 2, 43.25, QStringLiteral("30.00"), QStringLiteral("2.45"), {},
+         QStringLiteral("0.00"), QStringLiteral("16.59")},
+        {"soles tecleados", kTipoEfectivo, 3.75, 1, 7.99, QStringLiteral("1.01"), {}, QStringLiteral("5.00"),
+         QStringLiteral("5.00"), QStringLiteral("0.80")},
+        {"orden de compra", kTipoOC, 3.742, 2, 20, QStringLiteral("5.15"), {}, {}, QStringLiteral("20.73"),
+         QStringLiteral("0.00")},
+        {"orden de compra con vuelto", kTipoOC, 3.75, 1, 10, QStringLiteral("3.50"), {}, {}, QStringLiteral("0.00"),
+         QStringLiteral("3.13")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Estado().pnTipoCambio = c.tc;
+        VentaFull v = OperacionFull(c.tipo);
+        LineaFull(v, 13, QStringLiteral("GASEOSA"), c.cantidad, c.precio);
+        CalculaTotales(v);
+        // The cashier hands over the dollars (and the dollar change), then maybe types the soles.
+        v.txtEfectivoDolares = c.dolares;
+        v.txtVueltoDolares = c.vueltoDolares.isEmpty() ? QStringLiteral("0.00") : c.vueltoDolares;
+        CalculaVuelto(v);
+        if (!c.tecleado.isEmpty()) {
+            v.tagEfectivoSoles = QStringLiteral("1");
+            v.txtEfectivoSoles = c.tecleado;
+            CalculaVueltoSoles(v);
+            CalculaVuelto(v);
+        }
+        ASSERT_EQ(v.txtEfectivoSoles, c.efectivo);
+        ASSERT_EQ(v.txtVueltoSoles, c.vuelto);
+        prueba::Dialogos().Limpiar();
+
+        const ResultadoRegistroFull r = Registrar(v);
+
+        ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+        EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+        const bool bVuelto = c.vuelto != QStringLiteral("0.00") || !c.vueltoDolares.isEmpty();
+        if (c.tipo == kTipoEfectivo)
+            EXPECT_EQ(r.iTipoOperacion, bVuelto ? 5 : 1);
+        const auto dinero = Filas(QStringLiteral("SELECT * FROM Operacion WHERE cOperCode = %1 AND cDocTipo = '%2' "
+                                                 "AND cProdCode = 0")
+                                      .arg(r.nOperCode)
+                                      .arg(r.sTipoDoc));
+        ASSERT_EQ(dinero.size(), 1u);
+        EsperarFila(dinero[0],
+                    {{"nMontoSoles", c.efectivo.toDouble()}, {"nMontoDolares", c.dolares.toDouble()},
+                     {"nProdPrecUnit", -c.vuelto.toDouble()}, {"nVueltoDolares", c.vueltoDolares.toDouble()},
+                     {"cOperTipo", 1}},
+                    c.nombre);
+        if (c.tipo == kTipoOC)
+            EsperarFila(Filas(QStringLiteral("SELECT * FROM OperacionParalela WHERE cOperCode = %1").arg(r.nOperCode))[0],
+                        {{"nEfectivoSoles", c.efectivo.toDouble()}, {"nEfectivoDolares", c.dolares.toDouble()},
+                         {"nVueltoSoles", c.vuelto.toDouble()}},
+                        c.nombre);
+        // The ticket prints the same figures.
+        if (c.vuelto != QStringLiteral("0.00"))
+            EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" VUELTO(S/)") + QString(27 - c.vuelto.size(), u' ') + c.vuelto))
+                << r.sTicket.toStdString();
+    }
+}
+
 TEST_F(RegistroFullTest, DocumentoDeVentaTrasUnaLiquidacion)
 {
+    Estado().pnTipoCambio = 3.742;
+    // The LIQPAD 57 took 2.52 soles and 2.00 dollars and gave 0.35 back: the
+    // document that completes it records that money (not its own total, which
+    // the advance payments paid), related to the LIQPAD.
     VentaFull v = VentaSimple();
     v.bLiquidaNC = true;
     v.txtLiq = QStringLiteral("57");
+    v.txtliqefectivosoles = QStringLiteral("2.52");
+    v.txtliqefectivodolares = QStringLiteral("2.00");
+    v.txtliqvueltosoles = QStringLiteral("0.35");
     const ResultadoRegistroFull r = Registrar(v);
-    ASSERT_TRUE(r.bGrabada);
+    ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
     const auto filas = FilasOperacion(r.nOperCode);
     ASSERT_EQ(filas.size(), 2u);
     EsperarFila(filas[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 13}}, "producto");
-    EsperarFila(filas[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 0}, {"nMontoSoles", 6}}, "dinero");
+    EsperarFila(filas[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 0}, {"nMontoSoles", 2.52},
+                           {"nMontoDolares", 2}, {"nProdPrecUnit", -0.35}, {"nVueltoDolares", 0}},
+                "dinero");
     // The blank liquidation figures read "0.00" from now on.
-    EXPECT_EQ(v.txtliqefectivosoles, QStringLiteral("0.00"));
+    EXPECT_EQ(v.txtliqpade, QStringLiteral("0.00"));
     EXPECT_EQ(v.ttxliqvueltodolares, QStringLiteral("0.00"));
+
+    // A LIQPAD that took no money (the advance payments paid it all): no money row.
+    VentaFull sinDinero = VentaSimple();
+    sinDinero.bLiquidaNC = true;
+    sinDinero.txtLiq = QStringLiteral("59");
+    const ResultadoRegistroFull rs = Registrar(sinDinero);
+    ASSERT_TRUE(rs.bGrabada);
+    const auto soloProducto = FilasOperacion(rs.nOperCode);
+    ASSERT_EQ(soloProducto.size(), 1u);
+    EsperarFila(soloProducto[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 59}, {"cProdCode", 13}}, "producto");
+
+    // Cancelar answered Yes after a LIQPAD paid partly by cards issues the boleta as
+    // EFECTIVO with that split: its money (the LIQPAD's 4.50 in cash) is not its
+    // total, and it is recorded all the same.
+    VentaFull cancelada = VentaSimple();
+    cancelada.bLiquidaNC = true;
+    cancelada.txtLiq = QStringLiteral("61");
+    cancelada.piEmitevoucher = 1;
+    cancelada.prsPagoTarjeta = std::vector<PagoTarjeta>{
+        {QStringLiteral("VISA"), QStringLiteral("20.25"), QStringLiteral("Soles"), QStringLiteral("001")}};
+    cancelada.txtliqefectivosoles = QStringLiteral("4.50");
+    prueba::Dialogos().Limpiar();
+    const ResultadoRegistroFull rc = Registrar(cancelada);
+    ASSERT_TRUE(rc.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    const auto filasCancelada = FilasOperacion(rc.nOperCode);
+    ASSERT_EQ(filasCancelada.size(), 2u);
+    EsperarFila(filasCancelada[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 61}, {"nMontoSoles", 4.5}, {"cEmisor", ",001"}},
+                "dinero");
 
     // After a LIQPAD paid by cards the document goes on as a voucher sale with
     // the LIQPAD's split: its rows name the cards, no cash was taken.
@@ -328,23 +450,30 @@ TEST_F(RegistroFullTest, NotaDeCreditoSinEfectivo)
 
 TEST_F(RegistroFullTest, PagosAdelantados)
 {
-    Estado().pnTipoCambio = 3.4;
+    Estado().pnTipoCambio = 3.742;
     struct Caso {
         const char* nombre;
         int tipo;
         QString soles, dolares;
-        bool tarjeta;
+        QString tarjeta; // what the card pays ("": no card split)
         int moneda;
         double montoSoles, montoDolares;
+        double efectivoSoles, efectivoDolares; // the cash the drawer took
         QString serie, tipoDoc;
     };
     const std::vector<Caso> casos{
-        {"PADE en soles", kTipoPADE, QStringLiteral("50.00"), QStringLiteral("0.00"), false, 1, 50, 14.71,
+        {"PADE en soles", kTipoPADE, QStringLiteral("50.00"), QStringLiteral("0.00"), {}, 1, 50, 13.36, 50, 0,
          QStringLiteral("PA1"), QStringLiteral("12")},
-        {"PADE en dolares", kTipoPADE, QStringLiteral("0.00"), QStringLiteral("20.00"), false, 2, 68, 20,
+        {"PADE en dolares", kTipoPADE, QStringLiteral("0.00"), QStringLiteral("20.35"), {}, 2, 76.15, 20.35, 0, 20.35,
          QStringLiteral("PA1"), QStringLiteral("12")},
-        {"PADV con tarjeta", kTipoPADV, QStringLiteral("120.00"), QStringLiteral("0.00"), true, 1, 120, 35.29,
-         QStringLiteral("PV1"), QStringLiteral("13")},
+        // A PADV paid by card: the cards are its card row, not cash.
+        {"PADV con tarjeta", kTipoPADV, QStringLiteral("120.00"), QStringLiteral("0.00"), QStringLiteral("120.00"), 1,
+         120, 32.07, 0, 0, QStringLiteral("PV1"), QStringLiteral("13")},
+        {"PADV con tarjeta y efectivo", kTipoPADV, QStringLiteral("120.00"), QStringLiteral("0.00"),
+         QStringLiteral("100.50"), 1, 120, 32.07, 19.5, 0, QStringLiteral("PV1"), QStringLiteral("13")},
+        // In dollars the split pays its amount in soles at the day's rate.
+        {"PADV en dolares con tarjeta", kTipoPADV, QStringLiteral("0.00"), QStringLiteral("25.50"),
+         QStringLiteral("95.42"), 2, 95.42, 25.5, 0, 0, QStringLiteral("PV1"), QStringLiteral("13")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -354,8 +483,8 @@ TEST_F(RegistroFullTest, PagosAdelantados)
         v.txtGlosa = QStringLiteral("CUMPLEAÑOS");
         v.txtTarjeta = QStringLiteral("1");
         v.txtLocal = QStringLiteral("2");
-        if (c.tarjeta)
-            PagoConTarjetas(v, {{0, QStringLiteral("120.00")}});
+        if (!c.tarjeta.isEmpty())
+            PagoConTarjetas(v, {{0, c.tarjeta}});
         const ResultadoRegistroFull r = Registrar(v);
         ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
         EXPECT_EQ(v.nProducto, -1);
@@ -364,7 +493,7 @@ TEST_F(RegistroFullTest, PagosAdelantados)
         EsperarFila(op[0],
                     {{"cOperTipo", c.tipo + 16}, {"nTarjNumb", "00000001"}, {"nMoneda", c.moneda},
                      {"nMontoSoles", c.montoSoles}, {"nMontoDolares", c.montoDolares},
-                     {"nEfectivoSoles", v.txtPagoAdelantado.toDouble()}, {"nEfectivoDolares", c.dolares.toDouble()},
+                     {"nEfectivoSoles", c.efectivoSoles}, {"nEfectivoDolares", c.efectivoDolares},
                      {"nVueltoSoles", 0}, {"nVueltoDolares", 0}, {"sGlosa", "CUMPLEAÑOS"}, {"cDocSerie", c.serie},
                      {"cDocTipo", c.tipoDoc}, {"cOperCodeRela", 0}},
                     "operacion");
@@ -372,7 +501,7 @@ TEST_F(RegistroFullTest, PagosAdelantados)
                             .arg(r.nOperCode)),
                   QStringLiteral("0"));
         const auto filas = FilasOperacion(r.nOperCode);
-        if (!c.tarjeta) {
+        if (c.tarjeta.isEmpty()) {
             EXPECT_TRUE(filas.empty());
             continue;
         }
@@ -380,7 +509,7 @@ TEST_F(RegistroFullTest, PagosAdelantados)
         ASSERT_EQ(filas.size(), 1u);
         EsperarFila(filas[0],
                     {{"cProdCode", 0}, {"nProdCant", 1}, {"nProdPrecUnit", 0}, {"nMontoDolares", 0}, {"cOperTipo", 2},
-                     {"nMontoSoles", 120}, {"nVueltoDolares", 0}, {"cDocSerie", "PV1"}, {"cDocTipo", "13"},
+                     {"nMontoSoles", c.tarjeta.toDouble()}, {"nVueltoDolares", 0}, {"cDocSerie", "PV1"}, {"cDocTipo", "13"},
                      {"cOperCodeAnula", 0}, {"cEmisor", ""}, {"IdLocal", 2}, {"nTarjNumb", "00000001"}},
                     "tarjeta");
     }
@@ -963,6 +1092,57 @@ TEST_F(RegistroFullTest, CadaTicketVaASuImpresora)
     EXPECT_TRUE(Mensajes().isEmpty());
     EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("3"));
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n         Correlativo: 000003\r\n")));
+}
+
+// With the program's print queue the drawer and the ticket go to its worker, the
+// one writer of the printers: the recording is back at once, each job reaches
+// its printer whole and in order, and the ticket owed is done once printed; a
+// ticket that fails is reported when the worker is done.
+TEST_F(RegistroFullTest, ConLaColaDeImpresionElTicketLoImprimeSuTrabajador)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='S'"));
+    EstablecerImpresionDiferida(true);
+    struct Restaurar {
+        ~Restaurar()
+        {
+            EsperarImpresiones();
+            EstablecerImpresionDiferida(false);
+        }
+    } restaurar;
+
+    VentaFull venta = VentaSimple();
+    const ResultadoRegistroFull r1 = Registrar(venta);
+    VentaFull oc = VentaSimple(kTipoOC);
+    const ResultadoRegistroFull r2 = Registrar(oc);
+    ASSERT_TRUE(r1.bGrabada && r2.bGrabada);
+    EXPECT_EQ(r1.impresion, ImpresionTicketFull::EnCola);
+    EXPECT_EQ(r2.impresion, ImpresionTicketFull::EnCola);
+    ASSERT_TRUE(EsperarImpresiones());
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+
+    const QStringList gavetas = Trabajos1().filter(QStringLiteral("_gaveta.prn"));
+    const QStringList tickets1 = Trabajos1().filter(QStringLiteral("_1.prn"));
+    ASSERT_EQ(gavetas.size(), 2);
+    ASSERT_EQ(tickets1.size(), 1);
+    ASSERT_EQ(Trabajos2().size(), 1);
+    EXPECT_EQ(TextoTrabajo(QStringLiteral("spool1/") + tickets1[0]), r1.sTicket);
+    EXPECT_EQ(TextoTrabajo(QStringLiteral("spool2/") + Trabajos2()[0]), r2.sTicket);
+    // The sale's drawer before its ticket.
+    EXPECT_LE(gavetas[0].left(19), tickets1[0].left(19));
+    EXPECT_TRUE(TicketsPendientes().isEmpty());
+
+    // A ticket the printer does not take: said once the worker is done, and the
+    // operation stays recorded with nothing owed.
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N', PuertoPrinter='USB0'"));
+    VentaFull otra = VentaSimple();
+    const ResultadoRegistroFull r3 = Registrar(otra);
+    ASSERT_TRUE(r3.bGrabada);
+    EXPECT_EQ(r3.impresion, ImpresionTicketFull::EnCola);
+    ASSERT_TRUE(EsperarImpresiones());
+    const QStringList m = Mensajes();
+    ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
+    EXPECT_EQ(m[1], MensajeTicketFullNoImpreso(r3.sSerie, r3.nNumero));
+    EXPECT_TRUE(TicketsPendientes().isEmpty());
 }
 
 // ---------------------------------------------------------------- a year of history

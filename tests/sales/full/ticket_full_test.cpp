@@ -200,8 +200,7 @@ DatosTicketFull Base()
     d.sSerieImpresora = QStringLiteral("FFCF123456");
     d.nTipoCambio = 3;
     d.lineas = {{QStringLiteral("ENT ADULTO"), 2, 20, 0, false, 0, 6.10}};
-    d.txtSoles = QStringLiteral("40.00");
-    d.txtEfectivoSoles = QStringLiteral("40.00");
+    d.nTotal = 40;
     d.iEfectivo = 40;
     d.sPorcServ = QStringLiteral("10");
     d.sUsuario = QStringLiteral("cajero01");
@@ -223,15 +222,19 @@ QStringList Lineas(const QString& texto)
 TEST(TicketFull, LineasDeCabeceraCentradas)
 {
     DatosTicketFull d = Base();
-    d.cabecera = {QStringLiteral("PARQUES"), QString(40, QLatin1Char('X')), QStringLiteral("   "),
-                  QStringLiteral("12345") + QString(45, QLatin1Char('Y'))};
+    d.cabecera = {QStringLiteral("PARQUES"), QString(39, QLatin1Char('X')), QStringLiteral("   "),
+                  QStringLiteral("CORPORACION DE PARQUES LOS PINOS SA LIMA PERU"), QString(41, QLatin1Char('Y'))};
     const QStringList l = Lineas(TextoTicketFull(d));
     EXPECT_EQ(l[0], QString());
     EXPECT_EQ(l[1], QString(16, QLatin1Char(' ')) + QStringLiteral("PARQUES"));
-    EXPECT_EQ(l[2], QString(40, QLatin1Char('X')));
-    EXPECT_EQ(l[3], QString(45, QLatin1Char('Y'))); // a line of 50 loses its first 5
-    EXPECT_EQ(l[4], QString());
-    EXPECT_TRUE(l[5].startsWith(QStringLiteral(" TK NRO: 005-000007 NS:FFCF123456")));
+    EXPECT_EQ(l[2], QString(39, QLatin1Char('X')));
+    // Too wide for the printer: broken at its blanks into centred lines, nothing lost.
+    EXPECT_EQ(l[3], QStringLiteral("  CORPORACION DE PARQUES LOS PINOS SA"));
+    EXPECT_EQ(l[4], QString(15, QLatin1Char(' ')) + QStringLiteral("LIMA PERU"));
+    EXPECT_EQ(l[5], QString(39, QLatin1Char('Y')));
+    EXPECT_EQ(l[6], QString(19, QLatin1Char(' ')) + QStringLiteral("YY"));
+    EXPECT_EQ(l[7], QString());
+    EXPECT_TRUE(l[8].startsWith(QStringLiteral(" TK NRO: 005-000007 NS:FFCF123456")));
 
     // The parallel operations have neither header nor foot.
     d.iTipoVenta = 20;
@@ -253,8 +256,9 @@ TEST(TicketFull, ColumnasDeLaTabla)
     const int t = static_cast<int>(l.indexOf(QStringLiteral("Producto         Cant Precio  SubTotal ")));
     ASSERT_GT(t, 0);
     EXPECT_EQ(l[t + 1], QString(39, QLatin1Char('-')));
-    // Too wide for their columns, the figures are printed whole.
-    EXPECT_EQ(l[t + 2], QStringLiteral("ENTRADA GENERAL  12345 1234.50 15239902.50"));
+    // Too wide for their columns, the figures are printed whole and take their
+    // room from the description.
+    EXPECT_EQ(l[t + 2], QStringLiteral("ENTRADA GENER 12345 1234.50 15239902.50"));
     // A surcharge goes into the price; a discount gets a line of its own.
     EXPECT_EQ(l[t + 3], QStringLiteral("RECARGO             2   5.50     11.00"));
     EXPECT_EQ(l[t + 4], QStringLiteral("DESCUENTO           2   5.00     10.00"));
@@ -277,7 +281,6 @@ TEST(TicketFull, TituloYPagosDeUnaVentaEnEfectivo)
 
     d.iTipoVenta = 5;
     d.nDolaresRecibidos = 10;
-    d.txtEfectivoDolares = QStringLiteral("10.00");
     d.nTipoCambio = 2.85;
     d.iEfectivo = 20;
     d.iVuelto = 0;
@@ -325,12 +328,122 @@ TEST(TicketFull, PagosAdelantadosEnSuMoneda)
         << texto.toStdString();
 }
 
+// The widest line of a text (lines end with CR LF, or a CR alone).
+int AnchoMaximo(const QString& texto)
+{
+    int ancho = 0;
+    for (const QString& linea : QString(texto).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n')))
+        ancho = std::max(ancho, static_cast<int>(linea.size()));
+    return ancho;
+}
+
+// Every ticket of the full screen, with data as wide as a desk gives it (a long
+// shop line, a long customer name, large amounts and quantities, a long card
+// name, the park's rules as the foot), fits the 39 columns of its printer, and
+// every figure is printed whole.
+TEST(TicketFull, NingunaLineaEsMasAnchaQueLaImpresora)
+{
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        std::function<void(DatosTicketFull&)> datos;
+        QStringList cifras; // printed whole
+    };
+    const auto grandes = [](DatosTicketFull& d) {
+        d.lineas = {{QStringLiteral("PAQUETE CORPORATIVO ANUAL"), 1200, 1523.75, 0, true, 15460.15, 27831.27},
+                    {QStringLiteral("ENTRADA ADULTO"), 35, 25.5, -12.5, false, 0, 119.11},
+                    {QStringLiteral("RECARGO FERIADO"), 12, 1050, 10, false, 0, 1762.37}};
+        d.nTotal = 1855752.19;
+    };
+    const std::vector<Caso> casos{
+        {"boleta con tarjeta", 1,
+         [&](DatosTicketFull& d) {
+             grandes(d);
+             d.sTarjeta = QStringLiteral("00012345");
+             d.sNombres = QStringLiteral("QUISPE MAMANI DE LA CRUZ ROSA ELENA MARIA");
+             d.iEfectivo = 1855752.19;
+         },
+         {QStringLiteral("1828500.00"), QStringLiteral("1855752.19"), QStringLiteral("-111.56")}},
+        {"factura con dolares y vuelto", 5,
+         [&](DatosTicketFull& d) {
+             grandes(d);
+             d.sRuc = QStringLiteral("20512345678");
+             d.nDolaresRecibidos = 495000.5;
+             d.nTipoCambio = 3.742;
+             d.iEfectivo = 3500.45;
+             d.iVuelto = 1252.13;
+             d.iVueltoDolares = 12.75;
+         },
+         {QStringLiteral("495000.50"), QStringLiteral("1252.13"), QStringLiteral("13860.00")}},
+        {"voucher", 2,
+         [&](DatosTicketFull& d) {
+             grandes(d);
+             d.pagos = {{QStringLiteral("TARJETA DE CREDITO INTERNACIONAL AMERICAN"), QStringLiteral("1855752.19"),
+                         QStringLiteral("Soles"), QStringLiteral("003")}};
+         },
+         {QStringLiteral("1855752.19")}},
+        {"tras una liquidacion", 1,
+         [&](DatosTicketFull& d) {
+             grandes(d);
+             d.bLiquidaNC = true;
+             d.liquidacion = {2520.52, 1200.5, 1250000, 35.75, 0};
+         },
+         {QStringLiteral("1250000.00"), QStringLiteral("2520.52")}},
+        {"orden de compra", 20,
+         [&](DatosTicketFull& d) {
+             grandes(d);
+             d.iEfectivo = 1855752.19;
+         },
+         {QStringLiteral("1855752.19")}},
+        {"nota de credito", 21, [&](DatosTicketFull& d) { grandes(d); }, {QStringLiteral("1855752.19")}},
+        {"pade en dolares", 22,
+         [](DatosTicketFull& d) {
+             d.lineas.clear();
+             d.bAdelantoDolares = true;
+             d.nAdelanto = 123456789012.25;
+         },
+         {QStringLiteral("US$ 123456789012.25")}},
+        {"padv", 23,
+         [](DatosTicketFull& d) {
+             d.lineas.clear();
+             d.nAdelanto = 98765.43;
+         },
+         {QStringLiteral("S/. 98765.43")}},
+        {"liqpad con sus notas", 24,
+         [](DatosTicketFull& d) {
+             d.lineas.clear();
+             d.notas = {{104, {{QStringLiteral("ENTRADA ADULTO FIN DE SEMANA"), 1500, 1025.5, -25},
+                               {QStringLiteral("GASEOSA"), 3, 3, 0}}},
+                        {105, {{QStringLiteral("ALMUERZO EJECUTIVO"), 250, 50.5, 10}}}};
+             d.nTotalPA = 1000000;
+             d.nTotal = 166708.75;
+             d.iEfectivo = 166708.75;
+         },
+         {QStringLiteral("1538250.00"), QStringLiteral("-384562.50"), QStringLiteral("1000000.00"),
+          QStringLiteral("166708.75")}},
+    };
+    for (const Caso& c : casos) {
+        DatosTicketFull d = Base();
+        d.iTipoVenta = c.tipo;
+        d.cabecera = {QStringLiteral("CORPORACION DE PARQUES LOS PINOS SA LIMA PERU"), QStringLiteral("RUC 20123456789")};
+        d.sUsuario = QStringLiteral("supervisora01");
+        d.bAcceso = true;
+        d.sSupervisor = QStringLiteral("admin");
+        d.sPie = PieTicket();
+        c.datos(d);
+        const QString texto = TextoTicketFull(d);
+        EXPECT_LE(AnchoMaximo(texto), kAnchoTicketFull) << c.nombre << "\n" << texto.toStdString();
+        for (const QString& cifra : c.cifras)
+            EXPECT_TRUE(texto.contains(cifra)) << c.nombre << ": " << cifra.toStdString() << "\n" << texto.toStdString();
+    }
+}
+
 TEST(TicketFull, UnTotalConMasDeDosDecimalesEsUnaInconsistencia)
 {
     DatosTicketFull d = Base();
     d.iTipoVenta = 2;
     EXPECT_FALSE(InconsistenciaVoucher(d));
-    d.txtSoles = QStringLiteral("40.005");
+    d.nTotal = 40.005;
     EXPECT_TRUE(InconsistenciaVoucher(d));
     d.sRuc = QStringLiteral("20512345678");
     EXPECT_FALSE(InconsistenciaVoucher(d)); // a factura is not checked

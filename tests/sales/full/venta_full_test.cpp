@@ -2,6 +2,7 @@
 // list, the line amounts with their service and IGV, the totals in soles and
 // dollars, the cash and change, the checks before recording, the sorting of the
 // lines and the lines handed over by the quick screen.
+#include <array>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
@@ -216,6 +217,83 @@ INSTANTIATE_TEST_SUITE_P(
         // A voucher sale takes no cash: its boxes are not proposed.
         CasoVuelto{"VoucherNoProponeEfectivo", 2, "100.00", "0.00", "0.00", "30.00", "30.00", "0.00", "0.00"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// The four cash and change boxes.
+std::array<QString, 4> Cajas(const VentaFull& v)
+{
+    return {v.txtEfectivoSoles, v.txtEfectivoDolares, v.txtVueltoSoles, v.txtVueltoDolares};
+}
+
+// Every cash sale the screen can show, at rates of two and three decimals and
+// dollars with cents (handed over, and given back): once the screen has worked
+// out the cash and the change, moving the focus through the boxes again changes
+// nothing, and what it shows adds up to the total to the cent, as the recording
+// checks it.
+TEST_F(VentaFullPrueba, ElDineroQueMuestraLaPantallaCuadraYNoSeMueve)
+{
+    int pagables = 0;
+    for (const double tc : {3.75, 3.742}) {
+        Estado().pnTipoCambio = tc;
+        for (const char* total : {"10.00", "13.13", "86.50", "7.99"}) {
+            for (qint64 dolares = 0; dolares <= 3000; dolares += 7) {
+                for (const qint64 vueltoDolares : {0, 50, 137}) {
+                    for (const char* tecleado : {"", "20.05", "100.00"}) {
+                        VentaFull v = Venta(kTipoEfectivo, total);
+                        v.txtEfectivoDolares = MontoDeCentimos(dolares);
+                        v.txtVueltoDolares = MontoDeCentimos(vueltoDolares);
+                        CalculaVuelto(v); // the dollars' box left
+                        if (*tecleado) {  // the cashier types the soles and leaves the box
+                            v.tagEfectivoSoles = QStringLiteral("1");
+                            v.txtEfectivoSoles = QString::fromLatin1(tecleado);
+                            CalculaVueltoSoles(v);
+                            CalculaVuelto(v);
+                        }
+                        const auto vistas = Cajas(v);
+                        for (int i = 0; i < 3; ++i) { // the focus goes round the boxes
+                            CalculaVuelto(v);
+                            CalculaVueltoSoles(v);
+                            CalculaVuelto(v);
+                        }
+                        const auto caso = [&] {
+                            return QStringLiteral("tc %1 total %2 US$ %3 vuelto US$ %4 S/ %5")
+                                .arg(tc)
+                                .arg(QString::fromLatin1(total), MontoDeCentimos(dolares),
+                                     MontoDeCentimos(vueltoDolares), QString::fromLatin1(tecleado))
+                                .toStdString();
+                        };
+                        ASSERT_EQ(Cajas(v), vistas) << caso();
+                        const DineroVenta d = LeerDinero(v);
+                        if (d.vueltoSoles < 0 || d.efectivoSoles < 0)
+                            continue; // not payable: the checks refuse it
+                        ++pagables;
+                        EXPECT_TRUE(CuentaCuadra(d.total, d.efectivoSoles, d.efectivoDolares, d.vueltoSoles,
+                                                 d.vueltoDolares, tc))
+                            << caso() << ": shows " << v.txtEfectivoSoles.toStdString() << " / "
+                            << v.txtVueltoSoles.toStdString();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(pagables, 10000);
+}
+
+// The sale of the report: 10.00 at 3.75 with $3.50 handed over shows a change of
+// 3.13 (13.125 in soles, rounded as the box rounds); the check agrees.
+TEST_F(VentaFullPrueba, TresDolaresCincuentaATresSetentaYCinco)
+{
+    Estado().pnTipoCambio = 3.75;
+    VentaFull v = Venta(kTipoEfectivo, "10.00");
+    v.txtEfectivoDolares = QStringLiteral("3.50");
+    CalculaVuelto(v);
+    EXPECT_EQ(v.txtEfectivoSoles, QStringLiteral("0.00"));
+    EXPECT_EQ(v.txtVueltoSoles, QStringLiteral("3.13"));
+    EXPECT_EQ(SolesDeDolares(350, 3.75), 1313);
+    EXPECT_TRUE(CuentaCuadra(1000, 0, 350, 313, 0, 3.75));
+    // A change that does not follow from the cash is still refused.
+    EXPECT_FALSE(CuentaCuadra(1000, 0, 350, 312, 0, 3.75));
+    EXPECT_FALSE(CuentaCuadra(1000, 0, 350, 314, 0, 3.75));
+}
 
 TEST_F(VentaFullPrueba, LasCajasSeLeenConElLectorDeNumeros)
 {

@@ -169,6 +169,19 @@ TEST_F(VoucherPrueba, MontosDeUnaVentaYDeUnPagoAdelantado)
     EXPECT_EQ(s.txtSoles, QStringLiteral("30.00"));
     EXPECT_EQ(s.txtDolares, QStringLiteral("0.00"));
     EXPECT_EQ(s.txtEfectivoSoles, QStringLiteral("0.00"));
+    // A PADV in dollars: the cards pay its amount in soles at the day's rate
+    // (25.50 x 3.742 = 95.421), not 0.00.
+    Estado().pnTipoCambio = 3.742;
+    v.txtPagoAdelantado = QStringLiteral("0.00");
+    v.txtPADEDolares = QStringLiteral("25.50");
+    CargarMontosVoucher(s, v);
+    EXPECT_EQ(s.txtSoles, QStringLiteral("95.42"));
+    EXPECT_EQ(s.txtDolares, QStringLiteral("0.00"));
+    EXPECT_EQ(s.txtEfectivoSoles, QStringLiteral("0.00"));
+    // The first card proposes that amount.
+    s.tarjetas = {{QStringLiteral("001"), QStringLiteral("VISA")}};
+    ASSERT_TRUE(AgregarTarjeta(s, 0));
+    EXPECT_EQ(Pagos(s), QStringList{QStringLiteral("001=95.42")});
 }
 
 // ---------------------------------------------------------------- the dialog

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/formato.h"
 #include "core/estado.h"
 #include "core/impresion.h"
 #include "core/pie_ticket.h"
@@ -101,7 +102,7 @@ TEST_F(RegistroVentaPg, LasFilasLlevanLaHoraDelServidor)
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT group_concat(DISTINCT dOperFech) FROM Operacion")),
               QStringLiteral("2031-05-06 07:08:09"));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
-    EXPECT_TRUE(r.sTicket.endsWith(PieTicket()));
+    EXPECT_TRUE(r.sTicket.endsWith(formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))));
 }
 
 TEST_F(RegistroVentaPg, ElMaximoDeLaOficinaCentralSubeElNumero)

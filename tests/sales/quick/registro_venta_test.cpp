@@ -2,6 +2,7 @@
 // the shared numbering, the rows of each sale kind, one transaction, the number
 // check, the drawer, printing and the plans of the queries with a year of history.
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,12 +13,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "core/formato.h"
 #include "core/estado.h"
 #include "core/cola_impresion.h"
 #include "core/impresion.h"
 #include "core/tickets_pendientes.h"
 #include "core/pie_ticket.h"
+#include "maintenance/cabecera_impresion.h"
 #include "sales/quick/registro_venta.h"
+#include "support/consultas_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
@@ -157,7 +161,8 @@ TEST_F(RegistroVentaTest, FacturasYBoletasCompartenElContadorDeBoletas)
     EXPECT_TRUE(factura.sTicket.contains(QStringLiteral("\r\n TK NRO: 005-000122 NS:FFCF123456\r\n")));
     EXPECT_TRUE(factura.sTicket.contains(QStringLiteral(" RUC Cliente: 20512345678\r\n")));
     EXPECT_TRUE(boleta.sTicket.contains(QStringLiteral(" TK NRO: 005-000121 ")));
-    EXPECT_TRUE(boleta.sTicket.endsWith(QStringLiteral("\r\n\r\n   ") + PieTicket()));
+    EXPECT_TRUE(boleta.sTicket.endsWith(
+        QStringLiteral("\r\n\r\n") + formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))));
 }
 
 TEST_F(RegistroVentaTest, FilasDeCadaTipoDeVenta)
@@ -572,7 +577,8 @@ TEST_F(RegistroVentaTest, UnaVentaSinUnidadesNoGrabaNada)
 }
 
 // As the program runs: the ticket goes through the print queue. The recording is
-// back once its commit is made; the ticket and its outcome follow.
+// back once its commit is made; the ticket, written by the queue's worker, and its
+// outcome follow.
 TEST_F(RegistroVentaTest, ConLaColaDeImpresionElTicketSigueALaVenta)
 {
     EstablecerImpresionDiferida(true);
@@ -581,12 +587,19 @@ TEST_F(RegistroVentaTest, ConLaColaDeImpresionElTicketSigueALaVenta)
         const ResultadoVentaRapida r = RegistrarVentaRapida(Simple());
         ASSERT_TRUE(r.bGrabada);
         EXPECT_EQ(r.impresion, EstadoImpresion::EnCola);
+        EXPECT_TRUE(r.sTicket.isEmpty());
         EXPECT_EQ(contador.Commits(), 1);
         ASSERT_TRUE(EsperarImpresiones());
         const QStringList trabajos = Trabajos();
         ASSERT_EQ(trabajos.size(), 1);
-        EXPECT_EQ(salida.Leer(QStringLiteral("spool/") + trabajos[0]),
-                  prueba::kInicioTrabajo + BytesImpresora(r.sTicket) + "\r\n" + prueba::kFinTrabajo);
+        const QByteArray trabajo = salida.Leer(QStringLiteral("spool/") + trabajos[0]);
+        EXPECT_TRUE(trabajo.startsWith(prueba::kInicioTrabajo));
+        EXPECT_TRUE(trabajo.endsWith(
+            BytesImpresora(formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))) + "\r\n"
+            + prueba::kFinTrabajo));
+        EXPECT_TRUE(trabajo.contains("PARQUE DE DIVERSIONES"));
+        EXPECT_TRUE(trabajo.contains(" TK NRO: " + r.sSerie.toLatin1() + "-" + NumeroDocumentoTicket(r.nNumero).toLatin1()
+                                     + " NS:FFCF123456\r\n"));
         EXPECT_TRUE(Mensajes().isEmpty());
     }
     // A ticket the queue could not print: the printer's reason, then the sale's.
@@ -639,6 +652,66 @@ TEST_F(RegistroVentaTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
     EXPECT_EQ(r.nNumero, 66668);
     EXPECT_EQ(r.nOperCode, 66668);
     EXPECT_LT(ms, 1000) << "recording with a year of history took " << ms << " ms";
+}
+
+// The counter, the highest number and the largest operation code are read by one
+// statement that runs (it did not through Qt once, and three reads followed every
+// sale): the only read before the sale writes.
+TEST_F(RegistroVentaTest, LasLecturasDeLaVentaSonUnaSentencia)
+{
+    Contador(120);
+    Documento(QStringLiteral("01"), 125, 40);
+    prueba::RegistroConsultas registro;
+    const ResultadoVentaRapida r = RegistrarVentaRapida(Simple());
+    ASSERT_TRUE(r.bGrabada);
+    // Raised past the factura 125 and the operation 40 the one read found.
+    EXPECT_EQ(r.nNumero, 126);
+    EXPECT_EQ(r.nOperCode, 41);
+    QStringList lecturas;
+    for (const QString& sql : registro.Sentencias()) {
+        if (sql.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive)
+            || sql.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive))
+            break;
+        if (sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+            lecturas << sql;
+    }
+    ASSERT_EQ(lecturas.size(), 1) << lecturas.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(lecturas[0].contains(QStringLiteral("FROM Config_Documento")));
+    EXPECT_TRUE(lecturas[0].contains(QStringLiteral("MAX(cDocCodigo)")));
+    EXPECT_TRUE(lecturas[0].contains(QStringLiteral("MAX(cOperCode)")));
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 126 al documento ")});
+}
+
+// The drawer, the printer's port and the header lines are read by the first sale
+// and kept while they do not change; any change of their rows (the maintenance
+// windows, a statement of any kind) is seen by the next sale.
+TEST_F(RegistroVentaTest, LosAjustesSeLeenDeNuevoSoloCuandoCambian)
+{
+    static const QRegularExpression ajustes(QStringLiteral("\\b(Configuracion|Cabecera_Impresion)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto leidos = [&] {
+        prueba::RegistroConsultas registro;
+        EXPECT_TRUE(RegistrarVentaRapida(Simple()).bGrabada);
+        QStringList l;
+        for (const QString& sql : registro.Sentencias())
+            if (sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && ajustes.match(sql).hasMatch())
+                l << sql;
+        return l;
+    };
+    EXPECT_FALSE(leidos().isEmpty());
+    EXPECT_TRUE(leidos().isEmpty()) << leidos().join(QStringLiteral("\n")).toStdString();
+
+    // The header through the maintenance window's own writing, the drawer by a
+    // statement of its own: both seen by the next sale.
+    ASSERT_TRUE(GrabarLinea(1, QStringLiteral("1"), QStringLiteral("PARQUE ACUATICO")));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='S'"));
+    EXPECT_FALSE(leidos().isEmpty());
+    EXPECT_EQ(Trabajos().filter(QStringLiteral("_gaveta.prn")).size(), 1);
+    const QStringList tickets = Trabajos().filter(QRegularExpression(QStringLiteral("_\\d+\\.prn$")));
+    ASSERT_EQ(tickets.size(), 3);
+    const QByteArray ultimo = salida.Leer(QStringLiteral("spool/") + tickets.last());
+    EXPECT_TRUE(ultimo.contains("PARQUE ACUATICO")) << ultimo.toStdString();
+    EXPECT_FALSE(ultimo.contains("PARQUE DE DIVERSIONES"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // amounts wider than their columns, the points lines and the titles.
 #include <gtest/gtest.h>
 
+#include "core/formato.h"
 #include "core/pie_ticket.h"
 #include "sales/quick/ticket_rapido.h"
 #include "support/golden_prueba.h"
@@ -139,24 +140,27 @@ TEST(TicketRapido, CabeceraCentradaEnCuarentaColumnas)
 {
     struct Caso {
         QString linea;
-        QString impresa;
+        QStringList impresas;
     };
     const QString de39 = QString(39, QLatin1Char('X'));
-    const QString de50 = QStringLiteral("12345") + QString(45, QLatin1Char('Y'));
     const std::vector<Caso> casos{
-        {QString(20, QLatin1Char('A')), QString(10, QLatin1Char(' ')) + QString(20, QLatin1Char('A'))},
-        {QStringLiteral("PARQUE"), QString(17, QLatin1Char(' ')) + QStringLiteral("PARQUE")},
-        {de39, de39},
-        {de50, QString(45, QLatin1Char('Y'))},
+        {QString(20, QLatin1Char('A')), {QString(10, QLatin1Char(' ')) + QString(20, QLatin1Char('A'))}},
+        {QStringLiteral("PARQUE"), {QString(17, QLatin1Char(' ')) + QStringLiteral("PARQUE")}},
+        {de39, {de39}},
+        // Wider than the printer: broken at its blanks into centred lines, nothing lost.
+        {QStringLiteral("CORPORACION DE PARQUES LOS PINOS SA LIMA PERU"),
+         {QStringLiteral("  CORPORACION DE PARQUES LOS PINOS SA"), QString(15, QLatin1Char(' ')) + QStringLiteral("LIMA PERU")}},
+        {QStringLiteral("12345") + QString(45, QLatin1Char('Y')),
+         {QStringLiteral("12345") + QString(34, QLatin1Char('Y')), QString(14, QLatin1Char(' ')) + QString(11, QLatin1Char('Y'))}},
     };
     for (const Caso& c : casos) {
         DatosTicketRapido d = Base();
         d.cabecera = {c.linea};
         const QStringList lineas = Lineas(TextoTicketRapido(d));
-        ASSERT_GT(lineas.size(), 2);
+        ASSERT_GT(lineas.size(), c.impresas.size() + 1);
         EXPECT_EQ(lineas[0], QString());
-        EXPECT_EQ(lineas[1], c.impresa) << c.linea.toStdString();
-        EXPECT_EQ(lineas[2], QString());
+        EXPECT_EQ(lineas.mid(1, c.impresas.size()), c.impresas) << c.linea.toStdString();
+        EXPECT_EQ(lineas[c.impresas.size() + 1], QString());
     }
 
     // Blank header lines print nothing; no header at all starts with the document.
@@ -179,15 +183,58 @@ TEST(TicketRapido, MontosYCantidadesNuncaSeCortan)
 
     // An amount that fits keeps its column: 38 characters.
     EXPECT_TRUE(lineas.contains(QStringLiteral("GASEOSA               2   3.50    7.00"))) << lineas.join(u'|').toStdString();
-    // Wider values are printed whole; the line grows instead of losing digits.
-    EXPECT_TRUE(lineas.contains(QStringLiteral("PAQUETE CORPORATIV    1 1,000.00 1,000.00"))) << lineas.join(u'|').toStdString();
-    EXPECT_TRUE(lineas.contains(QStringLiteral("FICHA              12345   1.00 12,345.00"))) << lineas.join(u'|').toStdString();
+    // Wider values are printed whole and take their room from the description: the
+    // line stays within the printer's 39 columns.
+    EXPECT_TRUE(lineas.contains(QStringLiteral("PAQUETE CORPORAT    1 1,000.00 1,000.00"))) << lineas.join(u'|').toStdString();
+    EXPECT_TRUE(lineas.contains(QStringLiteral("FICHA            12345   1.00 12,345.00"))) << lineas.join(u'|').toStdString();
     EXPECT_TRUE(lineas.contains(QStringLiteral(" TOTAL                       13,352.00"))) << lineas.join(u'|').toStdString();
     EXPECT_TRUE(lineas.contains(QStringLiteral(" ITEM                        12,348.00"))) << lineas.join(u'|').toStdString();
 
-    // A total far beyond 15 columns is whole as well.
+    // A total far beyond 15 columns is whole as well, its label's padding shorter.
     d.lineas = {Linea(QStringLiteral("LOTE"), 999, 123456789.5)};
-    EXPECT_TRUE(Lineas(TextoTicketRapido(d)).contains(QStringLiteral(" TOTAL                 123,333,332,710.50")));
+    EXPECT_TRUE(Lineas(TextoTicketRapido(d)).contains(QStringLiteral(" TOTAL               123,333,332,710.50")));
+}
+
+// Every quick-sale ticket, with data as wide as a desk gives it (a long shop
+// line, a long holder's name, large amounts and quantities, the park's rules as
+// the foot), fits the printer's 39 columns, and every figure is printed whole.
+TEST(TicketRapido, NingunaLineaEsMasAnchaQueLaImpresora)
+{
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        bool bFactura;
+    };
+    for (const Caso c : {Caso{"boleta en efectivo", kVentaCash, false}, Caso{"factura voucher", kVentaVoucher, true},
+                         Caso{"boleta con vuelto", kVentaConVuelto, false}, Caso{"factura con vuelto", kVentaConVuelto, true}}) {
+        DatosTicketRapido d = Base();
+        d.iTipoVenta = c.tipo;
+        d.cabecera = {QStringLiteral("CORPORACION DE PARQUES LOS PINOS SA LIMA PERU"), QStringLiteral("RUC 20123456789")};
+        if (c.bFactura) {
+            d.sTipoDoc = QStringLiteral("01");
+            d.sRuc = QStringLiteral("20512345678");
+        }
+        d.sTarjeta = QStringLiteral("00012345");
+        d.sNombreTitular = QStringLiteral("QUISPE MAMANI DE LA CRUZ ROSA ELENA MARIA");
+        d.nPuntosGanados = 123456;
+        d.nPuntosAcumulados = 98765432;
+        d.lineas = {Linea(QStringLiteral("PAQUETE CORPORATIVO ANUAL"), 1200, 1523.75, true),
+                    Linea(QStringLiteral("FICHA"), 123456, 2)};
+        d.iEfectivo = 2075000.5;
+        d.iEfectivoDolares = 12500.75;
+        d.nTipoCambio = 3.742;
+        d.iVuelto = 1250.35;
+        d.iVueltoDolares = 25.5;
+        d.sUsuario = QStringLiteral("supervisora01");
+        const QString texto = TextoTicketRapido(d);
+        int ancho = 0;
+        for (const QString& l : Lineas(texto))
+            ancho = std::max(ancho, static_cast<int>(l.size()));
+        EXPECT_LE(ancho, 39) << c.nombre << "\n" << texto.toStdString();
+        for (const char* cifra : {"1,828,500.00", "1,523.75", "123456", "246,912.00"})
+            EXPECT_TRUE(texto.contains(QString::fromLatin1(cifra))) << c.nombre << ": " << cifra << "\n"
+                                                                  << texto.toStdString();
+    }
 }
 
 TEST(TicketRapido, NumeroDeDocumentoConSeisDigitosOEntero)
@@ -266,7 +313,9 @@ TEST(TicketRapido, ElPieEsElDelPrograma)
 {
     DatosTicketRapido d = Base();
     d.sPie = PieTicket();
-    EXPECT_TRUE(TextoTicketRapido(d).endsWith(QStringLiteral("\r\n\r\n   ") + PieTicket()));
+    // Indented by three blanks, each line within the printer's 39 columns.
+    EXPECT_TRUE(TextoTicketRapido(d).endsWith(
+        QStringLiteral("\r\n\r\n") + formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))));
 }
 
 } // namespace

@@ -1,0 +1,651 @@
+#include "advance_sales/invoicing/registro_anticipo.h"
+
+#include <QJsonArray>
+#include <QSqlError>
+#include <cmath>
+
+#include "advance_sales/invoicing/detraccion.h"
+#include "advance_sales/invoicing/ticket_anticipo.h"
+#include "core/clsDBAdmin.h"
+#include "core/cola_impresion.h"
+#include "core/cursor.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/formato.h"
+#include "core/impresion.h"
+#include "core/pie_ticket.h"
+#include "core/servidores.h"
+#include "core/sqltexto.h"
+#include "core/transaccion_local.h"
+#include "core/utilidades.h"
+#include "reports/cash/bloques_reporte.h"
+#include "sales/full/numeracion_full.h"
+
+namespace teskpos {
+
+const QString kMensajeSinAutorizacion =
+    QStringLiteral("No se grabó el documento: sus descuentos o recargos necesitan la autorización de un supervisor.");
+const QString kMensajeNoGrabado =
+    QStringLiteral("No se grabó el documento. Sigue en pantalla para volver a grabarlo.");
+const QString kMensajeNumeroOcupado =
+    QStringLiteral("No se grabó el documento: otras cajas tomaron su número mientras se grababa. Vuelva a grabarlo.");
+
+namespace {
+
+// How often a document is numbered again when other desks keep taking its number,
+// and how often its sale code is taken again when another desk took it.
+constexpr int kIntentosNumero = 5;
+constexpr int kIntentosCodigo = 20;
+
+// ---- back office
+
+const QString kSqlMaximoNumero =
+    QStringLiteral("select coalesce(max(cast(NroDoc as int)),0) as maximo from venta01 WHERE TipoDoc = ?");
+// The header with the next sale code, taken in the insert itself: a code another
+// desk took meanwhile makes the insert give way (no row comes back).
+const QString kSqlCabecera = QStringLiteral(
+    "INSERT INTO Venta01(cCodVta,TipoDoc,cSerieDoc,NroDoc,cCodCaja,cClienteCode,IdLocal,DscCliente,NroRuc,ValorVta,Igv,"
+    "Serv,TotVta,nPorcIGV,TotVtaUSD,cCodMoneda,nTipoCambio,cCodTipoCredito,fechaemision,FechaAnulacion,"
+    "FechaVencimiento,cCodCabVtaRef,bTieneDetraccion) "
+    "SELECT coalesce(max(cCodVta),0) + 1,?,?,?,?,?,CAST(? AS integer),?,?,CAST(? AS numeric),CAST(? AS numeric),"
+    "CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric),?,CAST(? AS numeric),?,"
+    "CAST(? AS date),null,null,null,CAST(? AS smallint) FROM venta01 "
+    "ON CONFLICT DO NOTHING RETURNING cCodVta");
+const QString kSqlDocumento = QStringLiteral(
+    "SELECT cCodVta, cCodCaja FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ? AND NroDoc = ?");
+const QString kSqlLinea = QStringLiteral(
+    "INSERT INTO Venta02(cCodVta,NroItem,cCodartic,sProdDscCrta,nPrecioOrig,nQtdVendida,nDescuento,nServicio) "
+    "VALUES (?,?,?,?,CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric))");
+const QString kSqlDetraccion = QStringLiteral(
+    "INSERT INTO Detraccion (SerieDoc,NroDoc,MontoDetracc,PorcDetracc,Estado)VALUES (?,?,CAST(? AS numeric),"
+    "CAST(? AS numeric),'P')");
+
+// A number as the statements take it: plain decimal text, 15 significant digits.
+QString Dec(double valor)
+{
+    return formato::NumeroATexto(valor);
+}
+
+// A text as the statements take it: an empty text, never a null one (the back
+// office's text columns take no null).
+QString Txt(const QString& texto)
+{
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
+double LeerDec(const QJsonValue& valor)
+{
+    return formato::CDoble(valor.toString()).value_or(0.0);
+}
+
+qint64 Entero(const QVariant& valor)
+{
+    return static_cast<qint64>(std::llround(NumeroCelda(NuloACadena(valor))));
+}
+
+void Mensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
+}
+
+// While a pending work runs nothing may be shown: what the data layer would say is
+// kept instead, as the work's reason.
+class DialogosRetenidos final : public IDialogos {
+public:
+    DialogosRetenidos()
+        : anterior_(&Dialogos())
+    {
+        EstablecerDialogos(this);
+    }
+    ~DialogosRetenidos() override { EstablecerDialogos(anterior_); }
+    DialogosRetenidos(const DialogosRetenidos&) = delete;
+    DialogosRetenidos& operator=(const DialogosRetenidos&) = delete;
+
+    void Mensaje(const QString& texto, IconoMensaje, const QString&) override { mensajes << texto; }
+    bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return false; }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+
+    QStringList mensajes;
+
+private:
+    IDialogos* anterior_;
+};
+
+// One transaction on a server connection for the length of a scope: rolled back
+// when the scope ends without Confirmar.
+class TransaccionServidor {
+public:
+    explicit TransaccionServidor(clsConexion& cnn)
+        : cnn_(cnn)
+    {
+    }
+    ~TransaccionServidor()
+    {
+        if (abierta_)
+            cnn_.RollbackTrans();
+    }
+    TransaccionServidor(const TransaccionServidor&) = delete;
+    TransaccionServidor& operator=(const TransaccionServidor&) = delete;
+
+    bool Iniciar()
+    {
+        abierta_ = cnn_.BeginTrans();
+        if (!abierta_)
+            motivo = Error();
+        return abierta_;
+    }
+    bool Confirmar()
+    {
+        abierta_ = false;
+        if (cnn_.CommitTrans())
+            return true;
+        motivo = Error();
+        cnn_.RollbackTrans();
+        return false;
+    }
+
+    QString motivo;
+
+private:
+    QString Error() const
+    {
+        const QString texto = cnn_.EstaAbierta() ? cnn_.Bd().lastError().text().trimmed() : QString();
+        return texto.isEmpty() ? QStringLiteral("la conexión con la central se perdió") : texto;
+    }
+
+    clsConexion& cnn_;
+    bool abierta_ = false;
+};
+
+QString DocumentoTexto(const QString& sTipoDocumento, const QString& sSerie, qint64 nNumero)
+{
+    return sTipoDocumento + QLatin1Char(' ') + sSerie + QLatin1Char('-') + NumeroTicketFull(nNumero);
+}
+
+QString TextoDocumento(const DocumentoAnticipo& d)
+{
+    return (d.TipoDoc == QLatin1String("01") ? QStringLiteral("FADE ") : QStringLiteral("BADE ")) + d.cSerieDoc
+           + QLatin1Char('-') + d.NroDoc;
+}
+
+// ---- the recording
+
+// What one attempt came to.
+enum class Intento { Grabada, Pendiente, Colision, Fallo };
+
+// What the attempts share: the document and the ticket as far as they are known
+// before the number, and what the successful attempt settled.
+struct Grabacion {
+    DocumentoAnticipo documento;
+    DatosTicketAnticipo ticket;
+    bool bProductoSujeto = false;
+    // Settled by the attempt.
+    NumeroDocumento numero;
+    qint64 cCodVta = 0;
+    QString sTicket;
+    QString sMotivoPendiente;
+};
+
+Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
+{
+    const EstadoPrograma& e = Estado();
+    DocumentoAnticipo& d = g.documento;
+
+    TransaccionServidor servidor(srv);
+    if (!servidor.Iniciar()) {
+        MsgInfo(QStringLiteral("No se pudo iniciar la grabación en la central: ") + servidor.motivo);
+        return Intento::Fallo;
+    }
+    TransaccionLocal local(QStringLiteral("grabación del documento"));
+    if (!local.Iniciar())
+        return Intento::Fallo;
+
+    // The number: the desk's counter, checked against the back office's highest
+    // number of the kind (every desk) and the desk's own.
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(srv, kSqlMaximoNumero, {d.TipoDoc}, rs))
+        return Intento::Fallo;
+    const qint64 maximo = rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")]);
+    const std::optional<NumeroDocumento> numero = NumerarDocumentoAnticipo(d.TipoDoc, e.psCaja, maximo);
+    if (!numero)
+        return Intento::Fallo;
+    g.numero = *numero;
+    d.cSerieDoc = numero->sSerie;
+    d.NroDoc = NumeroTicketFull(numero->nNumero);
+
+    // The detraction of a factura with a product subject to it.
+    ParametrosDetraccion parametros;
+    if (g.bProductoSujeto) {
+        const std::optional<ParametrosDetraccion> leidos = LeerParametrosDetraccion(srv);
+        if (!leidos)
+            return Intento::Fallo;
+        parametros = *leidos;
+    }
+    d.bTieneDetraccion = DocumentoConDetraccion(d.TipoDoc, g.bProductoSujeto, d.TotVta, parametros.nMinimo);
+    d.MontoDetracc = d.bTieneDetraccion ? MontoDetraccion(d.TotVta, parametros.nPorcentaje) : 0;
+    d.PorcDetracc = d.bTieneDetraccion ? parametros.nPorcentaje / 100 : 0;
+
+    // The ticket, with the print correlative of printer 1 (stored with the number).
+    DatosTicketAnticipo& t = g.ticket;
+    t.sSerie = d.cSerieDoc;
+    t.nNumero = numero->nNumero;
+    t.bDetraccion = d.bTieneDetraccion;
+    t.sCuentaDetraccion = parametros.sCuenta;
+    t.nMontoDetraccion = d.MontoDetracc;
+    t.sCorrelativo = SiguienteCorrelativo(1);
+    CargarCabeceraImpresion();
+    t.cabecera = LineasCabecera();
+    g.sTicket = TextoTicketAnticipo(t);
+
+    // The back office's rows.
+    switch (EscribirDocumentoAnticipo(srv, d, g.cCodVta, true)) {
+    case EscrituraDocumento::Escrito: break;
+    case EscrituraDocumento::Existente:
+    case EscrituraDocumento::Ocupado: return Intento::Colision;
+    case EscrituraDocumento::Fallo: return Intento::Fallo;
+    }
+
+    // The server side stays owed until its commit is known.
+    const QString clave = ClaveDocumentoAnticipo(d);
+    if (!RegistrarTrabajoPendiente(kTrabajoDocumentoVentaFutura, clave, DatosDocumento(d)))
+        return Intento::Fallo;
+    if (!local.Confirmar())
+        return Intento::Fallo;
+    if (servidor.Confirmar()) {
+        QuitarTrabajoPendiente(kTrabajoDocumentoVentaFutura, clave);
+        return Intento::Grabada;
+    }
+
+    // The number is the desk's; its rows are owed to the back office. One more try
+    // now (a new transaction), then later.
+    const EjecucionTrabajo ahora = CompletarTrabajoPendiente(kTrabajoDocumentoVentaFutura, clave);
+    if (ahora.resultado != ResultadoTrabajo::Hecho) {
+        g.sMotivoPendiente = ahora.motivo.isEmpty() ? servidor.motivo : ahora.motivo;
+        return Intento::Pendiente;
+    }
+    if (DBAdmin().EjecutarConsulta(srv, kSqlDocumento, {d.TipoDoc, d.cSerieDoc, d.NroDoc}, rs) && !rs.Vacio())
+        g.cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+    return Intento::Grabada;
+}
+
+// The document's rows and ticket as far as they are known before the number.
+Grabacion Preparar(const FacturaAnticipo& f, const std::vector<LineaVenta>& lineas, const QString& sTipoDoc,
+                   const QString& sMoneda)
+{
+    const EstadoPrograma& e = Estado();
+    Grabacion g;
+    const double total = NumeroCelda(f.txtSoles);
+    const double totalDolares = NumeroCelda(f.txtDolares);
+    const double porcServ = NumeroCelda(e.psPorcServ);
+    double servicio = 0;
+    for (int i = 0; i < f.gfax.Filas(); ++i)
+        if (f.gfax.Texto(i, kColServicio).toUpper() == QLatin1String("SI"))
+            servicio += NumeroCelda(f.gfax.Texto(i, kColMontoServicio));
+    const double igv = formato::Redondear(f.nTotalIGV, 2);
+
+    DocumentoAnticipo& d = g.documento;
+    d.TipoDoc = sTipoDoc;
+    d.cCodCaja = e.psCaja;
+    d.cClienteCode = f.txtTarjeta;
+    d.IdLocal = f.txtLocal;
+    d.DscCliente = f.txtNombres;
+    d.NroRuc = f.txtRUC;
+    d.ValorVta = total - igv - servicio;
+    d.Igv = igv;
+    d.Serv = servicio;
+    d.TotVta = total;
+    d.nPorcIGV = e.pnIGV;
+    d.TotVtaUSD = totalDolares;
+    d.cCodMoneda = sMoneda;
+    d.nTipoCambio = e.pnTipoCambio;
+    d.cCodTipoCredito = f.dcbTipoCredito;
+    d.fechaemision = f.DTPFechaEmision;
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        const LineaVenta& l = lineas[i];
+        d.lineas.push_back({QString::number(l.nProdCode), l.sDescripcion, l.nPrecioUnit, l.nCantidad, l.nPorcentaje,
+                            f.gfax.Texto(static_cast<int>(i), kColServicio) == QLatin1String("SI") ? porcServ : 0});
+    }
+
+    DatosTicketAnticipo& t = g.ticket;
+    t.bFactura = sTipoDoc == QLatin1String("01");
+    t.sTipoDocumento = TextosTipoDocumentoAnticipo().value(f.cboTipoDocumento);
+    t.bDolares = sMoneda == QLatin1String("E");
+    const QString tarjeta = f.txtTarjeta.trimmed();
+    t.sTarjeta = tarjeta.isEmpty() ? QString() : (QStringLiteral("00000000") + tarjeta).right(8);
+    t.txtNombres = f.txtNombres;
+    t.txtRUC = f.txtRUC;
+    t.sSerieImpresora = e.psSerieImpresora1;
+    t.nTipoCambio = e.pnTipoCambio;
+    for (int i = 0; i < f.gfax.Filas(); ++i) {
+        const LineaVenta& l = lineas[static_cast<size_t>(i)];
+        t.lineas.push_back({l.sDescripcion, NumeroCelda(f.gfax.Texto(i, kColCantidad)),
+                            NumeroCelda(f.gfax.Texto(i, kColPrecio)), l.nPorcentaje, f.gfax.Texto(i, kColServicio),
+                            NumeroCelda(f.gfax.Texto(i, kColMontoServicio)), NumeroCelda(f.gfax.Texto(i, kColIgv))});
+    }
+    t.nTotal = total;
+    t.nTotalDolares = totalDolares;
+    t.bAcceso = f.acceso.bAcceso;
+    t.sSupervisor = f.acceso.txtsupervisor;
+    t.sPorcServ = e.psPorcServ;
+    t.sUsuario = e.psUsuario;
+    t.sCaja = e.psCaja;
+    t.sTurno = e.psTurno;
+    t.sVersion = VersionPrograma();
+    t.momento = MomentoTicketFull();
+    t.idioma = IdiomaTicketFull();
+    t.sPie = PieTicket();
+    return g;
+}
+
+} // namespace
+
+QString MensajeDocumentoPendiente(const QString& sTipoDocumento, const QString& sSerie, qint64 nNumero)
+{
+    return QStringLiteral("El documento ") + DocumentoTexto(sTipoDocumento, sSerie, nNumero)
+           + QStringLiteral(" quedó grabado en la caja, pero la central no confirmó su registro: se registrará en"
+                            " cuanto responda. Su ticket no se imprimió.");
+}
+
+QString MensajeTicketAnticipoNoImpreso(const QString& sTipoDocumento, const QString& sSerie, qint64 nNumero)
+{
+    return QStringLiteral("El documento ") + DocumentoTexto(sTipoDocumento, sSerie, nNumero)
+           + QStringLiteral(" quedó registrado, pero el ticket no se pudo imprimir.");
+}
+
+// ---------------------------------------------------------------- the document on the back office
+
+QJsonObject DatosDocumento(const DocumentoAnticipo& d)
+{
+    QJsonArray lineas;
+    for (const LineaDocumentoAnticipo& l : d.lineas)
+        lineas.append(QJsonObject{{QStringLiteral("cCodartic"), l.cCodartic},
+                                  {QStringLiteral("sProdDscCrta"), l.sProdDscCrta},
+                                  {QStringLiteral("nPrecioOrig"), Dec(l.nPrecioOrig)},
+                                  {QStringLiteral("nQtdVendida"), QString::number(l.nQtdVendida)},
+                                  {QStringLiteral("nDescuento"), Dec(l.nDescuento)},
+                                  {QStringLiteral("nServicio"), Dec(l.nServicio)}});
+    return QJsonObject{{QStringLiteral("TipoDoc"), d.TipoDoc},
+                       {QStringLiteral("cSerieDoc"), d.cSerieDoc},
+                       {QStringLiteral("NroDoc"), d.NroDoc},
+                       {QStringLiteral("cCodCaja"), d.cCodCaja},
+                       {QStringLiteral("cClienteCode"), d.cClienteCode},
+                       {QStringLiteral("IdLocal"), d.IdLocal},
+                       {QStringLiteral("DscCliente"), d.DscCliente},
+                       {QStringLiteral("NroRuc"), d.NroRuc},
+                       {QStringLiteral("ValorVta"), Dec(d.ValorVta)},
+                       {QStringLiteral("Igv"), Dec(d.Igv)},
+                       {QStringLiteral("Serv"), Dec(d.Serv)},
+                       {QStringLiteral("TotVta"), Dec(d.TotVta)},
+                       {QStringLiteral("nPorcIGV"), Dec(d.nPorcIGV)},
+                       {QStringLiteral("TotVtaUSD"), Dec(d.TotVtaUSD)},
+                       {QStringLiteral("cCodMoneda"), d.cCodMoneda},
+                       {QStringLiteral("nTipoCambio"), Dec(d.nTipoCambio)},
+                       {QStringLiteral("cCodTipoCredito"), d.cCodTipoCredito},
+                       {QStringLiteral("fechaemision"), d.fechaemision.toString(Qt::ISODate)},
+                       {QStringLiteral("bTieneDetraccion"), d.bTieneDetraccion},
+                       {QStringLiteral("MontoDetracc"), Dec(d.MontoDetracc)},
+                       {QStringLiteral("PorcDetracc"), Dec(d.PorcDetracc)},
+                       {QStringLiteral("lineas"), lineas}};
+}
+
+DocumentoAnticipo DocumentoDeDatos(const QJsonObject& o)
+{
+    DocumentoAnticipo d;
+    const auto texto = [&o](const char* clave) { return o.value(QLatin1String(clave)).toString(); };
+    const auto numero = [&o](const char* clave) { return LeerDec(o.value(QLatin1String(clave))); };
+    d.TipoDoc = texto("TipoDoc");
+    d.cSerieDoc = texto("cSerieDoc");
+    d.NroDoc = texto("NroDoc");
+    d.cCodCaja = texto("cCodCaja");
+    d.cClienteCode = texto("cClienteCode");
+    d.IdLocal = texto("IdLocal");
+    d.DscCliente = texto("DscCliente");
+    d.NroRuc = texto("NroRuc");
+    d.ValorVta = numero("ValorVta");
+    d.Igv = numero("Igv");
+    d.Serv = numero("Serv");
+    d.TotVta = numero("TotVta");
+    d.nPorcIGV = numero("nPorcIGV");
+    d.TotVtaUSD = numero("TotVtaUSD");
+    d.cCodMoneda = texto("cCodMoneda");
+    d.nTipoCambio = numero("nTipoCambio");
+    d.cCodTipoCredito = texto("cCodTipoCredito");
+    d.fechaemision = QDate::fromString(texto("fechaemision"), Qt::ISODate);
+    d.bTieneDetraccion = o.value(QStringLiteral("bTieneDetraccion")).toBool();
+    d.MontoDetracc = numero("MontoDetracc");
+    d.PorcDetracc = numero("PorcDetracc");
+    for (const QJsonValue& v : o.value(QStringLiteral("lineas")).toArray()) {
+        const QJsonObject l = v.toObject();
+        d.lineas.push_back({l.value(QStringLiteral("cCodartic")).toString(),
+                            l.value(QStringLiteral("sProdDscCrta")).toString(),
+                            LeerDec(l.value(QStringLiteral("nPrecioOrig"))),
+                            l.value(QStringLiteral("nQtdVendida")).toString().toLongLong(),
+                            LeerDec(l.value(QStringLiteral("nDescuento"))),
+                            LeerDec(l.value(QStringLiteral("nServicio")))});
+    }
+    return d;
+}
+
+QString ClaveDocumentoAnticipo(const DocumentoAnticipo& d)
+{
+    return QStringList{d.cCodCaja, d.TipoDoc, d.cSerieDoc, d.NroDoc}.join(QLatin1Char('-'));
+}
+
+EscrituraDocumento EscribirDocumentoAnticipo(clsConexion& cnn, const DocumentoAnticipo& d, qint64& cCodVta,
+                                              bool bMensajes, QString* motivo)
+{
+    std::optional<DialogosRetenidos> retenidos;
+    if (!bMensajes)
+        retenidos.emplace();
+    const auto fallo = [&]() {
+        if (motivo && retenidos)
+            *motivo = retenidos->mensajes.join(QLatin1Char(' '));
+        return EscrituraDocumento::Fallo;
+    };
+    clsDBAdmin& db = DBAdmin();
+    const QVariantList cabecera{Txt(d.TipoDoc),
+                                Txt(d.cSerieDoc),
+                                Txt(d.NroDoc),
+                                Txt(d.cCodCaja),
+                                Txt(d.cClienteCode),
+                                Txt(d.IdLocal),
+                                Txt(d.DscCliente),
+                                Txt(d.NroRuc),
+                                Dec(d.ValorVta),
+                                Dec(d.Igv),
+                                Dec(d.Serv),
+                                Dec(d.TotVta),
+                                Dec(d.nPorcIGV),
+                                Dec(d.TotVtaUSD),
+                                Txt(d.cCodMoneda),
+                                Dec(d.nTipoCambio),
+                                Txt(d.cCodTipoCredito),
+                                d.fechaemision.toString(Qt::ISODate),
+                                d.bTieneDetraccion ? 1 : 0};
+    clsRecordset rs;
+    bool bEscrito = false;
+    for (int intento = 0; intento < kIntentosCodigo && !bEscrito; ++intento) {
+        if (!db.EjecutarConsulta(cnn, kSqlCabecera, cabecera, rs))
+            return fallo();
+        if (!rs.Vacio()) {
+            cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+            bEscrito = true;
+            break;
+        }
+        // Nothing written: the sale code or the document's number was taken.
+        if (!db.EjecutarConsulta(cnn, kSqlDocumento, {d.TipoDoc, d.cSerieDoc, d.NroDoc}, rs))
+            return fallo();
+        if (!rs.Vacio()) {
+            cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+            return NuloACadena(rs[QStringLiteral("cCodCaja")]) == d.cCodCaja ? EscrituraDocumento::Existente
+                                                                              : EscrituraDocumento::Ocupado;
+        }
+    }
+    if (!bEscrito) {
+        if (motivo)
+            *motivo = QStringLiteral("no se obtuvo un código de venta libre");
+        return EscrituraDocumento::Fallo;
+    }
+    for (size_t i = 0; i < d.lineas.size(); ++i) {
+        const LineaDocumentoAnticipo& l = d.lineas[i];
+        if (!db.EjecutarSentencia(cnn, kSqlLinea,
+                                  {cCodVta, static_cast<qint64>(i + 1), Txt(l.cCodartic), Txt(l.sProdDscCrta), Dec(l.nPrecioOrig),
+                                   QString::number(l.nQtdVendida), Dec(l.nDescuento), Dec(l.nServicio)},
+                                  bMensajes))
+            return fallo();
+    }
+    if (d.bTieneDetraccion
+        && !db.EjecutarSentencia(cnn, kSqlDetraccion, {d.cSerieDoc, d.NroDoc, Dec(d.MontoDetracc), Dec(d.PorcDetracc)},
+                                 bMensajes))
+        return fallo();
+    return EscrituraDocumento::Escrito;
+}
+
+// ---------------------------------------------------------------- the pending work
+
+EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
+{
+    DialogosRetenidos retenidos;
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
+    if (!cnn)
+        return {ResultadoTrabajo::Reintentar, MotivoServidor(Servidor::Logistica)};
+    const DocumentoAnticipo d = DocumentoDeDatos(trabajo.datos);
+    TransaccionServidor servidor(*cnn);
+    if (!servidor.Iniciar())
+        return {ResultadoTrabajo::Reintentar, servidor.motivo};
+    qint64 cCodVta = 0;
+    QString motivo;
+    switch (EscribirDocumentoAnticipo(*cnn, d, cCodVta, false, &motivo)) {
+    case EscrituraDocumento::Existente: return {ResultadoTrabajo::Hecho, {}};
+    case EscrituraDocumento::Ocupado:
+        return {ResultadoTrabajo::Fallido, QStringLiteral("la central ya tiene el documento ") + TextoDocumento(d)
+                                               + QStringLiteral(" de otra caja")};
+    case EscrituraDocumento::Fallo:
+        return {cnn->EstaAbierta() ? ResultadoTrabajo::Fallido : ResultadoTrabajo::Reintentar, motivo};
+    case EscrituraDocumento::Escrito: break;
+    }
+    if (!servidor.Confirmar())
+        return {ResultadoTrabajo::Fallido, servidor.motivo};
+    GrabarLog(QStringLiteral("Documento ") + TextoDocumento(d) + QStringLiteral(" registrado en la central con el código ")
+              + QString::number(cCodVta) + QStringLiteral(" por el trabajo pendiente"));
+    return {ResultadoTrabajo::Hecho, {}};
+}
+
+void RegistrarTrabajoDocumentoVentaFutura()
+{
+    RegistrarEjecutorTrabajo(kTrabajoDocumentoVentaFutura, Servidor::Logistica,
+                             QStringLiteral("registro en la central de un documento de venta futura"),
+                             EjecutarDocumentoVentaFutura);
+}
+
+// ---------------------------------------------------------------- the recording
+
+ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre)
+{
+    ResultadoFactura r;
+    // A supervisor's grant serves one document.
+    struct FinAcceso {
+        AccesoSupervisor& acceso;
+        ~FinAcceso()
+        {
+            acceso.bAcceso = false;
+            acceso.txtsupervisor.clear();
+        }
+    } finAcceso{f.acceso};
+
+    r.sTipoDoc = TipoDocDeIndice(f.cboTipoDocumento);
+    const QString moneda = MonedaDeIndice(f.cboMoneda);
+    if (r.sTipoDoc.isEmpty() || moneda.isEmpty())
+        return r;
+    // The document records what its lines come to now.
+    CalculaTotales(f);
+    QString error;
+    const std::optional<std::vector<LineaVenta>> lineas = LineasDeFactura(f, &error);
+    if (!lineas) {
+        Mensaje(error);
+        return r;
+    }
+    if (lineas->empty()) {
+        Mensaje(kMensajeFaltaArticulo);
+        return r;
+    }
+    if (RequiereAutorizacion(f) && !SolicitarAutorizacion(f.acceso, padre)) {
+        Mensaje(kMensajeSinAutorizacion);
+        return r;
+    }
+
+    Grabacion g = Preparar(f, *lineas, r.sTipoDoc, moneda);
+    if (g.ticket.bFactura) {
+        for (const LineaVenta& l : *lineas) {
+            bool bLeido = true;
+            if (ProductoConDetraccion(QString::number(l.nProdCode), &bLeido)) {
+                g.bProductoSujeto = true;
+                break;
+            }
+            if (!bLeido) {
+                Mensaje(kMensajeNoGrabado);
+                return r;
+            }
+        }
+    }
+
+    clsConexion* srv = ConexionServidor(Servidor::Logistica, true);
+    if (!srv)
+        return r;
+    RegistrarTrabajoDocumentoVentaFutura();
+    Intento intento = Intento::Fallo;
+    {
+        CursorEspera espera;
+        for (int i = 0; i < kIntentosNumero; ++i) {
+            const Grabacion inicial = g;
+            intento = IntentarGrabacion(*srv, g);
+            if (intento != Intento::Colision)
+                break;
+            g = inicial; // numbered again from scratch
+        }
+    }
+    switch (intento) {
+    case Intento::Colision: Mensaje(kMensajeNumeroOcupado); return r;
+    case Intento::Fallo: Mensaje(kMensajeNoGrabado); return r;
+    case Intento::Grabada:
+    case Intento::Pendiente: break;
+    }
+
+    EstadoPrograma& e = Estado();
+    (r.sTipoDoc == QLatin1String("01") ? e.psSerieFactura : e.psSerieBoleta) = g.numero.sSerie;
+    r.sSerie = g.numero.sSerie;
+    r.nNumero = g.numero.nNumero;
+    r.cCodVta = g.cCodVta;
+    r.bNumeroCorregido = g.numero.bAnunciar;
+    r.bDetraccion = g.documento.bTieneDetraccion;
+    r.nMontoDetraccion = g.documento.MontoDetracc;
+    r.sTicket = g.sTicket;
+    AnunciarCorreccionNumero(g.numero);
+
+    const QString sDocumento = g.ticket.sTipoDocumento;
+    if (intento == Intento::Pendiente) {
+        r.estado = ResultadoFactura::Estado::Pendiente;
+        GrabarLog(QStringLiteral("Documento ") + DocumentoTexto(sDocumento, r.sSerie, r.nNumero)
+                  + QStringLiteral(" pendiente de registrar en la central: ") + g.sMotivoPendiente);
+        Dialogos().Mensaje(MensajeDocumentoPendiente(sDocumento, r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
+        return r;
+    }
+
+    r.estado = ResultadoFactura::Estado::Grabada;
+    if (ImpresionDiferida() && e.pnFlagCortaPapel == 1) {
+        r.bEnCola = true;
+        ImprimirTextoEnCola(r.sTicket, 1, QString::number(r.cCodVta),
+                            [sDocumento, sSerie = r.sSerie, nNumero = r.nNumero](bool impreso) {
+                                if (!impreso)
+                                    Dialogos().Mensaje(MensajeTicketAnticipoNoImpreso(sDocumento, sSerie, nNumero),
+                                                       IconoMensaje::Exclamacion);
+                            });
+        return r;
+    }
+    r.impresion = ImprimirTicketFull(r.sTicket, 1, r.cCodVta);
+    if (r.impresion == ImpresionTicketFull::Fallido)
+        Dialogos().Mensaje(MensajeTicketAnticipoNoImpreso(sDocumento, r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
+    return r;
+}
+
+} // namespace teskpos

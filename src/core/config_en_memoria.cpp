@@ -1,0 +1,136 @@
+#include "core/config_en_memoria.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <memory>
+#include <sqlite3.h>
+
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "core/impresion.h"
+
+namespace teskpos {
+
+namespace {
+
+// What is kept for one local connection.
+struct Memoria {
+    quint64 cambiosConfiguracion = 0; // changes to Configuracion seen so far
+    quint64 cambiosCabecera = 0;
+    QHash<QString, std::pair<QString, quint64>> valores;  // key -> value, changes when read
+    bool bCabecera = false;
+    quint64 cabeceraLeida = 0;
+    QStringList cabecera;
+};
+
+// The watched connections, by connection name (never destroyed: connections are
+// released until the very end of the program).
+QHash<QString, std::shared_ptr<Memoria>>& Memorias()
+{
+    static auto* m = new QHash<QString, std::shared_ptr<Memoria>>;
+    return *m;
+}
+
+// Called by the watching triggers for every row changed: 1 in Configuracion, 2 in
+// Cabecera_Impresion.
+void AlCambiarFila(sqlite3_context* contexto, int, sqlite3_value** argumentos)
+{
+    auto* m = static_cast<Memoria*>(sqlite3_user_data(contexto));
+    if (sqlite3_value_int(argumentos[0]) == 1)
+        ++m->cambiosConfiguracion;
+    else
+        ++m->cambiosCabecera;
+    sqlite3_result_null(contexto);
+}
+
+// Triggers of this connection alone (TEMP: nothing is written into the file) that
+// count every insert, update and delete of the two tables of settings, whatever
+// statement makes it.
+const char* const kVigilancia =
+    "BEGIN;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS teskpos_cfg_i AFTER INSERT ON main.Configuracion"
+    " BEGIN SELECT teskpos_ajustes_cambiados(1); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS teskpos_cfg_u AFTER UPDATE ON main.Configuracion"
+    " BEGIN SELECT teskpos_ajustes_cambiados(1); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS teskpos_cfg_d AFTER DELETE ON main.Configuracion"
+    " BEGIN SELECT teskpos_ajustes_cambiados(1); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS teskpos_cab_i AFTER INSERT ON main.Cabecera_Impresion"
+    " BEGIN SELECT teskpos_ajustes_cambiados(2); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS teskpos_cab_u AFTER UPDATE ON main.Cabecera_Impresion"
+    " BEGIN SELECT teskpos_ajustes_cambiados(2); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS teskpos_cab_d AFTER DELETE ON main.Cabecera_Impresion"
+    " BEGIN SELECT teskpos_ajustes_cambiados(2); END;"
+    "COMMIT;";
+
+// The memory of the current local connection, or nullptr when it is not watched
+// (then nothing is kept).
+Memoria* MemoriaActual()
+{
+    clsConexion& local = CnnLocal();
+    if (!local.EstaAbierta())
+        return nullptr;
+    const auto it = Memorias().constFind(local.Bd().connectionName());
+    return it == Memorias().constEnd() ? nullptr : it->get();
+}
+
+} // namespace
+
+void VigilarAjustesLocales(const QSqlDatabase& bd)
+{
+    const QVariant manejador = bd.driver() ? bd.driver()->handle() : QVariant();
+    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(manejador.constData());
+    if (!sqlite || !sqlite3_get_autocommit(sqlite))
+        return;
+    auto m = std::make_shared<Memoria>();
+    if (sqlite3_create_function_v2(sqlite, "teskpos_ajustes_cambiados", 1, SQLITE_UTF8, m.get(), AlCambiarFila, nullptr,
+                                   nullptr, nullptr)
+        != SQLITE_OK)
+        return;
+    if (sqlite3_exec(sqlite, kVigilancia, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // A file without those tables (one being made): not watched.
+        if (!sqlite3_get_autocommit(sqlite))
+            sqlite3_exec(sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    Memorias().insert(bd.connectionName(), std::move(m));
+}
+
+void DejarDeVigilarAjustes(const QString& conexion)
+{
+    Memorias().remove(conexion);
+}
+
+QString LeerConfigEnMemoria(const QString& seccion, const QString& clave, const QString& archivo)
+{
+    Memoria* m = MemoriaActual();
+    if (!m)
+        return LeerConfig(seccion, clave, archivo);
+    const QString llave = seccion.toUpper() + QLatin1Char('/') + clave.toUpper() + QLatin1Char('/') + archivo;
+    const auto it = m->valores.constFind(llave);
+    if (it != m->valores.constEnd() && it->second == m->cambiosConfiguracion)
+        return it->first;
+    const QString valor = LeerConfig(seccion, clave, archivo);
+    // Taken after the read: a value LeerConfig copied from the file is a change.
+    m->valores.insert(llave, {valor, m->cambiosConfiguracion});
+    return valor;
+}
+
+QStringList CabeceraEnMemoria()
+{
+    Memoria* m = MemoriaActual();
+    if (!m) {
+        CargarCabeceraImpresion();
+        return LineasCabecera();
+    }
+    if (!m->bCabecera || m->cabeceraLeida != m->cambiosCabecera) {
+        CargarCabeceraImpresion();
+        m->cabecera = LineasCabecera();
+        m->cabeceraLeida = m->cambiosCabecera;
+        m->bCabecera = true;
+    }
+    return m->cabecera;
+}
+
+} // namespace teskpos

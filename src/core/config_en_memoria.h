@@ -1,0 +1,29 @@
+#pragma once
+// Settings a recording reads at every sale (the drawer, the printer's port, the
+// ticket header lines) kept in memory: each is read from the local database (and
+// the configuration file, as LeerConfig and CargarCabeceraImpresion read them) the
+// first time, and again only after a row of Configuracion or Cabecera_Impresion
+// has changed through the local connection, whatever statement changed it (the
+// maintenance windows, a value LeerConfig copied from the file, ...): the local
+// connection is watched from its opening by triggers of its own (TEMP triggers,
+// nothing is written into the file). A connection that could not be watched
+// keeps nothing: every read goes to the database. Window's thread only.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace teskpos {
+
+// The data layer calls these when a local connection opens and when it is
+// released.
+void VigilarAjustesLocales(const QSqlDatabase& bd);
+void DejarDeVigilarAjustes(const QString& conexion);
+
+// LeerConfig(seccion, clave, archivo), kept until Configuracion changes.
+QString LeerConfigEnMemoria(const QString& seccion, const QString& clave, const QString& archivo);
+
+// The header lines (LineasCabecera) after CargarCabeceraImpresion, which runs again
+// only once Cabecera_Impresion has changed.
+QStringList CabeceraEnMemoria();
+
+} // namespace teskpos

@@ -1,0 +1,214 @@
+// Advance boletas issued by processes of their own: one stopped inside its two
+// transactions or between its two commits, and two desks issuing at the same time
+// with the same series. Never a printed number without its rows on both sides,
+// never a number or a sale code given twice, and the next number right.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "advance_sales/invoicing/anticipo_prueba.h"
+#include "advance_sales/invoicing/registro_anticipo.h"
+#include "core/servidores.h"
+#include "core/trabajos_pendientes.h"
+#include "support/dialogos_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+constexpr int kLlave = 4242;
+
+class CorteAnticipo : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
+    prueba::ServidorDePrueba pg;
+    prueba::ServidorDePrueba bloqueo; // the test's second connection, which holds the lock
+
+    void SetUp() override
+    {
+        const QString base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
+        pg.Abrir(base);
+        bloqueo.Abrir(base);
+        pg.Ejecutar(prueba::kParametrosDetraccion);
+        prueba::ProductosAnticipo(carpeta);
+        QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
+        // A statement or a commit of the back office that waits while the test holds
+        // the lock.
+        pg.Ejecutar(QStringLiteral("CREATE FUNCTION espera() RETURNS trigger LANGUAGE plpgsql AS "
+                                   "$$ BEGIN PERFORM pg_advisory_xact_lock(%1); RETURN NEW; END $$")
+                        .arg(kLlave));
+    }
+    void TearDown() override
+    {
+        OlvidarEjecutoresTrabajo();
+        DetenerServidores();
+        EstablecerRelojTicketFull(nullptr);
+    }
+
+    QString Local(const QString& sql) const { return carpeta.Valor(sql); }
+
+    // The desk's process issues one boleta and is killed once the back office has
+    // made it wait (and `listo` holds); its back-office session is ended with it.
+    void MatarMientrasEspera(const std::function<bool()>& listo)
+    {
+        bloqueo.Ejecutar(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kLlave));
+        QProcess desk;
+        desk.start(QStringLiteral(TESKPOS_CORTE_ANTICIPO),
+                   {carpeta.Ruta(), prueba::CadenaServidor(pg.nombre), QStringLiteral("05"), QStringLiteral("1")});
+        ASSERT_TRUE(desk.waitForStarted());
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto esperando = [&] {
+            return pg.Valor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                           " AND wait_event_type = 'Lock'"))
+                   == QStringLiteral("1");
+        };
+        while (!(esperando() && listo()) && reloj.elapsed() < 30000)
+            QThread::msleep(20);
+        ASSERT_TRUE(esperando() && listo()) << desk.readAllStandardError().toStdString();
+        desk.kill();
+        ASSERT_TRUE(desk.waitForFinished(10000));
+        EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit);
+        // The server learns of the dead desk: its session goes, and its transaction with it.
+        pg.Ejecutar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                                   " AND pid NOT IN (SELECT pg_backend_pid()) AND wait_event_type = 'Lock'"));
+        reloj.restart();
+        while (esperando() && reloj.elapsed() < 10000)
+            QThread::msleep(20);
+        bloqueo.Ejecutar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kLlave));
+    }
+
+    // This process as the desk's next start: its state, the pending work done.
+    void ComoLaCajaAlArrancar()
+    {
+        prueba::CajaAnticipo();
+        EstadoPrograma& e = Estado();
+        e.psCnnLogistica = prueba::CadenaServidor(pg.nombre);
+        e.psCnnCliente = prueba::CadenaServidorCaido();
+        e.pbClienteFueraLinea = true;
+        e.kPAR_IMPRESORA = carpeta.Archivo(QStringLiteral("spool")) + QLatin1Char('/');
+        RegistrarTrabajoDocumentoVentaFutura();
+    }
+    QStringList Tickets() const { return QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files); }
+};
+
+TEST_F(CorteAnticipo, ParadaDentroDeLasDosTransaccionesNoDejaNada)
+{
+    pg.Ejecutar(QStringLiteral("CREATE TRIGGER espera BEFORE INSERT ON venta02 FOR EACH ROW EXECUTE FUNCTION espera()"));
+    MatarMientrasEspera([] { return true; });
+    pg.Ejecutar(QStringLiteral("DROP TRIGGER espera ON venta02"));
+
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01")), QStringLiteral("0"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Config_Documento")), QStringLiteral("0"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("0"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
+    EXPECT_TRUE(Tickets().isEmpty());
+
+    ComoLaCajaAlArrancar();
+    FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}});
+    const ResultadoFactura r = RegistrarFactura(f, nullptr);
+    ASSERT_EQ(r.estado, ResultadoFactura::Estado::Grabada);
+    EXPECT_EQ(r.nNumero, 1);
+}
+
+TEST_F(CorteAnticipo, ParadaEntreLasDosConfirmacionesSeCompletaAlArrancar)
+{
+    pg.Ejecutar(QStringLiteral("CREATE CONSTRAINT TRIGGER espera AFTER INSERT ON venta01 DEFERRABLE INITIALLY DEFERRED"
+                               " FOR EACH ROW EXECUTE FUNCTION espera()"));
+    // Killed while the back office holds its commit, after the desk's own commit.
+    MatarMientrasEspera([this] { return Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")) == QLatin1String("1"); });
+    pg.Ejecutar(QStringLiteral("DROP TRIGGER espera ON venta01"));
+
+    // The number is the desk's, the rows are owed, nothing was printed.
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01")), QStringLiteral("0"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cSerieDoc || '-' || nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")),
+              QStringLiteral("005-1"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cClave FROM TrabajoPendiente")), QStringLiteral("05-02-005-000001"));
+    EXPECT_TRUE(Tickets().isEmpty());
+
+    // The next start completes it, once.
+    ComoLaCajaAlArrancar();
+    const ResumenTrabajos resumen = CompletarTrabajosPendientes();
+    EXPECT_EQ(resumen.hechos, 1);
+    EXPECT_EQ(resumen.pendientes, 0);
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    EXPECT_EQ(pg.Filas(QStringLiteral("SELECT cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, TotVta::text FROM venta01")),
+              QStringList{QStringLiteral("1|02|005|000001|05|37.50")});
+    EXPECT_EQ(pg.Filas(QStringLiteral("SELECT NroItem, cCodArtic, nQtdVendida::text FROM venta02 ORDER BY NroItem")),
+              (QStringList{QStringLiteral("1|2|2.0000"), QStringLiteral("2|17|1.0000")}));
+
+    // The next document follows it, without a conflict.
+    FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}});
+    const ResultadoFactura r = RegistrarFactura(f, nullptr);
+    ASSERT_EQ(r.estado, ResultadoFactura::Estado::Grabada);
+    EXPECT_EQ(r.nNumero, 2);
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(Tickets().size(), 1);
+}
+
+TEST_F(CorteAnticipo, DosCajasConLaMismaSerieAlMismoTiempo)
+{
+    // A second desk ("15") in a folder of its own, whose counters use this desk's series.
+    QTemporaryDir otra;
+    QString error;
+    ASSERT_TRUE(prueba::CrearBaseLocal(QDir(otra.path()).filePath(QStringLiteral("TeskPos.db")),
+                                       {prueba::Repo(QStringLiteral("db/local/schema.sql")),
+                                        prueba::Repo(QStringLiteral("db/local/seed.sql")),
+                                        prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))},
+                                       &error))
+        << error.toStdString();
+    QDir(otra.path()).mkpath(QStringLiteral("spool"));
+    const QString insertar =
+        QStringLiteral("INSERT OR REPLACE INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode) VALUES ('02', '005', 0, 0)");
+    carpeta.Ejecutar(insertar);
+    {
+        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otra-caja-local"));
+        bd.setDatabaseName(QDir(otra.path()).filePath(QStringLiteral("TeskPos.db")));
+        ASSERT_TRUE(bd.open());
+        ASSERT_TRUE(QSqlQuery(bd).exec(insertar));
+        bd.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otra-caja-local"));
+
+    constexpr int kPorCaja = 8;
+    QProcess a;
+    QProcess b;
+    a.start(QStringLiteral(TESKPOS_CORTE_ANTICIPO),
+            {carpeta.Ruta(), prueba::CadenaServidor(pg.nombre), QStringLiteral("05"), QString::number(kPorCaja)});
+    b.start(QStringLiteral(TESKPOS_CORTE_ANTICIPO),
+            {otra.path(), prueba::CadenaServidor(pg.nombre), QStringLiteral("15"), QString::number(kPorCaja)});
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+
+    // Every document on the back office, each code and number once.
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT cCodVta) || '|' || count(DISTINCT NroDoc)"
+                                      " || '|' || max(cCodVta) FROM venta01")),
+              QStringLiteral("16|16|16|16"));
+    // Every printed number once, and each desk's counter at its last document.
+    QSet<QString> impresos;
+    for (const auto& [spool, caja] : {std::pair{carpeta.Archivo(QStringLiteral("spool")), QStringLiteral("05")},
+                                      std::pair{QDir(otra.path()).filePath(QStringLiteral("spool")), QStringLiteral("15")}}) {
+        const QStringList tickets = QDir(spool).entryList(QDir::Files);
+        EXPECT_EQ(tickets.size(), kPorCaja);
+        qint64 ultimo = 0;
+        for (const QString& t : tickets) {
+            const QString texto = QString::fromLatin1(prueba::LeerArchivo(QDir(spool).filePath(t)));
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(" TK NRO: 005-(\\d{6}) ")).match(texto);
+            ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+            impresos.insert(m.captured(1));
+            ultimo = std::max(ultimo, m.captured(1).toLongLong());
+        }
+        EXPECT_EQ(pg.Valor(QStringLiteral("SELECT max(NroDoc::int) FROM venta01 WHERE cCodCaja = '%1'").arg(caja)),
+                  QString::number(ultimo));
+    }
+    EXPECT_EQ(impresos.size(), 2 * kPorCaja);
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
+}
+
+} // namespace

@@ -1,0 +1,420 @@
+// The advance-sale window driven by its keys as a cashier drives it, with both
+// servers answering: its lists, the customer by card (no card, one, one at each
+// site, three, a site given), the grid by its keys, "&Grabar" refused until the
+// invoice is complete and then recorded, a failure that keeps the invoice, and a
+// new customer registered through "Nuevo Cliente" whose card the invoice uses.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "advance_sales/invoicing/anticipo_prueba.h"
+#include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "core/servidores.h"
+#include "customers/frmCliente.h"
+#include "sales/quick/frmBusquedaArticulos.h"
+#include "support/dialogos_prueba.h"
+#include "support/ventanas_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class VentanaVentaFutura : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
+    prueba::SalidaImpresion salida;
+    prueba::ServidorDePrueba logistica;
+    prueba::ServidorDePrueba cliente;
+    std::unique_ptr<frmCajaFacturacionPagos> w;
+
+    void SetUp() override
+    {
+        logistica.Abrir(prueba::CrearBaseDatos(prueba::kPlantillaLogistica));
+        logistica.Ejecutar(prueba::kParametrosDetraccion);
+        cliente.Abrir(prueba::CrearBaseDatos(prueba::kPlantillaCliente));
+        QFile demo(prueba::Repo(QStringLiteral("db/demo/customer_demo.sql")));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        cliente.Ejecutar(QString::fromUtf8(demo.readAll()));
+        prueba::CajaAnticipo();
+        prueba::ProductosAnticipo(carpeta);
+        EstadoPrograma& e = Estado();
+        e.psCnnLogistica = prueba::CadenaServidor(logistica.nombre);
+        e.psCnnCliente = prueba::CadenaServidor(cliente.nombre);
+        salida.Impresora1(QStringLiteral("spool/"));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        EstablecerRelojTicketFull(nullptr);
+        OlvidarEjecutoresTrabajo();
+        DetenerServidores();
+    }
+
+    void Abrir()
+    {
+        w = std::make_unique<frmCajaFacturacionPagos>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+        prueba::Dialogos().Limpiar();
+    }
+    template <class T = QLineEdit>
+    T* Control(const char* nombre) const
+    {
+        T* c = w->findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(c, nullptr) << nombre;
+        return c;
+    }
+    QString Texto(const char* caja) const { return Control(caja)->text(); }
+    QTableView* Grilla() const { return Control<QTableView>("TDGFacturacion"); }
+    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        if (QApplication::activeWindow() != w.get())
+            QApplication::setActiveWindow(w.get()); // back from a dialog
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
+        QApplication::processEvents();
+    }
+    void Escribir(const QString& texto)
+    {
+        for (const QChar c : texto) {
+            QWidget* foco = QApplication::focusWidget();
+            QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
+        }
+        QApplication::processEvents();
+    }
+    // The card (and the site, when given) typed, and Enter in the card box.
+    void BuscarTarjeta(const QString& tarjeta, const QString& sitio = {})
+    {
+        Control("txtLocal")->setFocus();
+        Control("txtLocal")->selectAll();
+        if (sitio.isEmpty())
+            Tecla(Qt::Key_Delete);
+        else
+            Escribir(sitio);
+        Control("txtTarjeta")->setFocus();
+        Control("txtTarjeta")->selectAll();
+        Tecla(Qt::Key_Delete);
+        Escribir(tarjeta);
+        Tecla(Qt::Key_Return);
+    }
+    // Back from a dialog: the window is active again (what the window system does
+    // when a modal dialog closes).
+    void Volver()
+    {
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+    }
+    // A cell typed into and confirmed with Enter.
+    void Celda(int fila, int columna, const QString& texto)
+    {
+        Volver();
+        Grilla()->setFocus();
+        Grilla()->setCurrentIndex(Grilla()->model()->index(fila, columna));
+        Escribir(texto);
+        Tecla(Qt::Key_Return);
+    }
+    void Elegir(const char* lista, int indice)
+    {
+        auto* c = Control<QComboBox>(lista);
+        c->setFocus();
+        c->setCurrentIndex(indice);
+    }
+    void Grabar() { QTest::mouseClick(Control<QPushButton>("cmdGrabarFactura"), Qt::LeftButton); }
+    QStringList Tickets() const { return salida.Trabajos(QStringLiteral("spool")); }
+};
+
+TEST_F(VentanaVentaFutura, ListasDeCadaServidor)
+{
+    Abrir();
+    auto* locales = Control<QComboBox>("dcbLocal");
+    ASSERT_EQ(locales->count(), 2);
+    EXPECT_EQ(locales->itemText(0), QStringLiteral("Sur"));
+    EXPECT_EQ(locales->itemData(1).toString(), QStringLiteral("2"));
+    auto* creditos = Control<QComboBox>("dcbTipoCredito");
+    ASSERT_EQ(creditos->count(), 2);
+    EXPECT_EQ(creditos->itemText(1), QStringLiteral("CREDITO 15 DIAS"));
+    EXPECT_EQ(creditos->currentIndex(), -1);
+
+    // The customer database down leaves the back office's lists filled.
+    w.reset();
+    Estado().psCnnCliente = prueba::CadenaServidorCaido();
+    Abrir();
+    EXPECT_EQ(Control<QComboBox>("dcbLocal")->count(), 0);
+    EXPECT_EQ(Control<QComboBox>("dcbTipoCredito")->count(), 2);
+}
+
+TEST_F(VentanaVentaFutura, ClientePorTarjeta)
+{
+    Abrir();
+    // One valid card: name and site.
+    BuscarTarjeta(QStringLiteral("2"));
+    EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000002"));
+    EXPECT_EQ(Texto("txtNombres"), QStringLiteral("TORRES VEGA CARLOS"));
+    EXPECT_EQ(Texto("txtLocal"), QStringLiteral("1"));
+    EXPECT_EQ(Control<QComboBox>("dcbLocal")->currentText(), QStringLiteral("Sur"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+
+    // No valid card (unknown, expired, inactive): everything goes, the message, the card box.
+    for (const char* tarjeta : {"99", "5", "6"}) {
+        SCOPED_TRACE(tarjeta);
+        prueba::Dialogos().Limpiar();
+        BuscarTarjeta(QString::fromLatin1(tarjeta));
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeTarjetaNoValida});
+        EXPECT_TRUE(Texto("txtTarjeta").isEmpty());
+        EXPECT_TRUE(Texto("txtNombres").isEmpty());
+        EXPECT_TRUE(Texto("txtLocal").isEmpty());
+        EXPECT_EQ(Control<QComboBox>("dcbLocal")->currentIndex(), -1);
+        EXPECT_EQ(QApplication::focusWidget(), Control("txtTarjeta"));
+    }
+
+    // A site given: Enter in the site box finds that site's card alone.
+    prueba::Dialogos().Limpiar();
+    BuscarTarjeta(QStringLiteral("1"), QStringLiteral("2"));
+    EXPECT_EQ(Texto("txtNombres"), QStringLiteral("SALAZAR LUNA JORGE"));
+    Control("txtLocal")->setFocus();
+    Control("txtLocal")->selectAll();
+    Escribir(QStringLiteral("1"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto("txtNombres"), QStringLiteral("QUISPE MAMANI ROSA"));
+    // A site box holding no site of the list: Enter there does nothing.
+    Control("txtLocal")->selectAll();
+    Escribir(QStringLiteral("3"));
+    Control("txtTarjeta")->setText(QStringLiteral("2"));
+    Control("txtLocal")->setFocus();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto("txtNombres"), QStringLiteral("QUISPE MAMANI ROSA"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+TEST_F(VentanaVentaFutura, UnaTarjetaEnDosLocalesAbreLaBusqueda)
+{
+    Abrir();
+    Control("txtNombres")->setText(QStringLiteral("ALGUIEN"));
+    bool vista = false;
+    prueba::RespuestaModal<frmBusquedaArticulos> busqueda([&](frmBusquedaArticulos& d) {
+        vista = true;
+        EXPECT_EQ(d.pOpcion(), OpcionBusqueda::Cliente);
+        EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("txtBuscar"))->text(), QStringLiteral("00000001"));
+        auto* lista = d.findChild<QTreeWidget*>(QStringLiteral("lvwListado"));
+        ASSERT_EQ(lista->topLevelItemCount(), 2);
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(1) == QLatin1String("2"))
+                lista->setCurrentItem(lista->topLevelItem(i));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdSeleccionar")), Qt::LeftButton);
+    });
+    BuscarTarjeta(QStringLiteral("1"));
+    ASSERT_TRUE(vista);
+    EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000001"));
+    EXPECT_EQ(Texto("txtNombres"), QStringLiteral("SALAZAR LUNA JORGE"));
+    EXPECT_EQ(Texto("txtLocal"), QStringLiteral("2"));
+    EXPECT_EQ(Control<QComboBox>("dcbLocal")->currentText(), QStringLiteral("Norte"));
+    // With a card chosen the name cannot be typed.
+    EXPECT_FALSE(Control("txtNombres")->isEnabled());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+TEST_F(VentanaVentaFutura, TresTarjetasNoCambianNada)
+{
+    cliente.Ejecutar(QStringLiteral(
+        "INSERT INTO local (idlocal, dsclocal, Activo) VALUES (3, 'Este', 0);"
+        " INSERT INTO Cliente (cClieCode, IdLocal, sClieApel, sClieName, cTranCode, iTipo) VALUES (1, 3, 'ROJAS', 'ANA', 1, 1);"
+        " INSERT INTO Tarjeta (nTarjNumb, IdLocal, cClieCode, cTarjActi, dEmisDate) VALUES ('00000001', 3, 1, 1, now())"));
+    Abrir();
+    BuscarTarjeta(QStringLiteral("2"));
+    bool abierta = false;
+    prueba::RespuestaModal<frmBusquedaArticulos> busqueda([&](frmBusquedaArticulos& d) {
+        abierta = true;
+        d.done(QDialog::Rejected);
+    });
+    BuscarTarjeta(QStringLiteral("1"));
+    QTest::qWait(50);
+    EXPECT_FALSE(abierta);
+    EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000001"));
+    EXPECT_EQ(Texto("txtNombres"), QStringLiteral("TORRES VEGA CARLOS"));
+    EXPECT_EQ(Texto("txtLocal"), QString());
+    EXPECT_EQ(Control<QComboBox>("dcbLocal")->currentText(), QStringLiteral("Sur"));
+}
+
+TEST_F(VentanaVentaFutura, LaGrillaConSusTeclas)
+{
+    Abrir();
+    // F5: a new line and its product lookup; the choice fills it and the cursor
+    // stays in the grid.
+    prueba::RespuestaModal<frmBusquedaArticulos> busqueda([](frmBusquedaArticulos& d) {
+        EXPECT_EQ(d.pOpcion(), OpcionBusqueda::Producto);
+        auto* lista = d.findChild<QTreeWidget*>(QStringLiteral("lvwListado"));
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(0) == QLatin1String("17"))
+                lista->setCurrentItem(lista->topLevelItem(i));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdSeleccionar")), Qt::LeftButton);
+    });
+    Tecla(Qt::Key_F5);
+    ASSERT_TRUE(busqueda.Atendida());
+    Volver();
+    const AlmacenLineas& g = w->Factura().gfax;
+    ASSERT_EQ(g.Filas(), 1);
+    EXPECT_EQ(g.Texto(0, kColCodigo), QStringLiteral("000017"));
+    EXPECT_EQ(g.Texto(0, kColDescripcion), QStringLiteral("HOT DOG"));
+    EXPECT_TRUE(Grilla()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == Grilla());
+    EXPECT_EQ(Grilla()->currentIndex().column(), kColCantidad);
+
+    // The quantity typed: 4 hot dogs; a quantity of 0 is refused.
+    Celda(0, kColCantidad, QStringLiteral("4"));
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("30.00"));
+    Celda(0, kColCantidad, QStringLiteral("0"));
+    EXPECT_EQ(g.Texto(0, kColCantidad), QStringLiteral("4.00"));
+
+    // "A&dicionar", then a catalogue code: 15 day passes.
+    QTest::mouseClick(Control<QPushButton>("CmdAddArt_2"), Qt::LeftButton);
+    EXPECT_EQ(Grilla()->currentIndex().row(), 1);
+    EXPECT_EQ(Grilla()->currentIndex().column(), kColCatalogo);
+    Escribir(QStringLiteral("100004"));
+    Tecla(Qt::Key_Return);
+    Celda(1, kColCantidad, QStringLiteral("15"));
+    // A discount of 5 % on the passes: 30.00 + 855.00.
+    Celda(1, kColPorcentaje, QStringLiteral("5"));
+    EXPECT_EQ(g.Texto(1, kColSubtotal), QStringLiteral("855.00"));
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("885.00"));
+    EXPECT_EQ(Texto("txtDolares"), QStringLiteral("236.50"));
+
+    // "E&liminar" on the first line: the passes alone, still numbered 2.
+    Grilla()->setCurrentIndex(Grilla()->model()->index(0, kColCatalogo));
+    QTest::mouseClick(Control<QPushButton>("CmdDelArt_2"), Qt::LeftButton);
+    ASSERT_EQ(g.Filas(), 1);
+    EXPECT_EQ(g.Texto(0, kColDescripcion), QStringLiteral("PASE LIBRE"));
+    EXPECT_EQ(g.Texto(0, kColItem), QStringLiteral("2"));
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("855.00"));
+    EXPECT_EQ(w->Factura().txtEfectivoSoles, QStringLiteral("0.00")); // the hidden boxes tidied
+}
+
+TEST_F(VentanaVentaFutura, GrabarRechazaHastaQueEstaCompletoYLuegoLimpia)
+{
+    Abrir();
+    const struct {
+        std::function<void()> completar;
+        QString mensaje;
+        const char* foco;
+    } pasos[] = {
+        {[] {}, kMensajeClienteIncorrecto, "txtTarjeta"},
+        {[this] { BuscarTarjeta(QStringLiteral("2")); }, kMensajeFaltaTipoDocumento, "cboTipoDocumento"},
+        {[this] { Elegir("cboTipoDocumento", kIndiceFADE); }, kMensajeFaltaMoneda, "cboMoneda"},
+        {[this] { Elegir("cboMoneda", kIndiceDolares); }, kMensajeFaltaTipoCredito, "dcbTipoCredito"},
+        {[this] { Elegir("dcbTipoCredito", 0); }, kMensajeFaltaRuc, "txtRUC"},
+        {[this] {
+             Control("txtRUC")->setFocus();
+             Escribir(QStringLiteral("20601234567"));
+         },
+         kMensajeFaltaArticulo, nullptr},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.mensaje.toStdString());
+        p.completar();
+        prueba::Dialogos().Limpiar();
+        Grabar();
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{p.mensaje});
+        if (p.foco)
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(p.foco));
+        EXPECT_EQ(Texto("txtTarjeta"), p.mensaje == kMensajeClienteIncorrecto ? QString() : QStringLiteral("00000002"));
+    }
+    // The blank line got its defaults and stays.
+    EXPECT_EQ(w->Factura().gfax.Texto(0, kColItem), QStringLiteral("1"));
+    EXPECT_EQ(w->Factura().gfax.Texto(0, kColCantidad), QStringLiteral("1.00"));
+
+    Celda(0, kColCatalogo, QStringLiteral("400002"));
+    Celda(0, kColCantidad, QStringLiteral("6"));
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("24.00"));
+    prueba::Dialogos().Limpiar();
+    Grabar();
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(w->UltimoResultado().estado, ResultadoFactura::Estado::Grabada);
+    EXPECT_EQ(logistica.Filas(QStringLiteral("SELECT TipoDoc, NroDoc, cClienteCode, NroRuc, TotVta::text, TotVtaUSD::text,"
+                                             " cCodMoneda, cCodTipoCredito FROM venta01")),
+              QStringList{QStringLiteral("01|000001|00000002|20601234567|24.00|6.41|E|01")});
+    EXPECT_EQ(Tickets().size(), 1);
+    // A recorded invoice leaves the tab empty.
+    EXPECT_TRUE(Texto("txtTarjeta").isEmpty());
+    EXPECT_TRUE(Texto("txtNombres").isEmpty());
+    EXPECT_TRUE(Texto("txtRUC").isEmpty());
+    EXPECT_EQ(Control<QComboBox>("cboTipoDocumento")->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>("cboMoneda")->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>("dcbTipoCredito")->currentIndex(), -1);
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("0.00"));
+    EXPECT_EQ(w->Factura().gfax.Filas(), 1);
+    EXPECT_FALSE(w->Factura().gfax.Escrita(0, kColCodigo));
+}
+
+TEST_F(VentanaVentaFutura, UnaFallaDejaLaFacturaEnPantalla)
+{
+    logistica.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "$$ BEGIN RAISE EXCEPTION 'sin espacio'; END $$;"
+                                      " CREATE TRIGGER falla BEFORE INSERT ON venta02 FOR EACH ROW EXECUTE FUNCTION falla()"));
+    Abrir();
+    BuscarTarjeta(QStringLiteral("2"));
+    Elegir("cboTipoDocumento", kIndiceBADE);
+    Elegir("cboMoneda", kIndiceSoles);
+    Elegir("dcbTipoCredito", 1);
+    Celda(0, kColCatalogo, QStringLiteral("100002"));
+    Celda(0, kColCantidad, QStringLiteral("3"));
+    prueba::Dialogos().Limpiar();
+    Grabar();
+    const QStringList mensajes = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
+    EXPECT_TRUE(mensajes[0].contains(QStringLiteral("sin espacio")));
+    EXPECT_EQ(mensajes[1], kMensajeNoGrabado);
+    // Everything as entered, ready to be recorded again.
+    EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000002"));
+    EXPECT_EQ(Control<QComboBox>("cboTipoDocumento")->currentIndex(), kIndiceBADE);
+    EXPECT_EQ(Control<QComboBox>("dcbTipoCredito")->currentIndex(), 1);
+    EXPECT_EQ(Texto("txtSoles"), QStringLiteral("45.00"));
+    EXPECT_TRUE(Tickets().isEmpty());
+
+    logistica.Ejecutar(QStringLiteral("DROP TRIGGER falla ON venta02"));
+    prueba::Dialogos().Limpiar();
+    Grabar();
+    EXPECT_EQ(w->UltimoResultado().estado, ResultadoFactura::Estado::Grabada);
+    EXPECT_EQ(logistica.Valor(QStringLiteral("SELECT TipoDoc || NroDoc || DscCliente FROM venta01")),
+              QStringLiteral("02000001TORRES VEGA CARLOS"));
+    EXPECT_TRUE(Texto("txtTarjeta").isEmpty());
+}
+
+TEST_F(VentanaVentaFutura, NuevoClienteYLaFacturaConSuTarjeta)
+{
+    Abrir();
+    QString tarjeta;
+    prueba::RespuestaModal<frmCliente> nuevo([&](frmCliente& v) {
+        tarjeta = v.findChild<QLineEdit*>(QStringLiteral("txtTarjeta"))->text();
+        QTest::keyClicks(v.findChild<QLineEdit*>(QStringLiteral("txtApellidos")), QStringLiteral("vargas llosa"));
+        QTest::keyClicks(v.findChild<QLineEdit*>(QStringLiteral("txtNombres")), QStringLiteral("mario"));
+        v.findChild<QPushButton*>(QStringLiteral("cmdEstandar_0"))->click();
+        EXPECT_TRUE(v.Grabado());
+    });
+    QTest::mouseClick(Control<QPushButton>("cmdNuevoCliente"), Qt::LeftButton);
+    ASSERT_TRUE(nuevo.Atendida());
+    ASSERT_FALSE(tarjeta.isEmpty());
+    Volver();
+    // Nothing comes back: the cashier types the new card.
+    EXPECT_TRUE(Texto("txtTarjeta").isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), Control("txtTarjeta"));
+    prueba::Dialogos().Limpiar();
+    BuscarTarjeta(QString::number(tarjeta.toInt()));
+    EXPECT_EQ(Texto("txtTarjeta"), tarjeta);
+    EXPECT_EQ(Texto("txtNombres"), QStringLiteral("VARGAS LLOSA MARIO"));
+
+    Elegir("cboTipoDocumento", kIndiceBADE);
+    Elegir("cboMoneda", kIndiceSoles);
+    Elegir("dcbTipoCredito", 0);
+    Celda(0, kColCatalogo, QStringLiteral("600001"));
+    Grabar();
+    ASSERT_EQ(w->UltimoResultado().estado, ResultadoFactura::Estado::Grabada)
+        << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(logistica.Valor(QStringLiteral("SELECT cClienteCode || '|' || DscCliente || '|' || TotVta FROM venta01")),
+              tarjeta + QStringLiteral("|VARGAS LLOSA MARIO|30.00"));
+}
+
+} // namespace
