@@ -47,6 +47,11 @@ protected:
                          .arg(a)
                          .arg(b));
     }
+    static bool Local(const QString& sql)
+    {
+        QSqlQuery q(CnnLocal().Bd());
+        return q.exec(sql);
+    }
     QString Productos() const
     {
         return Valor(QStringLiteral("SELECT group_concat(cAlmaCode || ':' || cProdCode, ' ') FROM"
@@ -127,6 +132,30 @@ TEST_F(Limpieza, UnPadvSinEnviarConservaSuFilaDeTarjeta)
                                      " WHERE cCajaCodi = '05' AND cOperCode = %1")
                           .arg(padv)),
               QStringList{QStringLiteral("8:MAMANI LUIS:2")});
+}
+
+// A period whose snapshot an earlier run flagged while its PADV had not gone up
+// (earlier runs flagged it whatever failed): the period no longer holds the
+// PADV's rows back, yet the purge keeps its card row while the PADV is unsent.
+TEST_F(Limpieza, UnPadvSinEnviarDeUnPeriodoYaMarcadoConservaSuFilaDeTarjeta)
+{
+    const qint64 padv = Pago(kTipoPADV, QStringLiteral("80.00"), true);
+    Vender({prueba::LineaVendida(13, QStringLiteral("GASEOSA"), 1, 3.75)});
+    Cierre().Sincronizar = [] { return true; };
+    CerrarCaja();
+    ASSERT_EQ(Valor(QStringLiteral("SELECT cOperFlagAbierto || ':' || cFlagSincronizacion FROM OperacionParalela WHERE cOperCode = %1")
+                        .arg(padv)),
+              QStringLiteral("0:0"));
+    ASSERT_TRUE(Local(QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 1")));
+    ASSERT_TRUE(Local(QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1'")));
+
+    ASSERT_TRUE(DepurarHoy());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCode = %1 AND IdLocal = 2").arg(padv)),
+              QStringLiteral("1"));
+    // Without the unsent PADV the same rows go.
+    ASSERT_TRUE(Local(QStringLiteral("UPDATE OperacionParalela SET cFlagSincronizacion = '1'")));
+    ASSERT_TRUE(DepurarHoy());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCode = %1").arg(padv)), QStringLiteral("0"));
 }
 
 // With the back office down neither "Reprocesar Artículos" nor a warehouse change
