@@ -373,9 +373,13 @@ CREATE TABLE TCABECERAZ1 (
     dFechProceso    timestamp(0),
     nLineas         integer       NOT NULL DEFAULT 0,
     nCantTotal      numeric(14,4) NOT NULL DEFAULT 0,
-    nMontoTotal     numeric(14,4) NOT NULL DEFAULT 0
+    nMontoTotal     numeric(14,4) NOT NULL DEFAULT 0,
+    cClave          varchar(60)
 );
 CREATE INDEX ix_tcabeceraz1_caja ON TCABECERAZ1 (cCajaCodi, dFechCrea);
+-- The desk's own key of a closing's summary (a summary sent again after a stop
+-- finds its header instead of making a second one).
+CREATE UNIQUE INDEX ux_tcabeceraz1_clave ON TCABECERAZ1 (cCajaCodi, cClave) WHERE cClave IS NOT NULL;
 CREATE INDEX ix_tcabeceraz1_estado ON TCABECERAZ1 (nidEstado);
 
 -- One line per desk, day, warehouse, document kind and product: quantity and

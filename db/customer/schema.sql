@@ -129,6 +129,20 @@ CREATE UNIQUE INDEX ux_acumulacion_punto_documento
     WHERE cDocCodigo IS NOT NULL AND cAjusFlag <> 1;
 CREATE INDEX ix_acumulacion_punto_fecha ON Acumulacion_Punto (cClieCode, IdLocal, dAcumDate);
 
+-- Points taken back by the void of a document: one row per customer, site and
+-- document, written in the transaction that lowers the balance, so that a
+-- reversal done again takes nothing more.
+CREATE TABLE Extorno_Punto (
+    cClieCode       integer      NOT NULL,
+    IdLocal         integer      NOT NULL,
+    cDocTipo        varchar(2)   NOT NULL,
+    cDocSerie       varchar(10)  NOT NULL,
+    cDocCodigo      integer      NOT NULL,
+    nPuntCant       integer      NOT NULL DEFAULT 0,
+    dExtoDate       timestamp(0) NOT NULL DEFAULT now(),
+    PRIMARY KEY (cClieCode, IdLocal, cDocTipo, cDocSerie, cDocCodigo)
+);
+
 -- Tickets earned and adjusted.
 CREATE TABLE Acumulacion_Ticket (
     cClieCode       integer      NOT NULL,

@@ -318,6 +318,21 @@ CREATE TABLE IF NOT EXISTS TrabajoPendiente (
     PRIMARY KEY (cTipo, cClave)
 );
 
+-- A live cash report while it prints: kept whole (its blocks as a JSON array of
+-- texts) when it is counted, before its first block goes to the printer, with the
+-- blocks handed over so far; removed once its printing ended. cClave: 'X', 'Z',
+-- 'X1', 'Z1'.
+CREATE TABLE IF NOT EXISTS ReporteEnImpresion (
+    cClave              TEXT PRIMARY KEY,
+    nImpresora          INTEGER NOT NULL,
+    sTrabajo            TEXT,
+    sBloques            TEXT NOT NULL,
+    nBloque             INTEGER NOT NULL,
+    nLineaBloque        INTEGER NOT NULL,
+    nEnviados           INTEGER NOT NULL DEFAULT 0,
+    dCreado             TEXT
+);
+
 -- One row per printer (prn 1 main, 2 alternate), seed rows in seed.sql.
 CREATE TABLE IF NOT EXISTS _Tmp1 (
     prn                 INTEGER PRIMARY KEY,

@@ -124,6 +124,14 @@ bool ActualizarEsquemaLocal()
                                                     " sUltimoError TEXT, PRIMARY KEY (cTipo, cClave))"),
                                      true))
         return false;
+    if (!DBAdmin().EjecutarSentencia(cnn,
+                                     QStringLiteral("CREATE TABLE IF NOT EXISTS ReporteEnImpresion ("
+                                                    " cClave TEXT PRIMARY KEY, nImpresora INTEGER NOT NULL, sTrabajo TEXT,"
+                                                    " sBloques TEXT NOT NULL, nBloque INTEGER NOT NULL,"
+                                                    " nLineaBloque INTEGER NOT NULL, nEnviados INTEGER NOT NULL DEFAULT 0,"
+                                                    " dCreado TEXT)"),
+                                     true))
+        return false;
     // Indexes that came after them: made once, when missing.
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index'"

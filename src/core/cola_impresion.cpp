@@ -17,7 +17,8 @@ struct Pedido {
     TrabajoCrudo trabajo;
     bool bGaveta = false;
     std::function<void(bool)> alTerminar;
-    std::function<QString()> armar;  // builds the job's text on the worker
+    std::function<void()> alImprimir; // on the worker, once the printer took it
+    std::function<QString()> armar;   // builds the job's text on the worker
 };
 
 struct Resultado {
@@ -82,6 +83,8 @@ private:
             if (p.armar)
                 PonerTextoTrabajo(p.trabajo, p.armar());
             r.ok = RealizarTrabajo(p.trabajo, &r.error);
+            if (r.ok && p.alImprimir)
+                p.alImprimir();
             r.pedido = std::move(p);
             lk.lock();
             resultados_.push_back(std::move(r));
@@ -127,22 +130,24 @@ bool ImpresionDiferida()
 }
 
 void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                         std::function<void(bool impreso)> alTerminar)
+                         std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
 {
-    LaCola().Encolar({PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar)});
+    LaCola().Encolar(
+        {PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(alImprimir)});
 }
 
 void ImprimirEnCola(std::function<QString()> armar, short nImpresora, const QString& nombreTrabajo,
-                    std::function<void(bool impreso)> alTerminar)
+                    std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
 {
-    LaCola().Encolar({PrepararTrabajo(QString(), nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(armar)});
+    LaCola().Encolar({PrepararTrabajo(QString(), nImpresora, nombreTrabajo), false, std::move(alTerminar),
+                      std::move(alImprimir), std::move(armar)});
 }
 
 void AbrirGavetaEnCola(const QString& modelo, short nImpresora)
 {
     std::optional<TrabajoCrudo> pulso = PrepararPulsoGaveta(modelo, nImpresora);
     if (pulso)
-        LaCola().Encolar({std::move(*pulso), true, nullptr});
+        LaCola().Encolar({std::move(*pulso), true, nullptr, nullptr});
 }
 
 bool EsperarImpresiones(int msMaximo)

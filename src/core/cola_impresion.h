@@ -22,15 +22,19 @@ void EstablecerImpresionDiferida(bool bDiferida);
 bool ImpresionDiferida();
 
 // Queues ImprimirTexto's job for printer `nImpresora` and returns at once.
-// `alTerminar` runs later on the window's thread with true when the job was
-// handed to the printer, false after its failure has been shown.
+// `alImprimir` runs on the worker itself as soon as the printer has taken the job
+// (so a ticket's note that it printed does not wait for the window's thread: a
+// stop in between does not make a printed ticket look owed); it must be safe on
+// any thread (tickets_pendientes.h: NotaTicketImpreso). `alTerminar` runs later on
+// the window's thread with true when the job was handed to the printer, false
+// after its failure has been shown.
 void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                         std::function<void(bool impreso)> alTerminar);
+                         std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir = {});
 
 // The same for a text the worker builds (`armar` runs there, on data of its own:
 // it must read no shared state); the job's destination is taken now.
 void ImprimirEnCola(std::function<QString()> armar, short nImpresora, const QString& nombreTrabajo,
-                    std::function<void(bool impreso)> alTerminar);
+                    std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir = {});
 
 // Queues AbrirGaveta's pulse of `modelo` through printer `nImpresora` (a failure
 // is only logged, as AbrirGaveta's). An unknown model queues nothing.

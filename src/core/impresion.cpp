@@ -506,6 +506,8 @@ bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo,
         if (!Enviar(archivo, trabajo, nImpresora, puertoActual, puertoPrinter, nombre))
             return false;
         envio.nEnviados = i + 1;
+        if (envio.alEnviar)
+            envio.alEnviar(envio.nEnviados);
         if (i == nUltimo) {
             copia.close();
             if (alEntregar)

@@ -153,9 +153,12 @@ std::optional<TrabajoCrudo> PrepararPulsoGaveta(const QString& modelo, short nIm
 
 // Where a report in blocks stands: how many of its blocks (from block 0) have been
 // handed to the printer. A retry of the same report passes it again and prints
-// only what is left.
+// only what is left. `alEnviar`, when set, runs as soon as each block has been
+// handed over (before its pause), with the count so far, so that a report can
+// note at once how far it got.
 struct EnvioReporte {
     int nEnviados = 0;
+    std::function<void(int nEnviados)> alEnviar;
 };
 
 // A report in blocks 0..nUltimo: one raw job per block (the first one initialises

@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 #include <QSet>
+#include <mutex>
+#include <unistd.h>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
@@ -27,6 +31,19 @@ QList<QPair<QString, qint64>>& Atendidos()
     return atendidos;
 }
 
+// What the notes of this run share between the window's thread and the print
+// queue's worker: the rows marked (their short key to their note), and one
+// writer of the journal at a time.
+struct Notas {
+    std::mutex cerrojo;
+    QHash<QString, QString> marcados;
+};
+Notas& LasNotas()
+{
+    static Notas notas;
+    return notas;
+}
+
 // Beside the database, whose rows it completes.
 QString RutaDiario()
 {
@@ -39,6 +56,45 @@ QString RutaDiario()
 QString Clave(const QString& origen, qint64 codigo)
 {
     return origen + QLatin1Char(' ') + QString::number(codigo);
+}
+
+// A ticket's note names its row whole: a row of the same code recorded later (a
+// database restored from a copy numbers again) is another ticket.
+QString ClaveNota(const TicketPendiente& t)
+{
+    return QStringList{t.cOrigen, QString::number(t.cOperCode), t.cDocTipo, t.cDocSerie, QString::number(t.cDocCodigo),
+                       t.dOperFech}
+        .join(QLatin1Char('\t'));
+}
+
+// The day of a stored date text ("YYYY-MM-DD ..." or the day-first "DD/MM/YYYY ...").
+QDate DiaDe(const QString& fecha)
+{
+    const QDate iso = QDate::fromString(fecha.left(10), QStringLiteral("yyyy-MM-dd"));
+    return iso.isValid() ? iso : QDate::fromString(fecha.left(10), QStringLiteral("dd/MM/yyyy"));
+}
+
+// Too old for its note to be kept (a row of that day is logged, not announced).
+bool Vencida(const QString& fecha)
+{
+    const QDate dia = DiaDe(fecha);
+    return dia.isValid() && dia.addDays(kNotaTicketDias) < QDate::currentDate();
+}
+
+// Appends a note to the journal (any thread): on a line of its own even after a
+// line a stop cut short, flushed to the disk. (A ticket noted by the worker and
+// then by the window's thread is written twice: the journal is read as a set.)
+void EscribirNota(const QString& ruta, const QString& nota)
+{
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    QFile f(ruta);
+    const QByteArray linea = '\n' + nota.toUtf8() + '\n';
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()) {
+        GrabarLog(QStringLiteral("No se pudo anotar el ticket impreso ") + nota + QStringLiteral(": ") + f.errorString());
+        return;
+    }
+    ::fsync(f.handle());
 }
 
 std::function<void(const TicketPendiente&)>& Atencion()
@@ -54,11 +110,31 @@ QSet<QString> LeerDiario()
     if (!f.open(QIODevice::ReadOnly))
         return claves;
     for (const QByteArray& linea : f.readAll().split('\n')) {
-        const QString t = QString::fromLatin1(linea).trimmed();
+        const QString t = QString::fromUtf8(linea).trimmed();
         if (!t.isEmpty())
             claves.insert(t);
     }
     return claves;
+}
+
+// Start-up: the journal keeps the notes that may still be needed.
+void PodarDiario()
+{
+    QStringList vigentes;
+    for (const QString& nota : LeerDiario()) {
+        const QStringList campos = nota.split(QLatin1Char('\t'));
+        // Notes of the old short form answered for one run's rows only.
+        if (campos.size() == 6 && !Vencida(campos[5]))
+            vigentes << nota;
+    }
+    vigentes.sort();
+    QSaveFile f(RutaDiario());
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    for (const QString& nota : vigentes)
+        f.write(nota.toUtf8() + '\n');
+    if (!f.commit())
+        GrabarLog(QStringLiteral("No se pudo depurar ") + RutaDiario() + QStringLiteral(": ") + f.errorString());
 }
 
 } // namespace
@@ -72,18 +148,34 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
     // Should the transaction not commit, those rows stay: the journal still names
     // them, so the next start drops them without a word.
     Atendidos().clear();
-    return DBAdmin().EjecutarSentencia(cnn, kSqlMarcar,
-                                       {t.cOrigen, t.cOperCode, t.cDocTipo, t.cDocSerie, t.cDocCodigo, t.dOperFech},
-                                       true);
+    if (!DBAdmin().EjecutarSentencia(cnn, kSqlMarcar,
+                                     {t.cOrigen, t.cOperCode, t.cDocTipo, t.cDocSerie, t.cDocCodigo, t.dOperFech}, true))
+        return false;
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    n.marcados.insert(Clave(t.cOrigen, t.cOperCode), ClaveNota(t));
+    return true;
+}
+
+std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
+{
+    QString nota;
+    {
+        Notas& n = LasNotas();
+        std::lock_guard lk(n.cerrojo);
+        nota = n.marcados.value(Clave(cOrigen, cOperCode));
+    }
+    if (nota.isEmpty())
+        return {};
+    return [ruta = RutaDiario(), nota] { EscribirNota(ruta, nota); };
 }
 
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
 {
-    QFile f(RutaDiario());
-    const QByteArray linea = Clave(cOrigen, cOperCode).toLatin1() + '\n';
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size())
-        GrabarLog(QStringLiteral("No se pudo anotar el ticket impreso ") + Clave(cOrigen, cOperCode) + QStringLiteral(": ")
-                  + f.errorString());
+    if (const std::function<void()> nota = NotaTicketImpreso(cOrigen, cOperCode))
+        nota();
+    else
+        GrabarLog(QStringLiteral("Ticket atendido sin marca: ") + Clave(cOrigen, cOperCode));
     Atendidos().append({cOrigen, cOperCode});
 }
 
@@ -105,12 +197,11 @@ QList<TicketPendiente> TicketsPendientes()
         t.cDocSerie = NuloACadena(rs[QStringLiteral("cDocSerie")]);
         t.cDocCodigo = rs[QStringLiteral("cDocCodigo")].toLongLong();
         t.dOperFech = NuloACadena(rs[QStringLiteral("dOperFech")]);
-        if (!atendidos.contains(Clave(t.cOrigen, t.cOperCode)))
+        if (!atendidos.contains(ClaveNota(t)) && !atendidos.contains(Clave(t.cOrigen, t.cOperCode)))
             lista.append(t);
     }
     return lista;
 }
-
 QString AvisoTicketPendiente(const TicketPendiente& t)
 {
     const QString documento = t.cDocTipo == QLatin1String("01") ? QStringLiteral("la factura ") : QStringLiteral("el documento ");
@@ -139,15 +230,16 @@ QStringList AnunciarTicketsPendientes()
     for (const TicketPendiente& t : pendientes) {
         const QString aviso = AvisoTicketPendiente(t);
         GrabarLog(aviso);
+        if (Vencida(t.dOperFech))
+            continue;
         Dialogos().Mensaje(aviso, IconoMensaje::Exclamacion);
         avisos << aviso;
         if (Atencion())
             Atencion()(t);
     }
-    if (DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("DELETE FROM TicketPendiente"), true)) {
-        QFile::remove(RutaDiario());
+    if (DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("DELETE FROM TicketPendiente"), true))
         Atendidos().clear();
-    }
+    PodarDiario();
     return avisos;
 }
 

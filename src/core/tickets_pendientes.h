@@ -3,14 +3,23 @@
 // printer yet.
 //
 // A recording writes, in its own transaction, a row of TicketPendiente for the
-// ticket it is about to print. Once the ticket has been printed (or its failure
-// shown to the cashier, who was told to reprint it) the program notes it in the
-// journal "TicketsAtendidos.log" of the program folder (one line per ticket,
-// appended, no commit)
-// and the row is deleted inside the next recording's transaction. So a sale
-// costs one commit, and a stop anywhere between the commit and the print leaves
-// the row behind: the next start announces each such document with its number,
-// writes it to the daily log and clears the rows and the journal.
+// ticket it is about to print. As soon as the printer has taken the ticket (noted
+// by whoever hands it over: the print queue's worker itself, or the caller right
+// after a print made at once), or its failure has been shown to the cashier (who
+// was told to reprint it), the program notes it in the journal
+// "TicketsAtendidos.log" of the program folder (one line per ticket, appended and
+// flushed to the disk, no commit); the row is deleted inside the next recording's
+// transaction. So a sale costs one commit, and a stop anywhere between the commit
+// and the printer taking the ticket leaves the row behind: the next start
+// announces each such document with its number, writes it to the daily log and
+// deletes the rows. Only a ticket that really did not print is announced.
+//
+// The journal names each ticket by its row (where it lives, its code, document
+// and date), so a note keeps answering for that ticket and no other: it is kept
+// across starts as long as its row can come back (a desk database restored from
+// a copy brings back rows of tickets that printed, and they are not announced),
+// and dropped kNotaTicketDias days after the ticket's date. A row older than that
+// is written to the daily log, not announced.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,16 +47,25 @@ struct TicketPendiente {
 // message shown) when a statement failed; the caller rolls back.
 bool MarcarTicketPendiente(const TicketPendiente& ticket);
 
-// After the print (printed, or its failure shown): notes the ticket in the journal.
+// After the print (printed, or its failure shown): notes the ticket in the journal
+// (when it is not noted already) and lets the next recording delete its row.
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode);
+
+// The note of a ticket marked in this run, as something any thread may run once
+// the printer has taken the ticket (the print queue's worker does). Empty when
+// the ticket was not marked in this run.
+std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode);
+
+// How long a note lasts after the ticket's date.
+inline constexpr int kNotaTicketDias = 120;
 
 // The tickets still owed (rows not in the journal), oldest first.
 QList<TicketPendiente> TicketsPendientes();
 
 // Start-up: announces every ticket still owed ("El ticket del documento ... no se
 // imprimió ..."), logs it and hands it to the attention registered below (the
-// reprint offers to print it again), then clears the rows and the journal.
-// Returns the announced texts.
+// reprint offers to print it again), then deletes the rows and drops the notes
+// older than kNotaTicketDias days. Returns the announced texts.
 QStringList AnunciarTicketsPendientes();
 
 // What start-up does for an owed ticket after announcing it; nothing while none is

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
@@ -198,6 +199,15 @@ QStringList DescribirTrabajosPendientes()
         lineas << linea;
     }
     return lineas;
+}
+
+void AvisarTrabajosPendientes()
+{
+    const QStringList lineas = DescribirTrabajosPendientes();
+    if (lineas.isEmpty())
+        return;
+    Dialogos().Mensaje(kMensajeTrabajosPendientes + QStringLiteral("\n- ") + lineas.join(QStringLiteral("\n- ")),
+                       IconoMensaje::Exclamacion);
 }
 
 void IniciarRevisionPeriodica(int msIntervalo)

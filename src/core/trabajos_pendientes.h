@@ -99,6 +99,12 @@ ResumenTrabajos CompletarTrabajosPendientes();
 // when, and the last reason when it failed.
 QStringList DescribirTrabajosPendientes();
 
+// Tells the supervisor, in one message, what is still owed (one line each, as
+// DescribirTrabajosPendientes gives them); nothing when nothing is owed. The main
+// window does it when it opens, after start-up has tried everything owed.
+void AvisarTrabajosPendientes();
+inline const QString kMensajeTrabajosPendientes = QStringLiteral("Hay trabajos pendientes que aún no se completaron:");
+
 // How often the running program tries again what is owed.
 inline constexpr int kRevisionTrabajosMs = 10000;
 

@@ -4,28 +4,27 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
-#include "core/servidores.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "core/trabajos_pendientes.h"
 #include "mainwin/principal.h"
 
 namespace teskpos {
 
 namespace {
 
-// Runs one step; an empty step is not available yet. A step that did not do its
-// work keeps the closing where it is.
+// Runs one step. True when it ran (whatever it achieved: it has said so itself);
+// an empty step is not available yet, which keeps the closing where it is.
 bool EjecutarPaso(const PasoCierre& paso, IVentanaPrincipal& principal, const QString& nombre)
 {
-    bool hecho = false;
-    if (!paso)
+    if (!paso) {
         MsgInfo(QStringLiteral("La opción \"") + nombre + QStringLiteral("\" no está disponible en esta versión."));
-    else
-        hecho = paso(principal);
-    if (!hecho)
         MsgInfo(QStringLiteral("El cierre de caja no ha concluido (") + nombre
                 + QStringLiteral("). Elija \"Reporte Z\" para continuar desde este paso."));
-    return hecho;
+        return false;
+    }
+    paso(principal);
+    return true;
 }
 
 QString ValorTexto(const QString& sql, const QString& columna)
@@ -110,8 +109,8 @@ int EjecutarCierre(IVentanaPrincipal& principal)
         s = 4;
     }
     if (s == 4) {
-        // The stored step says this closing's Z has printed: the balancing prints
-        // its slips, also when the closing resumes here after a restart.
+        // The stored step says this closing's Z has been counted: the balancing
+        // prints its slips, also when the closing resumes here after a restart.
         principal.bCerrar = true;
         if (!EjecutarPaso(servicios.CuadreCaja, principal, QStringLiteral("Cuadre de Caja")) || !GuardarPasoCierre(5))
             return 4;
@@ -131,14 +130,16 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
     clsConexion& local = e.pcnnLocal;
     {
         CursorEspera espera;
-        // The local closing is one transaction, committed only once the back office
-        // has closed the closing's Z1 header: a failure leaves nothing half-done and
-        // the step is simply repeated.
+        // The local closing is one transaction, with the close of the closing's Z1
+        // header on the back office recorded in it as work owed: a failure leaves
+        // nothing half-done and the step is simply repeated; the back office down
+        // leaves the close owed, never the desk closed half-way.
         if (!local.BeginTrans()) {
             MsgInfo(QStringLiteral("No se pudo iniciar la transacción local."));
             return false;
         }
-        bool ok = DBAdmin().EjecutarSentencia(local, QStringLiteral(" UPDATE OPERACION SET cOperFlagAbierto = 0 WHERE cOperFlagAbierto = 1"), true)
+        bool ok = !Cierre().CerrarCabeceraZ1 || Cierre().CerrarCabeceraZ1();
+        ok = ok && DBAdmin().EjecutarSentencia(local, QStringLiteral(" UPDATE OPERACION SET cOperFlagAbierto = 0 WHERE cOperFlagAbierto = 1"), true)
             && DBAdmin().EjecutarSentencia(local, QStringLiteral(" UPDATE OPERACIONPARALELA SET cOperFlagAbierto = 0 WHERE cOperFlagAbierto = 1"), true);
         if (ok) {
             const QString idOperacion = ValorTexto(
@@ -151,19 +152,12 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
                                                         + QStringLiteral(", cOperIdP = ") + idParalela, true)
                 && GuardarPasoCierre(6);
         }
-        if (ok) {
-            // The back office may have gone away since start-up: the shared
-            // connection is reopened when it answers again.
-            clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
-            ok = logistica
-                && DBAdmin().EjecutarSentencia(*logistica,
-                                               QStringLiteral(" UPDATE TCABECERAZ1 SET nidEstado = 0 WHERE nidEstado = -1 AND cCajaCodi = ?"),
-                                               {e.psCaja}, true);
-        }
         if (!ok || !local.CommitTrans()) {
             local.RollbackTrans();
             return false;
         }
+        // What the closing owes the back office goes now when it answers.
+        CompletarTrabajosPendientes();
         // The day's rows have moved from the open period to the history: the
         // planner's statistics follow, so that the reports keep their indexes.
         ActualizarEstadisticasLocales();

@@ -10,13 +10,21 @@
 //   4       cash balancing                      -> 5
 //   5       close the period (BlanqueaTransacciones), which stores 6
 //
-// A step that did not do its work (a summary not sent, a report given up, a
-// balancing whose slips did not print, a step whose part of the program is not
-// available) leaves the stored step where it is and says so: the next "Reporte Z"
-// resumes there, and resuming at a step does that step's work (the balancing
-// prints its slips after a restart too). The Z report stores 4 in the transaction
-// of its counters, and the balancing stores 5 once its count is stored and its
-// slips are out, so a stop between a step's work and its marker loses nothing.
+// Steps 1 to 4 move on whatever happened inside them, as soon as they return:
+// a summary the back office did not take is owed and goes with the next
+// synchronisation (sync/resumen_z1.h), a report that gave up after its last
+// attempt has said so, a balancing that did not print its slips has said so. So
+// a closing reaches its end with the back office or a printer down, and the next
+// day opens. Only a step whose part of the program is not available keeps the
+// closing where it is (and says so). Step 1 stores its marker with the summary
+// owed, and the reports theirs as their printing ends (a report stopped while it
+// printed is printed on from where it stopped, not again: see
+// reports/cash/ejecucion_reporte.h), so a stop between their work and their
+// marker loses nothing and does nothing twice.
+//
+// Step 5 closes the period locally in one transaction that also records, as work
+// owed, the close of the closing's Z1 header on the back office: the back office
+// down at that moment does not keep the desk from opening the next day.
 #include <QString>
 #include <functional>
 
@@ -41,14 +49,19 @@ constexpr bool CierreEnCurso(int paso) { return paso >= kCierreIniciado && paso 
 bool GuardarPasoCierre(int paso);
 
 // The work of each step that lies in other parts of the program. A step gets the
-// main window that runs the closing and answers true when it did its work. An
-// empty step is not available yet: it says so and the closing stays at it.
+// main window that runs the closing and answers true when it did its work (the
+// closing moves on either way: what a step could not do it has said, or left
+// owed). An empty step is not available yet: it says so and the closing stays at
+// it.
 using PasoCierre = std::function<bool(IVentanaPrincipal&)>;
 struct ServiciosCierre {
     PasoCierre EnviarZ1;                 // step 1
     PasoCierre ReporteZ1;                // step 2
     PasoCierre ReporteZ;                 // step 3 (empties the turn, menus for a closed desk)
     PasoCierre CuadreCaja;               // step 4 (the balancing window, modal; bCerrar is set first)
+    // Step 5, inside its local transaction (before the period's rows are closed):
+    // records that the closing's Z1 header is owed its close on the back office.
+    std::function<bool()> CerrarCabeceraZ1;
     std::function<bool()> Sincronizar;   // after step 5 (no masters, no new Z1 header)
 };
 
@@ -65,10 +78,11 @@ int LeerPasoCierre();
 // Walks the steps from the stored one. Returns the step stored at the end.
 int EjecutarCierre(IVentanaPrincipal& principal);
 
-// Step 5: closes every open operation locally and the closing's Z1 header on the
-// back office, stores the new watermarks and 6, refreshes the local database's
+// Step 5: in one local transaction closes every open operation, records the
+// close of the closing's Z1 header on the back office as work owed, stores the
+// new watermarks and 6; then tries what is owed, refreshes the local database's
 // statistics, synchronises, and disables the desk buttons. False (stored step
-// stays 5) when a statement failed.
+// stays 5, nothing written) when a local statement failed.
 bool BlanqueaTransacciones(IVentanaPrincipal& principal);
 
 } // namespace teskpos

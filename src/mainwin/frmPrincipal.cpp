@@ -12,6 +12,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/trabajos_pendientes.h"
 #include "core/formato.h"
 #include "core/frmAcercaDe.h"
 #include "core/impresion.h"
@@ -295,6 +296,8 @@ void frmPrincipal::Form_Load()
         EntradaOperaciones(kOpReporteZ)->setEnabled(true);
     }
     Crear_Tabla_Histdescuentos();
+    // What earlier recordings still owe (start-up has tried it all).
+    AvisarTrabajosPendientes();
 }
 
 void frmPrincipal::ManejarControles(bool)

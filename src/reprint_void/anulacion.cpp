@@ -12,6 +12,7 @@
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
+#include "core/transaccion_trabajo.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/salida_impresion.h"
 
@@ -310,6 +311,14 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
     if (!MarcarTicketPendiente({origen, *nuevo, t.documento.cDocTipo, t.documento.cDocSerie, t.documento.cDocCodigo,
                                 c.sFecha}))
         return h;
+    // What the void owes the servers after its commit, recorded with it.
+    const QString clave = ClaveTrabajoAnulacion(c.sCaja, origen, *nuevo);
+    const bool bPuntos = !t.nTarjNumb.trimmed().isEmpty();
+    if (bPuntos
+        && !RegistrarExtornoPuntos(clave, {t.nTarjNumb, QString(), t.IdLocal, t.documento, partes.nTotalDocumento}))
+        return h;
+    if (!RegistrarPagoAnulado(clave, t.documento.cDocSerie, t.documento.cDocCodigo))
+        return h;
     if (!transaccion.Confirmar())
         return h;
     h.resultado = ResultadoAnulacion::Anulada;
@@ -331,13 +340,53 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
                                                 Dialogos().Mensaje(MensajeConstanciaNoImpresa(documento),
                                                                    IconoMensaje::Exclamacion);
                                             TicketAtendido(origen, codigo);
-                                        });
+                                        },
+                                        NotaTicketImpreso(origen, *nuevo));
 
-    if (!t.nTarjNumb.trimmed().isEmpty())
-        Extorna_puntos(t.nTarjNumb, t.IdLocal, t.documento);
-
-    MarcarPagoAnulado(t.documento.cDocSerie, t.documento.cDocCodigo);
+    if (bPuntos)
+        CompletarExtornoPuntos(clave);
+    CompletarPagoAnulado(clave);
     return h;
+}
+
+QString ClaveTrabajoAnulacion(const QString& sCaja, const QString& cOrigen, qint64 nCodigoAnulacion)
+{
+    return sCaja.trimmed() + QLatin1Char('-') + cOrigen + QLatin1Char('-') + QString::number(nCodigoAnulacion);
+}
+
+bool RegistrarPagoAnulado(const QString& clave, const QString& sSerie, qint64 nNumero)
+{
+    return RegistrarTrabajoPendiente(kTrabajoPagoAnulado, clave,
+                                     {{QStringLiteral("serie"), sSerie}, {QStringLiteral("numero"), QString::number(nNumero)}});
+}
+
+EjecucionTrabajo EjecutarPagoAnulado(const TrabajoPendiente& t)
+{
+    TransaccionTrabajo tx(Servidor::Logistica);
+    if (!tx.Iniciar()
+        || !tx.Ejecutar(kSqlAnularPagos, {t.datos.value(QStringLiteral("serie")).toString(),
+                                          t.datos.value(QStringLiteral("numero")).toString().toLongLong()})
+        || !tx.Confirmar())
+        return tx.Fallo();
+    return {ResultadoTrabajo::Hecho, {}};
+}
+
+ResultadoTrabajo CompletarPagoAnulado(const QString& clave)
+{
+    const EjecucionTrabajo r = CompletarTrabajoPendiente(kTrabajoPagoAnulado, clave);
+    if (r.resultado == ResultadoTrabajo::Reintentar && AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+        ConexionServidor(Servidor::Logistica, true); // the back office's connection message
+    else if (r.resultado == ResultadoTrabajo::Fallido)
+        MsgInfo(r.motivo);
+    return r.resultado;
+}
+
+void RegistrarTrabajosAnulacion()
+{
+    RegistrarEjecutorTrabajo(kTrabajoExtornoPuntos, Servidor::Cliente, QStringLiteral("devolución de puntos de la tarjeta"),
+                             EjecutarExtornoPuntos);
+    RegistrarEjecutorTrabajo(kTrabajoPagoAnulado, Servidor::Logistica,
+                             QStringLiteral("marca de anulación del pago en el servidor"), EjecutarPagoAnulado);
 }
 
 int MarcarPagoAnulado(const QString& sSerie, qint64 nNumero)

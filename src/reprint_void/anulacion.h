@@ -27,16 +27,22 @@
 //     - the document's loyalty accruals still waiting in the local queue are
 //       dropped, the printout's correlative is drawn, and the printout is noted
 //       as owed (tickets_pendientes.h);
+//     - what the void owes the servers once it has committed, as work owed
+//       (trabajos_pendientes.h): the card's points to take back
+//       (extorno_puntos.h) and the mark of a live payment document of the same
+//       series and number as voided on the back office;
 //  3. after the commit: the "TRANSACCION ANULADA" printout (printer 1 for a sale,
 //     printer 2 for a parallel operation; a failed print leaves the void recorded
-//     and says so), the loyalty points taken back (extorno_puntos.h), and a live
-//     payment document of the same series and number marked voided on the back
-//     office.
+//     and says so), then the two works owed, tried at once. A server that does
+//     not answer (or a stop right after the commit) leaves them owed: they are
+//     done, once, when it answers again (at start-up, at each synchronisation,
+//     while the program runs), and the cashier is told.
 // Each statement names its table and document kinds, so a void of one kind never
 // marks or deletes rows of the other sequence that share the code.
 #include <QString>
 #include <optional>
 
+#include "core/trabajos_pendientes.h"
 #include "reprint_void/transaccion.h"
 #include "reprint_void/vista_anulacion.h"
 #include "sales/quick/ticket_rapido.h"
@@ -109,5 +115,24 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
 // series and number. Nothing when the back office cannot be reached (its
 // connection message shown). The number of payments marked.
 int MarcarPagoAnulado(const QString& sSerie, qint64 nNumero);
+
+// The kind of work owed for the payment mark of a void.
+inline const QString kTrabajoPagoAnulado = QStringLiteral("pago_anulado");
+
+// The desk's key of the works a void owes: the desk, where the void lives
+// (tickets_pendientes.h) and its new code.
+QString ClaveTrabajoAnulacion(const QString& sCaja, const QString& cOrigen, qint64 nCodigoAnulacion);
+
+// Inside the void's local transaction: the payment mark owed under `clave`.
+bool RegistrarPagoAnulado(const QString& clave, const QString& sSerie, qint64 nNumero);
+// The work owed: the live payments of that series and number marked voided (a
+// second run finds none left).
+EjecucionTrabajo EjecutarPagoAnulado(const TrabajoPendiente& t);
+// After the commit: the payment mark owed under `clave`, tried now (the back
+// office's connection message when it cannot be reached; it stays owed).
+ResultadoTrabajo CompletarPagoAnulado(const QString& clave);
+
+// Registers the works a void owes (the points, the payment mark).
+void RegistrarTrabajosAnulacion();
 
 } // namespace teskpos

@@ -192,7 +192,9 @@ void Imprimir(const PartesVistaAnulacion& partes, const ContextoAnulacion& c, co
                                                                    IconoMensaje::Exclamacion);
                                             if (!origenPendiente.isEmpty())
                                                 TicketAtendido(origenPendiente, nuevo);
-                                        });
+                                        },
+                                        origenPendiente.isEmpty() ? std::function<void()>()
+                                                                  : NotaTicketImpreso(origenPendiente, nuevo));
 }
 
 } // namespace
@@ -392,14 +394,23 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
     if (!MarcarTicketPendiente({kOrigenAnulacionParalela, *nuevo, copia.cDocTipo, copia.cDocSerie, copia.cDocCodigo,
                                 c.sFecha}))
         return h;
+    // The back office's mark and the customer's points, owed from this commit on.
+    const QString clave = ClaveTrabajoAnulacion(c.sCaja, kOrigenAnulacionParalela, *nuevo);
+    const bool bPuntos = !t.cClienteCode.trimmed().isEmpty();
+    if (!RegistrarPagoAnulado(clave, t.cSerieDoc.trimmed(), static_cast<qint64>(std::llround(formato::Val(t.NroDoc))))
+        || (bPuntos && !RegistrarExtornoPuntos(clave, {QString(), t.cClienteCode, t.IdLocal, copia, partes.nTotalDocumento})))
+        return h;
     if (!transaccion.Confirmar())
         return h;
     h.resultado = ResultadoAnulacion::Anulada;
     h.nCodigoAnulacion = *nuevo;
+    // Says whether the back office voided it (or that it cannot be reached);
+    // what it could not do stays owed.
     AnulaDocumentoServidor(t.cSerieDoc, t.NroDoc, true);
+    CompletarTrabajoPendiente(kTrabajoPagoAnulado, clave);
     Imprimir(partes, c, correlativo, 2, *nuevo, copia, h, kOrigenAnulacionParalela);
-    if (!t.cClienteCode.trimmed().isEmpty())
-        ExtornaPuntosCliente(t.cClienteCode, t.IdLocal, copia);
+    if (bPuntos)
+        CompletarExtornoPuntos(clave);
     return h;
 }
 

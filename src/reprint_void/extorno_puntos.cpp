@@ -1,139 +1,82 @@
 #include "reprint_void/extorno_puntos.h"
 
-#include <QSqlError>
-#include <vector>
+#include <QJsonObject>
+#include <cmath>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/puntos.h"
+#include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/transaccion_trabajo.h"
+#include "core/utilidades.h"
 
 namespace teskpos {
 
 namespace {
 
-const QString kSqlTitulares = QStringLiteral("SELECT cClieCode, IdLocal FROM Tarjeta WHERE nTarjNumb = ? ORDER BY IdLocal");
+const QString kSqlRegla = QStringLiteral("SELECT nImpoMaxi, nPuntImpo, nPuntCant FROM Regla_Punto LIMIT 1");
+const QString kSqlCopiarRegla = QStringLiteral(" UPDATE Regla_Punto SET nImpoMaxi = ?, nPuntImpo = ?, nPuntCant = ?");
 const QString kSqlTitularEnLocal =
     QStringLiteral("SELECT cClieCode, IdLocal FROM Tarjeta WHERE nTarjNumb = ? AND IdLocal = ?");
-const QString kSqlCliente =
-    QStringLiteral("SELECT cClieCode, IdLocal FROM Cliente WHERE cClieCode = ? AND IdLocal = ?");
-const QString kSqlBloquear =
-    QStringLiteral("SELECT nPuntCant FROM Cliente WHERE cClieCode = ? AND IdLocal = ? FOR UPDATE");
-const QString kSqlAcumulado = QStringLiteral(
-    "SELECT COALESCE(SUM(nPuntCant), 0) AS puntos, COUNT(*) AS filas FROM Acumulacion_Punto"
+const QString kSqlTitulares = QStringLiteral("SELECT cClieCode, IdLocal FROM Tarjeta WHERE nTarjNumb = ? ORDER BY IdLocal");
+// Of several holders of a card, those holding the document's accrual.
+const QString kSqlTitularesDelDocumento = QStringLiteral(
+    "SELECT DISTINCT t.cClieCode, t.IdLocal FROM Tarjeta t JOIN Acumulacion_Punto a"
+    "    ON a.cClieCode = t.cClieCode AND a.IdLocal = t.IdLocal"
+    " WHERE t.nTarjNumb = ? AND a.cDocTipo = ? AND a.cDocSerie = ? AND a.cDocCodigo = ?");
+const QString kSqlCliente = QStringLiteral("SELECT cClieCode, IdLocal FROM Cliente WHERE cClieCode = ? AND IdLocal = ?");
+const QString kSqlBloquear = QStringLiteral("SELECT nPuntCant FROM Cliente WHERE cClieCode = ? AND IdLocal = ? FOR UPDATE");
+const QString kSqlHecho = QStringLiteral(
+    "SELECT nPuntCant FROM Extorno_Punto"
     " WHERE cClieCode = ? AND IdLocal = ? AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?");
-const QString kSqlBorrar = QStringLiteral(
+const QString kSqlBorrarAcumulaciones = QStringLiteral(
     "DELETE FROM Acumulacion_Punto"
     " WHERE cClieCode = ? AND IdLocal = ? AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?");
-const QString kSqlRestar = QStringLiteral(
-    "UPDATE Cliente SET nPuntCant = GREATEST(nPuntCant - ?, 0) WHERE cClieCode = ? AND IdLocal = ?");
-const QString kSqlRegla = QStringLiteral("SELECT nImpoMaxi, nPuntImpo, nPuntCant FROM Regla_Punto");
-const QString kSqlCopiarRegla =
-    QStringLiteral(" UPDATE Regla_Punto SET nImpoMaxi = ?, nPuntImpo = ?, nPuntCant = ?");
+const QString kSqlRestar = QStringLiteral("UPDATE Cliente SET nPuntCant = nPuntCant - ? WHERE cClieCode = ? AND IdLocal = ?");
+const QString kSqlAnotar = QStringLiteral(
+    "INSERT INTO Extorno_Punto (cClieCode, IdLocal, cDocTipo, cDocSerie, cDocCodigo, nPuntCant)"
+    " VALUES (?, ?, ?, ?, ?, ?)");
 
-struct Titular {
-    QString cClieCode;
-    QString IdLocal;
-};
-
-// One transaction of the customer database, rolled back unless confirmed.
-class TransaccionCliente {
-public:
-    explicit TransaccionCliente(clsConexion& cnn) : cnn_(cnn) {}
-    ~TransaccionCliente()
-    {
-        if (activa_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionCliente(const TransaccionCliente&) = delete;
-    TransaccionCliente& operator=(const TransaccionCliente&) = delete;
-    bool Iniciar() { return activa_ = cnn_.BeginTrans(); }
-    bool Confirmar()
-    {
-        activa_ = false;
-        if (cnn_.CommitTrans())
-            return true;
-        cnn_.RollbackTrans();
-        return false;
-    }
-
-private:
-    clsConexion& cnn_;
-    bool activa_ = false;
-};
-
-// The customer database, connected now (with its message when a connect is tried).
-bool Conectado()
+// A number the customer database keys by (a site, a customer code); std::nullopt
+// for a text that is not one.
+std::optional<qint64> Numero(const QString& texto)
 {
-    EstadoPrograma& e = Estado();
-    if (!e.pbClienteFueraLinea)
-        ConectarBDCliente(true);
-    return e.pbClienteEnLinea && e.pcnnCliente.EstaAbierta();
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-// The local copy of the loyalty rule takes the customer database's.
-void CopiarRegla()
+ResultadoExtorno NoHecho(ResultadoExtorno r, const EjecucionTrabajo& fallo)
 {
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(Estado().pcnnCliente, kSqlRegla, rs) || rs.Vacio())
-        return;
-    DBAdmin().EjecutarSentencia(CnnLocal(), kSqlCopiarRegla,
-                                {rs[QStringLiteral("nImpoMaxi")], rs[QStringLiteral("nPuntImpo")],
-                                 rs[QStringLiteral("nPuntCant")]},
-                                true);
-}
-
-// Takes the document's accruals off each holder, in one transaction.
-ResultadoExtorno Extornar(const std::vector<Titular>& titulares, const DocumentoTransaccion& doc)
-{
-    ResultadoExtorno r;
-    r.cClieCode = titulares.empty() ? QStringLiteral("0") : titulares.front().cClieCode;
-    clsConexion& cnn = Estado().pcnnCliente;
-    clsDBAdmin& db = DBAdmin();
-    TransaccionCliente transaccion(cnn);
-    if (!transaccion.Iniciar()) {
-        Dialogos().Mensaje(MensajeExtornoFallido(r.cClieCode), IconoMensaje::Ninguno);
-        return r;
-    }
-    qint64 total = 0;
-    for (const Titular& t : titulares) {
-        r.cClieCode = t.cClieCode;
-        const QVariantList clave{t.cClieCode, t.IdLocal, doc.cDocTipo, doc.cDocSerie, doc.cDocCodigo};
-        clsRecordset rs;
-        if (!db.EjecutarConsulta(cnn, kSqlBloquear, {t.cClieCode, t.IdLocal}, rs)
-            || !db.EjecutarConsulta(cnn, kSqlAcumulado, clave, rs)) {
-            Dialogos().Mensaje(MensajeExtornoFallido(t.cClieCode), IconoMensaje::Ninguno);
-            return r;
-        }
-        const qint64 puntos = rs[QStringLiteral("puntos")].toLongLong();
-        if (rs[QStringLiteral("filas")].toLongLong() == 0)
-            continue;
-        if (!db.EjecutarSentencia(cnn, kSqlBorrar, clave, true)
-            || !db.EjecutarSentencia(cnn, kSqlRestar, {puntos, t.cClieCode, t.IdLocal}, true)) {
-            Dialogos().Mensaje(MensajeExtornoFallido(t.cClieCode), IconoMensaje::Ninguno);
-            return r;
-        }
-        total += puntos;
-    }
-    if (!transaccion.Confirmar()) {
-        Dialogos().Mensaje(cnn.Bd().lastError().text() + QStringLiteral("\n") + MensajeExtornoFallido(r.cClieCode),
-                           IconoMensaje::Ninguno);
-        return r;
-    }
-    r.bExtornado = true;
-    r.nPuntos = total;
-    CopiarRegla();
+    r.sMotivo = fallo.motivo;
+    r.bReintentar = fallo.resultado == ResultadoTrabajo::Reintentar;
     return r;
 }
 
-std::vector<Titular> Titulares(const clsRecordset& rs)
+QJsonObject AJson(const ExtornoPuntos& e)
 {
-    std::vector<Titular> lista;
-    for (int i = 0; i < rs.RecordCount(); ++i)
-        lista.push_back({NuloACadena(rs.Valor(i, QStringLiteral("cClieCode"))),
-                         NuloACadena(rs.Valor(i, QStringLiteral("IdLocal")))});
-    return lista;
+    return {{QStringLiteral("tarjeta"), e.sTarjeta},
+            {QStringLiteral("cliente"), e.cClieCode},
+            {QStringLiteral("local"), e.sIdLocal},
+            {QStringLiteral("tipo"), e.documento.cDocTipo},
+            {QStringLiteral("serie"), e.documento.cDocSerie},
+            {QStringLiteral("numero"), QString::number(e.documento.cDocCodigo)},
+            {QStringLiteral("total"), e.nTotal}};
+}
+
+ExtornoPuntos DeJson(const QJsonObject& o)
+{
+    ExtornoPuntos e;
+    e.sTarjeta = o.value(QStringLiteral("tarjeta")).toString();
+    e.cClieCode = o.value(QStringLiteral("cliente")).toString();
+    e.sIdLocal = o.value(QStringLiteral("local")).toString();
+    e.documento.cDocTipo = o.value(QStringLiteral("tipo")).toString();
+    e.documento.cDocSerie = o.value(QStringLiteral("serie")).toString();
+    e.documento.cDocCodigo = o.value(QStringLiteral("numero")).toString().toLongLong();
+    e.nTotal = o.value(QStringLiteral("total")).toDouble();
+    return e;
 }
 
 } // namespace
@@ -152,52 +95,122 @@ QString MensajeTarjetaNoRegistrada(const QString& tarjeta, const QString& idLoca
     return texto + QLatin1Char('.');
 }
 
-ResultadoExtorno Extorna_puntos(const QString& tarjeta, const QString& nIdLocal, const DocumentoTransaccion& documento)
+qint64 PuntosExtorno(double nTotal, int nPuntImpo, int nPuntCant)
 {
-    ResultadoExtorno r;
-    r.cClieCode = QStringLiteral("0");
-    if (!Conectado()) {
-        Dialogos().Mensaje(MensajeExtornoFallido(r.cClieCode), IconoMensaje::Ninguno);
-        return r;
-    }
-    const QString sitio = nIdLocal.trimmed();
-    clsRecordset rs;
-    const bool leido = sitio.isEmpty()
-                           ? DBAdmin().EjecutarConsulta(Estado().pcnnCliente, kSqlTitulares, {tarjeta.trimmed()}, rs)
-                           : DBAdmin().EjecutarConsulta(Estado().pcnnCliente, kSqlTitularEnLocal,
-                                                        {tarjeta.trimmed(), sitio}, rs);
-    if (!leido) {
-        Dialogos().Mensaje(MensajeExtornoFallido(r.cClieCode), IconoMensaje::Ninguno);
-        return r;
-    }
-    if (rs.Vacio()) {
-        Dialogos().Mensaje(MensajeTarjetaNoRegistrada(tarjeta.trimmed(), sitio), IconoMensaje::Ninguno);
-        return r;
-    }
-    return Extornar(Titulares(rs), documento);
+    const qint64 divisor = nPuntImpo > 0 ? nPuntImpo : 1;
+    const qint64 centimos = std::llround(nTotal * 100.0);
+    return static_cast<qint64>(std::floor(static_cast<double>(centimos) / static_cast<double>(divisor * 100))) * nPuntCant;
 }
 
-ResultadoExtorno ExtornaPuntosCliente(const QString& cClieCode, const QString& nIdLocal,
-                                      const DocumentoTransaccion& documento)
+ResultadoExtorno ExtornarPuntos(const ExtornoPuntos& e)
 {
     ResultadoExtorno r;
-    r.cClieCode = cClieCode.trimmed().isEmpty() ? QStringLiteral("0") : cClieCode.trimmed();
-    if (!Conectado()) {
-        Dialogos().Mensaje(MensajeExtornoFallido(r.cClieCode), IconoMensaje::Ninguno);
+    r.cClieCode = e.cClieCode.trimmed().isEmpty() ? QStringLiteral("0") : e.cClieCode.trimmed();
+    if (AlcanceServidor(Servidor::Cliente) != Alcance::Disponible) {
+        r.sMotivo = MotivoServidor(Servidor::Cliente);
+        r.bReintentar = true;
         return r;
     }
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(Estado().pcnnCliente, kSqlCliente, {cClieCode.trimmed(), nIdLocal.trimmed()}, rs)) {
-        Dialogos().Mensaje(MensajeExtornoFallido(r.cClieCode), IconoMensaje::Ninguno);
+    const DocumentoTransaccion& doc = e.documento;
+    TransaccionTrabajo tx(Servidor::Cliente);
+    QList<QVariantList> filas;
+    if (!tx.Iniciar() || !tx.Ejecutar(kSqlRegla, {}, &filas))
+        return NoHecho(r, tx.Fallo());
+    if (filas.isEmpty()) {
+        r.sMotivo = kMensajeSinReglaPunto;
         return r;
     }
-    if (rs.Vacio()) {
-        Dialogos().Mensaje(MensajeExtornoFallido(r.cClieCode) + QStringLiteral("\nEl cliente no está registrado en el local ")
-                               + nIdLocal.trimmed() + QLatin1Char('.'),
-                           IconoMensaje::Ninguno);
+    const QVariantList regla = filas.first();
+
+    // The customer: at the site given, or the card's only holder (of several, the
+    // one holding the document's accrual).
+    const std::optional<qint64> sitio = Numero(e.sIdLocal);
+    const QString tarjeta = e.sTarjeta.trimmed();
+    bool leido = false;
+    if (!tarjeta.isEmpty() && sitio)
+        leido = tx.Ejecutar(kSqlTitularEnLocal, {tarjeta, *sitio}, &filas);
+    else if (!tarjeta.isEmpty())
+        leido = tx.Ejecutar(kSqlTitulares, {tarjeta}, &filas)
+                && (filas.size() < 2
+                    || tx.Ejecutar(kSqlTitularesDelDocumento, {tarjeta, doc.cDocTipo, doc.cDocSerie, doc.cDocCodigo}, &filas));
+    else if (const std::optional<qint64> cliente = Numero(e.cClieCode); cliente && sitio)
+        leido = tx.Ejecutar(kSqlCliente, {*cliente, *sitio}, &filas);
+    else {
+        filas.clear();
+        leido = true;
+    }
+    if (!leido)
+        return NoHecho(r, tx.Fallo());
+    if (filas.isEmpty()) {
+        // Nobody at that site holds the card: there is nothing to take back.
+        r.bExtornado = true;
+        r.sMotivo = tarjeta.isEmpty() ? MensajeExtornoFallido(r.cClieCode) + QStringLiteral("\nEl cliente no está registrado en el local ")
+                                            + e.sIdLocal.trimmed() + QLatin1Char('.')
+                                      : MensajeTarjetaNoRegistrada(tarjeta, e.sIdLocal);
+        tx.Confirmar();
         return r;
     }
-    return Extornar(Titulares(rs), documento);
+    if (filas.size() > 1) {
+        r.sMotivo = MensajeExtornoFallido(r.cClieCode) + QStringLiteral("\nLa tarjeta ") + tarjeta
+                    + QStringLiteral(" está registrada en varios locales y el documento no dice en cuál.");
+        return r;
+    }
+    const QVariant cliente = filas.first().value(0);
+    const QVariant local = filas.first().value(1);
+    r.cClieCode = cliente.toString();
+    const QVariantList clave{cliente, local, doc.cDocTipo, doc.cDocSerie, doc.cDocCodigo};
+    if (!tx.Ejecutar(kSqlBloquear, {cliente, local}) || !tx.Ejecutar(kSqlHecho, clave, &filas))
+        return NoHecho(r, tx.Fallo());
+    if (!filas.isEmpty()) {
+        // Taken back before: nothing more.
+        r.bExtornado = tx.Confirmar();
+        return r.bExtornado ? r : NoHecho(r, tx.Fallo());
+    }
+    const qint64 puntos = PuntosExtorno(e.nTotal, regla.value(1).toInt(), regla.value(2).toInt());
+    if (!tx.Ejecutar(kSqlBorrarAcumulaciones, clave) || !tx.Ejecutar(kSqlRestar, {puntos, cliente, local})
+        || !tx.Ejecutar(kSqlAnotar, clave + QVariantList{puntos}) || !tx.Confirmar())
+        return NoHecho(r, tx.Fallo());
+    r.bExtornado = true;
+    r.nPuntos = puntos;
+    // The customer database's rule is the local copy now.
+    DBAdmin().EjecutarSentencia(CnnLocal(), kSqlCopiarRegla, {regla.value(0), regla.value(1), regla.value(2)}, false);
+    return r;
+}
+
+bool RegistrarExtornoPuntos(const QString& clave, const ExtornoPuntos& e)
+{
+    return RegistrarTrabajoPendiente(kTrabajoExtornoPuntos, clave, AJson(e));
+}
+
+EjecucionTrabajo EjecutarExtornoPuntos(const TrabajoPendiente& t)
+{
+    const ResultadoExtorno r = ExtornarPuntos(DeJson(t.datos));
+    if (r.bExtornado) {
+        if (!r.sMotivo.isEmpty())
+            GrabarLog(r.sMotivo);
+        return {ResultadoTrabajo::Hecho, r.sMotivo};
+    }
+    return {r.bReintentar ? ResultadoTrabajo::Reintentar : ResultadoTrabajo::Fallido, r.sMotivo};
+}
+
+ResultadoTrabajo CompletarExtornoPuntos(const QString& clave)
+{
+    const std::optional<TrabajoPendiente> t = BuscarTrabajoPendiente(kTrabajoExtornoPuntos, clave);
+    const EjecucionTrabajo r = CompletarTrabajoPendiente(kTrabajoExtornoPuntos, clave);
+    if (r.resultado == ResultadoTrabajo::Hecho) {
+        // Done; a card no site holds is said.
+        if (!r.motivo.isEmpty())
+            Dialogos().Mensaje(r.motivo, IconoMensaje::Ninguno);
+        return r.resultado;
+    }
+    const QString cliente = t && !t->datos.value(QStringLiteral("cliente")).toString().trimmed().isEmpty()
+                                ? t->datos.value(QStringLiteral("cliente")).toString().trimmed()
+                                : QStringLiteral("0");
+    QString texto = MensajeExtornoFallido(cliente);
+    if (r.resultado == ResultadoTrabajo::Fallido && !r.motivo.isEmpty())
+        texto = r.motivo.startsWith(MensajeExtornoFallido(QString())) ? r.motivo : texto + QLatin1Char('\n') + r.motivo;
+    Dialogos().Mensaje(texto + QLatin1Char('\n') + kMensajeExtornoPendiente, IconoMensaje::Ninguno);
+    return r.resultado;
 }
 
 bool QuitarAcumulacionesEnCola(const QString& tarjeta, const QString& nIdLocal, const DocumentoTransaccion& documento)

@@ -1,51 +1,86 @@
 #pragma once
 // Taking back the loyalty points of a voided document on the customer database.
 //
-// A document earns its customer's points as accruals (Acumulacion_Punto) of that
-// customer and site naming the document (kind, series, number). The reversal
-// removes exactly those accruals and lowers the customer's balance by what they
-// held, never below 0, in one transaction of the customer database: run again it
-// finds nothing left and takes nothing more, so the points go back once.
+// The amount: the points the document's total is worth under the loyalty rule of
+// the customer database: nPuntCant x the whole blocks of nPuntImpo in the total
+// (a rule of 0 counts every unit as a block). The customer's balance is lowered
+// by them, also below 0, and the document's accruals (Acumulacion_Punto) of that
+// customer and site are removed. Only that customer, at that site, for that
+// document: the customer is found from the card at the site stored with the sale;
+// a document that stores no site (a parallel operation) takes the card's only
+// holder, or among several the one that holds the document's accrual. A card no
+// site holds has nothing to take back (and that is said). A payment on account
+// names its customer and site instead of a card.
 //
-// The customer is found from the card: at the site stored with the sale, or, for
-// a document that stores no site (a parallel operation), at every site that holds
-// the card (only the accruals of the document come off). A card that no site holds
-// is an error, and said so.
+// Once: the reversal writes, in the same transaction of the customer database, a
+// row of Extorno_Punto keyed by customer, site and document; a reversal that finds
+// it takes nothing more. So a reversal done again (a stop after the customer
+// database committed and before the desk knew it) changes nothing.
+//
+// Work owed: the void records the reversal (RegistrarExtornoPuntos) in its own
+// local transaction and tries it after its commit (CompletarExtornoPuntos). With
+// the customer database down the reversal stays owed and is done when it answers
+// again (at start-up, at each synchronisation, while the program runs); the
+// cashier is told that it is still owed.
 //
 // Accruals of the document still waiting in the local queue (Acumulacion_Punto
 // rows with cSincroFlag 0) never reach the customer database: the void removes
 // them in its own local transaction (QuitarAcumulacionesEnCola).
-//
-// When the customer database cannot be reached the reversal is reported and
-// dropped; nothing is kept for a later attempt.
 #include <QString>
 
+#include "core/trabajos_pendientes.h"
 #include "reprint_void/transaccion.h"
 
 namespace teskpos {
 
-struct ResultadoExtorno {
-    bool bExtornado = false; // the customer database has no accrual of the document left
-    qint64 nPuntos = 0;      // the points taken off the balance
-    QString cClieCode;       // the customer ("0" when none was found)
+// What a reversal needs.
+struct ExtornoPuntos {
+    QString sTarjeta;     // the card ("" when the customer is named by its code)
+    QString cClieCode;    // the customer of a payment on account ("" with a card)
+    QString sIdLocal;     // the site ("" : the card's holder is looked for at every site)
+    DocumentoTransaccion documento;
+    double nTotal = 0;    // the document's amount
 };
+
+struct ResultadoExtorno {
+    bool bExtornado = false; // done (or found done before): nothing left to take back
+    qint64 nPuntos = 0;      // the points taken off the balance now
+    QString cClieCode;       // the customer ("0" when none was found)
+    QString sMotivo;         // why it was not done; or what the cashier learns (a card no site holds)
+    bool bReintentar = false; // not done because the customer database could not be reached
+};
+
+inline const QString kTrabajoExtornoPuntos = QStringLiteral("extorno_puntos");
 
 // The failure message: "No se logró Extornar los puntos acumulados del cliente Cod:"
 // and the customer code.
 QString MensajeExtornoFallido(const QString& cClieCode);
 // The card not held by any site (or not by the one given).
 QString MensajeTarjetaNoRegistrada(const QString& tarjeta, const QString& idLocal);
+// Said after the failure message when the reversal stays owed.
+inline const QString kMensajeExtornoPendiente = QStringLiteral(
+    "La devolución de los puntos quedó pendiente: se hará cuando responda la Base de Datos Cliente.");
 
-// The reversal for the holder of `tarjeta` at `nIdLocal` ("" : any site).
-// Connects to the customer database first (with its message) unless it is known
-// to be off line. The loyalty rule of the customer database is copied into the
-// local Regla_Punto when it answers.
-ResultadoExtorno Extorna_puntos(const QString& tarjeta, const QString& nIdLocal, const DocumentoTransaccion& documento);
+// The points of `nTotal` under a rule: nPuntCant x Int(nTotal / nPuntImpo), with
+// nPuntImpo 0 (or less) read as 1; the total is taken to the cent.
+qint64 PuntosExtorno(double nTotal, int nPuntImpo, int nPuntCant);
 
-// The same for a customer known by its code and site (a payment on account names
-// its customer, not a card).
-ResultadoExtorno ExtornaPuntosCliente(const QString& cClieCode, const QString& nIdLocal,
-                                      const DocumentoTransaccion& documento);
+// The reversal now, on the customer database (which must answer: otherwise
+// bReintentar). Shows nothing. The loyalty rule of the customer database is
+// copied into the local Regla_Punto.
+ResultadoExtorno ExtornarPuntos(const ExtornoPuntos& e);
+
+// Inside the void's local transaction: records the reversal as owed under `clave`
+// (the desk's key of the void). False when it could not be recorded (said why).
+bool RegistrarExtornoPuntos(const QString& clave, const ExtornoPuntos& e);
+
+// After the void's commit: the reversal owed under `clave`, tried now. Says what
+// the cashier must know: the failure message and that it stays owed; a card no
+// site holds.
+ResultadoTrabajo CompletarExtornoPuntos(const QString& clave);
+
+// The work owed (run by CompletarTrabajosPendientes).
+EjecucionTrabajo EjecutarExtornoPuntos(const TrabajoPendiente& t);
 
 // Inside the caller's local transaction: removes the queued (unsent) accruals of
 // the document for that card (and site, when given). False when the statement

@@ -31,7 +31,7 @@ private:
 } // namespace
 
 EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                                      std::function<void(bool impreso)> alTerminar)
+                                      std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
 {
     const EstadoPrograma& e = Estado();
     const bool principal = nImpresora == 1;
@@ -47,10 +47,13 @@ EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, co
         case 1:
             if (ImpresionDiferida()) {
                 // The job's destination is that of the printer selected now.
-                ImprimirTextoEnCola(texto, principal ? 1 : 2, nombreTrabajo, [alTerminar](bool impreso) {
-                    if (alTerminar)
-                        alTerminar(impreso);
-                });
+                ImprimirTextoEnCola(
+                    texto, principal ? 1 : 2, nombreTrabajo,
+                    [alTerminar](bool impreso) {
+                        if (alTerminar)
+                            alTerminar(impreso);
+                    },
+                    std::move(alImprimir));
                 return EstadoImpresion::EnCola;
             }
             estado = ImprimirTexto(texto, principal ? 1 : 2, nombreTrabajo) ? EstadoImpresion::Impreso

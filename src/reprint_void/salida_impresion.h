@@ -21,7 +21,10 @@
 
 namespace teskpos {
 
+// `alImprimir` runs on the print worker as soon as the printer took a queued job
+// (the note that an owed printout printed).
 EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                                      std::function<void(bool impreso)> alTerminar = {});
+                                      std::function<void(bool impreso)> alTerminar = {},
+                                      std::function<void()> alImprimir = {});
 
 } // namespace teskpos

@@ -1,6 +1,7 @@
 #include "reprint_void/ventanas_reimpresion.h"
 
 #include "core/tickets_pendientes.h"
+#include "reprint_void/anulacion.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/frmReimpresion.h"
 #include "reprint_void/reimpresion.h"
@@ -23,6 +24,8 @@ void MostrarAnulaTransaccion(QWidget* padre)
 void RegistrarReimpresionAnulacion()
 {
     EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    // What a void owes the servers after its commit.
+    RegistrarTrabajosAnulacion();
     // The full sales screen's "&Imprimir Tickets" and its void kind.
     EstablecerVentanaReimpresion([](QWidget* padre, const QString& idLocal) { MostrarReimpresion(idLocal, padre); });
     EstablecerVentanaAnulaTransaccion([](QWidget* padre) { MostrarAnulaTransaccion(padre); });

@@ -20,7 +20,8 @@ void MostrarReimpresion(const QString& idLocal, QWidget* padre);
 void MostrarAnulaTransaccion(QWidget* padre);
 
 // Start-up: a ticket a stop kept from printing is offered for reprint when it is
-// announced (tickets_pendientes.h); the full sales screen opens these windows.
+// announced (tickets_pendientes.h); the works a void owes the servers are
+// registered; the full sales screen opens these windows.
 void RegistrarReimpresionAnulacion();
 
 } // namespace teskpos

@@ -1,6 +1,8 @@
 #include "sync/resumen_z1.h"
 
-#include <QSqlError>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include "core/clsDBAdmin.h"
 #include "core/cursor.h"
@@ -8,6 +10,8 @@
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/transaccion_local.h"
+#include "core/transaccion_trabajo.h"
 #include "mainwin/cierre_caja.h"
 #include "reports/cash/alcance_reporte.h"
 
@@ -36,77 +40,59 @@ const QString kSqlResumenParalelas = QStringLiteral(
     "    AND ((+o.cEstado = '1' AND +o.cOperTipo IN (20, 21)) OR +o.cDocTipo = '11') ");
 const QString kAgrupar = QStringLiteral(" GROUP BY 1, 2, 3, 4, 5 ");
 
+// -- The closing's own key: its desk and the first row of its period.
+const QString kSqlPrimeraFila = QStringLiteral(
+    "SELECT o.cOperID AS cOperID, o.dOperFech AS dOperFech FROM Operacion o WHERE 1 = 1 ");
+const QString kOrdenPrimeraFila = QStringLiteral(" ORDER BY o.cOperID LIMIT 1");
+
 // -- Back office.
-const QString kSqlCabeceraAbierta = QStringLiteral(
-    "SELECT nidZ1 FROM TCABECERAZ1 WHERE cCajaCodi = ? AND nTipo = ? AND nidEstado = ? "
-    "ORDER BY nidZ1 DESC LIMIT 1 FOR UPDATE");
-const QString kSqlBorrarLineas = QStringLiteral("DELETE FROM TDETALLEZ1 WHERE nidZ1 = ?");
+const QString kSqlCabeceraDelCierre = QStringLiteral(
+    "SELECT nidZ1, nidEstado FROM TCABECERAZ1 WHERE cCajaCodi = ? AND cClave = ? FOR UPDATE");
 const QString kSqlNuevaCabecera = QStringLiteral("SELECT * FROM spr_insertar_cabecera_z1(?, ?)");
+const QString kSqlClaveCabecera = QStringLiteral("UPDATE TCABECERAZ1 SET cClave = ? WHERE nidZ1 = ?");
 const QString kSqlInsertarLinea = QStringLiteral(
     "INSERT INTO TDETALLEZ1 (nidZ1, cCajaCodi, dOperFech, cAlmaCode, cDocTipo, cProdCode, nProdCant, nMonto) "
     "VALUES (?, ?, CAST(? AS timestamp), ?, ?, ?, ?, ?)");
 const QString kSqlPromediar = QStringLiteral("SELECT spr_promediar_montos_z1(?)");
+const QString kSqlCerrarCabecera = QStringLiteral("UPDATE TCABECERAZ1 SET nidEstado = 0 WHERE nidZ1 = ? AND nidEstado = -1");
+// This closing's header, and the desk's headers left open by closings that sent
+// their summary before headers carried a key.
+const QString kSqlCerrarCabeceras = QStringLiteral(
+    "UPDATE TCABECERAZ1 SET nidEstado = 0"
+    " WHERE cCajaCodi = ? AND nidEstado = -1 AND (cClave = ? OR cClave IS NULL)");
 
 const QString kSinCabecera = QStringLiteral("El servidor no devolvió el número de la cabecera Z1.");
+const QString kFechaInvalida =
+    QStringLiteral("Una operación del periodo no tiene una fecha válida; no se envió el resumen Z1.");
 
-// One transaction of the back office, rolled back unless confirmed.
-class TransaccionLogistica {
-public:
-    explicit TransaccionLogistica(clsConexion& cnn) : cnn_(cnn) {}
-    ~TransaccionLogistica()
-    {
-        if (activa_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionLogistica(const TransaccionLogistica&) = delete;
-    TransaccionLogistica& operator=(const TransaccionLogistica&) = delete;
-
-    bool Iniciar()
-    {
-        activa_ = cnn_.BeginTrans();
-        if (!activa_)
-            MsgInfo(cnn_.Bd().lastError().text() + QStringLiteral(" - BEGIN"));
-        return activa_;
-    }
-    bool Confirmar()
-    {
-        activa_ = false;
-        if (cnn_.CommitTrans())
-            return true;
-        MsgInfo(cnn_.Bd().lastError().text() + QStringLiteral(" - COMMIT"));
-        cnn_.RollbackTrans();
-        return false;
-    }
-
-private:
-    clsConexion& cnn_;
-    bool activa_ = false;
-};
-
-// The closing's header: the one an earlier attempt left open (its lines removed),
-// or a new one. std::nullopt after the reason was shown.
-std::optional<qint64> CabeceraZ1(clsConexion& cnn, const QString& caja, short iTipoCabecera)
+QJsonObject LineaAJson(const LineaResumenZ1& l)
 {
-    clsRecordset rs;
-    const int tipo = iTipoCabecera;
-    if (!DBAdmin().EjecutarConsulta(cnn, kSqlCabeceraAbierta, {caja, tipo, tipo}, rs))
-        return std::nullopt;
-    if (!rs.Vacio()) {
-        const qint64 id = rs.Valor(0, QStringLiteral("nidZ1")).toLongLong();
-        if (!DBAdmin().EjecutarSentencia(cnn, kSqlBorrarLineas, {id}, true))
-            return std::nullopt;
-        return id;
-    }
-    if (!DBAdmin().EjecutarConsulta(cnn, kSqlNuevaCabecera, {caja, tipo}, rs))
-        return std::nullopt;
-    const QString id = rs.Vacio() ? QString() : NuloACadena(rs.Valor(0, QStringLiteral("idZ1")));
-    bool ok = false;
-    const qint64 numero = id.toLongLong(&ok);
-    if (!ok) {
-        MsgInfo(kSinCabecera);
-        return std::nullopt;
-    }
-    return numero;
+    return {{QStringLiteral("caja"), l.sCaja},
+            {QStringLiteral("fecha"), l.dFecha.toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("almacen"), l.sAlmacen},
+            {QStringLiteral("doc"), l.sDocTipo},
+            {QStringLiteral("producto"), QString::number(l.nProducto)},
+            {QStringLiteral("cantidad"), l.nCantidad},
+            {QStringLiteral("monto"), l.nMonto}};
+}
+
+// The summary's work: what it was recorded with, and whether the closing has
+// reached its step 5 (its header then goes closed).
+QJsonObject DatosResumen(const QString& caja, short iTipoCabecera, const QList<LineaResumenZ1>& lineas)
+{
+    QJsonArray filas;
+    for (const LineaResumenZ1& l : lineas)
+        filas.append(LineaAJson(l));
+    return {{QStringLiteral("caja"), caja},
+            {QStringLiteral("tipo"), iTipoCabecera},
+            {QStringLiteral("lineas"), filas},
+            {QStringLiteral("cerrar"), false}};
+}
+
+// Records a work owed, in place of one of the same kind and key.
+bool Registrar(const QString& tipo, const QString& clave, const QJsonObject& datos)
+{
+    return QuitarTrabajoPendiente(tipo, clave) && RegistrarTrabajoPendiente(tipo, clave, datos);
 }
 
 } // namespace
@@ -139,7 +125,20 @@ std::optional<QList<LineaResumenZ1>> LeerResumenZ1()
     return lineas;
 }
 
-bool EnviarZ1(short iTipoCabecera)
+std::optional<QString> ClaveCierreZ1()
+{
+    const AlcanceReporte alcance = AlcancePeriodoAbierto();
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPrimeraFila + alcance.operacion.sql + kOrdenPrimeraFila,
+                                    alcance.operacion.valores, rs))
+        return std::nullopt;
+    QString fecha = rs.Vacio() ? QString() : NuloACadena(rs[QStringLiteral("dOperFech")]);
+    fecha.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return Estado().psCaja.trimmed() + QLatin1Char('-')
+           + (rs.Vacio() ? QStringLiteral("0") : NuloACadena(rs[QStringLiteral("cOperID")])) + QLatin1Char('-') + fecha;
+}
+
+bool EnviarZ1(short iTipoCabecera, const std::function<bool()>& alGrabar)
 {
     CursorEspera espera;
     const std::optional<QList<LineaResumenZ1>> resumen = LeerResumenZ1();
@@ -147,39 +146,106 @@ bool EnviarZ1(short iTipoCabecera)
         return false;
     for (const LineaResumenZ1& l : *resumen) {
         if (!l.dFecha.isValid()) {
-            MsgInfo(QStringLiteral("Una operación del periodo no tiene una fecha válida; no se envió el resumen Z1."));
+            MsgInfo(kFechaInvalida);
             return false;
         }
     }
-    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
-    if (!cnn)
+    const std::optional<QString> clave = ClaveCierreZ1();
+    if (!clave)
         return false;
-
-    TransaccionLogistica transaccion(*cnn);
-    if (!transaccion.Iniciar())
-        return false;
-    const std::optional<qint64> id = CabeceraZ1(*cnn, Estado().psCaja.trimmed(), iTipoCabecera);
-    if (!id)
-        return false;
-    for (const LineaResumenZ1& l : *resumen) {
-        if (!DBAdmin().EjecutarSentencia(*cnn, kSqlInsertarLinea,
-                                         {*id, l.sCaja, l.dFecha.toString(QStringLiteral("yyyy-MM-dd")), l.sAlmacen,
-                                          l.sDocTipo, QString::number(l.nProducto), l.nCantidad, l.nMonto},
-                                         true))
+    {
+        TransaccionLocal transaccion(QStringLiteral("grabación del resumen Z1"));
+        if (!transaccion.Iniciar()
+            || !Registrar(kTrabajoResumenZ1, *clave, DatosResumen(Estado().psCaja.trimmed(), iTipoCabecera, *resumen))
+            || (alGrabar && !alGrabar()) || !transaccion.Confirmar())
             return false;
     }
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlPromediar, {*id}, rs))
-        return false;
-    if (!transaccion.Confirmar())
-        return false;
-    Estado().psIdZ1 = QString::number(*id);
+    const EjecucionTrabajo r = CompletarTrabajoPendiente(kTrabajoResumenZ1, *clave);
+    if (r.resultado == ResultadoTrabajo::Reintentar && AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+        ConexionServidor(Servidor::Logistica, true); // the back office's connection message
+    else if (r.resultado != ResultadoTrabajo::Hecho)
+        MsgInfo(QStringLiteral("No se pudo enviar el resumen Z1 al servidor: ") + r.motivo
+                + QStringLiteral("\nSe enviará en la próxima sincronización."));
     return true;
+}
+
+bool ResumenZ1Enviado(const QString& clave)
+{
+    return !BuscarTrabajoPendiente(kTrabajoResumenZ1, clave);
+}
+
+bool RegistrarCierreCabeceraZ1()
+{
+    const std::optional<QString> clave = ClaveCierreZ1();
+    if (!clave)
+        return false;
+    if (std::optional<TrabajoPendiente> resumen = BuscarTrabajoPendiente(kTrabajoResumenZ1, *clave)) {
+        // Still owed: the summary goes with its header closed.
+        resumen->datos[QStringLiteral("cerrar")] = true;
+        return Registrar(kTrabajoResumenZ1, *clave, resumen->datos);
+    }
+    return Registrar(kTrabajoCierreZ1, *clave, {{QStringLiteral("caja"), Estado().psCaja.trimmed()}});
+}
+
+EjecucionTrabajo EnviarResumenZ1Pendiente(const TrabajoPendiente& t)
+{
+    const QString caja = t.datos.value(QStringLiteral("caja")).toString();
+    const int tipo = t.datos.value(QStringLiteral("tipo")).toInt(-1);
+    const bool cerrar = t.datos.value(QStringLiteral("cerrar")).toBool();
+    TransaccionTrabajo tx(Servidor::Logistica);
+    QList<QVariantList> filas;
+    if (!tx.Iniciar() || !tx.Ejecutar(kSqlCabeceraDelCierre, {caja, t.cClave}, &filas))
+        return tx.Fallo();
+    if (!filas.isEmpty()) {
+        // Sent before: nothing is added (its close still goes when owed).
+        const qint64 id = filas.first().value(0).toLongLong();
+        if ((cerrar && !tx.Ejecutar(kSqlCerrarCabecera, {id})) || !tx.Confirmar())
+            return tx.Fallo();
+        return {ResultadoTrabajo::Hecho, {}};
+    }
+    if (!tx.Ejecutar(kSqlNuevaCabecera, {caja, tipo}, &filas))
+        return tx.Fallo();
+    bool ok = false;
+    const qint64 id = filas.isEmpty() ? 0 : filas.first().value(0).toLongLong(&ok);
+    if (!ok)
+        return {ResultadoTrabajo::Fallido, kSinCabecera};
+    if (!tx.Ejecutar(kSqlClaveCabecera, {t.cClave, id}))
+        return tx.Fallo();
+    for (const QJsonValue& v : t.datos.value(QStringLiteral("lineas")).toArray()) {
+        const QJsonObject l = v.toObject();
+        if (!tx.Ejecutar(kSqlInsertarLinea,
+                         {id, l.value(QStringLiteral("caja")).toString(), l.value(QStringLiteral("fecha")).toString(),
+                          l.value(QStringLiteral("almacen")).toString(), l.value(QStringLiteral("doc")).toString(),
+                          l.value(QStringLiteral("producto")).toString(), l.value(QStringLiteral("cantidad")).toDouble(),
+                          l.value(QStringLiteral("monto")).toDouble()}))
+            return tx.Fallo();
+    }
+    if (!tx.Ejecutar(kSqlPromediar, {id}) || (cerrar && !tx.Ejecutar(kSqlCerrarCabecera, {id})) || !tx.Confirmar())
+        return tx.Fallo();
+    Estado().psIdZ1 = QString::number(id);
+    return {ResultadoTrabajo::Hecho, {}};
+}
+
+EjecucionTrabajo CerrarCabeceraZ1Pendiente(const TrabajoPendiente& t)
+{
+    // The summary first: its header is closed as it goes.
+    if (BuscarTrabajoPendiente(kTrabajoResumenZ1, t.cClave))
+        return {ResultadoTrabajo::Reintentar, QStringLiteral("el resumen Z1 del cierre aún no se envió")};
+    TransaccionTrabajo tx(Servidor::Logistica);
+    if (!tx.Iniciar() || !tx.Ejecutar(kSqlCerrarCabeceras, {t.datos.value(QStringLiteral("caja")).toString(), t.cClave})
+        || !tx.Confirmar())
+        return tx.Fallo();
+    return {ResultadoTrabajo::Hecho, {}};
 }
 
 void RegistrarResumenZ1()
 {
-    Cierre().EnviarZ1 = [](IVentanaPrincipal&) { return EnviarZ1(-1); };
+    Cierre().EnviarZ1 = [](IVentanaPrincipal&) { return EnviarZ1(-1, [] { return GuardarPasoCierre(kCierreZ1Enviado); }); };
+    Cierre().CerrarCabeceraZ1 = [] { return RegistrarCierreCabeceraZ1(); };
+    RegistrarEjecutorTrabajo(kTrabajoResumenZ1, Servidor::Logistica, QStringLiteral("resumen Z1 del cierre de caja"),
+                             EnviarResumenZ1Pendiente);
+    RegistrarEjecutorTrabajo(kTrabajoCierreZ1, Servidor::Logistica, QStringLiteral("cierre de la cabecera Z1 en el servidor"),
+                             CerrarCabeceraZ1Pendiente);
 }
 
 } // namespace teskpos

@@ -9,6 +9,8 @@
 #include "support/dialogos_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
+#include "core/trabajos_pendientes.h"
+#include "sync/resumen_z1.h"
 
 using namespace teskpos;
 
@@ -27,6 +29,9 @@ protected:
         carpeta.Ejecutar(QStringLiteral(
             "INSERT INTO Operacion (cOperCode, cOperTipo, cOperFlagAbierto) VALUES (1, 1, 0), (2, 1, 1), (3, 5, 1)"));
         carpeta.Ejecutar(QStringLiteral("INSERT INTO OperacionParalela (cOperCode, cOperTipo, cOperFlagAbierto) VALUES (7, 20, 1)"));
+        // The close of the closing's Z1 header, as the program registers it; the
+        // other steps stand in for their parts.
+        RegistrarResumenZ1();
         for (auto* paso : {&Cierre().EnviarZ1, &Cierre().ReporteZ1, &Cierre().ReporteZ, &Cierre().CuadreCaja})
             *paso = [this](IVentanaPrincipal&) {
                 ++pasos;
@@ -37,6 +42,7 @@ protected:
             return true;
         };
     }
+    void TearDown() override { OlvidarEjecutoresTrabajo(); }
     QString EstadoServidor(const char* caja)
     {
         QSqlQuery q(bd);
@@ -92,24 +98,29 @@ TEST_F(CierreServidor, ElCierreActualizaLasEstadisticas)
     EXPECT_EQ(carpeta.Valor(sqlFilas), QStringLiteral("43"));
 }
 
-TEST_F(CierreServidor, PasoCincoSinServidorSeQuedaYConvergeAlReintentar)
+// With the back office down step 5 closes the period all the same: the close of
+// the Z1 header is owed, and done (once) when the back office answers.
+TEST_F(CierreServidor, PasoCincoSinServidorCierraYLaCabeceraQuedaDebida)
 {
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=5"));
     Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_EQ(EjecutarCierre(principal), 5);
-    // Nothing half-done locally: the open rows and the watermarks are as they were.
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE cOperFlagAbierto = 1")), QStringLiteral("2"));
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COALESCE(cOperId, 'vacío') FROM Configuracion")), QStringLiteral("vacío"));
-    EXPECT_TRUE(sincronizacion.isEmpty());
-    ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
-    EXPECT_TRUE(prueba::Dialogos().Mensajes().front().startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")));
-
-    prueba::Dialogos().Limpiar();
-    Estado().psCnnLogistica = prueba::CadenaServidor(base);
     EXPECT_EQ(EjecutarCierre(principal), 6);
-    EXPECT_EQ(pasos, 0);
-    EXPECT_EQ(EstadoServidor("001"), QStringLiteral("0"));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE cOperFlagAbierto = 1")), QStringLiteral("0"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cOperId || '/' || cOperIdP FROM Configuracion")),
+              carpeta.Valor(QStringLiteral("SELECT MAX(cOperID) FROM Operacion")) + QStringLiteral("/7"));
+    EXPECT_EQ(sincronizacion, QStringLiteral("0/1"));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Se han cerrado todas las operaciones.")});
+    const QList<TrabajoPendiente> owed = TrabajosPendientes(kTrabajoCierreZ1);
+    ASSERT_EQ(owed.size(), 1);
+    EXPECT_EQ(EstadoServidor("001"), QStringLiteral("-1"));
+
+    Estado().psCnnLogistica = prueba::CadenaServidor(base);
+    for (int corrida = 0; corrida < 2; ++corrida) {
+        CompletarTrabajosPendientes();
+        EXPECT_TRUE(TrabajosPendientes().isEmpty());
+        EXPECT_EQ(EstadoServidor("001"), QStringLiteral("0"));
+        EXPECT_EQ(EstadoServidor("002"), QStringLiteral("-1"));
+    }
 }
 
 TEST_F(CierreServidor, LaFechaDelServidorDecideLaTasa)

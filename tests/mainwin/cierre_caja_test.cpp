@@ -60,24 +60,26 @@ TEST_F(CierreCaja, SinOperacionesNoSeCierra)
     EXPECT_FALSE(VerificaOperaciones());
 }
 
-TEST_F(CierreCaja, UnPasoQueNoHizoSuTrabajoSeQuedaYLoDice)
+// A step moves on once it returns, whatever it achieved (it has said so itself):
+// a report that gave up, a summary that did not go, a balancing left without its
+// slips do not keep the day from closing.
+TEST_F(CierreCaja, UnPasoQueNoHizoSuTrabajoNoDetieneElCierre)
 {
-    Servicios(3);
-    EXPECT_EQ(EjecutarCierre(principal), 3);
-    EXPECT_EQ(Paso(), 3);
-    EXPECT_EQ(pasos, (QList<int>{1, 2, 3}));
-    EXPECT_EQ(prueba::Dialogos().Mensajes(),
-              QStringList{QStringLiteral("El cierre de caja no ha concluido (Reporte Z). Elija \"Reporte Z\" para continuar desde este paso.")});
-    // The next "Reporte Z" resumes at the Z report.
-    pasos.clear();
-    prueba::Dialogos().Limpiar();
-    Cierre().ReporteZ = [this](IVentanaPrincipal&) {
-        pasos << 3;
-        return true;
-    };
-    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_EQ(EjecutarCierre(principal), 5); // the back office is down for step 5
-    EXPECT_EQ(pasos, (QList<int>{3, 4}));
+    for (int falla : {1, 2, 3, 4}) {
+        SCOPED_TRACE(falla);
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 0"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cOperFlagAbierto = 1"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cOperId = NULL"));
+        pasos.clear();
+        sincronizado = false;
+        prueba::Dialogos().Limpiar();
+        Servicios(falla);
+        EXPECT_EQ(EjecutarCierre(principal), 6);
+        EXPECT_EQ(Paso(), 6);
+        EXPECT_EQ(pasos, (QList<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(sincronizado);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Se han cerrado todas las operaciones.")});
+    }
 }
 
 TEST_F(CierreCaja, PasoNoDisponibleNoAvanza)
@@ -91,11 +93,18 @@ TEST_F(CierreCaja, PasoNoDisponibleNoAvanza)
 
 TEST_F(CierreCaja, ElPasoDosBorraBCerrarYPoneElIntento)
 {
-    Servicios(2);
+    Servicios();
+    bool bCerrar = true;
+    short intento = 0;
+    Cierre().ReporteZ1 = [&](IVentanaPrincipal& p) {
+        bCerrar = p.bCerrar;
+        intento = p.iIntentoReporte;
+        return false;
+    };
     principal.bCerrar = true;
     EjecutarCierre(principal);
-    EXPECT_FALSE(principal.bCerrar);
-    EXPECT_EQ(principal.iIntentoReporte, 1);
+    EXPECT_FALSE(bCerrar);
+    EXPECT_EQ(intento, 1);
 }
 
 struct CasoTurno {

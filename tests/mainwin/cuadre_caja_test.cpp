@@ -599,8 +599,8 @@ TEST_F(VentanaCuadreTest, CerrarLaVentanaDeOtraFormaNoImprime)
 // ---------------------------------------------------------------- the closing's balancing step
 
 // The day closing stopped at the balancing (stored step 4) and the program started
-// again: a fresh main window, whose bCerrar is false. The back office is down, so
-// the closing stops at step 5 once the balancing is done.
+// again: a fresh main window, whose bCerrar is false. The back office is down: the
+// closing ends all the same, the close of its Z1 header owed.
 class PasoCuadre : public VentanaCuadreTest {
 protected:
     void SetUp() override
@@ -625,49 +625,43 @@ TEST_F(PasoCuadre, AlReanudarseDespuesDeUnReinicioGuardaEImprimeElCuadre)
 {
     ASSERT_FALSE(principal.bCerrar);
     prueba::RespuestaModal<frmCuadre> respuesta(CerrarCaja);
-    EXPECT_EQ(EjecutarCierre(principal), 5);
+    EXPECT_EQ(EjecutarCierre(principal), 6);
     EXPECT_TRUE(respuesta.Atendida());
-    EXPECT_EQ(Paso(), QStringLiteral("5"));
+    EXPECT_EQ(Paso(), QStringLiteral("6"));
     EXPECT_EQ(FilasCuadre(), QStringLiteral("12"));
     EXPECT_TRUE(Trabajo(QStringLiteral("Cuadre1")).contains(QStringLiteral("\r\nCUADRE CAJA Z1\r\n")));
     EXPECT_TRUE(Trabajo(QStringLiteral("Cuadre")).contains(QStringLiteral("\r\n   CUADRE CAJA\r\n")));
     EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(kCuadrePendiente));
 }
 
-// The balancing is done only when its slips went out: a slip that fails, or a
-// window closed without its button, keeps the closing at step 4 and says so; the
-// next "Reporte Z" does the balancing again and goes on.
-TEST_F(PasoCuadre, SinSusBoletasElCierreSeQuedaEnElCuadre)
+// The balancing moves the closing on once its window closes, as every step does: a
+// slip that fails (printer 2 broken) is said by the printing module, the count is
+// stored and the plain slip printed; a window left without its button stores
+// nothing. Either way the day closes.
+TEST_F(PasoCuadre, SinSusBoletasOSinCuadreElCierreSigue)
 {
     QFile archivo(salida.Ruta(QStringLiteral("archivo")));
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     salida.Impresora2(QStringLiteral("archivo/alterna.prn"));  // cannot be written
     {
         prueba::RespuestaModal<frmCuadre> respuesta(CerrarCaja);
-        EXPECT_EQ(EjecutarCierre(principal), 4);
+        EXPECT_EQ(EjecutarCierre(principal), 6);
     }
-    EXPECT_EQ(Paso(), QStringLiteral("4"));
     QStringList m = prueba::Dialogos().Mensajes();
     ASSERT_EQ(m.size(), 2) << m.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(m[0].contains(QStringLiteral("archivo"))) << m[0].toStdString();  // the printing module's reason
-    EXPECT_EQ(m[1], kCuadrePendiente);
+    EXPECT_EQ(m[1], QStringLiteral("Se han cerrado todas las operaciones."));
+    EXPECT_EQ(FilasCuadre(), QStringLiteral("12"));
     EXPECT_TRUE(HayTrabajo(QStringLiteral("Cuadre")));  // the plain slip printed all the same
 
-    salida.Impresora2(QStringLiteral("alterna.prn"));
+    carpeta().Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 4"));
     prueba::Dialogos().Limpiar();
     {
         prueba::RespuestaModal<frmCuadre> respuesta([](frmCuadre& w) { QTest::keyClick(&w, Qt::Key_Escape); });
-        EXPECT_EQ(EjecutarCierre(principal), 4);
+        EXPECT_EQ(EjecutarCierre(principal), 6);
     }
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kCuadrePendiente});
-
-    prueba::Dialogos().Limpiar();
-    {
-        prueba::RespuestaModal<frmCuadre> respuesta(CerrarCaja);
-        EXPECT_EQ(EjecutarCierre(principal), 5);
-    }
-    EXPECT_EQ(Paso(), QStringLiteral("5"));
-    EXPECT_TRUE(QFileInfo::exists(salida.Ruta(QStringLiteral("alterna.prn"))));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Se han cerrado todas las operaciones.")});
+    EXPECT_EQ(FilasCuadre(), QStringLiteral("12"));
 }
 
 } // namespace

@@ -219,8 +219,9 @@ TEST_P(DiaCompleto, HastaLaCajaCerrada)
 
     // "Reporte Z", stopped in step `corte` when it is asked for: right after the
     // step's work, before its next step is stored (a refusing trigger stands for
-    // the stop); the balancing, while its window is open.
-    const bool bDisparador = corte > 0 && corte != 4;
+    // the stop); the balancing, while its window is open (the window is left
+    // without balancing, and the stop comes before the walk goes on).
+    const bool bDisparador = corte > 0;
     if (bDisparador)
         carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER corte BEFORE UPDATE OF iCierreCaja ON Configuracion "
                                         "WHEN NEW.iCierreCaja = %1 BEGIN SELECT RAISE(ABORT, 'corte'); END")

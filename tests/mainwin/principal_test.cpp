@@ -12,6 +12,7 @@
 #include "core/impresion.h"
 
 #include "core/estado.h"
+#include "core/trabajos_pendientes.h"
 #include "core/formato.h"
 #include "core/programa.h"
 #include "mainwin/apertura_caja.h"
@@ -109,6 +110,28 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEstado{"interrumpida4", "", 4, {kCajaCerrada, kCierrePendiente},
                    {QStringLiteral("M8"), QStringLiteral("O8"), QStringLiteral("ReporteZ")}}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// What earlier recordings still owe (start-up could not complete it) is told once
+// when the window opens, one line each; nothing when nothing is owed.
+TEST_F(VentanaPrincipal, AlAbrirDiceLoQueSigueDebido)
+{
+    Estado().psTurno = QStringLiteral("02");
+    RegistrarEjecutorTrabajo(QStringLiteral("prueba"), Servidor::Cliente, QStringLiteral("devolución de puntos de la tarjeta"),
+                             [](const TrabajoPendiente&) { return EjecucionTrabajo{}; });
+    ASSERT_TRUE(RegistrarTrabajoPendiente(QStringLiteral("prueba"), QStringLiteral("05-AV-18")));
+    {
+        frmPrincipal w;
+        const QStringList m = prueba::Dialogos().Mensajes();
+        ASSERT_EQ(m.size(), 1);
+        EXPECT_TRUE(m[0].startsWith(kMensajeTrabajosPendientes + QStringLiteral("\n- devolución de puntos de la tarjeta (05-AV-18), desde ")))
+            << m[0].toStdString();
+    }
+    ASSERT_TRUE(QuitarTrabajoPendiente(QStringLiteral("prueba"), QStringLiteral("05-AV-18")));
+    prueba::Dialogos().Limpiar();
+    frmPrincipal w;
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    OlvidarEjecutoresTrabajo();
+}
 
 TEST_F(VentanaPrincipal, PerfilTresNoVeUsuarios)
 {

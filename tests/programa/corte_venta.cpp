@@ -5,9 +5,13 @@
 // "cups:corte", whose program the test may have replaced by one that kills this
 // process). Exit 0 when the sale was recorded and its ticket handed over, 1 when
 // the sale was not recorded. With "cola" the ticket goes through the print queue,
-// as in the program, and the process waits for it.
+// as in the program, and the process waits for it. With "colgada" the ticket goes
+// through the print queue and the window's thread then hangs (no event is
+// processed, so the outcome of the print never reaches it) until the test kills
+// the process.
 #include <QApplication>
 #include <QDir>
+#include <QThread>
 #include <cstdio>
 
 #include "core/clsDBAdmin.h"
@@ -67,9 +71,13 @@ int main(int argc, char** argv)
     TomarDatosCaja(v);
     v.iTipoVenta = kVentaCash;
     v.lineas = {prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15)};
-    const bool bCola = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("cola");
+    const QString modo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const bool bCola = modo == QLatin1String("cola") || modo == QLatin1String("colgada");
     EstablecerImpresionDiferida(bCola);
     const ResultadoVentaRapida r = RegistrarVentaRapida(v);
+    if (modo == QLatin1String("colgada"))
+        for (;;)
+            QThread::msleep(50);
     if (bCola)
         EsperarImpresiones();
     return r.bGrabada ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/fixtura_anulacion.h"
@@ -104,14 +105,17 @@ protected:
     }
 };
 
-// Only that customer's accruals of that document at that site come off, the
-// balance is lowered by what they held, and a second reversal takes nothing more.
+// The balance of that customer at that site is lowered by the points the sale's
+// total is worth under the customer database's rule (2 x 25.50 = 51.00: two
+// blocks of 20.00, 2 points each), whatever its accruals held; only that
+// customer's accruals of that document at that site come off; a second reversal
+// takes nothing more.
 TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
 {
     Cliente(10, 1, 100, QStringLiteral("00001234"));
     Cliente(10, 2, 50, QStringLiteral("00001234"));  // the same card number at the other site
     Cliente(11, 1, 30, QStringLiteral("00005678"));
-    const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25)}, {}, kVentaCash,
+    const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash,
                                      QStringLiteral("1234"), QStringLiteral("1"));
     const QString serie = caja.Valor(QStringLiteral("SELECT cDocSerie FROM Operacion WHERE cOperCode = %1").arg(venta));
     Acumulacion(10, 1, 1, 12, QStringLiteral("02"), serie, 1);  // this sale's
@@ -122,44 +126,49 @@ TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
 
     ASSERT_EQ(Anular(venta, false).resultado, ResultadoAnulacion::Anulada);
 
-    EXPECT_EQ(Saldo(10, 1), QStringLiteral("88"));
+    EXPECT_EQ(Saldo(10, 1), QStringLiteral("96"));
     EXPECT_EQ(Saldo(10, 2), QStringLiteral("50"));
     EXPECT_EQ(Saldo(11, 1), QStringLiteral("30"));
     EXPECT_EQ(Acumulaciones(), QStringLiteral("10:1:02%1-2:7 10:2:02%1-1:5 11:1:02%1-1:3").arg(serie));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
     // The customer database's rule is the local copy now.
     EXPECT_EQ(caja.Valor(QStringLiteral("SELECT nImpoMaxi || ',' || nPuntImpo || ',' || nPuntCant FROM Regla_Punto")),
               QStringLiteral("500,20,2"));
 
-    const ResultadoExtorno otra = Extorna_puntos(QStringLiteral("00001234"), QStringLiteral("1"),
-                                                 {QStringLiteral("02"), serie, 1});
+    const ResultadoExtorno otra =
+        ExtornarPuntos({QStringLiteral("00001234"), {}, QStringLiteral("1"), {QStringLiteral("02"), serie, 1}, 51.0});
     EXPECT_TRUE(otra.bExtornado);
     EXPECT_EQ(otra.nPuntos, 0);
-    EXPECT_EQ(Saldo(10, 1), QStringLiteral("88"));
+    EXPECT_EQ(Saldo(10, 1), QStringLiteral("96"));
 }
 
-TEST_F(AnulacionPg, ElSaldoNoBajaDeCero)
+// A document that earned its points without an accrual row still gives them
+// back, and the balance may go below 0.
+TEST_F(AnulacionPg, ElSaldoPuedeQuedarBajoCero)
 {
     Cliente(10, 1, 5, QStringLiteral("00001234"));
-    Acumulacion(10, 1, 1, 12, QStringLiteral("02"), QStringLiteral("B01"), 9);
-    const ResultadoExtorno r = Extorna_puntos(QStringLiteral("00001234"), QStringLiteral("1"),
-                                              {QStringLiteral("02"), QStringLiteral("B01"), 9});
+    const ResultadoExtorno r =
+        ExtornarPuntos({QStringLiteral("00001234"), {}, QStringLiteral("1"), {QStringLiteral("02"), QStringLiteral("B01"), 9},
+                        125.50});
     EXPECT_TRUE(r.bExtornado);
-    EXPECT_EQ(r.nPuntos, 12);
-    EXPECT_EQ(Saldo(10, 1), QStringLiteral("0"));
-    EXPECT_EQ(Acumulaciones(), QString());
+    EXPECT_EQ(r.nPuntos, 12);  // six blocks of 20.00
+    EXPECT_EQ(r.cClieCode, QStringLiteral("10"));
+    EXPECT_EQ(Saldo(10, 1), QStringLiteral("-7"));
 }
 
-// A card that the site does not hold is an error that says so; nothing changes.
+// A card that the site does not hold has nothing to take back, and that is said;
+// nothing changes.
 TEST_F(AnulacionPg, UnaTarjetaNoRegistradaLoDice)
 {
     Cliente(10, 2, 40, QStringLiteral("00001234"));
     Acumulacion(10, 2, 1, 12, QStringLiteral("02"), QStringLiteral("B01"), 9);
-    prueba::Dialogos().Limpiar();
-    const ResultadoExtorno r = Extorna_puntos(QStringLiteral("00001234"), QStringLiteral("1"),
-                                              {QStringLiteral("02"), QStringLiteral("B01"), 9});
-    EXPECT_FALSE(r.bExtornado);
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeTarjetaNoRegistrada(QStringLiteral("00001234"), QStringLiteral("1"))});
+    const ResultadoExtorno r =
+        ExtornarPuntos({QStringLiteral("00001234"), {}, QStringLiteral("1"), {QStringLiteral("02"), QStringLiteral("B01"), 9},
+                        60.0});
+    EXPECT_TRUE(r.bExtornado);
+    EXPECT_EQ(r.nPuntos, 0);
+    EXPECT_EQ(r.sMotivo, MensajeTarjetaNoRegistrada(QStringLiteral("00001234"), QStringLiteral("1")));
     EXPECT_EQ(Saldo(10, 2), QStringLiteral("40"));
     EXPECT_EQ(Acumulaciones(), QStringLiteral("10:2:02B01-9:12"));
 }

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion_servidor.h"
 #include "reprint_void/fixtura_anulacion.h"
 #include "reprint_void/frmAnulaTransaccionSQL.h"
@@ -180,6 +181,7 @@ TEST_F(AnulacionServidorPg, PagoDeHoyConSuCopiaYSusPuntos)
     Pg(cliente, QStringLiteral("INSERT INTO Cliente (cClieCode, IdLocal, sClieApel, iTipo, nPuntCant) VALUES (10, 1, 'X', 1, 20)"));
     Pg(cliente, QStringLiteral("INSERT INTO Acumulacion_Punto (cClieCode, IdLocal, cAcumCode, nPuntCant, cDocTipo, cDocSerie, "
                                "cDocCodigo) VALUES (10, 1, 1, 8, '12', 'PA5', 15)"));
+    Pg(cliente, QStringLiteral("INSERT INTO Regla_Punto (nImpoMaxi, nPuntImpo, nPuntCant) VALUES (500, 20, 2)"));
 
     const BusquedaServidor encontrados = BuscarDocumentoServidor(true, {QStringLiteral("PA05"), QStringLiteral("15")});
     ASSERT_TRUE(encontrados.has_value());
@@ -206,7 +208,11 @@ TEST_F(AnulacionServidorPg, PagoDeHoyConSuCopiaYSusPuntos)
     EXPECT_EQ(caja.Valor(QStringLiteral("SELECT cEstado || ',' || cOperCodeAnul FROM OperacionParalela WHERE cOperCode = 7")),
               QStringLiteral("0,%1").arg(h.nCodigoAnulacion));
     EXPECT_EQ(caja.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCode = 7")), QStringLiteral("0"));
-    EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT nPuntCant FROM Cliente WHERE cClieCode = 10")), QStringLiteral("12"));
+    // The payment's 150.00 is worth seven blocks of 20.00, 2 points each; its
+    // accrual comes off.
+    EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT nPuntCant FROM Cliente WHERE cClieCode = 10")), QStringLiteral("6"));
+    EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT COUNT(*) FROM Acumulacion_Punto")), QStringLiteral("0"));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAnulado});
     ASSERT_EQ(caja.Trabajos(2).size(), 1);
     EXPECT_EQ(prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(2)[0]), h.sConstancia);

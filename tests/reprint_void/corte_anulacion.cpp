@@ -1,9 +1,11 @@
 // A void recorded by a process of its own, killed at a chosen row of the local
 // database so that a test can look at what the stop left behind.
-//   teskpos_corte_anulacion FOLDER CODE PARALLEL ROW
+//   teskpos_corte_anulacion FOLDER CODE PARALLEL ROW [CUSTOMERS BACKOFFICE]
 // FOLDER holds TeskPos.db; CODE is the transaction to void (a parallel operation
 // when PARALLEL is 1); the process kills itself when the local database is about
-// to change its ROW-th row (0: never). Questions are answered Yes. Exit 0 when the
+// to change its ROW-th row (0: never), which may be one of the rows written after
+// the void's commit by the work it owes. Without the two server connection
+// strings neither server answers. Questions are answered Yes. Exit 0 when the
 // void was recorded, 1 when it was not.
 #include <QApplication>
 #include <QDir>
@@ -69,6 +71,12 @@ int main(int argc, char** argv)
     e.pbClienteFueraLinea = true;
     e.psCnnLogistica = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
     e.psCnnCliente = e.psCnnLogistica;
+    if (argc >= 7) {
+        e.psCnnCliente = QString::fromLocal8Bit(argv[5]);
+        e.psCnnLogistica = QString::fromLocal8Bit(argv[6]);
+        e.pbClienteFueraLinea = false;
+    }
+    RegistrarTrabajosAnulacion();
 
     const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
     if (!manejador.isValid() || qstrcmp(manejador.typeName(), "sqlite3*") != 0)

@@ -13,6 +13,8 @@
 
 #include "core/estado.h"
 #include "core/servidores.h"
+#include "core/trabajos_pendientes.h"
+#include "reprint_void/anulacion.h"
 #include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
@@ -39,8 +41,14 @@ public:
         carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N'"));
         carpeta.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO Usuario (sUserDesc, sUserPass, cPerfCode, cUserActi) "
                                         "VALUES ('supervisora', 'clave', 1, 1)"));
+        // The works a void owes the servers, as the program registers them.
+        teskpos::RegistrarTrabajosAnulacion();
     }
-    ~DeskAnulacion() { teskpos::DetenerServidores(); }
+    ~DeskAnulacion()
+    {
+        teskpos::OlvidarEjecutoresTrabajo();
+        teskpos::DetenerServidores();
+    }
 
     QString Valor(const QString& sql) const { return carpeta.Valor(sql); }
     void Ejecutar(const QString& sql) const { carpeta.Ejecutar(sql); }

@@ -1,12 +1,16 @@
 // The Z1 summary on the back office: the closing's header, its lines and their
-// averaging; a repeated step 1 that converges to one header; failures that leave
-// nothing behind and keep the closing at its step 1.
+// averaging; a summary sent again that finds its header and adds nothing;
+// failures that leave nothing behind and the summary owed, while the closing
+// goes on.
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "core/trabajos_pendientes.h"
 #include "mainwin/cierre_caja.h"
 #include "reports/cash/datos_x1z1_prueba.h"
 #include "support/carpeta_prueba.h"
@@ -34,7 +38,9 @@ protected:
                                 "(100, '002', '2024-07-08', '101', 1, 20), (101, '001', '2024-07-07', '101', 5, 100)"));
         Servidor(QStringLiteral("SELECT setval(pg_get_serial_sequence('tcabeceraz1', 'nidz1'), 200)"));
         Estado().psIdZ1 = QStringLiteral("101");
+        RegistrarResumenZ1();
     }
+    void TearDown() override { OlvidarEjecutoresTrabajo(); }
 
     void Servidor(const QString& sql)
     {
@@ -95,17 +101,30 @@ TEST_F(ResumenZ1Servidor, UnPeriodoSinLineasDejaSuCabecera)
               QStringLiteral("true"));
 }
 
-// Step 1 run again (the closing stopped before it stored its next step): the
-// same header, its lines sent again in place of the first ones.
-TEST_F(ResumenZ1Servidor, UnPasoUnoRepetidoDejaUnaCabecera)
+// A summary sent again (a stop after the back office committed, before the desk
+// knew it) finds its header by the closing's key and adds nothing.
+TEST_F(ResumenZ1Servidor, UnResumenEnviadoDeNuevoNoAgregaNada)
 {
     ASSERT_TRUE(EnviarZ1(-1));
-    prueba::Linea(carpeta, 30, 102, 1, 5, 0, 0, QStringLiteral("2024-07-08 20:00:00"), 1, QStringLiteral("02"),
-                  QStringLiteral("02"), QStringLiteral("B01"), 9);
-    ASSERT_TRUE(EnviarZ1(-1));
-    EXPECT_EQ(Estado().psIdZ1, QStringLiteral("201"));
-    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:-1:6:14:143"));
-    EXPECT_EQ(ValorServidor(QStringLiteral("SELECT COUNT(*) FROM TDETALLEZ1 WHERE nidZ1 = 201")), QStringLiteral("6"));
+    const std::optional<QString> clave = ClaveCierreZ1();
+    ASSERT_TRUE(clave);
+    EXPECT_EQ(ValorServidor(QStringLiteral("SELECT cClave FROM TCABECERAZ1 WHERE nidZ1 = 201")), *clave);
+    EXPECT_TRUE(ResumenZ1Enviado(*clave));
+    // The same work once more, as a restarted desk would find it owed.
+    TrabajoPendiente t;
+    t.cTipo = kTrabajoResumenZ1;
+    t.cClave = *clave;
+    t.datos = {{QStringLiteral("caja"), QStringLiteral("001")}, {QStringLiteral("tipo"), -1},
+               {QStringLiteral("lineas"), QJsonArray{QJsonObject{{QStringLiteral("caja"), QStringLiteral("001")},
+                                                                 {QStringLiteral("fecha"), QStringLiteral("2024-07-08")},
+                                                                 {QStringLiteral("producto"), QStringLiteral("102")},
+                                                                 {QStringLiteral("cantidad"), 1},
+                                                                 {QStringLiteral("monto"), 5}}}},
+               {QStringLiteral("cerrar"), true}};
+    EXPECT_EQ(EnviarResumenZ1Pendiente(t).resultado, ResultadoTrabajo::Hecho);
+    // Nothing added; only the close it now carries.
+    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:0:5:13:138"));
+    EXPECT_EQ(Lineas(QStringLiteral("201")), kLineasPeriodo);
 }
 
 // Identical rows of the two parts both reach the back office, which adds them up.
@@ -127,21 +146,22 @@ TEST_F(ResumenZ1Servidor, ElDiaSeGuardaComoDia)
     EXPECT_TRUE(Lineas(QStringLiteral("201")).startsWith(QStringLiteral("2024-03-05/01/02/102/1/5/5|")));
 }
 
-// A failure anywhere leaves nothing on the back office and is no success; the
-// number of the last header stays; an earlier attempt's header keeps its lines.
-TEST_F(ResumenZ1Servidor, UnFalloNoDejaNada)
+// A failure anywhere leaves nothing on the back office; the summary stays owed
+// with its reason (the closing is told once and goes on); the number of the last
+// header stays. Once the back office takes it, it goes once.
+TEST_F(ResumenZ1Servidor, UnFalloNoDejaNadaYQuedaDebido)
 {
     struct Caso {
         const char* nombre;
         const char* preparar;
-        const char* mensaje;  // the start of the one message shown
+        const char* motivo;  // in the one message shown
     };
     const Caso casos[] = {
         {"una linea rechazada",
          "CREATE FUNCTION rechazar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.cDocTipo = '11' THEN "
          "RAISE EXCEPTION 'linea rechazada'; END IF; RETURN NEW; END $$; "
          "CREATE TRIGGER rechazo BEFORE INSERT ON TDETALLEZ1 FOR EACH ROW EXECUTE FUNCTION rechazar()",
-         ""},
+         "linea rechazada"},
         {"sin numero de cabecera",
          "CREATE OR REPLACE FUNCTION spr_insertar_cabecera_z1(p_caja text, p_tipo integer) RETURNS TABLE (idZ1 integer) "
          "LANGUAGE sql AS $$ SELECT 1 WHERE false $$",
@@ -149,7 +169,7 @@ TEST_F(ResumenZ1Servidor, UnFalloNoDejaNada)
         {"el promedio falla",
          "CREATE OR REPLACE FUNCTION spr_promediar_montos_z1(p_idz1 integer) RETURNS void LANGUAGE plpgsql AS "
          "$$ BEGIN RAISE EXCEPTION 'sin promedio'; END $$",
-         ""},
+         "sin promedio"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -158,35 +178,40 @@ TEST_F(ResumenZ1Servidor, UnFalloNoDejaNada)
         Servidor(QString::fromUtf8(c.preparar));
         Servidor(QStringLiteral("COMMIT"));
         prueba::Dialogos().Limpiar();
-        EXPECT_FALSE(EnviarZ1(-1));
+        EXPECT_TRUE(EnviarZ1(-1));
         EXPECT_EQ(Cabeceras() + Lineas(QStringLiteral("101")), antes);
         EXPECT_EQ(Estado().psIdZ1, QStringLiteral("101"));
         const QStringList m = prueba::Dialogos().Mensajes();
         ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(m[0].startsWith(QString::fromUtf8(c.mensaje))) << m[0].toStdString();
+        EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo enviar el resumen Z1 al servidor: "))) << m[0].toStdString();
+        EXPECT_TRUE(m[0].contains(QString::fromUtf8(c.motivo))) << m[0].toStdString();
+        const QList<TrabajoPendiente> owed = TrabajosPendientes(kTrabajoResumenZ1);
+        ASSERT_EQ(owed.size(), 1);
+        EXPECT_EQ(owed[0].nIntentos, 1);
+        EXPECT_TRUE(owed[0].sUltimoError.contains(QString::fromUtf8(c.motivo)));
         // The template's procedures back for the next case.
         Servidor(QStringLiteral("DROP TRIGGER IF EXISTS rechazo ON TDETALLEZ1"));
         QFile procedimientos(prueba::Repo(QStringLiteral("db/backoffice/procedures.sql")));
         ASSERT_TRUE(procedimientos.open(QIODevice::ReadOnly));
         Servidor(QString::fromUtf8(procedimientos.readAll()));
     }
-    // A repeat after an attempt that got through: a failed repeat keeps its lines.
-    ASSERT_TRUE(EnviarZ1(-1));
-    const QString id = Estado().psIdZ1;
-    Servidor(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON TDETALLEZ1 FOR EACH ROW EXECUTE FUNCTION rechazar()"));
-    EXPECT_FALSE(EnviarZ1(-1));
-    EXPECT_EQ(Estado().psIdZ1, id);
-    EXPECT_EQ(Lineas(id), kLineasPeriodo);
-    EXPECT_EQ(ValorServidor(QStringLiteral("SELECT COUNT(*) FROM TCABECERAZ1 WHERE cCajaCodi = '001' AND nidEstado = -1")),
-              QStringLiteral("1"));
+    // The back office takes it now: one header, once (the numbers the failed
+    // attempts drew are not used again).
+    for (int corrida = 0; corrida < 2; ++corrida) {
+        CompletarTrabajosPendientes();
+        EXPECT_TRUE(TrabajosPendientes().isEmpty());
+        const QString id = ValorServidor(QStringLiteral("SELECT MAX(nidZ1) FROM TCABECERAZ1"));
+        EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|%1:-1:-1:5:13:138").arg(id));
+        EXPECT_EQ(Lineas(id), kLineasPeriodo);
+    }
 }
 
-// The closing's step 1: done only when the summary is on the back office. With
-// the back office down the closing stays at step 1; a stop after the summary but
-// before its next step was stored sends it again under the same header.
+// The closing's step 1 with the back office down: the summary is owed, said with
+// the back office's connection message, and the closing goes on. A stop before the
+// step's marker is stored leaves nothing owed and nothing sent: the step runs
+// again, and its summary goes once.
 TEST_F(ResumenZ1Servidor, ElPasoUnoDelCierre)
 {
-    RegistrarResumenZ1();
     prueba::PrincipalPrueba principal;
     int reportesZ1 = 0;
     Cierre().ReporteZ1 = [&](IVentanaPrincipal&) {
@@ -194,23 +219,24 @@ TEST_F(ResumenZ1Servidor, ElPasoUnoDelCierre)
         return false;
     };
     const QString servidor = Estado().psCnnLogistica;
-    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_EQ(EjecutarCierre(principal), 1);
-    EXPECT_EQ(reportesZ1, 0);
-    const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 2);
-    EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
-    EXPECT_EQ(m[1], QStringLiteral("El cierre de caja no ha concluido (Envío del resumen Z1). Elija \"Reporte Z\" para continuar "
-                                   "desde este paso."));
-
-    Estado().psCnnLogistica = servidor;
     carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER corte BEFORE UPDATE OF iCierreCaja ON Configuracion WHEN NEW.iCierreCaja = 2 "
                                     "BEGIN SELECT RAISE(ABORT, 'corte'); END"));
     EXPECT_EQ(EjecutarCierre(principal), 1);
-    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:-1:5:13:138"));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0"));
     carpeta.Ejecutar(QStringLiteral("DROP TRIGGER corte"));
-    EXPECT_EQ(EjecutarCierre(principal), 2);
+
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(EjecutarCierre(principal), 3);  // the Z report is not there in this test
     EXPECT_EQ(reportesZ1, 1);
+    const QStringList m = prueba::Dialogos().Mensajes();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
+    EXPECT_EQ(TrabajosPendientes(kTrabajoResumenZ1).size(), 1);
+
+    Estado().psCnnLogistica = servidor;
+    CompletarTrabajosPendientes();
     EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:-1:5:13:138"));
     EXPECT_EQ(Lineas(QStringLiteral("201")), kLineasPeriodo);
 }

@@ -31,6 +31,15 @@ void BufferReporte::Reiniciar()
     iBloque_ = 0;
 }
 
+void BufferReporte::Restaurar(const QStringList& bloques, short iBloque, short iLineaBloque)
+{
+    Reiniciar();
+    for (int i = 0; i < kBloques && i < bloques.size(); ++i)
+        aBloques_[i] = bloques[i];
+    iBloque_ = std::clamp<short>(iBloque, 0, kBloques);
+    iLineaBloque_ = std::clamp<short>(iLineaBloque, 0, kLineasConSalto);
+}
+
 void BufferReporte::AgregarLineaBloque(const QString& sTexto)
 {
     if (iBloque_ >= kBloques)
@@ -81,10 +90,16 @@ ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nIm
     SeleccionarImpresora(nImpresora == 1 ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
     switch (nModo) {
     case 0:
-        if (!ImprimirEnImpresora(buffer.TextoImpresora()))
-            return ResultadoImpresion::Fallido;
-        if (alEntregar)
-            alEntregar();
+        // One document: handed over whole or not at all.
+        if (envio.nEnviados <= buffer.UltimoBloque()) {
+            if (!ImprimirEnImpresora(buffer.TextoImpresora()))
+                return ResultadoImpresion::Fallido;
+            envio.nEnviados = buffer.UltimoBloque() + 1;
+            if (envio.alEnviar)
+                envio.alEnviar(envio.nEnviados);
+            if (alEntregar)
+                alEntregar();
+        }
         return ResultadoImpresion::Impreso;
     case 1:
         return ImprimirTextos(buffer.Bloques(), nImpresora, buffer.UltimoBloque(), trabajo, envio, alEntregar)
@@ -100,8 +115,8 @@ ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nIm
 
 // ---------------------------------------------------------------- retries
 
-bool RutaReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const QString& descripcion,
-                          const std::function<bool()>& repetir)
+bool ReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const QString& descripcion,
+                      bool bAviso)
 {
     // Beyond 3 too, so that a marker left out of range can never loop.
     if (principal.iIntentoReporte >= 3) {
@@ -110,9 +125,16 @@ bool RutaReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraRep
         principal.iIntentoReporte = 0;
         return false;
     }
-    Dialogos().Mensaje(descripcion, IconoMensaje::Ninguno);
+    if (bAviso)
+        Dialogos().Mensaje(descripcion, IconoMensaje::Ninguno);
     ++principal.iIntentoReporte;
-    return repetir();
+    return true;
+}
+
+bool RutaReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const QString& descripcion,
+                          const std::function<bool()>& repetir, bool bAviso)
+{
+    return ReintentoReporte(principal, sLetraReporte, descripcion, bAviso) && repetir();
 }
 
 // ---------------------------------------------------------------- clock, version

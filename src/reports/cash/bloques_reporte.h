@@ -49,6 +49,8 @@ public:
 
     // 21 empty blocks, both counters 0 (the start of every report attempt).
     void Reiniciar();
+    // A buffer as it was kept (a report printed again from where it stopped).
+    void Restaurar(const QStringList& bloques, short iBloque, short iLineaBloque);
 
     // Appends one report line to the current block (see the header notes).
     // Throws ErrorBufferLleno when the 21 blocks are full.
@@ -88,8 +90,9 @@ enum class ResultadoImpresion {
 // prints nothing and says so.
 ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nImpresora, short nModo,
                                           const QString& trabajo);
-// The same walk, going on from `envio` (the raw blocks already handed over are not
-// printed again: a retry prints what is left) and advancing it. `alEntregar` runs
+// The same walk, going on from `envio` (the blocks already handed over are not
+// printed again: a retry prints what is left; through the printer object the
+// report is one document, handed over whole) and advancing it. `alEntregar` runs
 // as soon as the whole report has been handed to the printer: before the wait that
 // follows the last raw block, right after the printer object's document.
 ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nImpresora, short nModo,
@@ -98,12 +101,16 @@ ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nIm
 
 // The retry path of a report attempt that failed. With the attempt marker of the
 // main window at 3 (or beyond): "No fue posible imprimir reporte" followed by the
-// letter (title "Error"), the marker back to 0, false. Otherwise: the description
-// of the failure (empty when the failing step has already said why) in a plain box,
-// the marker up by one, and the report runs again (`repetir`), whose result is
-// returned.
+// letter (title "Error"), the marker back to 0, false: the report gives up.
+// Otherwise, with bAviso: the description of the failure (empty when the failing
+// step has already said why) in a plain box, as the X and Z reports show it; the
+// X-1 and Z1 reports go on without a box. Then the marker up by one, and true: the
+// report runs again.
+bool ReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const QString& descripcion,
+                      bool bAviso = true);
+// The same, running the report again (`repetir`), whose result is returned.
 bool RutaReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraReporte,
-                          const QString& descripcion, const std::function<bool()>& repetir);
+                          const QString& descripcion, const std::function<bool()>& repetir, bool bAviso = true);
 
 // The clock of the reports (dates and times printed, the local date of a marker row
 // when the back office does not tell it). Tests set a fixed one; an empty function

@@ -5,7 +5,6 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/sqltexto.h"
-#include "mainwin/cierre_caja.h"
 #include "reports/cash/ejecucion_reporte.h"
 
 namespace teskpos {
@@ -116,7 +115,9 @@ bool GrabarInstantaneaZ1(const InstantaneaZ1& i)
 bool GrabarZ1Impreso(const Z1Impreso& z)
 {
     clsConexion& local = CnnLocal();
-    if (!local.BeginTrans()) {
+    // Inside the caller's transaction (the report kept for printing), or one of its own.
+    const bool bPropia = !local.EnTransaccion();
+    if (bPropia && !local.BeginTrans()) {
         MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.Bd().lastError().text());
         return false;
     }
@@ -130,8 +131,8 @@ bool GrabarZ1Impreso(const Z1Impreso& z)
                                          {z.nCodigo, z.nMontoTotal, z.sFecha}, true);
     if (ok)
         ok = GrabarInstantaneaZ1(z.instantanea);
-    if (ok && z.pasoCierre)
-        ok = GuardarPasoCierre(*z.pasoCierre);
+    if (!bPropia)
+        return ok;
     if (ok && !local.CommitTrans()) {
         MsgInfo(local.Bd().lastError().text());
         ok = false;

@@ -12,9 +12,11 @@
 // DetalleZ row per line of the product list of block 01. The synchronisation
 // uploads the snapshots not yet flagged (bFlagSincro 0) with their periods.
 //
-// Both are written together, once the printer has taken the Z1 report, in one
-// local transaction with the closing's next step (GrabarZ1Impreso): a closing
-// has one snapshot, and a Z1 number once printed is never printed again.
+// Both are written together when the Z1 report is kept for printing, before its
+// first block goes to the printer (GrabarZ1Impreso, in the transaction that keeps
+// the report, ejecucion_reporte.h): a closing has one snapshot however many
+// attempts its printing takes, and a Z1 number once counted is never printed on
+// another report.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -61,12 +63,12 @@ struct Z1Impreso {
     double nMontoTotal = 0;          // block 01's amount, added to Imac
     QString sFecha;                  // the marker row's date
     InstantaneaZ1 instantanea;
-    std::optional<int> pasoCierre;   // the closing's next step, for the closing's Z1
 };
 
-// Counts a printed Z1 in one local transaction: the counter of printer 2 (its row
-// made when missing), the _Tmp row, the snapshot and the closing's next step.
-// False, with nothing written, when a step failed (said why).
+// Counts a Z1: the counter of printer 2 (its row made when missing), the _Tmp row
+// and the snapshot, in the caller's local transaction when one is open, else in
+// one of its own. False when a step failed (said why); with its own transaction
+// nothing is then written.
 bool GrabarZ1Impreso(const Z1Impreso& z);
 
 } // namespace teskpos

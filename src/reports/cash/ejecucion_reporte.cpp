@@ -1,33 +1,144 @@
 #include "reports/cash/ejecucion_reporte.h"
 
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "core/transaccion_local.h"
+#include "core/utilidades.h"
+#include "mainwin/principal.h"
 
 namespace teskpos {
 
 namespace {
 
-// The report to its end from an attempt or, for a print that failed after some
-// blocks were handed over, from that report's first block not yet printed.
-bool EjecutarDesde(IVentanaPrincipal& principal, const QString& sLetra, const IntentoDeReporte& intento,
-                   ReporteCompuesto* pendiente)
+const QString kSqlGuardar = QStringLiteral(
+    "INSERT OR REPLACE INTO ReporteEnImpresion (cClave, nImpresora, sTrabajo, sBloques, nBloque, nLineaBloque,"
+    " nEnviados, dCreado) VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
+const QString kSqlLeer = QStringLiteral(
+    "SELECT nImpresora, sTrabajo, sBloques, nBloque, nLineaBloque, nEnviados FROM ReporteEnImpresion WHERE cClave = ?");
+const QString kSqlEnviados = QStringLiteral("UPDATE ReporteEnImpresion SET nEnviados = ? WHERE cClave = ?");
+const QString kSqlQuitar = QStringLiteral("DELETE FROM ReporteEnImpresion WHERE cClave = ?");
+
+// A kept report notes each block it hands to the printer, at once.
+void NotarEnvios(ReporteCompuesto& r)
 {
-    std::unique_ptr<ReporteCompuesto> compuesto;
-    const ResultadoIntento r = pendiente ? EntregarReporte(*pendiente) : intento(compuesto);
-    if (r.fin != FinIntento::Fallo)
+    if (!r.bGuardado || r.clave.isEmpty())
+        return;
+    const QString clave = r.clave;
+    r.envio.alEnviar = [clave](int nEnviados) {
+        if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlEnviados, {nEnviados, clave}, false))
+            GrabarLog(QStringLiteral("No se pudo anotar el avance del reporte ") + clave + QStringLiteral(": bloque ")
+                      + QString::number(nEnviados));
+    };
+}
+
+// The end of a kept report (printed, or given up): its copy removed, in one
+// transaction with what the caller stores then.
+bool Concluir(const ReporteCompuesto& r, const OpcionesReporte& o)
+{
+    TransaccionLocal transaccion(QStringLiteral("grabación del reporte"));
+    return transaccion.Iniciar() && DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitar, {r.clave}, true)
+           && (!o.alConcluir || o.alConcluir()) && transaccion.Confirmar();
+}
+
+// The report to its end from a report already composed (kept from an earlier run)
+// or from a new attempt; the retries go on with the same report once it is kept
+// or some of its blocks were handed over, and compose it again otherwise.
+bool EjecutarDesde(IVentanaPrincipal& principal, const QString& sLetra, const IntentoDeReporte& intento,
+                   const OpcionesReporte& o, std::unique_ptr<ReporteCompuesto> compuesto)
+{
+    ResultadoIntento r;
+    if (compuesto) {
+        NotarEnvios(*compuesto);
+        r = EntregarReporte(*compuesto);
+    } else {
+        r = intento(compuesto);
+    }
+    while (r.fin == FinIntento::Fallo) {
+        if (!ReintentoReporte(principal, sLetra, r.descripcion, o.bAvisoReintento))
+            break;
+        if (compuesto && (compuesto->bGuardado || compuesto->envio.nEnviados > 0)) {
+            r = EntregarReporte(*compuesto);
+        } else {
+            compuesto.reset();
+            r = intento(compuesto);
+        }
+    }
+    if (!compuesto || !compuesto->bGuardado)
         return r.fin == FinIntento::Impreso;
-    ReporteCompuesto* siguiente = pendiente ? pendiente : compuesto.get();
-    if (siguiente && siguiente->envio.nEnviados == 0)
-        siguiente = nullptr;
-    return RutaReintentoReporte(principal, sLetra, r.descripcion,
-                                [&] { return EjecutarDesde(principal, sLetra, intento, siguiente); });
+    // A live report that went through its printing step (also in a print mode that
+    // prints nothing) tells the main window.
+    if (r.fin != FinIntento::Fallo)
+        principal.bCerrar = true;
+    Concluir(*compuesto, o);
+    return r.fin == FinIntento::Impreso;
 }
 
 } // namespace
+
+std::optional<ReporteCompuesto> ReporteEnImpresion(const QString& clave)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLeer, {clave}, rs) || rs.Vacio())
+        return std::nullopt;
+    QStringList bloques;
+    for (const QJsonValue& v : QJsonDocument::fromJson(NuloACadena(rs[QStringLiteral("sBloques")]).toUtf8()).array())
+        bloques << v.toString();
+    ReporteCompuesto r;
+    r.buffer.Restaurar(bloques, static_cast<short>(rs[QStringLiteral("nBloque")].toInt()),
+                       static_cast<short>(rs[QStringLiteral("nLineaBloque")].toInt()));
+    r.trabajo = NuloACadena(rs[QStringLiteral("sTrabajo")]);
+    r.nImpresora = static_cast<short>(rs[QStringLiteral("nImpresora")].toInt());
+    r.envio.nEnviados = rs[QStringLiteral("nEnviados")].toInt();
+    r.clave = clave;
+    r.bGuardado = true;
+    return r;
+}
+
+GuardadoReporte::GuardadoReporte()
+{
+    abierta_ = CnnLocal().BeginTrans();
+}
+
+GuardadoReporte::~GuardadoReporte()
+{
+    if (abierta_)
+        CnnLocal().RollbackTrans();
+}
+
+void GuardadoReporte::Guardar(ReporteCompuesto& r, const std::function<bool()>& contar)
+{
+    clsConexion& local = CnnLocal();
+    if (!abierta_) {
+        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.Bd().lastError().text());
+        throw ErrorConsultaReporte();
+    }
+    QJsonArray bloques;
+    for (const QString& b : r.buffer.Bloques())
+        bloques.append(b);
+    if ((contar && !contar())
+        || !DBAdmin().EjecutarSentencia(local, kSqlGuardar,
+                                        {r.clave, r.nImpresora, r.trabajo,
+                                         QString::fromUtf8(QJsonDocument(bloques).toJson(QJsonDocument::Compact)),
+                                         r.buffer.Bloque(), r.buffer.LineasBloque(),
+                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                        true))
+        throw ErrorConsultaReporte();
+    abierta_ = false;
+    if (!local.CommitTrans()) {
+        MsgInfo(local.Bd().lastError().text());
+        local.RollbackTrans();
+        throw ErrorConsultaReporte();
+    }
+    r.bGuardado = true;
+    NotarEnvios(r);
+}
 
 double NumeroReporte(const QVariant& valor)
 {
@@ -104,24 +215,28 @@ void InsertarMarcaReporte(short iTipoReporte, const QString& sFecha)
 
 ResultadoIntento EntregarReporte(ReporteCompuesto& r)
 {
-    bool contado = true;
-    const auto alEntregar = [&] {
-        if (r.alEntregar)
-            contado = r.alEntregar();
-    };
     const EstadoPrograma& e = Estado();
     const short nModo = r.nImpresora == 1 ? e.pnFlagCortaPapel : e.pnFlagCortaPapelALT;
-    switch (ImprimirBloquesReporte(r.buffer, r.nImpresora, nModo, r.trabajo, r.envio, alEntregar)) {
-    case ResultadoImpresion::Impreso: return {contado ? FinIntento::Impreso : FinIntento::NoImpreso, {}};
+    switch (ImprimirBloquesReporte(r.buffer, r.nImpresora, nModo, r.trabajo, r.envio, {})) {
+    case ResultadoImpresion::Impreso: return {FinIntento::Impreso, {}};
     case ResultadoImpresion::Fallido: return {FinIntento::Fallo, {}};
     case ResultadoImpresion::SinModo: break;
     }
     return {FinIntento::NoImpreso, {}};
 }
 
-bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento)
+bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento,
+                     const OpcionesReporte& opciones)
 {
-    return EjecutarDesde(principal, sLetraReporte, intento, nullptr);
+    if (!opciones.clave.isEmpty()) {
+        if (std::optional<ReporteCompuesto> guardado = ReporteEnImpresion(opciones.clave)) {
+            const bool impreso = EjecutarDesde(principal, sLetraReporte, intento, opciones,
+                                               std::make_unique<ReporteCompuesto>(std::move(*guardado)));
+            if (opciones.bSoloLoQueFalta)
+                return impreso;
+        }
+    }
+    return EjecutarDesde(principal, sLetraReporte, intento, opciones, nullptr);
 }
 
 } // namespace teskpos

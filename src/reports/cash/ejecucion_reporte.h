@@ -6,14 +6,20 @@
 //     after its own conditions; a failed query has been shown by the database layer
 //     and ends the attempt (ErrorConsultaReporte);
 //   - the marker row every live attempt records in Operacion;
-//   - a composed report and its printing: a report counts as soon as the printer
-//     has taken its last block (ReporteCompuesto::alEntregar runs then, before the
-//     pause that follows the last raw block, and stores what the report counts in
-//     one local transaction);
-//   - the retry path: a failed attempt runs again (RutaReintentoReporte); when the
-//     printing failed after some raw blocks were handed over, the retry goes on
-//     with the same report from the block that failed, so nothing printed is
-//     printed again.
+//   - a composed report and its printing. A live report is kept while it prints
+//     (GuardadoReporte): it takes its print correlative, counts what it counts
+//     (the turn, the Z or Z1 number, the snapshot) and is stored whole in
+//     ReporteEnImpresion, in one local transaction, before its first block goes
+//     to the printer; each block handed to the printer is noted there at once.
+//     So a report stopped anywhere (a failed block, a program stopped while it
+//     waits between blocks) is printed again from its first block not handed
+//     over, under the same number and correlative: nothing printed twice, no
+//     number skipped, no two reports numbered alike;
+//   - the retry path: a failed attempt runs again (ReintentoReporte); once the
+//     report is kept, the retry goes on with that same report from the block
+//     that failed. When the report ends (printed, or given up), its kept copy is
+//     removed in one transaction with what the caller stores then (the closing's
+//     next step).
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -71,21 +77,65 @@ struct ReporteCompuesto {
     QString trabajo;           // the raw job's name
     short nImpresora = 1;      // 1 main, 2 alternate (its print mode is the printer's)
     EnvioReporte envio;        // the blocks handed to the printer so far
-    // Runs once the printer has taken the whole report; a live report stores there
-    // what it counts. False when that could not be stored (the reason shown): the
-    // report then does not count as printed. Empty: nothing to store.
-    std::function<bool()> alEntregar;
+    QString clave;             // kept under this key while it prints ("" : not kept)
+    bool bGuardado = false;    // kept (and counted): from now on it is printed, never composed again
 };
 
-// Prints a composed report from its first block not yet handed over.
+// The keys of the live reports (one report of each kind can be printing).
+inline const QString kReporteX = QStringLiteral("X");
+inline const QString kReporteZ = QStringLiteral("Z");
+inline const QString kReporteX1 = QStringLiteral("X1");
+inline const QString kReporteZ1 = QStringLiteral("Z1");
+
+// The report of key `clave` that was kept while it printed and did not end (a
+// stop, a failed block), as it was kept; std::nullopt when there is none.
+std::optional<ReporteCompuesto> ReporteEnImpresion(const QString& clave);
+
+// The local transaction in which a live report takes its print correlative, is
+// counted and is kept for printing: begun by the constructor (after the report's
+// figures were read), rolled back unless Guardar succeeds.
+class GuardadoReporte {
+public:
+    GuardadoReporte();
+    ~GuardadoReporte();
+    GuardadoReporte(const GuardadoReporte&) = delete;
+    GuardadoReporte& operator=(const GuardadoReporte&) = delete;
+
+    // Counts (`contar`, may be empty), keeps `r` under its key and commits. Throws
+    // ErrorConsultaReporte (the reason shown) when a step failed: nothing of it stays.
+    void Guardar(ReporteCompuesto& r, const std::function<bool()>& contar);
+
+private:
+    bool abierta_ = false;
+};
+
+// Prints a composed report from its first block not yet handed over (noting each
+// block of a kept report as it goes).
 ResultadoIntento EntregarReporte(ReporteCompuesto& r);
 
-// One attempt: composes the report into `compuesto` (when it gets that far) and
-// prints it (EntregarReporte).
+// One attempt: composes the report into `compuesto` (when it gets that far), keeps
+// it (GuardadoReporte) when it is a live report, and prints it (EntregarReporte).
 using IntentoDeReporte = std::function<ResultadoIntento(std::unique_ptr<ReporteCompuesto>& compuesto)>;
 
+// How a report runs.
+struct OpcionesReporte {
+    // The key a live report is kept under: one kept from an earlier run that did
+    // not end is printed first (what is left of it).
+    QString clave;
+    // The kept report is the whole run (the closing's reports); otherwise a new
+    // report follows it (the one asked for).
+    bool bSoloLoQueFalta = false;
+    // The failure's description in a box before a retry (the X and Z reports).
+    bool bAvisoReintento = true;
+    // Stored with the removal of the kept report once it ended (printed or given
+    // up); false keeps it (the reason shown).
+    std::function<bool()> alConcluir;
+};
+
 // A report to its end: the attempt, then the retry path while it fails. True when
-// it printed (and counted).
-bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento);
+// it printed. The main window learns (bCerrar) that a live report went through
+// the printing step.
+bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento,
+                     const OpcionesReporte& opciones = {});
 
 } // namespace teskpos

@@ -661,8 +661,8 @@ namespace {
 const QString kPatronFechaReporte = QStringLiteral("DD/MM/YYYY HH:MM (DDD)");
 
 // One attempt of a live report.
-ResultadoIntento IntentoReporte1(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetra, bool bParcial,
-                                 const std::optional<int>& pasoCierre, std::unique_ptr<ReporteCompuesto>& compuesto)
+ResultadoIntento IntentoReporte1(short iTipoReporte, const QString& sLetra, bool bParcial,
+                                 std::unique_ptr<ReporteCompuesto>& compuesto)
 {
     EstadoPrograma& e = Estado();
     const bool bZ = sLetra == QLatin1String("Z");
@@ -671,14 +671,8 @@ ResultadoIntento IntentoReporte1(IVentanaPrincipal& principal, short iTipoReport
     compuesto = std::make_unique<ReporteCompuesto>();
     compuesto->trabajo = kTrabajo;
     compuesto->nImpresora = 2;
+    compuesto->clave = bZ ? kReporteZ1 : kReporteX1;
     const auto z1 = std::make_shared<Z1Impreso>();
-    z1->pasoCierre = pasoCierre;
-    // Once the printer has taken it all: the main window learns that a report
-    // printed; a Z1 counts with its snapshot (and the closing's next step).
-    compuesto->alEntregar = [&principal, bZ, z1] {
-        principal.bCerrar = true;
-        return !bZ || GrabarZ1Impreso(*z1);
-    };
     BufferReporte& buffer = compuesto->buffer;
     try {
         // The date of the marker row: the back office's clock, else the local one.
@@ -725,6 +719,9 @@ ResultadoIntento IntentoReporte1(IVentanaPrincipal& principal, short iTipoReport
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
+        // The correlative, the Z1's count and snapshot, and the report kept for
+        // printing: one transaction, before the first block goes out.
+        GuardadoReporte guardado;
         d.sCorrelativo = SiguienteCorrelativo(2);
         buffer.AgregarLineas(LineasPieReporteX1Z1(d));
 
@@ -742,6 +739,8 @@ ResultadoIntento IntentoReporte1(IVentanaPrincipal& principal, short iTipoReport
             i.apertura = d.f.apertura;
             i.detalle = d.f.productos;
         }
+        guardado.Guardar(*compuesto, bZ ? std::function<bool()>([z1] { return GrabarZ1Impreso(*z1); })
+                                        : std::function<bool()>());
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {
@@ -795,16 +794,24 @@ bool ReportesEspeciales1(IVentanaPrincipal& principal, short iTipoReporte, const
 {
     // bOC is not read by the report: a retry would hand it on unchanged.
     Q_UNUSED(bOC);
-    return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
-        return IntentoReporte1(principal, iTipoReporte, sLetraReporte, bParcial, std::nullopt, compuesto);
-    });
+    OpcionesReporte o;
+    o.clave = sLetraReporte == QLatin1String("Z") ? kReporteZ1 : kReporteX1;
+    o.bAvisoReintento = false;
+    return EjecutarReporte(
+        principal, sLetraReporte,
+        [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+            return IntentoReporte1(iTipoReporte, sLetraReporte, bParcial, compuesto);
+        },
+        o);
 }
 
 bool ReportesEspeciales1Fecha(IVentanaPrincipal& principal, const QString& sLetraReporte)
 {
-    return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
-        return IntentoReporte1Fecha(sLetraReporte, compuesto);
-    });
+    OpcionesReporte o;
+    o.bAvisoReintento = false;
+    return EjecutarReporte(
+        principal, sLetraReporte,
+        [&](std::unique_ptr<ReporteCompuesto>& compuesto) { return IntentoReporte1Fecha(sLetraReporte, compuesto); }, o);
 }
 
 bool ReporteX1(IVentanaPrincipal& principal)
@@ -814,10 +821,19 @@ bool ReporteX1(IVentanaPrincipal& principal)
 
 bool ReporteZ1Cierre(IVentanaPrincipal& principal)
 {
-    // The closing's next step is stored with the Z1's counter and snapshot.
-    return EjecutarReporte(principal, QStringLiteral("Z"), [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
-        return IntentoReporte1(principal, 11, QStringLiteral("Z"), false, kCierreReporteZ1, compuesto);
-    });
+    // A Z1 stopped while it printed is printed on from where it stopped; the
+    // closing's next step is stored as its printing ends.
+    OpcionesReporte o;
+    o.clave = kReporteZ1;
+    o.bSoloLoQueFalta = true;
+    o.bAvisoReintento = false;
+    o.alConcluir = [] { return GuardarPasoCierre(kCierreReporteZ1); };
+    return EjecutarReporte(
+        principal, QStringLiteral("Z"),
+        [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+            return IntentoReporte1(11, QStringLiteral("Z"), false, compuesto);
+        },
+        o);
 }
 
 } // namespace teskpos

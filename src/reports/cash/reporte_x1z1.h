@@ -13,17 +13,23 @@
 //      the closing does not depend on it: without it the advance payments are not
 //      looked up for annulments (the message says why) and the report goes on;
 //   3. the figures of the open period (of the current turn for X-1 where a block
-//      says so), the layout, the IGV and service block, the next print correlative
-//      of printer 2;
-//   4. printing on printer 2 by its print mode (raw job "RptX1OZ1");
-//   5. as soon as the printer has taken the whole report: the main window learns
-//      that a report printed (bCerrar) and, for a Z1, in one local transaction:
-//      the Z1 number and accumulated total of printer 2 (_Tmp1), one _Tmp row, the
-//      period's snapshot (CabeceraZ and its DetalleZ lines, see cabecera_z.h) and,
-//      for the closing's Z1, the closing's next step. So every printed Z1 advances
-//      the Z1 number, and a closing has one snapshot however many attempts it took.
-// A failed query, a failed print or a run-time error goes to the retry path of
-// the cash reports (ejecucion_reporte.h).
+//      says so), the layout, the IGV and service block;
+//   4. in one local transaction (ejecucion_reporte.h): the next print correlative
+//      of printer 2, for a Z1 its count (the Z1 number and accumulated total of
+//      printer 2 (_Tmp1), one _Tmp row, the period's snapshot: CabeceraZ and its
+//      DetalleZ lines, see cabecera_z.h), and the report kept for printing. So a
+//      closing has one snapshot however many attempts its printing takes, also
+//      when the printer never takes it (the period still reaches the back office);
+//   5. printing on printer 2 by its print mode (raw job "RptX1OZ1"), each block
+//      noted as it is handed over; then the main window learns that a report
+//      printed (bCerrar) and, for the closing's Z1, the closing's next step is
+//      stored as the kept report is removed.
+// A failed query or a run-time error before the report is kept goes to the retry
+// path of the cash reports (ejecucion_reporte.h), without a message box between
+// attempts; once kept, a failed print is retried with the same report from the
+// block that failed, and a report stopped while it printed is printed on from
+// there, under its number, when it is asked for again (the closing's Z1 when the
+// closing resumes).
 //
 // The report for a typed date (ReportesEspeciales1Fecha, see reporte_fecha.h) asks
 // for the date, then needs the back office for the annulment checks; it reads the
@@ -207,7 +213,8 @@ AperturaCaja AperturaDelDia(const CifrasOperacion& dia);
 
 // One live report: iTipoReporte 10 or 11 (Z1) for the marker row;
 // sLetraReporte "X" or "Z"; bParcial: the current turn; bOC is handed on
-// unchanged. True when it printed (a Z1: and its counter and snapshot are stored).
+// unchanged. True when it printed (a Z1's counter and snapshot are stored once it
+// is kept for printing).
 bool ReportesEspeciales1(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetraReporte, bool bParcial,
                          bool bOC);
 
@@ -217,9 +224,9 @@ bool ReportesEspeciales1Fecha(IVentanaPrincipal& principal, const QString& sLetr
 
 // "Reporte X-1": the X-1 report of the current turn.
 bool ReporteX1(IVentanaPrincipal& principal);
-// Step 2 of the day's closing: the Z1 report of the open period, whose counter,
-// snapshot and the closing's next step are stored together once it printed. True
-// only then.
+// Step 2 of the day's closing: the Z1 report of the open period (or what is left
+// of the one stopped while it printed); the closing's next step is stored as its
+// printing ends. True only when it printed.
 bool ReporteZ1Cierre(IVentanaPrincipal& principal);
 
 } // namespace teskpos

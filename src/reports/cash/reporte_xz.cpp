@@ -102,18 +102,12 @@ void LeerNumeroZ(double nMontoVentas, qint32& numero, double& acumulado)
     acumulado = Numero(rs.Valor(0, QStringLiteral("Imac"))) + nMontoVentas;
 }
 
-// The writes of a printed report, in one transaction: the turn stored again (X) or
-// emptied (Z), and for a Z the counter of printer 1, the row of the printed Z and,
-// for the closing's Z, the closing's next step (a stop can never leave a counted Z
-// with its step still to print it).
-bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha,
-                          const std::optional<int>& pasoCierre)
+// What a live report counts, in the transaction that keeps it for printing: the
+// turn stored again (X) or emptied (Z), and for a Z the counter of printer 1 and
+// the row of the counted Z.
+bool ContarReporte(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha)
 {
     clsConexion& local = CnnLocal();
-    if (!local.BeginTrans()) {
-        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.Bd().lastError().text());
-        return false;
-    }
     // A Z closes the desk: the stored turn becomes the empty text.
     bool ok = bZ ? DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"), true)
                  : DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cCodiTurno = ?"),
@@ -128,45 +122,13 @@ bool GrabarReporteImpreso(bool bZ, qint32 numeroZ, double nMontoVentas, const QS
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (?, ?, ?, 1)"),
                                              {numeroZ, nMontoVentas, sFecha}, true);
     }
-    if (ok && pasoCierre)
-        ok = GuardarPasoCierre(*pasoCierre);
-    if (ok && !local.CommitTrans()) {
-        MsgInfo(local.Bd().lastError().text());
-        ok = false;
-    }
-    if (!ok)
-        local.RollbackTrans();
     return ok;
 }
 
-// What a live report counts once printed.
-struct ConteoReporte {
-    bool bZ = false;
-    qint32 numeroZ = 0;
-    double nMontoVentas = 0;
-    QString sFecha;              // the marker row's date, that of the printed Z
-    std::optional<int> pasoCierre;
-};
-
-// What a live report stores as soon as the printer has taken it all: before the
-// wait after its last block, so that a stop during that wait does not leave a
-// printed Z to be printed again.
-std::function<bool()> AlEntregarReporte(IVentanaPrincipal& principal, const std::shared_ptr<ConteoReporte>& c)
-{
-    return [&principal, c] {
-        principal.bCerrar = true;
-        const bool contado = GrabarReporteImpreso(c->bZ, c->numeroZ, c->nMontoVentas, c->sFecha, c->pasoCierre) || !c->bZ;
-        if (c->bZ && contado) {
-            Estado().psTurno.clear();
-            principal.ProcesoCaja(false);
-        }
-        return contado;
-    };
-}
-
-// One attempt of a live report.
+// One attempt of a live report. `bCierre`: the closing's Z, which prints without
+// the back office (every figure is local; the back office only gives the date).
 ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte, const QString& sLetra, bool bParcial,
-                                const std::optional<int>& pasoCierre, std::unique_ptr<ReporteCompuesto>& compuesto)
+                                bool bCierre, std::unique_ptr<ReporteCompuesto>& compuesto)
 {
     EstadoPrograma& e = Estado();
     const bool bZ = sLetra == QLatin1String("Z");
@@ -176,20 +138,16 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
     ReporteCompuesto& compuestoVivo = *compuesto;
     compuestoVivo.trabajo = QStringLiteral("RptXOZ");
     compuestoVivo.nImpresora = 1;
-    const auto conteo = std::make_shared<ConteoReporte>();
-    ConteoReporte& r = *conteo;
-    r.bZ = bZ;
-    r.pasoCierre = pasoCierre;
-    compuestoVivo.alEntregar = AlEntregarReporte(principal, conteo);
+    compuestoVivo.clave = bZ ? kReporteZ : kReporteX;
     BufferReporte& buffer = compuestoVivo.buffer;
     try {
         // The date of the marker row: the back office's clock, else the local one.
         const std::optional<QString> fechaServidor = FechaServidor();
-        r.sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
-        InsertarMarcaReporte(iTipoReporte, r.sFecha);
+        const QString sFecha = fechaServidor.value_or(AhoraReporte().toString(kPatronFechaHora));
+        InsertarMarcaReporte(iTipoReporte, sFecha);
         // The report prints only while the back office can be reached (a clock
-        // read above has shown that already).
-        if (!fechaServidor && !ConexionServidor(Servidor::Logistica, true))
+        // read above has shown that already); the closing's Z does not wait for it.
+        if (!bCierre && !fechaServidor && !ConexionServidor(Servidor::Logistica, true))
             return {FinIntento::NoImpreso, {}};
 
         // One pass over the period's rows gives every figure of the report.
@@ -198,7 +156,7 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         // The rate of the day of the first dollar payment (of the marker's day
         // when there was none).
         const QString fechaDolares = NuloACadena(cifras.primerDolar);
-        const QDate diaTasa = QDate::fromString((fechaDolares.isEmpty() ? r.sFecha : fechaDolares).left(10),
+        const QDate diaTasa = QDate::fromString((fechaDolares.isEmpty() ? sFecha : fechaDolares).left(10),
                                                 QStringLiteral("yyyy-MM-dd"));
         const double tasa = TipoCambioReporte(diaTasa);
 
@@ -206,10 +164,11 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sLetra = sLetra;
         d.f = FigurasReporteXZDe(cifras, bZ);
         d.f.nTipoCambio = tasa;
-        r.nMontoVentas = d.f.nMontoVentas;
+        const double nMontoVentas = d.f.nMontoVentas;
+        qint32 numeroZ = 0;
         double acumulado = 0;
         if (bZ)
-            LeerNumeroZ(r.nMontoVentas, r.numeroZ, acumulado);
+            LeerNumeroZ(nMontoVentas, numeroZ, acumulado);
 
         CargarCabeceraImpresion();
         const QDateTime ahora = AhoraReporte();
@@ -224,13 +183,22 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
         if (bZ)
-            d.lineasCodigoZ = {QStringLiteral("Código Rep. Z: ") + (QStringLiteral("000000") + QString::number(r.numeroZ)).right(6),
+            d.lineasCodigoZ = {QStringLiteral("Código Rep. Z: ") + (QStringLiteral("000000") + QString::number(numeroZ)).right(6),
                                QStringLiteral("Total acumulado: *") + Formato(acumulado, kPatronMonto)};
         d.sCaja = e.psCaja;
         d.sTurno = e.psTurno;
         d.sVersion = VersionPrograma();
+        // The correlative, what the report counts and the report kept for
+        // printing: one transaction, before the first block goes out.
+        GuardadoReporte guardado;
         d.sCorrelativo = SiguienteCorrelativo(1);
         buffer.AgregarLineas(LineasPieReporteXZ(d));
+        guardado.Guardar(compuestoVivo, [=] { return ContarReporte(bZ, numeroZ, nMontoVentas, sFecha); });
+        if (bZ) {
+            // The desk is closed from here on, whatever the printer does.
+            e.psTurno.clear();
+            principal.ProcesoCaja(false);
+        }
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {
@@ -449,9 +417,14 @@ bool ReportesEspeciales(IVentanaPrincipal& principal, short iTipoReporte, const 
 {
     // bOC is not read by the report: a retry would hand it on unchanged.
     Q_UNUSED(bOC);
-    return EjecutarReporte(principal, sLetraReporte, [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
-        return IntentoReporte(principal, iTipoReporte, sLetraReporte, bParcial, std::nullopt, compuesto);
-    });
+    OpcionesReporte o;
+    o.clave = sLetraReporte == QLatin1String("Z") ? kReporteZ : kReporteX;
+    return EjecutarReporte(
+        principal, sLetraReporte,
+        [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+            return IntentoReporte(principal, iTipoReporte, sLetraReporte, bParcial, false, compuesto);
+        },
+        o);
 }
 
 bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetraReporte, bool bParcial)
@@ -468,10 +441,18 @@ bool ReporteX(IVentanaPrincipal& principal)
 
 bool ReporteZCierre(IVentanaPrincipal& principal)
 {
-    // The closing's next step is stored with the Z's counters.
-    return EjecutarReporte(principal, QStringLiteral("Z"), [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
-        return IntentoReporte(principal, 11, QStringLiteral("Z"), false, kCierreReporteZ, compuesto);
-    });
+    // A Z stopped while it printed is printed on from where it stopped; the
+    // closing's next step is stored as its printing ends.
+    OpcionesReporte o;
+    o.clave = kReporteZ;
+    o.bSoloLoQueFalta = true;
+    o.alConcluir = [] { return GuardarPasoCierre(kCierreReporteZ); };
+    return EjecutarReporte(
+        principal, QStringLiteral("Z"),
+        [&](std::unique_ptr<ReporteCompuesto>& compuesto) {
+            return IntentoReporte(principal, 11, QStringLiteral("Z"), false, true, compuesto);
+        },
+        o);
 }
 
 } // namespace teskpos

@@ -8,22 +8,26 @@
 //      operation code, the user, the back office's date (the local clock when the
 //      back office does not answer), the desk and the turn; one per attempt;
 //   2. the back office must be reachable: otherwise its connection message and the
-//      report ends, printed nothing, written nothing else;
+//      report ends, printed nothing, written nothing else. The closing's Z does not
+//      wait for it (every figure is local): a day closes with the back office down;
 //   3. the figures of the open period (some of them of the current turn for X),
-//      the header lines, the IGV and service block, the next print correlative;
-//   4. printing on printer 1 by its print mode (raw job "RptXOZ");
-//   5. only once the report really printed, and as soon as the printer has taken
-//      it all (before the wait that follows its last raw block), in one local
-//      transaction: the turn stored again (X) or emptied (Z), and for a Z the Z
-//      number and accumulated total of printer 1 (_Tmp1), one _Tmp row of the
-//      printed Z and, for the closing's Z, the closing's next step. Then the main
-//      window learns that a report printed (bCerrar) and, after a Z, that the desk
-//      is closed (psTurno empty, ProcesoCaja(false)).
-// A failed query, a failed print or a run-time error sends the attempt to the retry
-// path (RutaReintentoReporte): up to the attempt marker's limit the report runs
-// again from the start, with a new marker row. A print that failed after some raw
-// blocks were handed over is retried from the block that failed, with the same
-// report: what was printed is not printed again.
+//      the header lines, the IGV and service block;
+//   4. in one local transaction (ejecucion_reporte.h): the next print correlative,
+//      what the report counts (the turn stored again for X; for Z the turn
+//      emptied, the Z number and accumulated total of printer 1 (_Tmp1) and one
+//      _Tmp row) and the report kept for printing. After a Z the main window
+//      learns that the desk is closed (psTurno empty, ProcesoCaja(false));
+//   5. printing on printer 1 by its print mode (raw job "RptXOZ"), each block
+//      noted as it is handed over; then the main window learns that a report
+//      printed (bCerrar) and, for the closing's Z, the closing's next step is
+//      stored as the kept report is removed.
+// A failed query or a run-time error before the report is kept sends the attempt
+// to the retry path (ReintentoReporte): up to the attempt marker's limit the
+// report runs again from the start, with a new marker row. Once kept, a failed
+// print is retried with the same report from the block that failed, and a report
+// stopped while it printed is printed on from there when it is asked for again
+// (the closing's Z when the closing resumes): what was printed is not printed
+// again, and its number is the one it was counted with.
 //
 // The report for a chosen date (ReportesEspecialesFecha, see reporte_fecha.h) needs
 // the back office before it asks for the date; it reads the rows of the day the
@@ -140,9 +144,9 @@ bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetra
 
 // The "Reporte X" entry: the X report of the current turn.
 bool ReporteX(IVentanaPrincipal& principal);
-// Step 3 of the day's closing: the Z report of the open period, which closes the
-// turn and stores the closing's next step with its counters. True only when it
-// printed.
+// Step 3 of the day's closing: the Z report of the open period (or what is left of
+// the one stopped while it printed), which closes the turn; the closing's next
+// step is stored as its printing ends. True only when it printed.
 bool ReporteZCierre(IVentanaPrincipal& principal);
 
 } // namespace teskpos

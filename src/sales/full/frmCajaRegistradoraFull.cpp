@@ -207,6 +207,7 @@ void AbrirCajaFullConTraspaso(const TraspasoVentaFull& traspaso)
 void RegistrarCajaFull()
 {
     EstablecerRegistroFull(RegistrarOperacionFull);
+    RegistrarDocumentoLiquidacionPendiente();
     Ventanas().CajaFull = [](QWidget* padre) { MostrarCajaRegistradoraFull(padre); };
     EstablecerPantallaFull([](const TraspasoVentaFull& t) { AbrirCajaFullConTraspaso(t); });
 }

@@ -22,6 +22,7 @@
 #include "core/puntos.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
+#include "core/trabajos_pendientes.h"
 #include "sales/full/numeracion_full.h"
 #include "sales/quick/caja_rapida.h"
 #include "sales/full/venta_full.h"
@@ -42,6 +43,11 @@ const QString kCero = QStringLiteral("0.00");
 
 const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+// The sale that completes a LIQPAD (rows of type 3 that name it), and the LIQPAD
+// still live.
+const QString kSqlDocumentoLiquidacion = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM Operacion WHERE cOperCodeAnula = ? AND cOperTipo = 3) AS ventas,"
+    " (SELECT COUNT(*) FROM OperacionParalela WHERE cOperCode = ? AND cOperTipo = 24 AND cEstado <> '0') AS vivas");
 const QString kSqlAnterior = QStringLiteral(
     "SELECT cOperTipo,dOperFech,nTarjNumb,nMoneda,nMontoSoles,nMontoDolares,nEfectivoSoles,sGlosa "
     "FROM OPERACIONPARALELA WHERE cOperCode=?");
@@ -526,6 +532,18 @@ Resultado Grabar(const VentaFull& v, const Operacion& o, DatosTicketFull& ticket
 
     if (!(o.bParalela ? GrabarParalela(v, o, g) : GrabarVenta(v, o, g)))
         return Resultado::Fallo;
+    // A LIQPAD owes its sales document from its commit on; the sale that completes
+    // it pays that debt in its own commit.
+    // (A work left under the same key names a LIQPAD that is no longer there.)
+    if (o.tipo == 24
+        && (!QuitarTrabajoPendiente(kTrabajoDocumentoLiquidacion, ClaveDocumentoLiquidacion(g.nOperCode))
+            || !RegistrarTrabajoPendiente(kTrabajoDocumentoLiquidacion, ClaveDocumentoLiquidacion(g.nOperCode),
+                                          {{QStringLiteral("serie"), g.documento.sSerie},
+                                           {QStringLiteral("numero"), QString::number(g.documento.nNumero)}})))
+        return Resultado::Fallo;
+    if (!o.bParalela && v.bLiquidaNC
+        && !QuitarTrabajoPendiente(kTrabajoDocumentoLiquidacion, ClaveDocumentoLiquidacion(Entero(Numero(v.txtLiq)))))
+        return Resultado::Fallo;
 
     // The ticket, with the stored number and the printer's next correlative.
     if (o.tipo == 24) {
@@ -778,12 +796,39 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     };
     if (bEnCola) {
         r.impresion = ImpresionTicketFull::EnCola;
-        EncolarTicketFull(r.sTicket, o.nImpresora, r.nOperCode, atendido);
+        EncolarTicketFull(r.sTicket, o.nImpresora, r.nOperCode, atendido,
+                          NotaTicketImpreso(o.bParalela ? kOrigenParalela : kOrigenVenta, r.nOperCode));
         return Fin(v, r);
     }
     r.impresion = ImprimirTicketFull(r.sTicket, o.nImpresora, r.nOperCode);
     atendido(r.impresion != ImpresionTicketFull::Fallido);
     return Fin(v, r);
+}
+
+QString ClaveDocumentoLiquidacion(qint64 cOperCodeLiquidacion)
+{
+    return Estado().psCaja.trimmed() + QLatin1Char('-') + QString::number(cOperCodeLiquidacion);
+}
+
+EjecucionTrabajo VerificarDocumentoLiquidacion(const TrabajoPendiente& t)
+{
+    const qint64 codigo = t.cClave.section(QLatin1Char('-'), -1).toLongLong();
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlDocumentoLiquidacion, {codigo, codigo}, rs) || rs.Vacio())
+        return {ResultadoTrabajo::Reintentar, {}};
+    // Issued since (or the LIQPAD no longer live): nothing is owed.
+    if (rs[QStringLiteral("ventas")].toLongLong() > 0 || rs[QStringLiteral("vivas")].toLongLong() == 0)
+        return {ResultadoTrabajo::Hecho, {}};
+    return {ResultadoTrabajo::Reintentar,
+            QStringLiteral("la liquidación ") + t.datos.value(QStringLiteral("serie")).toString() + QLatin1Char('-')
+                + t.datos.value(QStringLiteral("numero")).toString() + QStringLiteral(" no tiene su boleta de venta")};
+}
+
+void RegistrarDocumentoLiquidacionPendiente()
+{
+    RegistrarEjecutorTrabajo(kTrabajoDocumentoLiquidacion, std::nullopt,
+                             QStringLiteral("boleta de venta de una liquidación (LIQPAD) sin emitir"),
+                             VerificarDocumentoLiquidacion);
 }
 
 QStringList ConsultasLocalesRegistroFull()

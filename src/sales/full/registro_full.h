@@ -57,6 +57,13 @@
 // The screen's money is read once (LeerDinero, in cents) after the screen's own
 // steps; the rows, the money check and the ticket all work on those amounts.
 //
+// A LIQPAD owes the sales document (the boleta) that completes it: its
+// transaction records that as work owed (trabajos_pendientes.h), and the sale of
+// type 3 that completes it removes it in its own transaction. A stop between the
+// two recordings (or a screen left without issuing the boleta) leaves it owed,
+// and the supervisor is told at the next start which liquidation still lacks its
+// sales document.
+//
 // After the commit: the numbering message (when the desk's documents corrected
 // the number), the drawer (GAVETA "S"), then the ticket with the stored number on
 // the operation's printer (ticket_full.h). With the program's print queue and a
@@ -83,6 +90,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/trabajos_pendientes.h"
 #include "sales/full/ticket_full.h"
 
 class QWidget;
@@ -130,6 +138,16 @@ inline const QString kMensajeOperacionRepetida = QStringLiteral("Esta operación
 // Shown after a recorded operation whose ticket did not print (after the
 // printer's own message): the document that was stored.
 QString MensajeTicketFullNoImpreso(const QString& sSerie, qint64 nNumero);
+
+// The work owed by a LIQPAD until its sales document is issued.
+inline const QString kTrabajoDocumentoLiquidacion = QStringLiteral("documento_liquidacion");
+// Its key: the desk and the LIQPAD's operation code.
+QString ClaveDocumentoLiquidacion(qint64 cOperCodeLiquidacion);
+// The work itself: done once a sale of type 3 names the LIQPAD (or the LIQPAD is
+// no longer live); until then it stays owed and is described to the supervisor.
+EjecucionTrabajo VerificarDocumentoLiquidacion(const TrabajoPendiente& t);
+// Registers that work (the program does it at start).
+void RegistrarDocumentoLiquidacionPendiente();
 
 // The queries the recording runs on the local database, for checking their plans
 // (each with the number of values it binds).

@@ -379,13 +379,13 @@ int ModoImpresion(short nImpresora)
 }
 
 void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
-                       std::function<void(bool impreso)> alTerminar)
+                       std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
 {
     const EstadoPrograma& e = Estado();
     const bool bPrincipal = nImpresora == 1;
     SeleccionarImpresora(bPrincipal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
     ImprimirTextoEnCola(texto, bPrincipal ? 1 : 2, bPrincipal ? QString::number(cOperCode) : QString(),
-                        std::move(alTerminar));
+                        std::move(alTerminar), std::move(alImprimir));
 }
 
 ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode)

@@ -156,9 +156,10 @@ ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, q
 // The same raw job (print mode 1) handed to the print queue: the printer is
 // selected and the job made ready here, its worker writes and sends it, and
 // `alTerminar` runs on the window's thread with its outcome (a failure has been
-// shown and logged by then).
+// shown and logged by then); `alImprimir` on the worker as soon as the printer
+// took it (the ticket's note, cola_impresion.h).
 void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
-                       std::function<void(bool impreso)> alTerminar);
+                       std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir = {});
 
 // The clock and the language of the ticket's date line (tests fix them); an
 // empty function restores the computer's clock and the program's language.

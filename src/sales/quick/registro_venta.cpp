@@ -500,7 +500,8 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
                            if (!impreso)
                                Dialogos().Mensaje(MensajeTicketNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
                            TicketAtendido(kOrigenVenta, nOperCode);
-                       });
+                       },
+                       NotaTicketImpreso(kOrigenVenta, r.nOperCode));
         return r;
     }
     r.sTicket = TextoTicketRapido(ticket);

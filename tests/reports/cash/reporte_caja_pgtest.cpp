@@ -162,25 +162,30 @@ TEST_F(ReportesCaja, PeriodoVacio)
               QStringList{QStringLiteral("Para registrar ventas en dólares debe registrar el tipo de cambio")});
 }
 
-TEST_F(ReportesCaja, DesdeElMenuCuatroIntentosConSuMarcaCadaUno)
+// A printer that fails on every attempt: the same report (one marker row, one
+// correlative) is tried four times from the menu; each failure is said by the
+// printing module and followed by the retry box; the last one gives up.
+TEST_F(ReportesCaja, DesdeElMenuCuatroIntentosDeUnMismoReporte)
 {
     ColaRota();
     EXPECT_FALSE(Ventanas().ReporteX(principal));
-    EXPECT_EQ(Marcas(10), QStringLiteral("4"));
-    EXPECT_EQ(impresoras.selecciones, 8);
+    EXPECT_EQ(Marcas(10), QStringLiteral("1"));
+    EXPECT_EQ(impresoras.selecciones, 5);
     EXPECT_EQ(principal.iIntentoReporte, 0);
     EXPECT_FALSE(principal.bCerrar);
-    // Each attempt: the printing module's reason, then the retry box (empty); the last
-    // one gives up.
     const QStringList m = prueba::Dialogos().Mensajes();
     ASSERT_EQ(m.size(), 8) << m.join(QLatin1Char('|')).toStdString();
     for (int i : {1, 3, 5})
         EXPECT_EQ(m[i], QString());
     EXPECT_EQ(m[7], QStringLiteral("No fue posible imprimir reporteX"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("10"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("7"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
 }
 
-TEST_F(ReportesCaja, ElCierreDaTresIntentosYSeQuedaHastaQueImprima)
+// The closing's Z with a printer that fails three times: the Z is counted once
+// (it was counted as it was kept for printing: the turn closed, its number taken),
+// the report gives up, and the closing goes on to its end.
+TEST_F(ReportesCaja, ConLaImpresoraRotaElCierreCuentaElZYSigue)
 {
     ColaRota();
     int cuadres = 0;
@@ -189,36 +194,23 @@ TEST_F(ReportesCaja, ElCierreDaTresIntentosYSeQuedaHastaQueImprima)
         return false;
     };
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
-    EXPECT_EQ(EjecutarCierre(principal), 3);
-    EXPECT_EQ(Marcas(11), QStringLiteral("3"));
-    EXPECT_EQ(cuadres, 0);
-    EXPECT_EQ(prueba::Dialogos().Mensajes().last(),
-              QStringLiteral("El cierre de caja no ha concluido (Reporte Z). Elija \"Reporte Z\" para continuar desde este paso."));
-    EXPECT_TRUE(prueba::Dialogos().Mensajes().contains(QStringLiteral("No fue posible imprimir reporteZ")));
-    // Nothing counted: turn open, Z number and total as they were.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("02"));
-    EXPECT_EQ(Estado().psTurno, QStringLiteral("02"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || Imac FROM _Tmp1 WHERE prn = 1")), QStringLiteral("41/1000.0"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM _Tmp")), QStringLiteral("1"));
-    EXPECT_FALSE(principal.bCerrar);
-    EXPECT_TRUE(principal.llamadas.isEmpty());
-
-    // The printer is back: the next "Reporte Z" prints and the closing moves on.
-    prueba::Dialogos().Limpiar();
-    salida.Impresora1(QStringLiteral("cola/"));
-    EXPECT_EQ(EjecutarCierre(principal), 4);
+    EXPECT_EQ(EjecutarCierre(principal), 6);
+    EXPECT_EQ(Marcas(11), QStringLiteral("1"));
     EXPECT_EQ(cuadres, 1);
-    EXPECT_EQ(Trabajos().size(), 1);
-    EXPECT_EQ(Marcas(11), QStringLiteral("4"));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().contains(QStringLiteral("No fue posible imprimir reporteZ")));
+    EXPECT_EQ(prueba::Dialogos().Mensajes().last(), QStringLiteral("Se han cerrado todas las operaciones."));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COALESCE(cCodiTurno, '') FROM Configuracion")), QString());
+    EXPECT_TRUE(Estado().psTurno.isEmpty());
     EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || Imac FROM _Tmp1 WHERE prn = 1")), QStringLiteral("42/1073.5"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COALESCE(cCodiTurno, 'null') FROM Configuracion")), QString());
-    EXPECT_TRUE(principal.bCerrar);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM _Tmp")), QStringLiteral("2"));
+    EXPECT_TRUE(Trabajos().isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
 }
 
 TEST_F(ReportesCaja, UnZQueImprimeAlSegundoIntentoCuentaUnaVez)
 {
     ColaRota();
-    // The third printer selection is the start of the second attempt.
+    // The third printer selection is the print walk of the second attempt.
     impresoras.alSeleccionar = [this](int n) {
         if (n == 3)
             salida.Impresora1(QStringLiteral("cola/"));
@@ -226,24 +218,26 @@ TEST_F(ReportesCaja, UnZQueImprimeAlSegundoIntentoCuentaUnaVez)
     principal.iIntentoReporte = 1;
     EXPECT_TRUE(ReporteZCierre(principal));
     EXPECT_EQ(principal.iIntentoReporte, 2);
-    EXPECT_EQ(Marcas(11), QStringLiteral("2"));
+    EXPECT_EQ(Marcas(11), QStringLiteral("1"));
     EXPECT_EQ(Trabajos().size(), 1);
     EXPECT_EQ(Valor(QStringLiteral("SELECT idz FROM _Tmp1 WHERE prn = 1")), QStringLiteral("42"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM _Tmp WHERE idz = 42")), QStringLiteral("1"));
-    // The text printed is the second attempt's, whole.
+    // The text printed is the report that was counted, whole.
     EXPECT_TRUE(Impreso().contains(QStringLiteral("Código Rep. Z: 000042\nTotal acumulado: *1,073.50\n")));
 }
 
-TEST_F(ReportesCaja, SinModoDeImpresionValidoNadaCuenta)
+// A print mode that prints nothing: the report says so; it went through its
+// printing step, so it counts and the main window learns it.
+TEST_F(ReportesCaja, SinModoDeImpresionValidoNoImprimeYCuenta)
 {
     Estado().pnFlagCortaPapel = 2;
     principal.iIntentoReporte = 1;
     EXPECT_FALSE(ReporteZCierre(principal));
     EXPECT_TRUE(Trabajos().isEmpty());
     EXPECT_EQ(Marcas(11), QStringLiteral("1"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || cCodiTurno FROM _Tmp1, Configuracion WHERE prn = 1")),
-              QStringLiteral("41/02"));
-    EXPECT_FALSE(principal.bCerrar);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || COALESCE(cCodiTurno, '') FROM _Tmp1, Configuracion WHERE prn = 1")),
+              QStringLiteral("42/"));
+    EXPECT_TRUE(principal.bCerrar);
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               QStringList{QStringLiteral("No se imprimió el reporte: el modo de impresión de la impresora 1 no es válido.")});
 }
@@ -336,11 +330,40 @@ TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
     EXPECT_TRUE(principal.bCerrar);
 }
 
-// The closing's Z counts (number, total, history row, the closing's next step, the
-// closed turn) as soon as its last block is handed over: during the wait after it
-// everything is stored, so a stop then does not print the same Z again. During the
-// wait between its blocks nothing is counted yet.
-TEST_F(ReporteLargo, ElZCuentaAlEntregarseAntesDeLaUltimaEspera)
+// An X report stopped between its blocks (here the wait after its first block
+// never returns) is kept: the next "Reporte X" first prints what is left of it,
+// under its correlative, then the report asked for, under the next one.
+TEST_F(ReporteLargo, UnXDetenidoSeTerminaAntesDelSiguiente)
+{
+    VentasLargas(110);
+    struct Corte {};
+    EstablecerPausaImpresion([this](int segundos) {
+        salida.pausas.push_back(segundos);
+        if (salida.pausas.size() == 1)
+            throw Corte{};
+    });
+    EXPECT_THROW(Ventanas().ReporteX(principal), Corte);
+    ASSERT_EQ(Trabajos().size(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cClave || '/' || nEnviados FROM ReporteEnImpresion")), QStringLiteral("X/1"));
+
+    EstablecerPausaImpresion([this](int segundos) { salida.pausas.push_back(segundos); });
+    principal.iIntentoReporte = 0;
+    ASSERT_TRUE(Ventanas().ReporteX(principal));
+    ASSERT_EQ(Trabajos().size(), 4);  // the stopped one's second block, then the new one's two
+    const QByteArray recibido = Recibido();
+    EXPECT_EQ(recibido.count("X  CHECK                             01"), 2);
+    EXPECT_EQ(recibido.count("Correlativo: 000007"), 1);
+    EXPECT_EQ(recibido.count("Correlativo: 000008"), 1);
+    EXPECT_LT(recibido.indexOf("Correlativo: 000007"), recibido.indexOf("Correlativo: 000008"));
+    EXPECT_EQ(Marcas(10), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
+}
+
+// The closing's Z counts (number, total, history row, the closed turn) as it is
+// kept for printing, before its first block goes out: during the waits between
+// its blocks it is counted already, and the closing's next step is stored once
+// its printing ended.
+TEST_F(ReporteLargo, ElZCuentaAntesDeSuPrimerBloque)
 {
     VentasLargas(110);
     QStringList durante;
@@ -348,17 +371,17 @@ TEST_F(ReporteLargo, ElZCuentaAlEntregarseAntesDeLaUltimaEspera)
     Cierre().CuadreCaja = [](IVentanaPrincipal&) { return false; };
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
 
-    EXPECT_EQ(EjecutarCierre(principal), 4);
+    EXPECT_EQ(EjecutarCierre(principal), 6);
     ASSERT_EQ(Trabajos().size(), 2);
-    EXPECT_EQ(durante, (QStringList{QStringLiteral("41/1000.0/1/3/02"), QStringLiteral("42/1183.5/2/4/")}));
+    EXPECT_EQ(durante, (QStringList{QStringLiteral("42/1183.5/2/3/"), QStringLiteral("42/1183.5/2/3/")}));
     EXPECT_TRUE(Estado().psTurno.isEmpty());
-    EXPECT_EQ(principal.llamadas, QStringList{QStringLiteral("ProcesoCaja(0)")});
+    EXPECT_EQ(principal.llamadas.first(), QStringLiteral("ProcesoCaja(0)"));
 }
 
-// The Z's counters and the closing's next step are one transaction: when the step
-// cannot be stored (a stop between the two, here a refusing trigger) nothing of the
-// Z counts, and the resumed closing counts it once: Z 42, its sales added once.
-TEST_F(ReporteLargo, ElZYElPasoSiguienteSeGuardanJuntos)
+// A Z whose printing ended but whose end could not be stored (a stop there, here
+// a refusing trigger): the next "Reporte Z" prints nothing of it again, counts
+// nothing again, and goes on.
+TEST_F(ReporteLargo, UnZImpresoCuyoFinNoSeGuardoNoSeImprimeDeNuevo)
 {
     carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER corte BEFORE UPDATE OF iCierreCaja ON Configuracion WHEN NEW.iCierreCaja = 4 "
                                     "BEGIN SELECT RAISE(ABORT, 'corte'); END"));
@@ -366,14 +389,16 @@ TEST_F(ReporteLargo, ElZYElPasoSiguienteSeGuardanJuntos)
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
 
     EXPECT_EQ(EjecutarCierre(principal), 3);
-    EXPECT_EQ(Contadores(), QStringLiteral("41/1000.0/1/3/02"));
-    EXPECT_EQ(Estado().psTurno, QStringLiteral("02"));
+    EXPECT_EQ(Contadores(), QStringLiteral("42/1073.5/2/3/"));
+    EXPECT_EQ(Trabajos().size(), 1);
 
     carpeta.Ejecutar(QStringLiteral("DROP TRIGGER corte"));
     prueba::Dialogos().Limpiar();
-    EXPECT_EQ(EjecutarCierre(principal), 4);
-    EXPECT_EQ(Contadores(), QStringLiteral("42/1073.5/2/4/"));
+    EXPECT_EQ(EjecutarCierre(principal), 6);
+    EXPECT_EQ(Trabajos().size(), 1);
+    EXPECT_EQ(Marcas(11), QStringLiteral("1"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT GROUP_CONCAT(idz) FROM _Tmp")), QStringLiteral("41,42"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || Imac FROM _Tmp1 WHERE prn = 1")), QStringLiteral("42/1073.5"));
 }
 
 // ---------------------------------------------------------------- reports for a date

@@ -377,7 +377,9 @@ protected:
     PrincipalPrueba principal;
 };
 
-TEST_F(SinServidor, ElCierreSeQuedaEnElReporteZ)
+// The closing's Z does not wait for the back office (every figure is local): it
+// prints, counts, closes the turn, and the closing goes on to its end.
+TEST_F(SinServidor, ElZDelCierreImprimeSinServidor)
 {
     RegistrarReportesCaja();
     ASSERT_TRUE(Cierre().ReporteZ);
@@ -388,23 +390,20 @@ TEST_F(SinServidor, ElCierreSeQuedaEnElReporteZ)
     };
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
 
-    EXPECT_EQ(EjecutarCierre(principal), 3);
-    EXPECT_EQ(cuadres, 0);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT iCierreCaja FROM Configuracion")), QStringLiteral("3"));
-    // One attempt, its marker row, nothing printed, nothing else written.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE cOperTipo = 11 AND cOperCode = 17")), QStringLiteral("1"));
+    EXPECT_EQ(EjecutarCierre(principal), 6);
+    EXPECT_EQ(cuadres, 1);
+    EXPECT_EQ(salida.Trabajos(QStringLiteral("cola")).size(), 1);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE cOperTipo = 11")), QStringLiteral("2"));
-    EXPECT_TRUE(salida.Trabajos(QStringLiteral("cola")).isEmpty());
-    EXPECT_EQ(Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("02"));
-    EXPECT_EQ(Estado().psTurno, QStringLiteral("02"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || Imac || '/' || idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("41/1000.0/6"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM _Tmp")), QStringLiteral("1"));
-    EXPECT_FALSE(principal.bCerrar);
-    EXPECT_TRUE(principal.llamadas.isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COALESCE(cCodiTurno, '') FROM Configuracion")), QString());
+    EXPECT_TRUE(Estado().psTurno.isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || Imac || '/' || idct FROM _Tmp1 WHERE prn = 1")),
+              QStringLiteral("42/1073.5/7"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM _Tmp")), QStringLiteral("2"));
+    EXPECT_TRUE(principal.bCerrar);
+    EXPECT_EQ(principal.llamadas.first(), QStringLiteral("ProcesoCaja(0)"));
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 2);
-    EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
-    EXPECT_EQ(m[1], QStringLiteral("El cierre de caja no ha concluido (Reporte Z). Elija \"Reporte Z\" para continuar desde este paso."));
+    EXPECT_FALSE(m.contains(QString())) << m.join(u'|').toStdString();
+    EXPECT_EQ(m.last(), QStringLiteral("Se han cerrado todas las operaciones."));
 }
 
 TEST_F(SinServidor, ElReporteXNoSeReintenta)

@@ -192,49 +192,47 @@ TEST_F(ReportesX1Z1, CadaZ1ImpresoAvanzaElNumero)
 }
 
 // The closing's Z1 that fails twice at the printer and prints on its third attempt
-// leaves three marker rows and one snapshot; one that fails three times leaves
-// none, and the closing stays at the Z1 until it prints.
+// is one report: one marker row, one snapshot, one number, printed once.
 TEST_F(ReportesX1Z1, ElCierreTieneUnaInstantaneaPorMuchosIntentosQueHaga)
 {
-    Cierre().ReporteZ = [](IVentanaPrincipal&) { return false; };
-    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 2"));
     ColaRota();
-    EXPECT_EQ(EjecutarCierre(principal), 2);
-    EXPECT_EQ(Marcas(11), QStringLiteral("3"));
-    EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("1/0/7/500.0/0/2"));
-    EXPECT_FALSE(principal.bCerrar);
-    const QStringList m = prueba::Dialogos().Mensajes();
-    EXPECT_TRUE(m.contains(QStringLiteral("No fue posible imprimir reporteZ")));
-    EXPECT_EQ(m.last(), QStringLiteral("El cierre de caja no ha concluido (Reporte Z1). Elija \"Reporte Z\" para continuar desde este paso."));
-
-    prueba::Dialogos().Limpiar();
     impresoras.alSeleccionar = [this](int n) {
-        if (n == 11)  // the third attempt of the resumed closing
+        if (n == 4)  // the print walk of the third attempt
             salida.Impresora2(QStringLiteral("cola2/"));
     };
-    EXPECT_EQ(EjecutarCierre(principal), 3);
-    EXPECT_EQ(Marcas(11), QStringLiteral("6"));
+    principal.iIntentoReporte = 1;
+    ASSERT_TRUE(ReporteZ1Cierre(principal));
+    EXPECT_EQ(principal.iIntentoReporte, 3);
+    EXPECT_EQ(Marcas(11), QStringLiteral("1"));
     EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("2/2/8/618.0/1/3"));
     EXPECT_TRUE(principal.bCerrar);
-    EXPECT_TRUE(Impreso().contains(QStringLiteral("\nCódigo Rep. Z1: 000008\n")));
+    EXPECT_EQ(Impreso().count(QStringLiteral("\nCódigo Rep. Z1: 000008\n")), 1);
+    // No box between the attempts: only the printing module's reasons.
+    const QStringList m = prueba::Dialogos().Mensajes();
+    EXPECT_EQ(m.size(), 2) << m.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(m.contains(QString()));
 }
 
-// The Z1's counter, snapshot and the closing's next step are one transaction: when
-// the step cannot be stored (a stop between them, here a refusing trigger) nothing
-// of the Z1 counts; the resumed closing counts it once.
-TEST_F(ReportesX1Z1, ElZ1YElPasoSiguienteSeGuardanJuntos)
+// A Z1 whose printing ended but whose end could not be stored (a stop there, here
+// a refusing trigger): the resumed closing prints nothing of it again and counts
+// nothing again.
+TEST_F(ReportesX1Z1, UnZ1ImpresoCuyoFinNoSeGuardoNoSeImprimeDeNuevo)
 {
     carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER corte BEFORE UPDATE OF iCierreCaja ON Configuracion WHEN NEW.iCierreCaja = 3 "
                                     "BEGIN SELECT RAISE(ABORT, 'corte'); END"));
     Cierre().ReporteZ = [](IVentanaPrincipal&) { return false; };
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 2"));
     EXPECT_EQ(EjecutarCierre(principal), 2);
-    EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("1/0/7/500.0/0/2"));
+    EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("2/2/8/618.0/1/2"));
+    const int impresos = Trabajos().size();
+    EXPECT_GT(impresos, 0);
 
     carpeta.Ejecutar(QStringLiteral("DROP TRIGGER corte"));
     prueba::Dialogos().Limpiar();
-    EXPECT_EQ(EjecutarCierre(principal), 3);
-    EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("2/2/8/618.0/1/3"));
+    EXPECT_EQ(EjecutarCierre(principal), 4);  // the balancing is not there in this test
+    EXPECT_EQ(Trabajos().size(), impresos);
+    EXPECT_EQ(Marcas(11), QStringLiteral("1"));
+    EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("2/2/8/618.0/1/4"));
 }
 
 // A report of more than one block whose printer fails on the second: the retry
@@ -259,13 +257,15 @@ TEST_F(ReportesX1Z1, UnReintentoImprimeLoQueFaltaYCuentaUnaVez)
     EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2")), QStringLiteral("21"));
 }
 
-TEST_F(ReportesX1Z1, SinModoDeImpresionValidoElZ1NoCuenta)
+// A print mode that prints nothing: the Z1 says so, and counts with its snapshot
+// (the period still reaches the back office).
+TEST_F(ReportesX1Z1, SinModoDeImpresionValidoElZ1CuentaYLoDice)
 {
     Estado().pnFlagCortaPapelALT = 2;
     principal.iIntentoReporte = 1;
     EXPECT_FALSE(ReporteZ1Cierre(principal));
-    EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("1/0/7/500.0/0/0"));
-    EXPECT_FALSE(principal.bCerrar);
+    EXPECT_EQ(EstadoZ1(carpeta), QStringLiteral("2/2/8/618.0/1/3"));
+    EXPECT_TRUE(principal.bCerrar);
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               QStringList{QStringLiteral("No se imprimió el reporte: el modo de impresión de la impresora 2 no es válido.")});
 }

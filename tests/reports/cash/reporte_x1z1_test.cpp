@@ -1,6 +1,7 @@
 // The X-1 and Z1 reports without the back office: the figures of a scope and a
 // turn, the layout pieces, the opening amounts of a day, the Z1 counter and
 // snapshot, and the closing's Z1 when the back office cannot be reached.
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
@@ -309,7 +310,6 @@ protected:
         z.nCodigo = 8;
         z.nMontoTotal = 118;
         z.sFecha = QStringLiteral("2024-07-08 18:30:00");
-        z.pasoCierre = kCierreReporteZ1;
         InstantaneaZ1& i = z.instantanea;
         i.sCaja = QStringLiteral("001");
         i.nCantidadTotal = 9;
@@ -333,10 +333,10 @@ protected:
     Z1Impreso z;
 };
 
-TEST_F(InstantaneaZ1Local, SeGuardaConElContadorYElPaso)
+TEST_F(InstantaneaZ1Local, SeGuardaConElContador)
 {
     ASSERT_TRUE(GrabarZ1Impreso(z));
-    EXPECT_EQ(Estado(), QStringLiteral("2/2/8/618.0/1/3"));
+    EXPECT_EQ(Estado(), QStringLiteral("2/2/8/618.0/1/2"));
     // Descriptions are stored as they are; a product code is any whole number.
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT GROUP_CONCAT(nItem || '/' || CodProd || '/' || DscProd || '/' || Cantidad, '|') "
                                            "FROM (SELECT * FROM DetalleZ WHERE IdZ = 2 ORDER BY nItem)")),
@@ -348,17 +348,15 @@ TEST_F(InstantaneaZ1Local, SeGuardaConElContadorYElPaso)
     carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp1 WHERE prn = 2"));
     z.nCodigo = 1;
     ASSERT_TRUE(GrabarZ1Impreso(z));
-    EXPECT_EQ(Estado(), QStringLiteral("3/4/1/118.0/2/3"));
+    EXPECT_EQ(Estado(), QStringLiteral("3/4/1/118.0/2/2"));
 }
 
 // Any step that fails leaves nothing of the Z1: no counter, no history row, no
-// snapshot, no step.
+// snapshot.
 TEST_F(InstantaneaZ1Local, UnPasoFallidoNoDejaNada)
 {
     const QString antes = Estado();
-    for (const char* disparador :
-         {"BEFORE INSERT ON DetalleZ WHEN NEW.nItem = 2", "BEFORE UPDATE OF iCierreCaja ON Configuracion",
-          "BEFORE INSERT ON _Tmp"}) {
+    for (const char* disparador : {"BEFORE INSERT ON DetalleZ WHEN NEW.nItem = 2", "BEFORE INSERT ON _Tmp"}) {
         SCOPED_TRACE(disparador);
         carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER corte %1 BEGIN SELECT RAISE(ABORT, 'corte'); END")
                              .arg(QString::fromLatin1(disparador)));
@@ -399,7 +397,7 @@ protected:
 
 // The closing does not wait for the back office to count its Z1: the report prints
 // (no payment looked up), its snapshot and counter are stored and the closing goes
-// on to the Z report.
+// on to the Z report (and past it: a step moves on once it returns).
 TEST_F(X1Z1SinServidor, ElZ1DelCierreImprimeYGuardaSuInstantanea)
 {
     int reportesZ = 0;
@@ -408,7 +406,7 @@ TEST_F(X1Z1SinServidor, ElZ1DelCierreImprimeYGuardaSuInstantanea)
         return false;
     };
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 2"));
-    EXPECT_EQ(EjecutarCierre(principal), 3);
+    EXPECT_EQ(EjecutarCierre(principal), 4);  // the balancing is not there in this test
     EXPECT_EQ(reportesZ, 1);
     EXPECT_FALSE(salida.Trabajos(QStringLiteral("cola2")).isEmpty());
     EXPECT_TRUE(principal.bCerrar);
@@ -418,6 +416,35 @@ TEST_F(X1Z1SinServidor, ElZ1DelCierreImprimeYGuardaSuInstantanea)
     // The back office's connection message (the report's, then the IGV block's).
     for (const QString& m : prueba::Dialogos().Mensajes().mid(0, 2))
         EXPECT_TRUE(m.startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n"))) << m.toStdString();
+}
+
+// Printer 2 broken during the closing: the Z1 is counted with its snapshot (the
+// period still reaches the back office), tried three times without a box between
+// the attempts (the printing module says why each time), gives up, and the
+// closing goes on to the Z report; nothing is kept for printing.
+TEST_F(X1Z1SinServidor, ConLaImpresora2RotaElCierreSigueSinCajasVacias)
+{
+    QFile archivo(salida.Ruta(QStringLiteral("archivo")));
+    archivo.open(QIODevice::WriteOnly);
+    salida.Impresora2(QStringLiteral("archivo/impresora.prn"));
+    int reportesZ = 0;
+    Cierre().ReporteZ = [&](IVentanaPrincipal&) {
+        ++reportesZ;
+        return true;
+    };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 2"));
+    EXPECT_EQ(EjecutarCierre(principal), 4);
+    EXPECT_EQ(reportesZ, 1);
+    const QStringList m = prueba::Dialogos().Mensajes();
+    EXPECT_FALSE(m.contains(QString())) << m.join(u'|').toStdString();
+    EXPECT_EQ(m.filter(QStringLiteral("archivo/impresora.prn")).size(), 3) << m.join(u'|').toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("No fue posible imprimir reporteZ")));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) || '/' || MAX(CodigoRep) FROM CabeceraZ WHERE IdZ = 2")),
+              QStringLiteral("1/Código Rep. Z1: 000008"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT idz || '/' || idct FROM _Tmp1 WHERE prn = 2")), QStringLiteral("8/21"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE cOperTipo = 11 AND cOperFlagAbierto = 1")),
+              QStringLiteral("1"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
 }
 
 TEST_F(X1Z1SinServidor, ElX1NoImprimeNiSeReintenta)

@@ -12,9 +12,12 @@
 //   marca        the first mark of a LIQPAD on an operation it settles
 //   correlativo  the print correlative
 //   pendiente    the ticket owed
+//   liquidacion  none inside it: a LIQPAD is recorded, and the process is killed
+//                right after it (before the sales document that completes it)
 //   ""           none (the operation goes through, or the printer's program stops it)
-// A POINT of "marca" records a LIQPAD that settles the PADE 101 and its note 103
-// (the test puts them there); any other records a cash sale of two lines.
+// A POINT of "marca" or "liquidacion" records a LIQPAD that settles the PADE 101
+// and its note 103 (the test puts them there); any other records a cash sale of
+// two lines.
 // Exit 0 when the operation was recorded and its ticket handed over, 1 when it
 // was not recorded.
 #include <QApplication>
@@ -118,7 +121,7 @@ int main(int argc, char** argv)
     }
 
     VentaFull v;
-    if (punto == QLatin1String("marca")) {
+    if (punto == QLatin1String("marca") || punto == QLatin1String("liquidacion")) {
         v = prueba::OperacionFull(kTipoLIQPAD);
         v.txtTXL[0] = QStringLiteral("000101");
         AgregarLiquidacion(v, 0);
@@ -129,5 +132,7 @@ int main(int argc, char** argv)
         CalculaTotales(v);
     }
     const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
+    if (r.bGrabada && punto == QLatin1String("liquidacion"))
+        Morir(nullptr, 0, nullptr);
     return r.bGrabada ? 0 : 1;
 }

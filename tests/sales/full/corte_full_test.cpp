@@ -9,6 +9,10 @@
 
 #include "core/estado.h"
 #include "core/tickets_pendientes.h"
+#include "core/trabajos_pendientes.h"
+#include "sales/full/registro_full.h"
+#include "support/servidor_prueba.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "sales/full/venta_full_prueba.h"
@@ -112,6 +116,45 @@ TEST_F(CorteFull, UnTicketImpresoNoSeAnuncia)
     EXPECT_EQ(Tickets(), 2);
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+}
+
+// A LIQPAD whose process stops before the sales document that completes it is
+// issued: the next start tells the supervisor which liquidation still owes its
+// boleta; once the boleta is recorded nothing is owed.
+TEST_F(CorteFull, UnaLiquidacionSinSuBoletaSeAnunciaAlArrancar)
+{
+    ASSERT_TRUE(RegistrarEnOtroProceso(Spool(), QStringLiteral("liquidacion")));
+    const QString liquidacion = Valor(QStringLiteral("SELECT cOperCode FROM OperacionParalela WHERE cOperTipo = 24"));
+    ASSERT_FALSE(liquidacion.isEmpty());
+
+    // The next start: what is owed is tried, and told.
+    RegistrarDocumentoLiquidacionPendiente();
+    CompletarTrabajosPendientes();
+    AvisarTrabajosPendientes();
+    const QStringList m = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(kMensajeTrabajosPendientes)) << m[0].toStdString();
+    EXPECT_TRUE(m[0].contains(QStringLiteral("boleta de venta de una liquidación (LIQPAD) sin emitir (05-") + liquidacion
+                              + QStringLiteral(")")))
+        << m[0].toStdString();
+
+    // The boleta that completes it, as the screen issues it.
+    prueba::CajaDeVenta(QStringLiteral("01"));
+    Estado().pnFlagCortaPapel = 1;
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    Estado().psCnnCliente = Estado().psCnnLogistica;
+    VentaFull v = prueba::OperacionFull(kTipoEfectivo);
+    prueba::LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20);
+    prueba::LineaFull(v, 13, QStringLiteral("GASEOSA"), 3, 3);
+    CalculaTotales(v);
+    v.bLiquidaNC = true;
+    v.txtLiq = liquidacion;
+    ASSERT_TRUE(RegistrarOperacionFull(v, nullptr).bGrabada);
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    prueba::Dialogos().Limpiar();
+    AvisarTrabajosPendientes();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    OlvidarEjecutoresTrabajo();
 }
 
 } // namespace

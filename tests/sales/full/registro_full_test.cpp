@@ -3,6 +3,7 @@
 // numbering of every kind, one transaction per operation, the checks that refuse
 // an operation, the drawer and the printers, and the plans of the queries with a
 // year of history.
+#include <QRegularExpression>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1120,8 +1121,9 @@ TEST_F(RegistroFullTest, ConLaColaDeImpresionElTicketLoImprimeSuTrabajador)
     ASSERT_TRUE(EsperarImpresiones());
     EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 
-    const QStringList gavetas = Trabajos1().filter(QStringLiteral("_gaveta.prn"));
-    const QStringList tickets1 = Trabajos1().filter(QStringLiteral("_1.prn"));
+    // Two jobs of the same millisecond are named ..._02.prn.
+    const QStringList gavetas = Trabajos1().filter(QRegularExpression(QStringLiteral("_gaveta(_\\d\\d)?\\.prn$")));
+    const QStringList tickets1 = Trabajos1().filter(QRegularExpression(QStringLiteral("_1(_\\d\\d)?\\.prn$")));
     ASSERT_EQ(gavetas.size(), 2);
     ASSERT_EQ(tickets1.size(), 1);
     ASSERT_EQ(Trabajos2().size(), 1);

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/tickets_pendientes.h"
 #include "support/carpeta_prueba.h"
@@ -91,6 +93,71 @@ TEST_F(CorteVenta, UnTicketQueNoSePudoImprimirYaSeDijoYNoSeVuelveAAnunciar)
     // A port that names nothing: the recording says the ticket did not print.
     ASSERT_FALSE(VenderEnOtroProceso(QStringLiteral("NOESUNPUERTO")));
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+}
+
+// The print queue's worker notes the ticket as soon as the printer took it: a stop
+// before the outcome reaches the window's thread does not make it look owed.
+TEST_F(CorteVenta, UnTicketQueLaColaEntregoNoSeAnunciaAunqueLaVentanaNoSeEntere)
+{
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
+    QProcess venta;
+    venta.start(QStringLiteral(TESKPOS_CORTE_VENTA),
+                {carpeta.Ruta(), carpeta.Archivo(QStringLiteral("spool/")), QStringLiteral("colgada")});
+    ASSERT_TRUE(venta.waitForStarted());
+    // The note appears while the window's thread hangs; then the stop.
+    QFile diario(carpeta.Archivo(QStringLiteral("TicketsAtendidos.log")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return diario.exists() && diario.size() > 0; }, 20000));
+    venta.kill();
+    venta.waitForFinished();
+    EXPECT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// The notes outlive the start that deleted the rows: a desk database restored
+// from a copy brings the rows of printed tickets back, and they are not
+// announced; a ticket recorded under the same code after the restore that did not
+// print is.
+TEST_F(CorteVenta, UnaCopiaRestauradaNoAnunciaLosTicketsImpresos)
+{
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
+    ASSERT_FALSE(VenderEnOtroProceso(carpeta.Archivo(QStringLiteral("spool/")), true));
+    carpeta.Ejecutar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString copia = carpeta.Archivo(QStringLiteral("copia.db"));
+    ASSERT_TRUE(QFile::copy(carpeta.RutaBD(), copia));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+
+    // The copy comes back in place of the database.
+    DBAdmin().CerrarBD(Estado().pcnnLocal);
+    ASSERT_TRUE(QFile::remove(carpeta.RutaBD()));
+    QFile::remove(carpeta.RutaBD() + QStringLiteral("-wal"));
+    QFile::remove(carpeta.RutaBD() + QStringLiteral("-shm"));
+    ASSERT_TRUE(QFile::copy(copia, carpeta.RutaBD()));
+    ASSERT_TRUE(DBAdmin().AbrirBD(Estado().pcnnLocal, CadenaConexionLocal(carpeta.RutaBD()), false));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+
+    // Restored once more; this time the same code's ticket does not print.
+    DBAdmin().CerrarBD(Estado().pcnnLocal);
+    ASSERT_TRUE(QFile::remove(carpeta.RutaBD()));
+    QFile::remove(carpeta.RutaBD() + QStringLiteral("-wal"));
+    QFile::remove(carpeta.RutaBD() + QStringLiteral("-shm"));
+    ASSERT_TRUE(QFile::copy(copia, carpeta.RutaBD()));
+    ASSERT_TRUE(DBAdmin().AbrirBD(Estado().pcnnLocal, CadenaConexionLocal(carpeta.RutaBD()), false));
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM TicketPendiente"));
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 0"));
+    // (A later second: the new ticket's row differs from the printed one's only
+    // by its date.)
+    QTest::qWait(1100);
+    ColaQueMata();
+    ASSERT_TRUE(VenderEnOtroProceso(QStringLiteral("cups:corte"), true));
+    const QStringList avisos = AnunciarTicketsPendientes();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("005-000001"))) << avisos[0].toStdString();
 }
 
 } // namespace
