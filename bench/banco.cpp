@@ -8,18 +8,23 @@
 // where a case has a floor measured in the same run, its ratio to that floor:
 //  - recording a quick sale through the program's own code, against the same reads
 //    and inserts done by a bare SQLite transaction on a copy of the same file, and
-//    against a one-row fsync'd commit on that copy: back office up, refusing, hung;
-//    and a sale with a loyalty card;
+//    against a one-row fsync'd commit on that copy: back office up, refusing, hung
+//    (the first sale's time too: no wait is left outside the timing), hanging in
+//    the middle of the day (a proxy that stops forwarding with the desk connected:
+//    the sales after the hang, and the first of them alone); and a sale with a
+//    loyalty card;
 //  - a full-screen boleta of five lines beside the same statements replayed and a
 //    one-row commit (bench/banco_full.cpp);
-//  - a product key press on the quick screen, back office up and hung;
+//  - a product key press on the quick screen, back office up and hung (the
+//    screen's opening timed too);
 //  - the X, Z and Z1 reports' figures with 5,000, 50,000 and 200,000 sales of the
 //    day, against one pass over the open rows (every column the figures read,
 //    read once per row by SQLite itself);
 //  - the X/Z and X-1/Z1 reports' figures for a typed date, against one pass over
 //    that day's rows;
 //  - the void window's latest document, against an index seek;
-//  - start-up to the login window with the back office hung.
+//  - start-up to the login window with the back office hung, and with both
+//    servers hung.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,6 +59,7 @@
 #include "reprint_void/busqueda_documento.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
+#include "support/proxy_tcp.h"
 
 #include "banco_full.h"
 
@@ -105,6 +111,8 @@ private:
     int puerto_ = 0;
 };
 ServidorMudo* gMudo = nullptr;
+// In front of the demo PostgreSQL: the back office that hangs in the middle of the day.
+prueba::ProxyTcp* gProxy = nullptr;
 
 QString Cadena(const QString& base, int puerto)
 {
@@ -353,7 +361,7 @@ void AbrirPrograma(const QString& carpeta)
     EstablecerImpresionDiferida(true);
 }
 
-enum class Oficina { Arriba, Rechaza, Colgada };
+enum class Oficina { Arriba, Rechaza, Colgada, ColgadaAMedioDia };
 
 void PonerOficina(Oficina o)
 {
@@ -362,9 +370,15 @@ void PonerOficina(Oficina o)
     case Oficina::Arriba: e.psCnnLogistica = Cadena(QStringLiteral("teskpos_logistica"), gPuertoPg); break;
     case Oficina::Rechaza: e.psCnnLogistica = Cadena(QStringLiteral("nada"), 1); break;
     case Oficina::Colgada: e.psCnnLogistica = Cadena(QStringLiteral("nada"), gMudo->Puerto()); break;
+    case Oficina::ColgadaAMedioDia:
+        gProxy->Reenviar();
+        e.psCnnLogistica = gProxy->Cadena(QStringLiteral("teskpos_logistica"));
+        break;
     }
-    // What the desk knows of it once start-up is behind it.
-    AlcanceServidor(Servidor::Logistica);
+    // What the desk knows of it once start-up is behind it. A hung back office is
+    // not waited for here: its first sale waits, and is timed.
+    if (o != Oficina::Colgada)
+        AlcanceServidor(Servidor::Logistica);
     AlcanceServidor(Servidor::Cliente);
 }
 
@@ -394,12 +408,21 @@ VentaRapida Venta(bool conTarjeta)
 void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDesnuda& desnuda)
 {
     PonerOficina(o);
+    // A back office hanging in the middle of the day stops answering before this
+    // sale; the sales from there on are the ones measured.
+    const int colgarEn = o == Oficina::ColgadaAMedioDia ? 5 + n / 2 : -1;
+    // The sale also shown alone: the first one with a hung back office, the first
+    // one after the hang.
+    const int destacada = o == Oficina::Colgada ? 0 : colgarEn;
+    double msDestacada = 0;
     std::vector<double> programa;
     std::vector<double> base;
     std::vector<double> unaFila;
     int fallidas = 0;
     const int noImpresosAntes = gDialogos.ticketsNoImpresos;
     for (int i = 0; i < n + 5; ++i) {
+        if (i == colgarEn)
+            gProxy->Retener();
         // The cashier keys the sale: the screen asks for what the recording needs.
         PrepararVentaRapida(Estado().psCaja);
         const VentaRapida v = Venta(conTarjeta);
@@ -419,7 +442,9 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
         t.restart();
         desnuda.UnaFila();
         const double msUnaFila = Ms(t);
-        if (i >= 5) { // the first ones warm the caches
+        if (i == destacada)
+            msDestacada = ms;
+        if (colgarEn >= 0 ? i >= colgarEn : i >= 5) { // the first ones warm the caches
             programa.push_back(ms);
             base.push_back(msBase);
             unaFila.push_back(msUnaFila);
@@ -431,19 +456,26 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
     const Medida m = Medir(programa);
     const Medida b = Medir(base);
     const Medida u = Medir(unaFila);
-    char linea[220];
-    std::snprintf(linea, sizeof linea, "bare %.3f ratio %.2f (goal <= 1.5: %s)  one-row commit %.3f ratio %.2f%s",
+    char primera[64] = "";
+    if (destacada >= 0)
+        std::snprintf(primera, sizeof primera, "  first%s %.0f ms", colgarEn >= 0 ? " after the hang" : "", msDestacada);
+    char linea[260];
+    std::snprintf(linea, sizeof linea, "bare %.3f ratio %.2f (goal <= 1.5: %s)  one-row commit %.3f ratio %.2f%s%s",
                   b.mediana, m.mediana / b.mediana, m.mediana / b.mediana <= 1.5 ? "met" : "NOT MET", u.mediana,
-                  m.mediana / u.mediana, fallidas ? "  (SOME SALES FAILED)" : "");
+                  m.mediana / u.mediana, primera, fallidas ? "  (SOME SALES FAILED)" : "");
     Linea(nombre, m, linea);
 }
 
 void Teclas(const char* nombre, Oficina o)
 {
     PonerOficina(o);
+    // The screen's opening is timed too (it checks the date against the back office).
+    QElapsedTimer apertura;
+    apertura.start();
     frmCajaRegistradora w;
     w.show();
     QCoreApplication::processEvents();
+    const double msApertura = Ms(apertura);
     std::vector<double> ms;
     for (int i = 0; i < 60; ++i) {
         QElapsedTimer t;
@@ -452,7 +484,9 @@ void Teclas(const char* nombre, Oficina o)
         ms.push_back(Ms(t));
     }
     w.CancelarACTC();
-    Linea(nombre, Medir(ms));
+    char extra[64];
+    std::snprintf(extra, sizeof extra, "screen opened in %.0f ms", msApertura);
+    Linea(nombre, Medir(ms), extra);
 }
 
 Medida Figuras(std::function<void()> leer, int veces = 15)
@@ -606,6 +640,8 @@ int main(int argc, char** argv)
     EstablecerDialogos(&gDialogos);
     ServidorMudo mudo;
     gMudo = &mudo;
+    prueba::ProxyTcp proxy(gPuertoPg);
+    gProxy = &proxy;
 
     QTemporaryDir dir;
     const QString carpeta = dir.path() + QStringLiteral("/caja");
@@ -624,6 +660,7 @@ int main(int argc, char** argv)
     Ventas("quick sale with a loyalty card, back office up", Oficina::Arriba, true, n, desnuda);
     Ventas("quick sale, back office refusing", Oficina::Rechaza, false, n, desnuda);
     Ventas("quick sale, back office hung", Oficina::Colgada, false, n, desnuda);
+    Ventas("quick sale, back office hangs mid-day", Oficina::ColgadaAMedioDia, false, n, desnuda);
 
     std::printf("\nRecording a full-screen boleta of five lines (%d each; both floors on the copy)\n", n);
     PonerOficina(Oficina::Arriba);
@@ -643,8 +680,8 @@ int main(int argc, char** argv)
     Reportes(dir.path(), 50000, false);
     Reportes(dir.path(), 200000, true);
 
-    std::printf("\nStart-up to the login window, back office hung (splash pause left out)\n");
-    {
+    std::printf("\nStart-up to the login window (splash pause left out)\n");
+    for (const bool ambos : {false, true}) {
         DetenerServidores();
         ReiniciarEstado();
         Estado().psRutaApp = carpeta;
@@ -656,7 +693,8 @@ int main(int argc, char** argv)
         EscribirPerfil(kSeccionInicio, QStringLiteral("DataServer"), QStringLiteral("127.0.0.1,%1").arg(mudo.Puerto()), cfg);
         EscribirPerfil(kSeccionInicio, QStringLiteral("DataBase"), QStringLiteral("nada"), cfg);
         EscribirPerfil(kSeccionInicio, QStringLiteral("UserName"), QStringLiteral("postgres"), cfg);
-        EscribirPerfil(kSeccionSQLServer, QStringLiteral("ServidorSQL"), QStringLiteral("127.0.0.1,%1").arg(gPuertoPg), cfg);
+        EscribirPerfil(kSeccionSQLServer, QStringLiteral("ServidorSQL"),
+                       QStringLiteral("127.0.0.1,%1").arg(ambos ? mudo.Puerto() : gPuertoPg), cfg);
         EscribirPerfil(kSeccionSQLServer, QStringLiteral("BaseDatosSQL"), QStringLiteral("teskpos_cliente"), cfg);
         EscribirPerfil(kSeccionSQLServer, QStringLiteral("UserSQL"), QStringLiteral("postgres"), cfg);
         {
@@ -667,15 +705,20 @@ int main(int argc, char** argv)
             sqlite3_close(bd);
         }
         EstablecerEsperaSplash(0);
+        const int mensajesAntes = gDialogos.mensajes;
         QElapsedTimer t;
         t.start();
         const bool ok = Main();
         const double ms = Ms(t);
-        std::printf("%-58s %8.0f ms  %s\n", "start-up to the login window", ms,
-                    ok && VentanaLoginActual() && VentanaLoginActual()->isVisible() ? "(login shown)" : "(FAILED)");
-        std::printf("%-58s %8d ms\n", "  its bound for a server heard from for the first time", kEsperaPrimeraRespuestaMs);
+        char extra[96];
+        std::snprintf(extra, sizeof extra, "%s, %d message(s)",
+                      ok && VentanaLoginActual() && VentanaLoginActual()->isVisible() ? "login shown" : "FAILED",
+                      gDialogos.mensajes - mensajesAntes);
+        std::printf("%-58s %8.0f ms  (%s)\n",
+                    ambos ? "  both servers hung" : "  back office hung, customer database up", ms, extra);
         LiberarInstancia();
     }
+    std::printf("%-58s %8d ms\n", "  the bound for a server heard from for the first time", kEsperaPrimeraRespuestaMs);
     DetenerServidores();
     ReiniciarEstado();
     return 0;

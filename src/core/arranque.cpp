@@ -93,10 +93,10 @@ void InicializarRutas()
     e.pbClienteFueraLinea = false;
 }
 
-void ActualizarIGV()
+void ActualizarIGV(bool bMensajes)
 {
     EstadoPrograma& e = Estado();
-    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, bMensajes);
     if (!cnn)
         return;
     clsRecordset rs;
@@ -104,6 +104,18 @@ void ActualizarIGV()
         return;
     e.pnIGV = rs.Vacio() ? 0 : formato::Val(NuloACadena(rs[QStringLiteral("nmonto1")])) / 100.0;
     GrabarConfig(kSeccionParametros, QStringLiteral("nIGV"), e.psRutaConfig, formato::NumeroATexto(e.pnIGV));
+}
+
+void ConectarServidoresAlIniciar()
+{
+    EsperarServidores();
+    QStringList sinConexion;
+    if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+        sinConexion << MensajeSinConexion(Servidor::Logistica);
+    if (AlcanceSinEsperar(Servidor::Cliente) != Alcance::Disponible)
+        sinConexion << kMensajeSinBDCliente;
+    if (!sinConexion.isEmpty())
+        MsgInfo(sinConexion.join(QStringLiteral("\n\n")));
 }
 
 bool ActualizarEsquemaLocal()
@@ -272,9 +284,11 @@ bool Main()
     if (!LeerParametros())
         return false;
     GrabarParametros();
-    // 9-10. The back office's IGV rate and the queued loyalty data.
-    ActualizarIGV();
-    ProcesarPendientesCliente();
+    // 9-10. The back office's IGV rate and the queued loyalty data, after one wait
+    // for both servers at once; those that cannot be reached are told in one message.
+    ConectarServidoresAlIniciar();
+    ActualizarIGV(false);
+    ProcesarPendientesCliente(false);
     // 11. The closing marker.
     if (!ReiniciarMarcaCierre())
         return false;

@@ -26,9 +26,15 @@ void LiberarInstancia();
 
 // Program folder paths and the customer-database flags.
 void InicializarRutas();
+// Waits for the back office and the customer database at once (one bounded wait,
+// kEsperaPrimeraRespuestaMs in all) and shows one message for those that cannot
+// be reached: the back office's connection message with its reason, and the
+// customer database's offline message, one below the other.
+void ConectarServidoresAlIniciar();
 // Fetches the IGV rate from the back office into pnIGV (kept when the back office
-// cannot be reached) and records it under PARAMETROS/nIGV.
-void ActualizarIGV();
+// cannot be reached, after its connection message when bMensajes) and records it
+// under PARAMETROS/nIGV.
+void ActualizarIGV(bool bMensajes = true);
 // Brings an older database file up to the program's tables (tables added since it
 // was made) and gathers its statistics when it has none. False when a statement
 // failed (its message has been shown).

@@ -7,9 +7,11 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <atomic>
+#include <optional>
 
 #include "core/config_en_memoria.h"
 #include "core/dialogos.h"
+#include "core/limite_servidor.h"
 #include "core/sqltexto.h"
 
 namespace teskpos {
@@ -89,13 +91,20 @@ std::atomic<int>& ContadorIntentos()
 
 // libpq options of every server connection: a server that does not answer is given
 // up after `segundos`, and a connection whose peer has gone quiet is found dead by
-// the keepalives and the send time-out instead of hanging the caller.
+// the keepalives and the send time-out instead of hanging the caller. The server
+// checks every second that the program is still there while it runs a statement,
+// so that one the program cut (limite_servidor.h) stops there and rolls back.
 QString OpcionesServidor(int segundos)
 {
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
-                          "keepalives_count=3;tcp_user_timeout=15000")
+                          "keepalives_count=3;tcp_user_timeout=15000;"
+                          "options=-cclient_connection_check_interval=1000")
         .arg(std::max(2, segundos));
 }
+
+const QString kSinConexion = QStringLiteral("La conexión no está abierta");
+const QString kTransaccionPerdida =
+    QStringLiteral("La conexión con el servidor se perdió durante la transacción; no se grabó nada de ella");
 
 // After a failed statement on a server: is the connection still usable? A failure
 // the server itself reported (it carries an SQL state) leaves it alive; otherwise
@@ -104,10 +113,10 @@ bool ConexionViva(const QSqlDatabase& bd, const QSqlError& error)
 {
     if (!error.nativeErrorCode().isEmpty())
         return true;
+    LimiteSentencia limite(bd);
     QSqlQuery q(bd);
-    if (q.exec(QStringLiteral("select 1")))
-        return true;
-    return !q.lastError().nativeErrorCode().isEmpty();
+    const bool respondio = q.exec(QStringLiteral("select 1")) || !q.lastError().nativeErrorCode().isEmpty();
+    return respondio && !limite.Cortada();
 }
 
 // Runs `sql` with `valores` through the connection's prepared statement for that
@@ -136,6 +145,9 @@ clsConexion::~clsConexion()
 void clsConexion::Liberar()
 {
     preparadas_.clear();
+    // A transaction cannot outlive its connection: the server rolls it back.
+    if (enTransaccion_)
+        transaccionPerdida_ = true;
     enTransaccion_ = false;
     if (nombre_.isEmpty())
         return;
@@ -179,17 +191,68 @@ QSqlQuery& clsConexion::Preparada(const QString& sql, bool* nueva)
     return referencia;
 }
 
+bool clsConexion::Preparar(QSqlError& error)
+{
+    if (motor_ == Motor::Servidor && ConexionServidorCerrada(Bd()))
+        Liberar();
+    if (transaccionPerdida_) {
+        error = QSqlError(kTransaccionPerdida, QString(), QSqlError::ConnectionError);
+        return false;
+    }
+    if (!EstaAbierta() && reabrir_)
+        reabrir_(*this);
+    if (EstaAbierta())
+        return true;
+    error = QSqlError(kSinConexion, QString(), QSqlError::ConnectionError);
+    return false;
+}
+
+void clsConexion::Cortar(const QString& motivo)
+{
+    auto aviso = alPerderse_;
+    Liberar();
+    if (aviso)
+        aviso(motivo);
+}
+
 bool clsConexion::BeginTrans()
 {
-    if (!EstaAbierta() || !Bd().transaction())
+    transaccionPerdida_ = false;
+    QSqlError error;
+    if (!Preparar(error))
         return false;
-    enTransaccion_ = true;
-    return true;
+    std::optional<LimiteSentencia> limite;
+    if (motor_ == Motor::Servidor)
+        limite.emplace(Bd());
+    const bool iniciada = Bd().transaction();
+    if (limite && limite->Cortada()) {
+        Cortar(MotivoSentenciaCortada());
+        transaccionPerdida_ = false; // never begun
+        return false;
+    }
+    enTransaccion_ = iniciada;
+    return iniciada;
 }
 
 bool clsConexion::CommitTrans()
 {
-    if (!EstaAbierta() || !Bd().commit())
+    if (transaccionPerdida_) {
+        transaccionPerdida_ = false;
+        return false;
+    }
+    if (!EstaAbierta())
+        return false;
+    std::optional<LimiteSentencia> limite;
+    if (motor_ == Motor::Servidor)
+        limite.emplace(Bd());
+    const bool confirmada = Bd().commit();
+    if (limite && limite->Cortada()) {
+        // Whether the server committed cannot be known: reported as not done.
+        Cortar(MotivoSentenciaCortada());
+        transaccionPerdida_ = false;
+        return false;
+    }
+    if (!confirmada)
         return false;
     enTransaccion_ = false;
     return true;
@@ -198,7 +261,22 @@ bool clsConexion::CommitTrans()
 bool clsConexion::RollbackTrans()
 {
     enTransaccion_ = false;
-    return EstaAbierta() && Bd().rollback();
+    if (transaccionPerdida_) {
+        transaccionPerdida_ = false;
+        return true; // rolled back by the server when the connection went
+    }
+    if (!EstaAbierta())
+        return false;
+    std::optional<LimiteSentencia> limite;
+    if (motor_ == Motor::Servidor)
+        limite.emplace(Bd());
+    const bool deshecha = Bd().rollback();
+    if (limite && limite->Cortada()) {
+        Cortar(MotivoSentenciaCortada());
+        transaccionPerdida_ = false;
+        return true; // the server rolls back what it held when it sees the connection closed
+    }
+    return deshecha;
 }
 
 // ---------------------------------------------------------------- clsRecordset
@@ -289,7 +367,7 @@ void clsDBAdmin::CerrarBD(clsConexion& cnn)
 
 bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, clsRecordset& rs)
 {
-    return EjecutarConsulta(cnn, sql, {}, rs);
+    return EjecutarConsulta(cnn, sql, {}, rs, true);
 }
 
 bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
@@ -303,14 +381,15 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
 {
     rs.Cerrar();
     QSqlError error;
-    if (!cnn.EstaAbierta()) {
-        error = QSqlError(QStringLiteral("La conexión no está abierta"), QString(),
-                          QSqlError::ConnectionError);
-    } else {
+    if (cnn.Preparar(error)) {
         bool nueva = false;
         QSqlQuery libre(cnn.Bd());
         libre.setForwardOnly(true);
         QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
+        // The answer of a server is waited for within the bound, rows included.
+        std::optional<LimiteSentencia> limite;
+        if (!cnn.EsLocal())
+            limite.emplace(cnn.Bd());
         if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
             const QSqlRecord registro = q->record();
             for (int i = 0; i < registro.count(); ++i)
@@ -322,17 +401,27 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
                     fila << q->value(i);
                 rs.filas_.push_back(std::move(fila));
             }
-            q->finish();
-            return true;
+            const bool leida = !q->lastError().isValid() && !(limite && limite->Cortada());
+            if (leida) {
+                q->finish();
+                return true;
+            }
         }
-        error = q->lastError();
+        error = limite && limite->Cortada()
+                    ? QSqlError(MotivoSentenciaCortada(), QString(), QSqlError::ConnectionError)
+                    : q->lastError();
+        rs.Cerrar();
         q->finish();
         if (nueva)
             cnn.preparadas_.erase(sql);
-        RevisarConexion(cnn, error);
+        if (limite && limite->Cortada())
+            cnn.Cortar(error.text());
+        else
+            RevisarConexion(cnn, error);
     }
+    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
     if (bMensajes)
-        MsgInfo(TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores));
+        MsgInfo(ultimoError_);
     return false;
 }
 
@@ -346,27 +435,34 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
 {
     cnn.filasAfectadas_ = 0;
     QSqlError error;
-    if (!cnn.EstaAbierta()) {
-        error = QSqlError(QStringLiteral("La conexión no está abierta"), QString(),
-                          QSqlError::ConnectionError);
-    } else {
+    if (cnn.Preparar(error)) {
         bool nueva = false;
         QSqlQuery libre(cnn.Bd());
         libre.setForwardOnly(true);
         QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
-        if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
+        std::optional<LimiteSentencia> limite;
+        if (!cnn.EsLocal())
+            limite.emplace(cnn.Bd());
+        const bool ejecutada = Ejecutar(*q, nueva, sql, valores, cnn.EsLocal());
+        if (ejecutada && !(limite && limite->Cortada())) {
             cnn.filasAfectadas_ = q->numRowsAffected();
             q->finish();
             return true;
         }
-        error = q->lastError();
+        error = limite && limite->Cortada()
+                    ? QSqlError(MotivoSentenciaCortada(), QString(), QSqlError::ConnectionError)
+                    : q->lastError();
         q->finish();
         if (nueva)
             cnn.preparadas_.erase(sql);
-        RevisarConexion(cnn, error);
+        if (limite && limite->Cortada())
+            cnn.Cortar(error.text());
+        else
+            RevisarConexion(cnn, error);
     }
+    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
     if (bMensajes && !(cnn.EsLocal() && EsClaveDuplicadaLocal(error)))
-        MsgInfo(TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores));
+        MsgInfo(ultimoError_);
     return false;
 }
 
@@ -374,11 +470,7 @@ void clsDBAdmin::RevisarConexion(clsConexion& cnn, const QSqlError& error)
 {
     if (cnn.motor_ != clsConexion::Motor::Servidor || !cnn.EstaAbierta() || ConexionViva(cnn.Bd(), error))
         return;
-    const QString motivo = TextoError(error);
-    auto aviso = cnn.alPerderse_;
-    cnn.Liberar();
-    if (aviso)
-        aviso(motivo);
+    cnn.Cortar(TextoError(error));
 }
 
 bool clsDBAdmin::EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QString* error)
@@ -515,9 +607,19 @@ bool AbrirConexionServidor(const QString& nombre, const QString& cadenaConexion,
         bd.setUserName(datos.usuario);
         bd.setPassword(datos.clave);
         bd.setConnectOptions(OpcionesServidor(segundosEspera));
+        // The driver's own statements after the connection (encoding, date style)
+        // wait for the server too: the whole opening is bounded, a second past the
+        // connection time-out.
+        LimiteApertura limite(datos.puerto > 0 ? datos.puerto : 5432, std::max(2, segundosEspera) * 1000 + 1000);
         abierta = bd.open();
-        if (!abierta && motivo)
+        if (limite.Cortada()) {
+            bd.close();
+            abierta = false;
+            if (motivo)
+                *motivo = MotivoSentenciaCortada(std::max(2, segundosEspera) * 1000 + 1000);
+        } else if (!abierta && motivo) {
             *motivo = TextoError(bd.lastError());
+        }
     }
     return abierta;
 }

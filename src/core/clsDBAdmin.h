@@ -7,6 +7,10 @@
 //   servers          "Provider=SQLOLEDB.1;User ID=<login>;Password=<pw>;Initial Catalog=<db>;Data Source=<host>[,<port>]"
 // The servers are PostgreSQL databases reached through Qt's QPSQL driver; the
 // local database is a SQLite file reached through QSQLITE.
+//
+// A query or statement on a server waits at most kEsperaSentenciaMs for its
+// answer (limite_servidor.h): one that overruns is cut, fails with "El servidor
+// no respondió en ... segundos", and its connection is released and its owner told.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -38,11 +42,18 @@ public:
     bool EsLocal() const { return motor_ == Motor::Local; }
     QSqlDatabase Bd() const;
 
+    // On a server connection each of the three waits at most kEsperaSentenciaMs
+    // (limite_servidor.h). A server connection lost inside a transaction (cut,
+    // dropped, or closed by its owner) loses the transaction with it: the server
+    // rolls it back, every statement on the connection fails until the caller's
+    // CommitTrans (false) or RollbackTrans, so nothing of it is written without it.
     bool BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();
     // True between a BeginTrans and its commit or rollback.
     bool EnTransaccion() const { return enTransaccion_; }
+    // True when the connection went away inside the caller's transaction.
+    bool TransaccionPerdida() const { return transaccionPerdida_; }
 
     // Rows touched by the last statement executed through clsDBAdmin.
     int FilasAfectadas() const { return filasAfectadas_; }
@@ -52,9 +63,22 @@ public:
     // connections use it to tell their watcher.
     void AlPerderse(std::function<void(const QString& motivo)> aviso) { alPerderse_ = std::move(aviso); }
 
+    // The owner of a shared server connection (servidores.h): asked to reopen it
+    // when a statement or a transaction is about to start on it while it is
+    // closed, or after it was found closed by the server while idle. It keeps its
+    // owner whatever is opened or released on it.
+    void AlReabrir(std::function<void(clsConexion&)> reabrir) { reabrir_ = std::move(reabrir); }
+    bool TieneDueno() const { return static_cast<bool>(reabrir_); }
+
 private:
     friend class clsDBAdmin;
     void Liberar();
+    // Before a statement: a server connection the server closed while idle is
+    // released, and a closed shared one reopened by its owner (outside a
+    // transaction). False with the reason when no statement can run on it.
+    bool Preparar(QSqlError& error);
+    // After a server statement cut by the watchdog: released, owner told.
+    void Cortar(const QString& motivo);
     // The statement prepared once for `sql` on this connection and reused (a sale
     // runs the same ones every time).
     QSqlQuery& Preparada(const QString& sql, bool* nueva);
@@ -63,8 +87,10 @@ private:
     Motor motor_ = Motor::Ninguno;
     int filasAfectadas_ = 0;
     bool enTransaccion_ = false;
+    bool transaccionPerdida_ = false;
     std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
     std::function<void(const QString&)> alPerderse_;
+    std::function<void(clsConexion&)> reabrir_;
 };
 
 // A static, fully fetched result: row count known, random access, columns found
@@ -129,6 +155,10 @@ public:
     bool EjecutarSentencia(clsConexion& cnn, const QString& sql, const QVariantList& valores,
                            bool bMensajes);
 
+    // The message of the last failed query or statement (the database's message,
+    // " - " and the SQL), shown or not.
+    const QString& UltimoError() const { return ultimoError_; }
+
     // Runs a script of ';'-terminated statements on the local database (comments
     // with "--"; quotes respected), all in one transaction. False on the first failure.
     bool EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QString* error = nullptr);
@@ -137,6 +167,8 @@ private:
     // After a failed statement on a server connection: a dead connection is
     // released and its owner told.
     void RevisarConexion(clsConexion& cnn, const QSqlError& error);
+
+    QString ultimoError_;
 };
 
 // Splits a SQL script into statements at ';' outside quotes and comments.

@@ -321,15 +321,12 @@ ReglaPunto ReglaDeFila(const clsRecordset& rs)
 
 void ConectarBDCliente(bool bMensaje)
 {
-    EstadoPrograma& e = Estado();
     try {
-        if (ConexionServidor(Servidor::Cliente, false)) {
-            e.pbClienteEnLinea = true;
-            e.pbClienteFueraLinea = false;
+        // The shared connection sets pbClienteEnLinea (servidores.h); a failed
+        // connect marks the link down.
+        if (ConexionServidor(Servidor::Cliente, false))
             return;
-        }
-        e.pbClienteEnLinea = false;
-        e.pbClienteFueraLinea = true;
+        Estado().pbClienteFueraLinea = true;
         if (bMensaje)
             MensajeSinBDCliente();
     } catch (const std::exception&) {
@@ -337,35 +334,44 @@ void ConectarBDCliente(bool bMensaje)
     }
 }
 
+bool ConsultarBDCliente(const QString& sql, const QVariantList& valores, clsRecordset& rs, bool bMensaje)
+{
+    clsConexion* cnn = ConexionServidor(Servidor::Cliente, false);
+    if (cnn && DBAdmin().EjecutarConsulta(*cnn, sql, valores, rs, false))
+        return true;
+    if (cnn && cnn->EstaAbierta()) {
+        // The server answered with an error of its own.
+        MsgInfo(DBAdmin().UltimoError());
+        return false;
+    }
+    // Unreachable, or lost during the query: told, the link is marked down.
+    if (bMensaje) {
+        Estado().pbClienteFueraLinea = true;
+        MensajeSinBDCliente();
+    }
+    return false;
+}
+
 QString ObtenerPuntosTarjeta(const QString& tarjeta, const QString& idLocal)
 {
     EstadoPrograma& e = Estado();
-    QString resultado = QStringLiteral("0");
+    const QString sinSaldo = QStringLiteral("-1");
     try {
-        if (!e.pbClienteEnLinea)
-            ConectarBDCliente(true);
         const QString sitio = TextoSitio(idLocal);
+        // The cashier hears once that the customer database cannot be reached: not
+        // again while the link is marked down (the card check has said it).
         clsRecordset rs;
-        if (!e.pclsDBAdmin.EjecutarConsulta(e.pcnnCliente, kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs))
-            return resultado;
-        if (rs.Vacio())
-            return QStringLiteral("-1");
+        if (!ConsultarBDCliente(kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs, !e.pbClienteFueraLinea) || rs.Vacio())
+            return sinSaldo;
         const QString codigo = NuloACadena(rs[QStringLiteral("Codigo")]);
-
-        if (!e.pbClienteFueraLinea)
-            ConectarBDCliente(true);
-        if (!e.pbClienteEnLinea)
-            return QStringLiteral("-1");
         clsRecordset rsPuntos;
-        if (e.pclsDBAdmin.EjecutarConsulta(e.pcnnCliente, kSqlPuntosCliente, {codigo, sitio}, rsPuntos)) {
-            resultado = rsPuntos.Vacio()
-                ? QStringLiteral("-1")
-                : formato::NumeroATexto(formato::Val(NuloACadena(rsPuntos[QStringLiteral("nPuntCant")])));
-        }
+        if (!ConsultarBDCliente(kSqlPuntosCliente, {codigo, sitio}, rsPuntos, !e.pbClienteFueraLinea) || rsPuntos.Vacio())
+            return sinSaldo;
+        return formato::NumeroATexto(formato::Val(NuloACadena(rsPuntos[QStringLiteral("nPuntCant")])));
     } catch (const std::exception& error) {
         MensajeError(error);
     }
-    return resultado;
+    return sinSaldo;
 }
 
 ClienteTarjeta ObtenerClienteTarjeta(const QString& tarjeta, const QString& idLocal)
@@ -381,7 +387,7 @@ ClienteTarjeta ObtenerClienteTarjeta(const QString& tarjeta, const QString& idLo
     const QString sitio = TextoSitio(idLocal);
     const QVariant valorSitio = sitio.isEmpty() ? QVariant(0) : QVariant(sitio);
     clsRecordset rs;
-    if (!e.pclsDBAdmin.EjecutarConsulta(e.pcnnCliente, kSqlClienteTarjeta, {tarjeta.trimmed(), valorSitio}, rs))
+    if (!ConsultarBDCliente(kSqlClienteTarjeta, {tarjeta.trimmed(), valorSitio}, rs, true))
         return cliente;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         cliente.nombre = formato::Izquierda(Texto(rs[QStringLiteral("sClieApel")]) + QLatin1Char(' ')
@@ -418,10 +424,10 @@ void EnviarPuntosPendientes()
     }
 }
 
-void ProcesarPendientesCliente()
+void ProcesarPendientesCliente(bool bMensaje)
 {
     EstadoPrograma& e = Estado();
-    ConectarBDCliente(true);
+    ConectarBDCliente(bMensaje);
     if (!e.pbClienteEnLinea)
         return;
     EnviarPuntosPendientes();
@@ -433,8 +439,9 @@ std::optional<ReglaPunto> LeerReglaPunto(bool bMensajeConexion)
 {
     EstadoPrograma& e = Estado();
     try {
-        if (!e.pbClienteFueraLinea)
-            ConectarBDCliente(bMensajeConexion);
+        // Asking again costs nothing while the link is marked down (servidores.h):
+        // a customer database that is back gives its rule; no second message.
+        ConectarBDCliente(bMensajeConexion && !e.pbClienteFueraLinea);
         clsRecordset rs;
         if (e.pbClienteEnLinea) {
             if (!e.pclsDBAdmin.EjecutarConsulta(e.pcnnCliente, kSqlRegla, rs))

@@ -3,13 +3,15 @@
 //
 // The customer database is on another server and may be unreachable while the
 // desk keeps selling. Its connection is the shared one of servidores.h: opened
-// once, kept open, reopened when lost; a connect attempt while the server is
-// known to be unreachable costs nothing. Two flags of the shared state remember
-// the link:
+// once, kept open, reopened by the next caller when lost or closed by the server
+// (exactly as the back office's); a connect attempt while the server is known to
+// be unreachable costs nothing, so callers may always ask. Two flags of the
+// shared state remember the link, kept by servidores.h:
 //   pbClienteEnLinea     pcnnCliente is open after a successful connect;
-//   pbClienteFueraLinea  the last connect attempt failed: windows stop retrying
-//                        and work from the local copies.
-// A successful connect gives (true, false), a failed one (false, true).
+//   pbClienteFueraLinea  the last connect attempt failed, or the connection was
+//                        lost: the cashier has been told, and is not told again
+//                        by the reads that tell once per outage.
+// A successful connect gives (true, false), a failed one or a loss (false, true).
 //
 // Store and forward. Customer data queued in the local database (the local
 // Cliente rows and Acumulacion_Punto rows with cSincroFlag 0) are sent to the
@@ -26,10 +28,13 @@
 // The rule is read from the customer database when it is reachable (refreshing
 // the local copy in Regla_Punto) and from the local copy when it is not.
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 #include <optional>
 
 namespace teskpos {
+
+class clsRecordset;
 
 // The failure message of ConectarBDCliente.
 inline const QString kMensajeSinBDCliente =
@@ -48,15 +53,25 @@ inline const QString kMensajeSinReglaPunto =
 // leaves the flags as they were.
 void ConectarBDCliente(bool bMensaje);
 
+// A query on the customer database's shared connection (reopened when the server
+// is back). When the customer database cannot be reached, or is lost during the
+// query, it shows kMensajeSinBDCliente (with bMensaje, marking the link down:
+// pbClienteFueraLinea) and no SQL text; a failure
+// the server reported shows the data layer's message (its description, " - " and
+// the SQL). False then, with `rs` empty.
+bool ConsultarBDCliente(const QString& sql, const QVariantList& valores, clsRecordset& rs, bool bMensaje);
+
 // Points balance of the customer who holds card `tarjeta` on site `idLocal`:
 //   the balance as text  the card exists on that site and its customer is of
 //                        type 1 (iTipo = 1);
-//   "-1"                 no such card on that site, its customer not of type 1,
-//                        or the customer database unreachable at the second step;
-//   "0"                  a query failed (its message shown), which includes the
-//                        customer database unreachable at the first step.
-// Connects first (with the message) when pbClienteEnLinea is false. The
-// connection stays open.
+//   "-1"                 no balance to print: no such card on that site, its
+//                        customer not of type 1, or the balance could not be read
+//                        (the customer database unreachable or lost, or a query
+//                        failed). A ticket prints no points lines for it: an
+//                        unread balance is never printed as a number.
+// When the customer database cannot be reached, kMensajeSinBDCliente shows, unless
+// the link is already marked down (the cashier has been told). The connection
+// stays open.
 QString ObtenerPuntosTarjeta(const QString& tarjeta, const QString& idLocal);
 
 // The customer of a card, for the operations uploaded to the back office.
@@ -93,9 +108,10 @@ void ObtenerClienteTarjeta(const QString& tarjeta, const QString& idLocal, QStri
 // it runs.
 void EnviarPuntosPendientes();
 
-// Start-up step: ConectarBDCliente with its message; only when then connected,
-// EnviarPuntosPendientes. The connection stays open for the rest of the run.
-void ProcesarPendientesCliente();
+// Start-up step: ConectarBDCliente (with its message when bMensaje); only when
+// then connected, EnviarPuntosPendientes. The connection stays open for the rest
+// of the run.
+void ProcesarPendientesCliente(bool bMensaje = true);
 
 // ---------------------------------------------------------------- the rule
 
@@ -106,8 +122,9 @@ struct ReglaPunto {
 };
 
 // Reads the loyalty rule the way the sales screens do when they open:
-//  - unless the link is marked down (pbClienteFueraLinea), ConectarBDCliente
-//    (bMensajeConexion: whether its failure message is shown);
+//  - ConectarBDCliente, with its failure message when bMensajeConexion and the
+//    link is not already marked down (pbClienteFueraLinea): a customer database
+//    that is back is used again, and one known down costs no wait;
 //  - connected: Regla_Punto of the customer database. A row: the rule, and the
 //    local copy is updated with it (the connection stays open). No row: kMensajeSinReglaPunto and no rule. A failed query
 //    (message shown): no rule, and the local copy is not read;

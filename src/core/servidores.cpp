@@ -15,6 +15,7 @@
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/limite_servidor.h"
 
 namespace teskpos {
 
@@ -29,6 +30,9 @@ const QString kSqlReloj = QStringLiteral("select to_char(now(),'YYYY-MM-DD HH24:
 // when it opens the shared connection of a server that has just answered.
 constexpr int kEsperaVigiaSegundos = 5;
 constexpr int kEsperaCompartidaSegundos = 2;
+// A caller that finds a server down asks its watcher to look again, at most this
+// often (the watcher otherwise retries every msReintento).
+constexpr int kRevisionPorLlamadaMs = 1000;
 
 struct Intervalos {
     int msReintento = 5000;  // while the server does not answer
@@ -73,7 +77,8 @@ public:
         return true;
     }
 
-    Alcance Esperar(int ms)
+    // `msDichos`: the wait the reason names when it is given up (`ms` when 0).
+    Alcance Esperar(int ms, int msDichos = 0)
     {
         std::unique_lock lk(m_);
         if (alcance_ == Alcance::Desconocido
@@ -81,7 +86,7 @@ public:
             // The first answer takes too long: count the server as unreachable until
             // the watcher hears from it, so that nobody else waits for it.
             alcance_ = Alcance::Caido;
-            motivo_ = QStringLiteral("El servidor no respondió en %1 segundos").arg(ms / 1000.0);
+            motivo_ = MotivoSentenciaCortada(msDichos > 0 ? msDichos : ms);
         }
         return alcance_;
     }
@@ -115,6 +120,17 @@ public:
         cvVigia_.notify_all();
     }
 
+    // A caller found the server down: the watcher looks again unless it looked
+    // a moment ago (or is looking now).
+    void RevisarPorLlamada()
+    {
+        std::lock_guard lk(m_);
+        if (revisar_ || Reloj::now() - ultimaRevision_ < std::chrono::milliseconds(kRevisionPorLlamadaMs))
+            return;
+        revisar_ = true;
+        cvVigia_.notify_all();
+    }
+
     std::optional<QDateTime> RelojActual()
     {
         std::lock_guard lk(m_);
@@ -136,7 +152,7 @@ public:
     std::optional<QVariant> Respuesta(const QString& clave, int ms)
     {
         std::unique_lock lk(m_);
-        const auto lista = [this, &clave] { return respuestas_.count(clave) > 0 || !pedidos_.count(clave) && !enCurso_.count(clave); };
+        const auto lista = [this, &clave] { return respuestas_.count(clave) > 0 || (!pedidos_.count(clave) && !enCurso_.count(clave)); };
         if (ms > 0)
             cvLlamantes_.wait_for(lk, std::chrono::milliseconds(ms), lista);
         auto it = respuestas_.find(clave);
@@ -199,24 +215,58 @@ private:
             QString motivo;
             std::optional<QDateTime> reloj;
             Reloj::time_point momento;
-            if (!abierta) {
+            const auto abrir = [&] {
                 if (AbrirConexionServidor(nombre, cadena, kEsperaVigiaSegundos, &motivo))
                     abierta = true;
                 else
                     QSqlDatabase::removeDatabase(nombre);
-            }
+            };
+            // The watcher's own statements wait within the bound too: a server that
+            // hangs while connected is counted down.
+            bool cortada = false;
+            const auto leerReloj = [&](QSqlDatabase& bd) {
+                LimiteSentencia limite(bd);
+                QSqlQuery q(bd);
+                if (q.exec(kSqlReloj) && q.next() && !limite.Cortada()) {
+                    momento = Reloj::now();
+                    const QDateTime leido = QDateTime::fromString(q.value(0).toString(), kPatronReloj);
+                    if (leido.isValid())
+                        reloj = leido;
+                } else {
+                    cortada = limite.Cortada();
+                    motivo = cortada ? MotivoSentenciaCortada() : q.lastError().text().trimmed();
+                }
+            };
+            const bool deAntes = abierta;
+            if (!abierta)
+                abrir();
             std::map<QString, std::optional<QVariant>> respuestas;
             if (abierta) {
                 QSqlDatabase bd = QSqlDatabase::database(nombre, false);
-                {
-                    QSqlQuery q(bd);
-                    if (q.exec(kSqlReloj) && q.next()) {
-                        momento = Reloj::now();
-                        const QDateTime leido = QDateTime::fromString(q.value(0).toString(), kPatronReloj);
-                        if (leido.isValid())
-                            reloj = leido;
-                    } else {
-                        motivo = q.lastError().text().trimmed();
+                leerReloj(bd);
+                if (!reloj && deAntes && !cortada) {
+                    // The connection of an earlier check, dropped by the server since
+                    // (a restart): opened anew and asked again at once, so a server
+                    // that is back does not count as down until the next retry.
+                    bd = QSqlDatabase();
+                    cerrar();
+                    motivo.clear();
+                    abrir();
+                    if (abierta) {
+                        bd = QSqlDatabase::database(nombre, false);
+                        leerReloj(bd);
+                    }
+                }
+                if (reloj) {
+                    for (auto& [clave, consulta] : pedidos) {
+                        LimiteSentencia limite(bd);
+                        std::optional<QVariant> respuesta = consulta(bd);
+                        if (limite.Cortada()) {
+                            motivo = MotivoSentenciaCortada();
+                            reloj.reset();
+                            break;
+                        }
+                        respuestas[clave] = std::move(respuesta);
                     }
                 }
                 if (!reloj) {
@@ -224,13 +274,11 @@ private:
                         motivo = QStringLiteral("El servidor no devolvió la hora");
                     bd = QSqlDatabase();
                     cerrar();
-                } else {
-                    for (auto& [clave, consulta] : pedidos)
-                        respuestas[clave] = consulta(bd);
                 }
             }
 
             lk.lock();
+            ultimaRevision_ = Reloj::now();
             for (const auto& [clave, consulta] : pedidos)
                 enCurso_.erase(clave);
             if (generacion == generacion_) {
@@ -265,6 +313,7 @@ private:
     Alcance alcance_ = Alcance::Desconocido;
     QString motivo_;
     std::optional<std::pair<QDateTime, Reloj::time_point>> reloj_;
+    Reloj::time_point ultimaRevision_{};
     std::map<QString, LecturaServidor> pedidos_;
     std::set<QString> enCurso_;
     std::map<QString, QVariant> respuestas_;
@@ -291,10 +340,30 @@ Vigia& VigiaDe(Servidor servidor)
     return *v;
 }
 
+clsConexion* ConexionDe(Servidor servidor, bool bMensajes);
+
+// The shared connection of a server, owned here: a statement about to run on it
+// while it is closed reopens it (when the server answers) the way every caller does.
 clsConexion& Compartida(Servidor servidor)
 {
     EstadoPrograma& e = Estado();
-    return servidor == Servidor::Logistica ? e.pcnnLogistica : e.pcnnCliente;
+    clsConexion& cnn = servidor == Servidor::Logistica ? e.pcnnLogistica : e.pcnnCliente;
+    if (!cnn.TieneDueno())
+        cnn.AlReabrir([servidor](clsConexion&) { ConexionDe(servidor, false); });
+    return cnn;
+}
+
+// The customer database's link flags follow its shared connection: open when it is
+// handed out (true, false); not open when it could not be had or was lost (false,
+// the mark as it was: the link is marked down where the cashier is told).
+void MarcarEnlace(Servidor servidor, bool abierta)
+{
+    if (servidor != Servidor::Cliente)
+        return;
+    EstadoPrograma& e = Estado();
+    e.pbClienteEnLinea = abierta;
+    if (abierta)
+        e.pbClienteFueraLinea = false;
 }
 
 const QString& Cadena(Servidor servidor)
@@ -313,25 +382,62 @@ Vigia& VigiaAlDia(Servidor servidor)
     return v;
 }
 
-} // namespace
-
-clsConexion* ConexionServidor(Servidor servidor, bool bMensajes)
+clsConexion* ConexionDe(Servidor servidor, bool bMensajes)
 {
     Vigia& v = VigiaAlDia(servidor);
     clsConexion& cnn = Compartida(servidor);
     if (v.Esperar(kEsperaPrimeraRespuestaMs) == Alcance::Disponible) {
-        if (cnn.EstaAbierta())
-            return &cnn;
-        QString motivo;
-        if (DBAdmin().AbrirBD(cnn, Cadena(servidor), false, kEsperaCompartidaSegundos, &motivo)) {
-            cnn.AlPerderse([servidor](const QString& m) { VigiaDe(servidor).Perdido(m); });
+        // A connection the server closed while it was idle (a restart, a dropped
+        // network) is found here without a round trip, and opened again.
+        if (cnn.EstaAbierta() && ConexionServidorCerrada(cnn.Bd()))
+            DBAdmin().CerrarBD(cnn);
+        if (cnn.EstaAbierta()) {
+            MarcarEnlace(servidor, true);
             return &cnn;
         }
-        v.Perdido(motivo);
+        QString motivo;
+        if (!cnn.TransaccionPerdida()
+            && DBAdmin().AbrirBD(cnn, Cadena(servidor), false, kEsperaCompartidaSegundos, &motivo)) {
+            cnn.AlPerderse([servidor](const QString& m) {
+                MarcarEnlace(servidor, false);
+                VigiaDe(servidor).Perdido(m);
+            });
+            MarcarEnlace(servidor, true);
+            return &cnn;
+        }
+        if (!cnn.TransaccionPerdida())
+            v.Perdido(motivo);
+    } else {
+        v.RevisarPorLlamada();
     }
+    MarcarEnlace(servidor, false);
     if (bMensajes)
-        MsgInfo(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n") + v.Motivo());
+        MsgInfo(MensajeSinConexion(servidor));
     return nullptr;
+}
+
+} // namespace
+
+clsConexion* ConexionServidor(Servidor servidor, bool bMensajes)
+{
+    return ConexionDe(servidor, bMensajes);
+}
+
+QString MensajeSinConexion(Servidor servidor)
+{
+    return QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n") + MotivoServidor(servidor);
+}
+
+void EsperarServidores(int ms)
+{
+    const auto limite = Reloj::now() + std::chrono::milliseconds(ms);
+    // Both watchers start before either is waited for: they are heard at once.
+    Vigia& logistica = VigiaAlDia(Servidor::Logistica);
+    Vigia& cliente = VigiaAlDia(Servidor::Cliente);
+    for (Vigia* v : {&logistica, &cliente}) {
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now()).count();
+        v->Esperar(static_cast<int>(std::max<long long>(0, resta)), ms);
+    }
 }
 
 clsConexion& CnnServidor(Servidor servidor)
@@ -358,6 +464,7 @@ QString MotivoServidor(Servidor servidor)
 void ServidorPerdido(Servidor servidor, const QString& motivo)
 {
     DBAdmin().CerrarBD(Compartida(servidor));
+    MarcarEnlace(servidor, false);
     VigiaAlDia(servidor).Perdido(motivo);
 }
 

@@ -16,10 +16,26 @@
 //    again (one bounded wait per outage);
 //  - a server known to be unreachable is reported at once, with the reason the
 //    watcher gave;
+//  - a server known to be unreachable is looked at again by its watcher when a
+//    caller asks for it (at most once a second), so that a server that is back
+//    is used again within moments;
 //  - a server known to answer gets the shared connection (Estado().pcnnLogistica
 //    or pcnnCliente), opened on first use with a short connection time-out and
-//    kept open. A query that fails on it is checked: when the connection is dead
-//    it is released and the watcher told, so the next caller reopens it.
+//    kept open. This file is the one place that reopens them: a connection the
+//    server closed while it was idle (a restart, a dropped network) is found
+//    without a round trip and opened again by the next caller, whether it asks
+//    through ConexionServidor or runs a statement on the shared connection
+//    straight away (clsDBAdmin asks here first). A query that fails on it is
+//    checked: when the connection is dead it is released and the watcher told;
+//  - every statement on a server, the watchers' own included, waits at most
+//    kEsperaSentenciaMs (limite_servidor.h): one that overruns is cut, its
+//    connection released and the server counted unreachable, so a server that
+//    hangs while connected costs one bounded wait, like a first answer.
+//
+// The customer database's link flags (pbClienteEnLinea, pbClienteFueraLinea)
+// follow its shared connection: (true, false) whenever it is handed out open,
+// pbClienteEnLinea false whenever it cannot be had or is lost (the link is marked
+// down, pbClienteFueraLinea, by the customer database's own calls, puntos.h).
 //
 // The connection strings are the shared state's (psCnnLogistica, psCnnCliente);
 // a change of string is noticed at the next call and starts over.
@@ -53,6 +69,14 @@ inline constexpr int kEsperaPrimeraRespuestaMs = 3000;
 // reached now. With bMensajes a server that cannot be reached shows "No se pudo
 // conectar a la BD de Logistica en SQL SERVER. ", a line break and the reason.
 clsConexion* ConexionServidor(Servidor servidor, bool bMensajes);
+
+// "No se pudo conectar a la BD de Logistica en SQL SERVER. ", a line break and the
+// reason the server was last found unreachable.
+QString MensajeSinConexion(Servidor servidor);
+
+// Waits for both servers' watchers at once, at most `ms` in all (start-up): then
+// each is known to answer or counted unreachable.
+void EsperarServidores(int ms = kEsperaPrimeraRespuestaMs);
 
 // The shared connection of a server after ConexionServidor without messages: open
 // when the server answers, closed otherwise (a query on it then fails with the

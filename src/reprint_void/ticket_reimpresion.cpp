@@ -145,16 +145,13 @@ std::optional<qint64> SaldoPuntosTarjeta(const QString& tarjeta, const QString& 
     const QString sitio = idLocal.trimmed();
     if (tarjeta.trimmed().isEmpty() || sitio.isEmpty())
         return std::nullopt;
-    EstadoPrograma& e = Estado();
-    if (!e.pbClienteEnLinea && !e.pbClienteFueraLinea)
-        ConectarBDCliente(true);
-    if (!e.pbClienteEnLinea || !e.pcnnCliente.EstaAbierta())
-        return std::nullopt;
+    // A reprint goes on without the balance: nothing is said when the customer
+    // database cannot be reached.
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(e.pcnnCliente, kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs) || rs.Vacio())
+    if (!ConsultarBDCliente(kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs, false) || rs.Vacio())
         return std::nullopt;
     const QString codigo = NuloACadena(rs[QStringLiteral("Codigo")]);
-    if (!DBAdmin().EjecutarConsulta(e.pcnnCliente, kSqlSaldo, {codigo, sitio}, rs) || rs.Vacio())
+    if (!ConsultarBDCliente(kSqlSaldo, {codigo, sitio}, rs, false) || rs.Vacio())
         return std::nullopt;
     const QString saldo = NuloACadena(rs[QStringLiteral("nPuntCant")]);
     if (saldo.isEmpty())

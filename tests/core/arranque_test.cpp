@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include "core/frmPassword.h"
 #include "core/frmSplash.h"
 #include "core/ini.h"
+#include "core/limite_servidor.h"
+#include "core/puntos.h"
+#include "core/servidores.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
@@ -75,15 +79,39 @@ TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT iCierreCaja FROM Configuracion")), QStringLiteral("0"));
     // The configuration was written back: the file now names the desk in the table too.
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT Caja FROM Configuracion")), QStringLiteral("001"));
-    // The IGV step and the customer link each said they could not connect; nothing else.
+    // One message says that neither server could be reached; nothing else.
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 2) << m.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(m.size(), 1) << m.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
-    EXPECT_TRUE(m[1].startsWith(QStringLiteral("No se pudo conectar a la Base de Datos Cliente.")));
+    EXPECT_TRUE(m[0].endsWith(QStringLiteral("\n\n") + kMensajeSinBDCliente)) << m[0].toStdString();
+    EXPECT_FALSE(e.pbClienteEnLinea);
+    EXPECT_TRUE(e.pbClienteFueraLinea);
     // A second pass (a turn change) in the same process is not a second copy.
     prueba::Dialogos().Limpiar();
     ASSERT_TRUE(Main());
     EXPECT_TRUE(VentanaLoginActual()->isVisible());
+}
+
+// Both servers on a host that hangs (connections taken, never answered): start-up
+// waits for both at once, within one bound, and says so in one message.
+TEST_F(Arranque, ConLosServidoresColgadosUnaSolaEsperaYUnSoloMensaje)
+{
+    prueba::ServidorMudo logistica;
+    prueba::ServidorMudo cliente;
+    const QString cfg = carpeta.RutaConfig();
+    EscribirPerfil(kSeccionInicio, QStringLiteral("DataServer"), QStringLiteral("127.0.0.1,%1").arg(logistica.Puerto()), cfg);
+    EscribirPerfil(kSeccionSQLServer, QStringLiteral("ServidorSQL"), QStringLiteral("127.0.0.1,%1").arg(cliente.Puerto()), cfg);
+    QElapsedTimer reloj;
+    reloj.start();
+    ASSERT_TRUE(Main());
+    const qint64 ms = reloj.elapsed();
+    EXPECT_TRUE(VentanaLoginActual()->isVisible());
+    EXPECT_LT(ms, kEsperaPrimeraRespuestaMs + 1500) << "one wait for both servers";
+    const QStringList m = prueba::Dialogos().Mensajes();
+    ASSERT_EQ(m.size(), 1) << m.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(m[0], QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")
+                        + MotivoSentenciaCortada(kEsperaPrimeraRespuestaMs) + QStringLiteral("\n\n")
+                        + kMensajeSinBDCliente);
 }
 
 struct CasoMarca {

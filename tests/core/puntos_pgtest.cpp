@@ -1,12 +1,19 @@
 // The customer-database link against the test PostgreSQL: card lookups per site,
 // the loyalty rule and its local copy, and the queue of customer data sent once.
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
 #include "core/puntos.h"
+#include "core/servidores.h"
+#include "advance_sales/invoicing/factura_anticipo.h"
+#include "reprint_void/ticket_reimpresion.h"
+#include "sales/quick/busqueda.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
@@ -124,7 +131,7 @@ TEST_F(PuntosPg, SaldoDeLaTarjetaPorSitio)
         {"00000008", "2", "-1", 0}, // the card is on site 1 only
         {"00000008", "1", "-1", 0}, // its customer is not of type 1
         {"99999999", "1", "-1", 0},
-        {"00000007", "x", "0", 1},  // the query fails: its message, then "0"
+        {"00000007", "x", "-1", 1}, // the query fails: its message, and no balance (never a made-up 0)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tarjeta) + " on site " + c.sitio);
@@ -362,3 +369,47 @@ TEST_F(PuntosPg, UnaFallaDetieneLaColaSinDejarNadaAMedias)
 }
 
 } // namespace
+
+// The customer database restarted while the desk ran: its link was found dead and
+// marked down, and the server answers again. Every reader of customer data reopens it and reads the server again,
+// without a message: the reprint's balance, the advance sale's card and the
+// customer search (which would otherwise fall back to the desk's copy).
+TEST_F(PuntosPg, CadaLectorReabreLaBaseDeClientesCaida)
+{
+    ClienteServidor(7, 1, QStringLiteral("PEREZ"), QStringLiteral("ANA"), 1, 150);
+    Pg(QStringLiteral("INSERT INTO Tarjeta (nTarjNumb, IdLocal, cClieCode, dEmisDate, cTarjActi, dCaduDate) "
+                      "VALUES ('00000007', 1, 7, now(), 1, now() + interval '1 year')"));
+
+    const std::vector<std::pair<const char*, std::function<bool()>>> lectores = {
+        {"reprint balance", [] { return SaldoPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")) == 150; }},
+        {"advance-sale card",
+         [] {
+             const auto c = BuscarClientesTarjeta(QStringLiteral("00000007"), 1);
+             return c && c->size() == 1 && c->front().sClieApel == QStringLiteral("PEREZ");
+         }},
+        {"customer search",
+         [] {
+             const auto l = ListarBusqueda(OpcionBusqueda::Cliente, QStringLiteral("PEREZ"), ModoCoincidencia::Contiene, 1);
+             return l && !l->bCopiaLocal && l->filas.size() == 1;
+         }},
+    };
+    for (const auto& [nombre, lee] : lectores) {
+        SCOPED_TRACE(nombre);
+        ASSERT_NE(ConexionServidor(Servidor::Cliente, true), nullptr);
+        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                          "WHERE datname = '%1' AND pid <> pg_backend_pid()")
+               .arg(base_));
+        ServidorPerdido(Servidor::Cliente, QStringLiteral("server closed the connection"));
+        ASSERT_FALSE(Estado().pbClienteEnLinea);
+        // Its watcher finds the server answering again.
+        QElapsedTimer reloj;
+        reloj.start();
+        while (AlcanceSinEsperar(Servidor::Cliente) != Alcance::Disponible && reloj.elapsed() < 5000)
+            QThread::msleep(20);
+        ASSERT_EQ(AlcanceSinEsperar(Servidor::Cliente), Alcance::Disponible) << MotivoServidor(Servidor::Cliente).toStdString();
+        prueba::Dialogos().Limpiar();
+        EXPECT_TRUE(lee());
+        EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+        EXPECT_TRUE(Estado().pbClienteEnLinea);
+    }
+}

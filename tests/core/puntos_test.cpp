@@ -139,12 +139,15 @@ TEST_F(PuntosSinServidor, AlIniciarLaColaQuedaEnEspera)
 
 TEST_F(PuntosSinServidor, LasConsultasDeTarjetaDanSusValoresDeFalla)
 {
-    // The balance: the connect message, then the failed query's own message; "0".
-    EXPECT_EQ(ObtenerPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")), QStringLiteral("0"));
-    const QStringList mensajes = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(mensajes.size(), 2);
-    EXPECT_EQ(mensajes[0], kSinConexion);
-    EXPECT_TRUE(mensajes[1].contains(QStringLiteral("FROM Tarjeta"))) << mensajes[1].toStdString();
+    // The balance that cannot be read is no balance ("-1": no points lines, never
+    // a made-up 0): the connect message once, no SQL text; and not again while
+    // the link stays marked down.
+    EXPECT_EQ(ObtenerPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")), QStringLiteral("-1"));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kSinConexion});
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(ObtenerPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")), QStringLiteral("-1"));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    Estado().pbClienteFueraLinea = false;
 
     // The card's customer: one connect attempt, then the defaults.
     prueba::Dialogos().Limpiar();

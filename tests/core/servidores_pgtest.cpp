@@ -1,14 +1,21 @@
 // The shared server connections with a back office that answers: one connection
-// for every caller, the clock without a query, a lost connection reopened.
+// for every caller, the clock without a query, a lost connection reopened; and,
+// through a proxy, a server that hangs or drops while the desk is connected.
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
+#include "core/limite_servidor.h"
+#include "core/puntos.h"
 #include "core/servidores.h"
 #include "support/dialogos_prueba.h"
+#include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -70,33 +77,179 @@ TEST_F(ServidoresPg, ElRelojEsElDelServidor)
     EXPECT_EQ(FechaHoraActual().left(10), fecha->left(10));
 }
 
-TEST_F(ServidoresPg, UnaConexionPerdidaSeReabre)
+// Polls `listo` every 50 ms for at most `ms`; the time it took, or -1.
+qint64 Esperar(const std::function<bool()>& listo, int ms)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < ms) {
+        if (listo())
+            return reloj.elapsed();
+        QThread::msleep(50);
+    }
+    return listo() ? reloj.elapsed() : -1;
+}
+
+// The server drops every session of the program (a restart): the next caller finds
+// the shared connection closed and reopens it, for either server, without a message.
+TEST_F(ServidoresPg, UnaConexionCerradaPorElServidorLaReabreElSiguienteLlamador)
+{
+    const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+    Estado().psCnnCliente = prueba::CadenaServidor(cliente);
+    struct Caso {
+        Servidor servidor;
+        QString base;
+    };
+    for (const Caso& c : {Caso{Servidor::Logistica, base}, Caso{Servidor::Cliente, cliente}}) {
+        SCOPED_TRACE(c.base.toStdString());
+        clsConexion* cnn = ConexionServidor(c.servidor, true);
+        ASSERT_NE(cnn, nullptr);
+        QSqlQuery q(pg);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = '%1' AND pid <> pg_backend_pid()")
+                               .arg(c.base)));
+        QThread::msleep(100);
+
+        // A statement straight on the shared connection, as the card lookups run theirs.
+        clsRecordset rs;
+        EXPECT_TRUE(DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT 1 AS uno"), rs));
+        EXPECT_EQ(rs.Campo(QStringLiteral("uno")).toInt(), 1);
+        EXPECT_TRUE(cnn->EstaAbierta());
+        EXPECT_EQ(ConexionServidor(c.servidor, false), cnn);
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(Estado().pbClienteEnLinea);
+    EXPECT_FALSE(Estado().pbClienteFueraLinea);
+}
+
+// A connection dropped in the middle of a statement fails it (with its message),
+// is released, and the next caller reopens it.
+TEST_F(ServidoresPg, UnaConexionPerdidaDuranteUnaConsultaSeReabre)
 {
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
     ASSERT_NE(cnn, nullptr);
-    // The back office drops every session of the program.
-    QSqlQuery q(pg);
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                      "WHERE datname = '%1' AND pid <> pg_backend_pid()")
-                           .arg(base)));
-    QThread::msleep(100);
-
     clsRecordset rs;
-    EXPECT_FALSE(DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT 1 AS uno"), rs));
+    EXPECT_FALSE(DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"), rs));
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
     EXPECT_FALSE(cnn->EstaAbierta()) << "a dead connection is released";
 
-    // The watcher hears from the server again and the next caller reopens.
     prueba::Dialogos().Limpiar();
     clsConexion* otra = nullptr;
-    for (int i = 0; i < 100 && !otra; ++i) {
-        otra = ConexionServidor(Servidor::Logistica, false);
-        if (!otra)
-            QThread::msleep(50);
-    }
+    EXPECT_GE(Esperar([&] { return (otra = ConexionServidor(Servidor::Logistica, false)) != nullptr; }, 5000), 0);
     ASSERT_NE(otra, nullptr);
     EXPECT_TRUE(DBAdmin().EjecutarConsulta(*otra, QStringLiteral("SELECT 1 AS uno"), rs));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// Through a proxy in front of the test server: it forwards, holds (sockets kept
+// open, nothing forwarded: a host that hangs) or drops.
+class ServidorColgadoPg : public ServidoresPg {
+protected:
+    prueba::ProxyTcp proxy{prueba::PuertoServidor()};
+    void SetUp() override
+    {
+        ServidoresPg::SetUp();
+        Estado().psCnnLogistica = proxy.Cadena(base);
+    }
+    int Filas(const QString& sql)
+    {
+        QSqlQuery q(pg);
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+// A back office that hangs while connected: the statement waiting for it is cut at
+// the bound, the server counted down, nobody waits again; when it answers again
+// the next caller has its connection back.
+TEST_F(ServidorColgadoPg, UnaSentenciaSinRespuestaSeCortaEnElLimite)
+{
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    ASSERT_NE(cnn, nullptr);
+    clsRecordset rs;
+    ASSERT_TRUE(DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT 1 AS uno"), rs));
+
+    proxy.Retener();
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT 1 AS uno"), rs));
+    const qint64 espera = reloj.elapsed();
+    EXPECT_GE(espera, kEsperaSentenciaMs - 100) << "cut by the bound, not by anything sooner";
+    EXPECT_LT(espera, kEsperaSentenciaMs + 1000);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              QStringList{MotivoSentenciaCortada() + QStringLiteral(" - SELECT 1 AS uno")});
+    EXPECT_FALSE(cnn->EstaAbierta());
+    EXPECT_EQ(AlcanceSinEsperar(Servidor::Logistica), Alcance::Caido);
+    EXPECT_EQ(MotivoServidor(Servidor::Logistica), MotivoSentenciaCortada());
+
+    reloj.restart();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(ConexionServidor(Servidor::Logistica, false), nullptr);
+        EXPECT_EQ(FechaServidor(), std::nullopt);
+    }
+    EXPECT_LT(reloj.elapsed(), 300) << "a server known down costs no wait";
+
+    proxy.Reenviar();
+    clsConexion* otra = nullptr;
+    const qint64 vuelta = Esperar([&] { return (otra = ConexionServidor(Servidor::Logistica, false)) != nullptr; }, 10000);
+    EXPECT_GE(vuelta, 0) << "the back office is used again once it answers";
+    ASSERT_NE(otra, nullptr);
+    EXPECT_TRUE(DBAdmin().EjecutarConsulta(*otra, QStringLiteral("SELECT 1 AS uno"), rs));
+}
+
+// The watcher notices a hang by itself: stuck in its clock query, it counts the
+// server down without any caller's statement.
+TEST_F(ServidorColgadoPg, ElVigiaColgadoCuentaAlServidorComoCaido)
+{
+    ASSERT_EQ(AlcanceServidor(Servidor::Logistica), Alcance::Disponible);
+    proxy.Retener();
+    RevisarServidor(Servidor::Logistica);
+    const qint64 visto = Esperar([] { return AlcanceSinEsperar(Servidor::Logistica) == Alcance::Caido; },
+                                 kEsperaSentenciaMs + 2000);
+    EXPECT_GE(visto, 0) << "still counted as answering";
+    EXPECT_EQ(MotivoServidor(Servidor::Logistica), MotivoSentenciaCortada());
+    EXPECT_EQ(RelojLogistica(), std::nullopt);
+}
+
+// A statement cut inside a server transaction loses the transaction with it: no
+// later statement of it runs (so none is written outside it), its commit reports
+// failure, and the server keeps nothing of it.
+TEST_F(ServidorColgadoPg, UnaTransaccionCortadaNoDejaNadaEscrito)
+{
+    const QString kInsertar = QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES (?, ?)");
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    ASSERT_NE(cnn, nullptr);
+    ASSERT_TRUE(cnn->BeginTrans());
+    ASSERT_TRUE(DBAdmin().EjecutarSentencia(*cnn, kInsertar, {QStringLiteral("PRB1"), 3.75}, true));
+
+    proxy.Retener();
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(DBAdmin().EjecutarSentencia(*cnn, kInsertar, {QStringLiteral("PRB2"), 3.742}, true));
+    EXPECT_LT(reloj.elapsed(), kEsperaSentenciaMs + 1000);
+    EXPECT_TRUE(cnn->TransaccionPerdida());
+
+    // The server answers again: the rest of the lost transaction still runs nowhere.
+    proxy.Reenviar();
+    ASSERT_GE(Esperar([] { return AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible; }, 10000), 0);
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(DBAdmin().EjecutarSentencia(*cnn, kInsertar, {QStringLiteral("PRB3"), 1.5}, true));
+    ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+    EXPECT_FALSE(prueba::Dialogos().Mensajes()[0].contains(QStringLiteral("duplicate")));
+    EXPECT_FALSE(cnn->CommitTrans()) << "a lost transaction is never reported committed";
+    EXPECT_FALSE(cnn->TransaccionPerdida());
+
+    // The next caller works in a connection of its own again.
+    clsConexion* otra = ConexionServidor(Servidor::Logistica, false);
+    ASSERT_NE(otra, nullptr);
+    EXPECT_TRUE(DBAdmin().EjecutarSentencia(*otra, kInsertar, {QStringLiteral("PRB4"), 2.25}, true));
+    // The server rolled the cut transaction back once it saw its connection closed.
+    EXPECT_GE(Esperar([&] { return Filas(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                                                        "AND state LIKE 'idle in transaction%'").arg(base))
+                                   == 0; },
+                      5000),
+              0);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT count(*) FROM parametro WHERE cCodParam IN ('PRB1','PRB2','PRB3')")), 0);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT count(*) FROM parametro WHERE cCodParam = 'PRB4'")), 1);
 }
 
 TEST_F(ServidoresPg, LaLecturaPedidaLlegaSinEsperarAlLlamador)

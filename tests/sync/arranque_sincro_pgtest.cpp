@@ -84,11 +84,11 @@ TEST_F(ArranqueSincro, SinServidorLlegaAlIngresoSinTocarNada)
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT bFlagSincro FROM CabeceraZ")), QStringLiteral("0"));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("1900-01-01"));
     EXPECT_FALSE(frmUpdt::Cargada());
-    // The back office and the customer database said once each that they could not be reached.
+    // One message says that the back office and the customer database could not be reached.
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 2) << m.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
-    EXPECT_TRUE(m[1].startsWith(QStringLiteral("No se pudo conectar a la Base de Datos Cliente.")));
+    EXPECT_TRUE(m[0].contains(QStringLiteral("\n\nNo se pudo conectar a la Base de Datos Cliente."))) << m[0].toStdString();
 }
 
 class EntradasPrincipal : public prueba::SincroPg {

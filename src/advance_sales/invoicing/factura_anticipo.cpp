@@ -241,9 +241,6 @@ void ReiniciarPantalla(FacturaAnticipo& f)
 
 std::optional<std::vector<ClienteFactura>> BuscarClientesTarjeta(const QString& tarjeta, int sitio)
 {
-    EstadoPrograma& e = Estado();
-    if (!e.pbClienteFueraLinea)
-        ConectarBDCliente(true);
     QString sql = kSqlTarjeta;
     QVariantList valores{tarjeta};
     if (sitio == 1 || sitio == 2) {
@@ -251,7 +248,7 @@ std::optional<std::vector<ClienteFactura>> BuscarClientesTarjeta(const QString& 
         valores << sitio;
     }
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(e.pcnnCliente, sql, valores, rs))
+    if (!ConsultarBDCliente(sql, valores, rs, true))
         return std::nullopt;
     std::vector<ClienteFactura> clientes;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())

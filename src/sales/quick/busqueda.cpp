@@ -9,6 +9,7 @@
 #include "core/clsListAdmin.h"
 #include "core/estado.h"
 #include "core/formato.h"
+#include "core/puntos.h"
 #include "core/sqltexto.h"
 
 namespace teskpos {
@@ -369,9 +370,11 @@ std::optional<ListadoBusqueda> ListarBusqueda(OpcionBusqueda opcion, const QStri
     bool ok = false;
 
     if (opcion == OpcionBusqueda::Cliente) {
-        if (e.pbClienteEnLinea && e.pcnnCliente.EstaAbierta()) {
+        // The customer database while the desk works with it (a link that dropped
+        // is reopened), else the desk's copy.
+        if (!e.pbClienteFueraLinea) {
             const SentenciaBusqueda s = SentenciaTarjetas(texto, true);
-            ok = e.pclsDBAdmin.EjecutarConsulta(e.pcnnCliente, s.sql, s.valores, rs);
+            ok = ConsultarBDCliente(s.sql, s.valores, rs, false);
         }
         if (!ok) {
             const SentenciaBusqueda s = SentenciaTarjetas(texto, false);

@@ -149,9 +149,6 @@ QString NormalizarTarjeta(const QString& texto)
 
 std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString& tarjeta, int sitio)
 {
-    EstadoPrograma& e = Estado();
-    if (!e.pbClienteFueraLinea)
-        ConectarBDCliente(true);
     QString sql = QStringLiteral(
         "SELECT a.cClieCode, sClieApel, sClieName, dNacmDate, c.IdLocal, nPuntCant, nTickCant, dUltTDate, sTranDesc "
         "FROM Cliente a, Transaccion b, Tarjeta c "
@@ -163,8 +160,10 @@ std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString&
         sql += QStringLiteral("    AND a.IdLocal = ? ");
         valores << sitio;
     }
+    // A customer database that cannot be reached is said once, in the program's
+    // words; one that is back is used again at once.
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(e.pcnnCliente, sql, valores, rs))
+    if (!ConsultarBDCliente(sql, valores, rs, true))
         return std::nullopt;
     std::vector<ClienteDeTarjeta> r;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
@@ -175,15 +174,11 @@ std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString&
 
 std::optional<QString> NombreTitularTarjeta(const QString& tarjeta, int sitio)
 {
-    clsConexion* cnn = ConexionServidor(Servidor::Cliente, false);
-    if (!cnn)
-        return std::nullopt;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn,
-                                    QStringLiteral("SELECT a.sClieApel, a.sClieName FROM Cliente a JOIN Tarjeta c"
-                                                   " ON a.cClieCode = c.cClieCode AND a.IdLocal = c.IdLocal"
-                                                   " WHERE c.nTarjNumb = ? AND c.IdLocal = ?"),
-                                    {tarjeta, sitio}, rs))
+    if (!ConsultarBDCliente(QStringLiteral("SELECT a.sClieApel, a.sClieName FROM Cliente a JOIN Tarjeta c"
+                                           " ON a.cClieCode = c.cClieCode AND a.IdLocal = c.IdLocal"
+                                           " WHERE c.nTarjNumb = ? AND c.IdLocal = ?"),
+                            {tarjeta, sitio}, rs, false))
         return std::nullopt;
     if (rs.Vacio())
         return QString();
@@ -193,11 +188,8 @@ std::optional<QString> NombreTitularTarjeta(const QString& tarjeta, int sitio)
 std::vector<std::pair<int, QString>> LeerLocales()
 {
     std::vector<std::pair<int, QString>> locales;
-    clsConexion* cnn = ConexionServidor(Servidor::Cliente, false);
-    if (!cnn)
-        return locales;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT idlocal,dsclocal FROM local"), rs))
+    if (!ConsultarBDCliente(QStringLiteral("SELECT idlocal,dsclocal FROM local"), {}, rs, false))
         return locales;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         locales.emplace_back(rs[QStringLiteral("idlocal")].toInt(), NuloACadena(rs[QStringLiteral("dsclocal")]));

@@ -84,7 +84,9 @@ struct ClienteDeTarjeta {
     QString sClieName;
     int IdLocal = 0;
 };
-// std::nullopt when the query failed (its message has been shown).
+// std::nullopt when the customer database could not be asked: one message,
+// kMensajeSinBDCliente when it cannot be reached or was lost (no SQL text), the
+// data layer's when the server reported an error.
 std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString& tarjeta, int sitio);
 
 // The holder of a card at a site: surnames, a blank, names; "" when the card has

@@ -116,9 +116,10 @@ struct DatosLogistica {
 };
 
 // The clock comes from the back office's watcher; the highest number from the read
-// the screen asked for when the sale opened, else from the shared connection now.
-// A back office known to be unreachable costs no wait: its message and the local
-// variant.
+// the screen asked for when the sale opened, else from the shared connection now
+// (within the statement bound). A back office known to be unreachable costs no
+// wait, and one lost during the read no more than the bound: its message and the
+// local variant.
 DatosLogistica LeerLogistica(const QString& sCaja)
 {
     DatosLogistica d;
@@ -131,8 +132,16 @@ DatosLogistica LeerLogistica(const QString& sCaja)
         return d;
     }
     clsRecordset rs;
-    if (DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoLogistica, {sCaja}, rs) && !rs.Vacio())
-        d.nMaximo = Entero(rs.Campo(QStringLiteral("maximo")));
+    if (DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoLogistica, {sCaja}, rs, false)) {
+        if (!rs.Vacio())
+            d.nMaximo = Entero(rs.Campo(QStringLiteral("maximo")));
+    } else if (cnn->EstaAbierta()) {
+        MsgInfo(DBAdmin().UltimoError());
+    } else {
+        // Lost during the read (it hung past the bound, or dropped): the sale goes
+        // on as with a back office known to be down, with its message.
+        MsgInfo(MensajeSinConexion(Servidor::Logistica));
+    }
     return d;
 }
 

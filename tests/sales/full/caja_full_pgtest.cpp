@@ -215,16 +215,15 @@ TEST_F(ClienteCajaFull, SinBaseDeClientes)
     e.pbClienteFueraLinea = false;
     prueba::Dialogos().Limpiar();
     BuscarTarjeta(QStringLiteral("45"));
-    const QStringList mensajes = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
-    EXPECT_EQ(mensajes[0], kMensajeSinBDCliente);
+    // One message, in the program's words (no SQL text).
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
     // The card stays as typed, padded; the screen goes on.
     EXPECT_EQ(Caja("txtTarjeta")->text(), QStringLiteral("00000045"));
     EXPECT_EQ(Nombre(), QStringLiteral("TORRES VEGA CARLOS"));
-    // Known to be down: no new attempt, the query alone fails.
+    // Known to be down: no wait, the same one message.
     prueba::Dialogos().Limpiar();
     BuscarTarjeta(QStringLiteral("46"));
-    EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
     EXPECT_EQ(Caja("txtTarjeta")->text(), QStringLiteral("00000046"));
     // The site list keeps its sites; a site chosen asks nothing and changes nothing.
     EXPECT_EQ(Sitios()->count(), 2);

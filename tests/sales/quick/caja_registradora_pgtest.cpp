@@ -1,22 +1,27 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
+#include "core/limite_servidor.h"
+#include "core/puntos.h"
 #include "core/servidores.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -50,8 +55,8 @@ protected:
         e.pnFlagCortaPapel = 1;
         e.kPAR_IMPRESORA = carpeta.Archivo(QStringLiteral("spool"));
         carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter='%1', GAVETA='N'").arg(e.kPAR_IMPRESORA));
-        e.psCnnLogistica = prueba::CadenaServidor(baseLogistica);
-        e.psCnnCliente = prueba::CadenaServidor(baseCliente);
+        e.psCnnLogistica = proxyLogistica ? proxyLogistica->Cadena(baseLogistica) : prueba::CadenaServidor(baseLogistica);
+        e.psCnnCliente = proxyCliente ? proxyCliente->Cadena(baseCliente) : prueba::CadenaServidor(baseCliente);
         w = std::make_unique<frmCajaRegistradora>();
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -113,6 +118,9 @@ protected:
     prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
     QString baseCliente;
     QString baseLogistica;
+    // When set (before SetUp), the desk reaches that server through the proxy.
+    std::unique_ptr<prueba::ProxyTcp> proxyLogistica;
+    std::unique_ptr<prueba::ProxyTcp> proxyCliente;
     std::unique_ptr<frmCajaRegistradora> w;
 };
 
@@ -284,6 +292,127 @@ TEST_F(TarjetaCajaRapida, LosPuntosSeLeenAlBuscarLaTarjeta)
     EXPECT_TRUE(Tickets()[0].contains(QStringLiteral(" UD. ACUMULO: 5 PUNTOS\r\n TIENE ACUMULADO: 50 PUNTOS\r\n")))
         << Tickets()[0].toStdString();
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+}
+
+// Both servers reached through proxies, which hold (a host that hangs) or drop
+// while the desk sells.
+class CortesCajaRapida : public TarjetaCajaRapida {
+protected:
+    CortesCajaRapida()
+    {
+        proxyLogistica = std::make_unique<prueba::ProxyTcp>(prueba::PuertoServidor());
+        proxyCliente = std::make_unique<prueba::ProxyTcp>(prueba::PuertoServidor());
+    }
+    // One card sale of card 2 (45 points) for 2 x 25.00 (5 points), recorded as
+    // CASH; the time the recording took.
+    qint64 VentaConTarjeta()
+    {
+        Tecla(Qt::Key_F1);
+        Tecla(Qt::Key_F1);
+        BuscarTarjeta(QStringLiteral("2"));
+        QElapsedTimer reloj;
+        reloj.start();
+        GrabarComoCash();
+        return reloj.elapsed();
+    }
+    int Ventas() { return carpeta.Valor(QStringLiteral("SELECT count(DISTINCT cOperCode) FROM Operacion")).toInt(); }
+    // No message shows SQL text.
+    void SinTextoSql()
+    {
+        for (const QString& m : prueba::Dialogos().Mensajes())
+            EXPECT_FALSE(m.contains(QStringLiteral("SELECT"), Qt::CaseInsensitive)) << m.toStdString();
+    }
+};
+
+const QString kPuntosDelTitular = QStringLiteral(" UD. ACUMULO: 5 PUNTOS\r\n TIENE ACUMULADO: 50 PUNTOS\r\n");
+
+// The back office hangs after the desk connected: every later sale returns within
+// the statement bound (the first one waits for it once) and is stored, with the
+// back office's message and no SQL text.
+TEST_F(CortesCajaRapida, UnaOficinaColgadaNoDetieneLasVentas)
+{
+    const int antes = Ventas();
+    Tecla(Qt::Key_F1);
+    GrabarComoCash();
+    ASSERT_EQ(Ventas(), antes + 1);
+    ASSERT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+
+    proxyLogistica->Retener();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        prueba::Dialogos().Limpiar();
+        Tecla(Qt::Key_F1);
+        QElapsedTimer reloj;
+        reloj.start();
+        GrabarComoCash();
+        const qint64 ms = reloj.elapsed();
+        EXPECT_LT(ms, i == 0 ? kEsperaSentenciaMs + 1500 : 1000);
+        EXPECT_EQ(Ventas(), antes + 2 + i) << "the sale is stored";
+        ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+        EXPECT_EQ(prueba::Dialogos().Mensajes()[0], MensajeSinConexion(Servidor::Logistica));
+        EXPECT_TRUE(prueba::Dialogos().Mensajes()[0].endsWith(MotivoSentenciaCortada()));
+    }
+    EXPECT_EQ(Tickets().size(), 5);
+    EXPECT_EQ(AlcanceSinEsperar(Servidor::Logistica), Alcance::Caido);
+}
+
+// The customer database hangs: the card check is cut at the bound once, with the
+// program's offline message; later card sales say it at once. No balance is made up.
+TEST_F(CortesCajaRapida, UnaBaseDeClientesColgadaCuestaUnaEsperaYUnMensajePorVenta)
+{
+    proxyCliente->Retener();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        prueba::Dialogos().Limpiar();
+        Tecla(Qt::Key_F1);
+        QElapsedTimer reloj;
+        reloj.start();
+        BuscarTarjeta(QStringLiteral("2"));
+        GrabarComoCash();
+        EXPECT_LT(reloj.elapsed(), i == 0 ? kEsperaSentenciaMs + 1500 : 1000);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
+        ASSERT_EQ(Tickets().size(), i + 1);
+        EXPECT_TRUE(Tickets()[i].contains(QStringLiteral(" COD.TARJ.: 00000002")));
+        EXPECT_FALSE(Tickets()[i].contains(QStringLiteral("PUNTOS"))) << Tickets()[i].toStdString();
+    }
+}
+
+// Both servers drop and come back: while they are gone a card sale shows the
+// program's messages only and prints no balance; once they are back, card sales
+// print the holder's points again within seconds, without a restart.
+TEST_F(CortesCajaRapida, TrasCaerYVolverLosServidoresLasTarjetasVuelvenASumarPuntos)
+{
+    const int antes = Ventas();
+    VentaConTarjeta();
+    ASSERT_EQ(Tickets().size(), 1);
+    ASSERT_TRUE(Tickets()[0].contains(kPuntosDelTitular)) << Tickets()[0].toStdString();
+
+    proxyLogistica->Cortar();
+    proxyCliente->Cortar();
+    prueba::Dialogos().Limpiar();
+    EXPECT_LT(VentaConTarjeta(), 1500);
+    ASSERT_EQ(Tickets().size(), 2);
+    EXPECT_FALSE(Tickets()[1].contains(QStringLiteral("PUNTOS"))) << Tickets()[1].toStdString();
+    EXPECT_EQ(prueba::Dialogos().Mensajes().count(kMensajeSinBDCliente), 1)
+        << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    SinTextoSql();
+
+    proxyLogistica->Reenviar();
+    proxyCliente->Reenviar();
+    QElapsedTimer reloj;
+    reloj.start();
+    bool conPuntos = false;
+    while (!conPuntos && reloj.elapsed() < 10000) {
+        prueba::Dialogos().Limpiar();
+        VentaConTarjeta();
+        conPuntos = Tickets().last().contains(kPuntosDelTitular);
+        SinTextoSql();
+        if (!conPuntos)
+            QThread::msleep(200);
+    }
+    EXPECT_TRUE(conPuntos) << Tickets().last().toStdString();
+    EXPECT_LT(reloj.elapsed(), 5000) << "back within seconds";
+    EXPECT_EQ(Ventas() - antes, Tickets().size()) << "every sale stored and printed";
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The bound on every wait for a server's answer.
+//
+// A server whose host hangs while the connection is open (its kernel still
+// acknowledges, so TCP keepalives never fire) would keep a statement waiting for
+// its answer for ever. Every statement on a server connection — on the window's
+// thread and on the watchers' threads alike — runs under a LimiteSentencia: a
+// watchdog thread shuts the connection's socket down when the answer has not
+// come within the bound. The wait then ends at once with a failure, the
+// connection is dead (its owner releases it and counts the server as down) and
+// the server rolls back whatever the cut statement's transaction had written
+// when it hears of the closed connection. A statement cut while it committed
+// is reported as failed although the server may have committed it: work that
+// must reach a server exactly once is written so that doing it twice changes
+// nothing (trabajos_pendientes.h).
+#include <QSqlDatabase>
+#include <QString>
+#include <cstdint>
+
+namespace teskpos {
+
+// How long a statement may wait for a server's answer, in milliseconds.
+inline constexpr int kEsperaSentenciaMs = 3000;
+
+// What a cut statement reports.
+QString MotivoSentenciaCortada(int ms = kEsperaSentenciaMs);
+
+// While it lives, the statements run on `bd` are watched: when `ms` have passed
+// since it was made, the connection's socket is shut down. A connection that is
+// not a server's (the local database) or not open is not watched.
+class LimiteSentencia {
+public:
+    explicit LimiteSentencia(const QSqlDatabase& bd, int ms = kEsperaSentenciaMs);
+    ~LimiteSentencia();
+    LimiteSentencia(const LimiteSentencia&) = delete;
+    LimiteSentencia& operator=(const LimiteSentencia&) = delete;
+
+    // True once the watchdog cut the connection: whatever the statement answered,
+    // the connection is dead.
+    bool Cortada() const;
+
+private:
+    std::uint64_t id_ = 0;
+};
+
+// The same for the opening of a server connection on `puerto`: its socket does not
+// exist before, so when `ms` have passed since it was made, every socket the
+// process opened since then towards that port is shut down (the opening waits
+// for the server's answers to the driver's first statements too).
+class LimiteApertura {
+public:
+    LimiteApertura(int puerto, int ms);
+    ~LimiteApertura();
+    LimiteApertura(const LimiteApertura&) = delete;
+    LimiteApertura& operator=(const LimiteApertura&) = delete;
+
+    bool Cortada() const;
+
+private:
+    std::uint64_t id_ = 0;
+};
+
+// The socket of a server connection (-1 for any other connection, or a closed one).
+int SocketServidor(const QSqlDatabase& bd);
+
+// A server connection that has gone away while idle: its socket holds the end of
+// the stream or an error (the server closed it, or the network dropped it), read
+// without waiting. False for a connection that is not a server's.
+bool ConexionServidorCerrada(const QSqlDatabase& bd);
+
+// Statements the watchdog has cut since the program started (tests).
+int SentenciasCortadas();
+
+} // namespace teskpos
