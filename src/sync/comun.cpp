@@ -6,6 +6,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
+#include "core/limite_servidor.h"
 #include "core/sqltexto.h"
 #include <QSqlDriver>
 #include <memory>
@@ -619,6 +620,9 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     std::vector<EnvioLinea> resultado(lineas.size());
     if (lineas.empty())
         return resultado;
+    // A block of many thousand lines: its look-up and its COPY may take longer
+    // than a single statement's bound.
+    EsperaLarga espera;
 
     // Lines the back office holds already: compared, brought up to date when only
     // their void or closing changed since.

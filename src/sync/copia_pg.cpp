@@ -10,6 +10,8 @@
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/limite_servidor.h"
 
 namespace teskpos {
 
@@ -157,41 +159,50 @@ bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& colum
             *error = QStringLiteral("La conexión con el servidor no está abierta.");
         return false;
     }
-    // Whatever an earlier statement left unread goes first (the connection takes
-    // one command at a time).
-    while (PGresult* pendiente = PQgetResult(pg))
-        PQclear(pendiente);
-
-    const QByteArray sql = (QStringLiteral("COPY ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
-                            + QStringLiteral(") FROM STDIN"))
-                               .toUtf8();
-    PGresult* r = PQexec(pg, sql.constData());
-    if (PQresultStatus(r) != PGRES_COPY_IN) {
-        if (error)
-            *error = ErrorPg(pg, r);
-        PQclear(r);
-        return false;
-    }
-    PQclear(r);
-    const bool enviado = Enviar(pg, lote.Texto().constData(), lote.Texto().size());
     QString motivo;
-    if (!enviado)
-        motivo = ErrorPg(pg);
-    if (PQputCopyEnd(pg, enviado ? nullptr : "envío interrumpido") != 1 && motivo.isEmpty())
-        motivo = ErrorPg(pg);
-    bool ok = enviado;
-    while (PGresult* fin = PQgetResult(pg)) {
-        if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
-            ok = false;
-            if (motivo.isEmpty())
-                motivo = ErrorPg(pg, fin);
+    bool ok = false;
+    bool perdida = false;
+    {
+        // The whole COPY waits for the server within the bound, as any statement.
+        LimiteSentencia limite(cnn.Bd());
+        // Whatever an earlier statement left unread goes first (the connection
+        // takes one command at a time).
+        while (PGresult* pendiente = PQgetResult(pg))
+            PQclear(pendiente);
+
+        const QByteArray sql = (QStringLiteral("COPY ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
+                                + QStringLiteral(") FROM STDIN"))
+                                   .toUtf8();
+        PGresult* r = PQexec(pg, sql.constData());
+        if (PQresultStatus(r) == PGRES_COPY_IN) {
+            PQclear(r);
+            const bool enviado = Enviar(pg, lote.Texto().constData(), lote.Texto().size());
+            if (!enviado)
+                motivo = ErrorPg(pg);
+            if (PQputCopyEnd(pg, enviado ? nullptr : "envío interrumpido") != 1 && motivo.isEmpty())
+                motivo = ErrorPg(pg);
+            ok = enviado;
+            while (PGresult* fin = PQgetResult(pg)) {
+                if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
+                    ok = false;
+                    if (motivo.isEmpty())
+                        motivo = ErrorPg(pg, fin);
+                }
+                PQclear(fin);
+            }
+        } else {
+            motivo = ErrorPg(pg, r);
+            PQclear(r);
         }
-        PQclear(fin);
-    }
-    if (PQstatus(pg) != CONNECTION_OK) {
-        ok = false;
-        if (motivo.isEmpty())
+        perdida = limite.Cortada() || PQstatus(pg) != CONNECTION_OK;
+        if (limite.Cortada())
+            motivo = MotivoSentenciaCortada(limite.Ms());
+        else if (perdida && motivo.isEmpty())
             motivo = ErrorPg(pg);
+    }
+    if (perdida) {
+        ok = false;
+        DBAdmin().ConexionServidorPerdida(cnn, motivo);
     }
     if (!ok && error)
         *error = motivo;
@@ -316,8 +327,6 @@ std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, con
     };
     if (!pg)
         return fallo(QStringLiteral("La conexión no está abierta"));
-    while (PGresult* pendiente = PQgetResult(pg))
-        PQclear(pendiente);
     // "?" becomes $1, $2... (the statements here carry no "?" inside texts).
     QString texto;
     int n = 0;
@@ -329,11 +338,26 @@ std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, con
         parametros.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
         punteros.push_back(v.isNull() ? nullptr : parametros.back().constData());
     }
-    PGresult* r = PQexecParams(pg, texto.toUtf8().constData(), static_cast<int>(punteros.size()), nullptr, punteros.data(),
-                               nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const QString motivo = ErrorPg(pg, r);
+    PGresult* r = nullptr;
+    QString motivo;
+    bool perdida = false;
+    {
+        // The answer, every row of it, is waited for within the bound.
+        LimiteSentencia limite(cnn.Bd());
+        while (PGresult* pendiente = PQgetResult(pg))
+            PQclear(pendiente);
+        r = PQexecParams(pg, texto.toUtf8().constData(), static_cast<int>(punteros.size()), nullptr, punteros.data(),
+                         nullptr, nullptr, 0);
+        perdida = limite.Cortada() || PQstatus(pg) != CONNECTION_OK;
+        if (limite.Cortada())
+            motivo = MotivoSentenciaCortada(limite.Ms());
+        else if (perdida || PQresultStatus(r) != PGRES_TUPLES_OK)
+            motivo = r && !ErrorPg(pg, r).isEmpty() ? ErrorPg(pg, r) : ErrorPg(pg);
+    }
+    if (perdida || !motivo.isEmpty()) {
         PQclear(r);
+        if (perdida)
+            DBAdmin().ConexionServidorPerdida(cnn, motivo);
         return fallo(motivo);
     }
     return ResultadoPg(r);

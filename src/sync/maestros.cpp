@@ -7,6 +7,7 @@
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "core/formato.h"
+#include "core/limite_servidor.h"
 #include "sync/comun.h"
 #include "sync/copia_pg.h"
 
@@ -102,6 +103,7 @@ constexpr int kFilasPorLote = 64;
 // rows)
 ResultadoPg Servidor(Contexto& ctx, const QString& sql, const QVariantList& valores = {})
 {
+    EsperaLarga espera;
     std::optional<ResultadoPg> rs = ConsultarPg(ctx.servidor, sql, valores);
     if (!rs)
         throw Fallo(QStringLiteral("No se pudo leer del servidor: ") + sql.simplified().section(QLatin1Char(' '), 0, 5));
@@ -521,6 +523,7 @@ std::shared_ptr<const ListaArticulos> LeerArticulosEnVenta()
     clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
     if (!servidor)
         return nullptr;
+    EsperaLarga espera;
     const std::optional<ResultadoPg> rs = ConsultarPg(*servidor, kSqlArticulos + kArticulosEnVenta);
     if (!rs)
         return nullptr;

@@ -7,6 +7,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/frmAutorizarOperacion.h"
+#include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "core/utilidades.h"
 #include "sync/comun.h"
@@ -208,6 +209,9 @@ bool ReenviarDia(const QDate& dia, const QString& textoFecha)
     {
         CursorEspera espera;
         try {
+            // A whole day's rows are cleaned away, sent, and the day's movements
+            // rebuilt: each of these may take longer than a single statement's bound.
+            EsperaLarga largo;
             TransaccionServidor tx(*cnn);
             // Without the clean-up the day would be sent on top of itself.
             if (!DBAdmin().EjecutarSentencia(*cnn, kSqlLimpiarDia, {e.psCaja, TextoDia(dia)}, true))

@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/trabajos_pendientes.h"
 #include "core/frmPassword.h"
+#include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "maintenance/servicios_mantenimiento.h"
 #include "mainwin/cierre_caja.h"
@@ -57,6 +58,9 @@ void PedirCabeceraZ1(sincro::Contexto& ctx)
 void Registrar(sincro::Contexto& ctx, bool bAgrupar)
 {
     ctx.Linea(QStringLiteral("Registrando procesamiento de movimientos de ventas"));
+    // Rebuilding the desk's sales movements of the days it sent may take longer
+    // than a single statement's bound.
+    EsperaLarga espera;
     const QString idZ1 = Estado().psIdZ1;
     if (bAgrupar && !idZ1.isEmpty()
         && !DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAgruparZ1, {sincro::Entero(idZ1)}, true)) {
