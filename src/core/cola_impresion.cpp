@@ -45,6 +45,8 @@ public:
     bool Esperar(int ms)
     {
         std::unique_lock lk(m_);
+        if (std::this_thread::get_id() == hilo_.get_id())
+            return pendientes_.empty(); // the worker itself never waits for its own job
         return cvVacia_.wait_for(lk, std::chrono::milliseconds(ms), [this] { return pendientes_.empty() && !ocupada_; });
     }
 
@@ -155,6 +157,11 @@ bool EsperarImpresiones(int msMaximo)
     const bool vacia = LaCola().Esperar(msMaximo);
     EntregarResultadosImpresion();
     return vacia;
+}
+
+bool EsperarColaVacia(int msMaximo)
+{
+    return LaCola().Esperar(msMaximo);
 }
 
 void EntregarResultadosImpresion()

@@ -44,6 +44,12 @@ void AbrirGavetaEnCola(const QString& modelo, short nImpresora = 1);
 // runs the continuations still waiting. False when the wait ran out.
 bool EsperarImpresiones(int msMaximo = 30000);
 
+// Waits (at most `msMaximo`) until the worker has carried out every queued job,
+// without running their continuations: a job printed at once (a report) waits so
+// that it never reaches the printer in the middle of a queued ticket. True when
+// nothing is left.
+bool EsperarColaVacia(int msMaximo = 30000);
+
 // Runs the continuations of the jobs already carried out (the window's thread
 // does it by itself when its event loop runs).
 void EntregarResultadosImpresion();

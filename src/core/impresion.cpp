@@ -1,5 +1,7 @@
 #include "core/impresion.h"
 
+#include "core/cola_impresion.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <memory>
 
 #include "core/clsDBAdmin.h"
+#include "core/cola_impresion.h"
 #include "core/config_en_memoria.h"
 #include "core/configuracion.h"
 #include "core/destino_impresion.h"
@@ -408,6 +411,8 @@ bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombre
 {
     if (RechazarDuranteEspera())
         return false;
+    // The printer takes this job after what the print queue holds.
+    EsperarColaVacia();
     const TrabajoCrudo t = PrepararTrabajo(texto, nImpresora, nombreTrabajo);
     QString error;
     if (!RealizarTrabajo(t, &error))
@@ -465,6 +470,7 @@ bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo,
 {
     if (RechazarDuranteEspera())
         return false;
+    EsperarColaVacia();
     if (nUltimo >= bloques.size())
         return Fallo(QStringLiteral("El reporte no tiene el bloque ") + QString::number(nUltimo));
     if (envio.nEnviados > nUltimo + 1)

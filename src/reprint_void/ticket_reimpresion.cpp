@@ -17,6 +17,7 @@ namespace {
 using namespace formato;
 
 const QString kFin = QStringLiteral("\r\n");
+constexpr int kAnchoTicket = 39;
 const QString kMonto = QStringLiteral("###,###,##0.00");
 const QString kCuenta = QStringLiteral("###,##0.00");
 const QString kRaya = QString(39, QLatin1Char('-'));
@@ -102,10 +103,15 @@ QString TextoReimpresion(const DatosReimpresion& d)
     s += kFin;
 
     s += QStringLiteral("Producto           Cant. Precio SubTot.") + kFin + kRaya + kFin;
+    // Figures wider than their columns take their room from the description, as
+    // on the sale's own ticket.
     for (const LineaVenta& l : d.lineas)
-        s += RellenarDerecha(l.sDescripcion, 18) + QLatin1Char(' ') + CampoMonto(QString::number(l.nCantidad), 4)
-             + QLatin1Char(' ') + CampoMonto(l.nPrecioUnit, kMonto, 6) + QLatin1Char(' ')
-             + CampoMonto(MontoLineaReimpresion(l), kMonto, 7) + kFin;
+        s += TextoYCifras(l.sDescripcion, 18,
+                          QLatin1Char(' ') + CampoMonto(QString::number(l.nCantidad), 4) + QLatin1Char(' ')
+                              + CampoMonto(l.nPrecioUnit, kMonto, 6) + QLatin1Char(' ')
+                              + CampoMonto(MontoLineaReimpresion(l), kMonto, 7),
+                          kAnchoTicket, 8, kFin)
+             + kFin;
     s += kRaya + kFin;
 
     if (bTotales) {
@@ -137,7 +143,9 @@ QString TextoReimpresion(const DatosReimpresion& d)
          + QStringLiteral("  T:") + d.cTurnoCodi + QStringLiteral(" v") + d.sVersion + kFin;
     s += kFin;
     s += Espacios(3) + d.sPie + kFin;
-    return s;
+    // Whatever is too wide for the printer's 39 columns (a long name, the foot's
+    // first line with its indent) is made to fit it.
+    return AjustarLineas(s, kAnchoTicket, kFin);
 }
 
 std::optional<qint64> SaldoPuntosTarjeta(const QString& tarjeta, const QString& idLocal)

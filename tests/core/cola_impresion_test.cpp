@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "core/cola_impresion.h"
@@ -81,6 +82,22 @@ TEST_F(ColaImpresion, QuienEncolaNoEsperaALaImpresora)
     ASSERT_TRUE(EsperarImpresiones());
     EXPECT_TRUE(terminado);
     EXPECT_EQ(QString::fromLatin1(LeerArchivo(registro)), QStringLiteral("9.prn\n"));
+}
+
+// A job printed at once (a report) reaches the printer after what the queue
+// holds, never in the middle of a ticket still being made ready by the worker.
+TEST_F(ColaImpresion, UnTrabajoDirectoSaleDespuesDeLoEncolado)
+{
+    const QString registro = ColaQueAnota();
+    ImprimirEnCola(
+        [] {
+            QThread::msleep(400);
+            return QStringLiteral("ticket");
+        },
+        1, QStringLiteral("11"), nullptr);
+    ASSERT_TRUE(ImprimirTexto(QStringLiteral("reporte"), 1, QStringLiteral("12")));
+    ASSERT_TRUE(EsperarImpresiones());
+    EXPECT_EQ(QString::fromLatin1(LeerArchivo(registro)), QStringLiteral("11.prn\n12.prn\n"));
 }
 
 TEST_F(ColaImpresion, UnFalloSeDiceEnElHiloDeLaVentana)

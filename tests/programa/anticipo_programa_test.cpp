@@ -121,7 +121,11 @@ TEST(TicketAnticipoDelPrograma, CadaClaseDeDocumento)
                  {"nombre_largo", NombreLargo()}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.clase);
-        prueba::EsperarComoGolden(TextoTicketAnticipo(c.datos), QStringLiteral("advance_sales/invoicing/")
+        const QString texto = TextoTicketAnticipo(c.datos);
+        // No line wider than the printer's 39 columns, the foot's included.
+        for (const QString& linea : texto.split(QStringLiteral("\r\n")))
+            EXPECT_LE(linea.size(), 39) << linea.toStdString();
+        prueba::EsperarComoGolden(texto, QStringLiteral("advance_sales/invoicing/")
                                                                     + QString::fromLatin1(c.clase) + QLatin1Char('_')
                                                                     + kPrograma + QStringLiteral(".txt"));
     }

@@ -111,7 +111,7 @@ TEST_F(CajaRapidaReimpresion, ReimprimeElTicketDeLaVenta)
     };
     EXPECT_EQ(linea(b, QStringLiteral(" ITEM ")), linea(a, QStringLiteral(" ITEM ")));
     EXPECT_EQ(linea(b, QStringLiteral(" ITEM ")), QStringLiteral(" ITEM                             3.00"));
-    EXPECT_TRUE(mostrado.chopped(2).endsWith(QStringLiteral("   ") + PieTicket()));
+    EXPECT_TRUE(mostrado.chopped(2).endsWith(formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))));
     // The sale's ticket ends with the foot as it fits the printer.
     EXPECT_TRUE(original.endsWith(formato::AjustarLineas(QStringLiteral("   ") + PieTicket(), 39, QStringLiteral("\r\n"))));
     EXPECT_EQ(b[finB + 1], QStringLiteral(" VALOR VTA.                      65.00"));

@@ -205,7 +205,11 @@ TEST(TicketReimpresion, CamposAnchosNoSeCortan)
     d.lineas = {Linea(QStringLiteral("UNA DESCRIPCION MUY LARGA"), 10000, 1234.5)};
     const QStringList l = Lineas(TextoReimpresion(d));
     EXPECT_TRUE(l.contains(QStringLiteral(" TICKET NRO: 005-1234567 NS:FFCF123456")));
-    EXPECT_TRUE(l.contains(QStringLiteral("UNA DESCRIPCION MU 10000 1,234.50 12,345,000.00")));
+    // Every figure whole, taking its room from the description, and no line wider
+    // than the printer's 39 columns.
+    EXPECT_TRUE(l.contains(QStringLiteral("UNA DESCRI 10000 1,234.50 12,345,000.00")));
+    for (const QString& linea : l)
+        EXPECT_LE(linea.size(), 39) << linea.toStdString();
 }
 
 } // namespace

@@ -19,6 +19,12 @@ void EsperarComoGolden(const QString& texto, const QString& ruta)
     EXPECT_EQ(texto.count(QLatin1Char('\n')), texto.count(QStringLiteral("\r\n"))) << "a line end without CR";
     QString lf = texto;
     lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // TESKPOS_ESCRIBIR_GOLDEN=1 writes the text as the new golden (review the diff).
+    if (qEnvironmentVariableIsSet("TESKPOS_ESCRIBIR_GOLDEN")) {
+        QFile f(QStringLiteral(TESKPOS_SOURCE_DIR "/tests/golden/") + ruta);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((lf + QLatin1Char('\n')).toUtf8());
+    }
     QString golden = LeerGolden(ruta);
     if (golden.endsWith(QLatin1Char('\n')))
         golden.chop(1);

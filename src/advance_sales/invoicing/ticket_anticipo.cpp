@@ -128,7 +128,10 @@ QString TextoTicketAnticipo(const DatosTicketAnticipo& d)
              + d.sTurno + QStringLiteral(" v") + d.sVersion;
     l << QStringLiteral("         Correlativo: ") + d.sCorrelativo;
     l << QString() << QStringLiteral("   ") + d.sPie;
-    return l.join(QStringLiteral("\r\n"));
+    // Whatever is too wide for the printer (a long name, the foot's first line
+    // with its indent) is made to fit it.
+    const QString fin = QStringLiteral("\r\n");
+    return AjustarLineas(l.join(fin), kAnchoTicketFull, fin);
 }
 
 } // namespace teskpos
