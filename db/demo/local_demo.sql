@@ -39,11 +39,12 @@ UPDATE Configuracion SET
     cOperId = 0,
     cOperIdP = 0;
 
--- Users: the supervisor admin (profile 1) and the cashier cajero (profile 2).
+-- Users: the supervisor admin (profile 1) and the cashier cajero (profile 3, the
+-- least one: no users window, no authorisations).
 INSERT OR REPLACE INTO Usuario (sUserDesc, sUserPass, cPerfCode, sUserApel, sUserName, cUserActi, cUserFlag)
 VALUES ('admin', 'admin', 1, 'ADMINISTRADOR', 'SISTEMA', 1, 0);
 INSERT OR REPLACE INTO Usuario (sUserDesc, sUserPass, cPerfCode, sUserApel, sUserName, cUserActi, cUserFlag)
-VALUES ('cajero', 'cajero', 2, 'PEREZ GARCIA', 'JUAN', 1, 1);
+VALUES ('cajero', 'cajero', 3, 'PEREZ GARCIA', 'JUAN', 1, 1);
 
 -- Units of measure.
 INSERT OR REPLACE INTO UnidadMedida (cUndMedid, vDscUndMd, vDscCrta) VALUES ('UND', 'UNIDAD', 'UND');

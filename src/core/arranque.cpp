@@ -18,12 +18,12 @@
 #include "core/impresion.h"
 #include "core/programa.h"
 #include "core/puntos.h"
+#include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
-#include "sync/sincronizacion.h"
 
 namespace teskpos {
 
@@ -223,6 +223,12 @@ void LeerConfiguracionImpresoras()
             return;
         e.pnFlagCortaPapelALT = *modo2;
         e.psTurno = NuloACadena(rs[QStringLiteral("cCodiTurno")]);
+        // A raw destination (a path or a share) has no printer object to print
+        // through: a row kept with mode 0 for one prints its jobs raw all the same.
+        if (EsDestinoCrudo(e.kPAR_IMPRESORA))
+            e.pnFlagCortaPapel = 1;
+        if (EsDestinoCrudo(e.kPAR_IMPRESORA_ALTERNA))
+            e.pnFlagCortaPapelALT = 1;
     }
     if (e.kPAR_IMPRESORA.isEmpty())
         e.kPAR_IMPRESORA = QPrinterInfo::defaultPrinterName();
@@ -294,7 +300,8 @@ bool Main()
         return false;
     // 12. Document numbers issued elsewhere (skipped while the back office cannot
     // be reached: the desk starts offline).
-    RecuperarNumeracionAlIniciar();
+    if (ServiciosDeArranque().RecuperarNumeracion)
+        ServiciosDeArranque().RecuperarNumeracion();
     // 13-14. Printers, turn and the printers' serials.
     LeerConfiguracionImpresoras();
     e.psSerieImpresora1 = ObtenerSerieImpresora(1);
@@ -305,7 +312,8 @@ bool Main()
     // Work that earlier recordings still owe the servers.
     CompletarTrabajosPendientes();
     // 15. Synchronisation with master download.
-    SincronizarAlIniciar();
+    if (ServiciosDeArranque().Sincronizar)
+        ServiciosDeArranque().Sincronizar();
     // 16-17. The splash for a second, then the login window.
     {
         frmSplash splash;

@@ -540,11 +540,25 @@ std::optional<double> CDoble(const QString& texto)
 
 std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla)
 {
-    QString t;
-    t.reserve(texto.size());
-    for (const QChar c : texto)
-        if (c != u' ' && c != u'\t')
-            t += c;
+    const auto blanco = [](QChar c) { return c == u' ' || c == u'\t'; };
+    QString sinBlancos;
+    QStringView t(texto);
+    if (regla.bBlancosLibres) {
+        sinBlancos.reserve(texto.size());
+        for (const QChar c : texto)
+            if (!blanco(c))
+                sinBlancos += c;
+        t = sinBlancos;
+    } else {
+        // Blanks around the number are ignored; inside it they are group separators.
+        qsizetype inicio = 0;
+        qsizetype final = texto.size();
+        while (inicio < final && blanco(texto[inicio]))
+            ++inicio;
+        while (final > inicio && blanco(texto[final - 1]))
+            --final;
+        t = t.mid(inicio, final - inicio);
+    }
     qsizetype i = 0;
     bool negativo = false;
     if (i < t.size() && t[i] == u'-') {
@@ -552,6 +566,8 @@ std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla)
             return std::nullopt;
         negativo = true;
         ++i;
+        while (i < t.size() && blanco(t[i]))
+            ++i;
     }
     std::string numero;
     int significativos = 0;
@@ -578,8 +594,11 @@ std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla)
         } else if (c == u'.' && !punto && regla.bDecimales && grupoCompleto()) {
             punto = true;
             numero += '.';
-        } else if (c == u',' && regla.bMiles && !punto && digitosGrupo >= 1
+        } else if ((c == u',' || blanco(c)) && regla.bMiles && !punto && digitosGrupo >= 1
                    && (agrupado ? digitosGrupo == 3 : digitosGrupo <= 3)) {
+            // A group separator: a comma, or blanks between groups of three ("1 000").
+            while (blanco(c) && i + 1 < t.size() && blanco(t[i + 1]))
+                ++i;
             agrupado = true;
             digitosGrupo = 0;
         } else {

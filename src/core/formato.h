@@ -116,14 +116,19 @@ struct ReglaNumero {
     bool bMiles = true;           // ',' between groups of three digits of the whole part
     int nDecimalesMaximo = 15;    // digits after the point
     double nMaximo = 999999999.99; // the largest value (in absolute terms)
+    // Blanks anywhere are ignored ("1 5" reads 15, as the runtime's Val reads it);
+    // false: only around the number and as group separators where the rule
+    // allows a comma ("1 500" reads 1500, "1 5" is no number).
+    bool bBlancosLibres = true;
 };
 
-// The one reader of numbers typed or pasted by the user. Blanks are ignored;
-// digits with at most one '.', group commas when the rule allows them (each
-// followed by exactly three digits, the first group of one to three: "1,234.50"
-// but never "3,76", which a decimal comma would make), a '-' in front when it
-// allows it; no exponent, no letters, at most 15 significant digits and nothing
-// above nMaximo. std::nullopt for anything else (an empty box
+// The one reader of numbers typed or pasted by the user. Blanks are ignored (or,
+// without bBlancosLibres, taken only around the number, after its '-' and as
+// group separators); digits with at most one '.', group commas when the rule
+// allows them (each followed by exactly three digits, the first group of one to
+// three: "1,234.50" but never "3,76", which a decimal comma would make), a '-' in
+// front when it allows it; no exponent, no letters, at most 15 significant digits
+// and nothing above nMaximo. std::nullopt for anything else (an empty box
 // included): never an exception, whatever the length of the text.
 std::optional<double> LeerNumero(const QString& texto, const ReglaNumero& regla = {});
 

@@ -589,10 +589,15 @@ bool AbrirGaveta(const QString& modelo, short nImpresora)
 
 // ---------------------------------------------------------------- pieces
 
+bool EsDestinoCrudo(const QString& nombrePropio)
+{
+    return nombrePropio.startsWith(QLatin1Char('\\')) || nombrePropio.startsWith(QLatin1Char('/'));
+}
+
 QString PuertoDeImpresora(short nImpresora, const QString& nombrePropio, const QString& puertoActual,
                           const QString& puertoPrinter)
 {
-    if (nombrePropio.startsWith(QLatin1Char('\\')) || nombrePropio.startsWith(QLatin1Char('/')))
+    if (EsDestinoCrudo(nombrePropio))
         return nombrePropio;
     if (puertoActual.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive))
         return puertoActual;

@@ -204,6 +204,10 @@ bool AbrirGaveta(const QString& modelo, short nImpresora = 1);
 
 // ---------------------------------------------------------------- pieces
 
+// True when a printer's own name is a raw destination itself (it begins with '\'
+// or '/': a share or a path): its jobs can only be raw jobs, sent there.
+bool EsDestinoCrudo(const QString& nombrePropio);
+
 // The port name a raw job of printer `nImpresora` goes to, by the rules above.
 QString PuertoDeImpresora(short nImpresora, const QString& nombrePropio, const QString& puertoActual,
                           const QString& puertoPrinter);

@@ -31,6 +31,7 @@
 #include "core/formato.h"
 #include "core/puntos.h"
 #include "core/utilidades.h"
+#include "mainwin/ventanas.h"
 #include "customers/estadistica.h"
 #include "customers/foto.h"
 #include "customers/tarjetas.h"
@@ -1086,6 +1087,7 @@ bool MostrarCliente(QWidget* padre, short iEditar, const QString& sCodigo, int n
 
 void RegistrarClientes()
 {
+    Ventanas().ClienteNuevo = [](QWidget* padre) { MostrarClienteNuevo(padre); };
     EstablecerNuevoCliente([](QWidget* padre) -> std::optional<QString> {
         const std::optional<ClienteRegistrado> cliente = MostrarClienteNuevo(padre);
         if (!cliente)

@@ -200,7 +200,8 @@ std::optional<ClienteRegistrado> MostrarClienteNuevo(QWidget* padre);
 bool MostrarCliente(QWidget* padre, short iEditar, const QString& sCodigo, int nIdLocal);
 
 // Makes the customer lookup offer "Nuevo Cliente" (the quick screen's customer
-// search opens this window from there).
+// search opens this window from there) and registers the window for the
+// advance-sale window's "Nuevo Cliente" (mainwin/ventanas.h).
 void RegistrarClientes();
 
 } // namespace teskpos

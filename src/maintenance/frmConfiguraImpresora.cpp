@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/dialogos.h"
 #include "core/impresion.h"
 #include "maintenance/impresoras.h"
 
@@ -35,12 +36,19 @@ frmConfiguraImpresora::frmConfiguraImpresora(QWidget* parent)
         lista->setFont(arial);
         auto* caja = new QCheckBox(QStringLiteral("Impresora Corta Papel"), marco);
         caja->setObjectName(cajas[static_cast<size_t>(i)]);
+        auto* otraRuta = new QPushButton(QStringLiteral("Otra &ruta..."), marco);
+        otraRuta->setObjectName(QStringLiteral("cmdRuta_%1").arg(i));
+        otraRuta->setAutoDefault(false);
         cboImpresora_[static_cast<size_t>(i)] = lista;
         chkFlag_[static_cast<size_t>(i)] = caja;
         vertical->addWidget(etiqueta);
-        vertical->addWidget(lista);
+        auto* fila = new QHBoxLayout;
+        fila->addWidget(lista, 1);
+        fila->addWidget(otraRuta);
+        vertical->addLayout(fila);
         vertical->addWidget(caja);
         connect(lista, &QComboBox::activated, this, [this, i] { cboImpresora_Click(i); });
+        connect(otraRuta, &QPushButton::clicked, this, [this, i] { cmdRuta_Click(i); });
     }
     auto* cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
@@ -83,8 +91,8 @@ void frmConfiguraImpresora::LlenarImpresoras()
     QStringList nombres;
     for (const ImpresoraSistema& imp : ImpresorasInstaladas())
         nombres << imp.nombre;
-    // A kept name that is no installed printer is a raw destination (a device, a
-    // file, a share): it stays on offer, so that "&Aceptar" does not wipe it.
+    // A kept name that is no installed printer (a raw destination: a device, a
+    // file, a share) stays on offer, so that "&Aceptar" does not wipe it.
     const ConfigImpresoras actual = ImpresorasActuales();
     for (const QString& guardada : {actual.sImpresora, actual.sImpresoraAlterna})
         if (!guardada.isEmpty() && !nombres.contains(guardada))
@@ -102,12 +110,38 @@ void frmConfiguraImpresora::cboImpresora_Click(int Index)
     if (Index < 0 || Index > 1)
         return;
     QCheckBox* caja = chkFlag_[static_cast<size_t>(Index)];
-    if (cboImpresora_[static_cast<size_t>(Index)]->currentIndex() < 0) {
+    const QComboBox* lista = cboImpresora_[static_cast<size_t>(Index)];
+    if (lista->currentIndex() < 0) {
         caja->setChecked(false);
+        caja->setEnabled(false);
+    } else if (EsDestinoCrudo(lista->currentText())) {
+        // A raw destination prints only raw jobs.
+        caja->setChecked(true);
         caja->setEnabled(false);
     } else {
         caja->setEnabled(true);
     }
+}
+
+void frmConfiguraImpresora::cmdRuta_Click(int Index)
+{
+    if (Index < 0 || Index > 1)
+        return;
+    const std::optional<QString> respuesta =
+        Dialogos().Entrada(kPreguntaDestinoDirecto, QStringLiteral("Configurar Impresora"));
+    const QString ruta = respuesta.value_or(QString()).trimmed();
+    if (ruta.isEmpty())
+        return;
+    if (!DestinoDirectoValido(ruta)) {
+        MsgInfo(kMsgDestinoNoValido);
+        return;
+    }
+    for (QComboBox* lista : cboImpresora_)
+        if (lista->findText(ruta, Qt::MatchExactly) < 0)
+            lista->addItem(ruta);
+    QComboBox* lista = cboImpresora_[static_cast<size_t>(Index)];
+    lista->setCurrentIndex(lista->findText(ruta, Qt::MatchExactly));
+    cboImpresora_Click(Index);
 }
 
 void frmConfiguraImpresora::cmdAceptar_Click()

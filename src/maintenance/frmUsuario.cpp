@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardItemModel>
 
 #include "core/utilidades.h"
 
@@ -83,6 +84,13 @@ void frmUsuario::ConfigurarPerfiles()
     for (const auto& [codigo, descripcion] : *perfiles)
         dcbPerfil_->addItem(descripcion, codigo);
     dcbPerfil_->setCurrentIndex(-1);
+    perfilInicial_ = PerfilInicial(*perfiles);
+    // Only a supervisor gives the supervisor's profile.
+    if (!EsSupervisorActual())
+        if (auto* modelo = qobject_cast<QStandardItemModel*>(dcbPerfil_->model()))
+            for (int i = 0; i < dcbPerfil_->count(); ++i)
+                if (LeerEntero(dcbPerfil_->itemData(i).toString()) == 1)
+                    modelo->item(i)->setEnabled(false);
 }
 
 DatosUsuarioMant frmUsuario::Datos() const
@@ -101,8 +109,7 @@ DatosUsuarioMant frmUsuario::Datos() const
 void frmUsuario::ValoresIniciales()
 {
     estado_.optActivo[1]->setChecked(true);
-    if (dcbPerfil_->count() > 0)
-        dcbPerfil_->setCurrentIndex(0);
+    dcbPerfil_->setCurrentIndex(dcbPerfil_->findData(perfilInicial_));
 }
 
 void frmUsuario::CargarRegistro(const QString& clave)

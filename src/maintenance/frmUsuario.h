@@ -34,6 +34,7 @@ private:
     QLineEdit* txtPassword_ = nullptr;
     QLineEdit* txtReingresarPassword_ = nullptr;
     QComboBox* dcbPerfil_ = nullptr;
+    QString perfilInicial_; // the profile a new user starts with
     QLineEdit* txtApellidos_ = nullptr;
     QLineEdit* txtNombres_ = nullptr;
     OpcionesEstado estado_;

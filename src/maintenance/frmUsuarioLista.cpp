@@ -51,10 +51,14 @@ bool frmUsuarioLista::GrabarEstado(const QString& clave, bool activo)
 
 bool frmUsuarioLista::PuedeAbrir(short iEditar)
 {
-    if (iEditar != kModoBorrar)
+    if (iEditar != kModoEditar && iEditar != kModoBorrar)
         return true;
     const QTreeWidgetItem* fila = FilaSeleccionada();
-    return !fila || PuedeBorrarUsuario(fila->text(0));
+    if (!fila)
+        return true;
+    if (iEditar == kModoBorrar && !PuedeBorrarUsuario(fila->text(0)))
+        return false;
+    return PuedeModificarUsuario(fila->text(0));
 }
 
 bool frmUsuarioLista::PuedeCambiarEstado(const QString& clave, bool activo)

@@ -1,8 +1,10 @@
 #include "maintenance/impresoras.h"
 
 #include "core/clsDBAdmin.h"
+#include "core/destino_impresion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/impresion.h"
 
 namespace teskpos {
 
@@ -30,10 +32,20 @@ ConfigImpresoras ImpresorasActuales()
     return {e.kPAR_IMPRESORA, e.kPAR_IMPRESORA_ALTERNA, e.pnFlagCortaPapel, e.pnFlagCortaPapelALT};
 }
 
+bool DestinoDirectoValido(const QString& nombre)
+{
+    return EsDestinoCrudo(nombre) && ResolverPuerto(nombre).tipo != DestinoImpresion::Tipo::Invalido;
+}
+
 bool GrabarImpresoras(const ConfigImpresoras& c)
 {
     if (!ModoValido(c.nFlagCortaPapel) || !ModoValido(c.nFlagCortaPapelALT)) {
         MsgInfo(kMsgModoImpresionNoValido);
+        return false;
+    }
+    if ((EsDestinoCrudo(c.sImpresora) && c.nFlagCortaPapel != 1)
+        || (EsDestinoCrudo(c.sImpresoraAlterna) && c.nFlagCortaPapelALT != 1)) {
+        MsgInfo(kMsgDestinoSoloDirecto);
         return false;
     }
     if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGrabar,

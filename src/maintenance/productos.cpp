@@ -44,11 +44,13 @@ QString SiNo(bool si)
 }
 
 // The price as the number reader reads it: an amount that is not negative, with
-// or without its group separators.
+// or without its group separators; a blank inside it only between groups of
+// three ("1 5" is no price of 15.00).
 std::optional<double> LeerPrecio(const QString& texto)
 {
     formato::ReglaNumero regla;
     regla.bMiles = true;
+    regla.bBlancosLibres = false;
     const std::optional<double> precio = formato::LeerNumero(texto, regla);
     if (!precio)
         return std::nullopt;

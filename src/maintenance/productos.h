@@ -77,6 +77,7 @@ std::optional<DatosProducto> LeerProducto(const QString& codigo);
 //   4. empty short description                       kMsgDescripcionCorta
 //   5. empty price                                   kMsgPrecioUnitario
 //   6. (new and edit) a price that is no amount      kMsgPrecioNoValido
+//      (a blank inside it only between groups of three: "1 5" is none)
 bool ValidarProducto(short iEditar, const DatosProducto& datos, CampoProducto* foco = nullptr);
 
 // The write of the mode: 0 inserts the product into the warehouse (a code that

@@ -9,7 +9,10 @@
 #include "maintenance/frmDepurarTablas.h"
 #include "maintenance/frmParametros.h"
 #include "maintenance/frmProductoLista.h"
+#include "maintenance/frmTipoCambio.h"
+#include "maintenance/frmTipoCambioLista.h"
 #include "maintenance/frmUsuarioLista.h"
+#include "mainwin/caja_dia.h"
 #include "mainwin/ventanas.h"
 
 namespace teskpos {
@@ -35,6 +38,9 @@ void RegistrarMantenimiento()
 {
     VentanasPrincipal& v = Ventanas();
     v.ProductoLista = [](QWidget* padre) { MostrarListaProductos(padre); };
+    v.TipoCambioLista = [](QWidget* padre) { MostrarListaTipoCambio(padre); };
+    // The rate of the day, asked for by the main window when it has none.
+    EstablecerVentanaTipoCambioNuevo([](QWidget* padre) { MostrarNuevoTipoCambio(padre); });
     v.ConfiguraTeclado = [](QWidget* padre) { MostrarConfiguraBotonProducto(padre); };
     v.CabeceraImpresion = [](QWidget* padre) { MostrarListaCabeceraImpresion(padre); };
     v.Usuarios = [](QWidget* padre) { MostrarListaUsuarios(padre); };

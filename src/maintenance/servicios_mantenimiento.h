@@ -43,7 +43,8 @@ inline const QString kMsgSincronizacionNoDisponible =
 // Runs the registered synchronisation, or says that it is not available.
 void SincronizarTrasMantenimiento();
 
-// Registers the maintenance windows in the main window's registry.
+// Registers the maintenance windows in the main window's registry, and the
+// window of the rate of the day that the main window asks for when it has none.
 void RegistrarMantenimiento();
 
 } // namespace teskpos

@@ -1,5 +1,7 @@
 #include "maintenance/tipos_tarjeta.h"
 
+#include <algorithm>
+
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -12,11 +14,43 @@ namespace {
 
 const QString kSqlLista = QStringLiteral("SELECT cod_tar, descrip FROM tipo_tarjeta ORDER BY cod_tar");
 const QString kSqlMaximo = QStringLiteral("select max(cod_tar) as cod from tipo_tarjeta");
-const QString kSqlExiste = QStringLiteral("select * from tipo_tarjeta Where cod_tar = ?");
+const QString kSqlCodigos = QStringLiteral("SELECT cod_tar FROM tipo_tarjeta");
 const QString kSqlInsertar = QStringLiteral("INSERT INTO tipo_tarjeta (cod_tar, Descrip) VALUES (?, ?)");
 const QString kSqlActualizar = QStringLiteral("UPDATE tipo_tarjeta SET Descrip = ? WHERE cod_tar = ?");
 
 const QString kTituloAtencion = QStringLiteral("Atención");
+
+// A code as it is compared: trimmed, letters in one case, a code of digits by its
+// value ("1", "01" and "001" are one code).
+QString ClaveCodigo(const QString& codigo)
+{
+    QString t = codigo.trimmed().toUpper();
+    const bool digitos = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digitos)
+        return t;
+    while (t.size() > 1 && t.front() == u'0')
+        t.remove(0, 1);
+    return t;
+}
+
+// Whether the table holds `codigo` under any of its forms; std::nullopt when the
+// query failed (its message shown).
+std::optional<bool> CodigoRegistrado(const QString& codigo)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCodigos, rs))
+        return std::nullopt;
+    const QString clave = ClaveCodigo(codigo);
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        if (ClaveCodigo(NuloACadena(rs[QStringLiteral("cod_tar")])) == clave)
+            return true;
+    return false;
+}
+
+void AvisoRegistrado()
+{
+    Dialogos().Mensaje(kMsgRegistradoAnteriormente, IconoMensaje::Critico, QStringLiteral("Si Found"));
+}
 
 } // namespace
 
@@ -51,11 +85,11 @@ bool ValidarTipoTarjeta(const QString& modo, const QString& codigo, const QStrin
                 *foco = CampoTarjeta::Codigo;
             return false;
         }
-        clsRecordset rs;
-        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlExiste, {codigo}, rs))
+        const std::optional<bool> registrado = CodigoRegistrado(codigo);
+        if (!registrado)
             return false;
-        if (!rs.Vacio()) {
-            Dialogos().Mensaje(kMsgRegistradoAnteriormente, IconoMensaje::Critico, QStringLiteral("Si Found"));
+        if (*registrado) {
+            AvisoRegistrado();
             if (foco)
                 *foco = CampoTarjeta::Codigo;
             return false;
@@ -72,8 +106,16 @@ bool ValidarTipoTarjeta(const QString& modo, const QString& codigo, const QStrin
 
 bool GrabarTipoTarjeta(const QString& modo, const QString& codigo, const QString& descripcion)
 {
-    if (modo == kModoTablaAdicionar)
+    if (modo == kModoTablaAdicionar) {
+        const std::optional<bool> registrado = CodigoRegistrado(codigo);
+        if (!registrado)
+            return false;
+        if (*registrado) {
+            AvisoRegistrado();
+            return false;
+        }
         return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlInsertar, {codigo, descripcion}, true);
+    }
     if (modo == kModoTablaModificar)
         return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlActualizar, {descripcion, codigo}, true);
     return false;

@@ -46,12 +46,14 @@ enum class CampoTarjeta { Ninguno, Codigo, Descripcion };
 // message and points `foco` at its field:
 //   (add) an empty code                       kMsgIngresarCodigoTabla, "Atención"
 //   (add) a code the table already holds      kMsgRegistradoAnteriormente, critical, "Si Found"
+//         (trimmed, letters in any case, digits by their value: "1" is "001")
 //   an empty description                      kMsgIngresarDescripcionTabla, "Atención"
 bool ValidarTipoTarjeta(const QString& modo, const QString& codigo, const QString& descripcion,
                         CampoTarjeta* foco = nullptr);
 
-// Writes the card type: "A" inserts it, "M" changes its description. A failed
-// statement shows the database's message; false.
+// Writes the card type: "A" inserts it (a code the table already holds, in any
+// of its forms: kMsgRegistradoAnteriormente and false), "M" changes its
+// description. A failed statement shows the database's message; false.
 bool GrabarTipoTarjeta(const QString& modo, const QString& codigo, const QString& descripcion);
 
 // The first row (from the top) whose description begins with `texto`, letters

@@ -86,7 +86,45 @@ bool ConservaSupervisor(const QString& login, bool dejaDeSerlo)
     return true;
 }
 
+// False (with its message) when the logged-in user is no supervisor.
+bool SupervisorAutoriza()
+{
+    if (EsSupervisorActual())
+        return true;
+    MsgInfo(kMsgSoloSupervisor);
+    return false;
+}
+
+// False (with its message) when `login` is a supervisor and the logged-in user
+// is none; false without one when the read failed.
+bool PuedeTocarSupervisor(const QString& login)
+{
+    const std::optional<Registrado> actual = LeerRegistrado(login);
+    if (!actual)
+        return false;
+    return actual->cPerfCode != kPerfilSupervisor || SupervisorAutoriza();
+}
+
 } // namespace
+
+bool EsSupervisorActual()
+{
+    return LeerEntero(Estado().psCodigoPerfil) == kPerfilSupervisor;
+}
+
+QString PerfilInicial(const std::vector<std::pair<QString, QString>>& perfiles)
+{
+    QString elegido;
+    qint64 mayor = 0;
+    for (const auto& [codigo, descripcion] : perfiles) {
+        const std::optional<qint64> valor = LeerEntero(codigo);
+        if (valor && (elegido.isEmpty() || *valor > mayor)) {
+            elegido = codigo;
+            mayor = *valor;
+        }
+    }
+    return elegido;
+}
 
 bool EsUsuarioActual(const QString& login)
 {
@@ -178,6 +216,8 @@ bool GrabarUsuario(short iEditar, const DatosUsuarioMant& d)
             MsgInfo(kMsgSeleccionarPerfil);
             return false;
         }
+        if (*perfil == kPerfilSupervisor && !SupervisorAutoriza())
+            return false;
         TransaccionLocal transaccion;
         if (!transaccion.Iniciar())
             return false;
@@ -208,6 +248,8 @@ bool GrabarUsuario(short iEditar, const DatosUsuarioMant& d)
             MsgInfo(kMsgSeleccionarPerfil);
             return false;
         }
+        if ((actual->cPerfCode == kPerfilSupervisor || *perfil == kPerfilSupervisor) && !SupervisorAutoriza())
+            return false;
         if (!ConservaSupervisor(login, *perfil != kPerfilSupervisor || !d.bActivo))
             return false;
         if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlActualizar,
@@ -218,7 +260,7 @@ bool GrabarUsuario(short iEditar, const DatosUsuarioMant& d)
         return true;
     }
     case kModoBorrar:
-        if (!PuedeBorrarUsuario(login) || !ConservaSupervisor(login, true))
+        if (!PuedeBorrarUsuario(login) || !PuedeTocarSupervisor(login) || !ConservaSupervisor(login, true))
             return false;
         return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlBorrar, {login}, true);
     default:
@@ -235,19 +277,26 @@ bool PuedeBorrarUsuario(const QString& login)
     return true;
 }
 
+bool PuedeModificarUsuario(const QString& login)
+{
+    return PuedeTocarSupervisor(login);
+}
+
 bool PuedeCambiarEstadoUsuario(const QString& login, bool activo)
 {
-    if (activo)
-        return true;
-    if (EsUsuarioActual(login)) {
+    if (!activo && EsUsuarioActual(login)) {
         MsgInfo(kMsgNoDesactivarseASiMismo);
         return false;
     }
-    return ConservaSupervisor(login, true);
+    if (!PuedeTocarSupervisor(login))
+        return false;
+    return activo || ConservaSupervisor(login, true);
 }
 
 bool GrabarEstadoUsuario(const QString& login, bool activo)
 {
+    if (!PuedeTocarSupervisor(login))
+        return false;
     return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlEstado, {activo ? 1 : 0, login.trimmed()}, true);
 }
 

@@ -7,7 +7,12 @@
 //
 // Guards: the logged-in user (psUsuario, in any case of its letters) cannot
 // delete or deactivate the own record, nor change its profile; the last active
-// supervisor (profile 1) cannot be deleted, deactivated or given another profile.
+// supervisor (profile 1) cannot be deleted, deactivated or given another profile;
+// only a supervisor (psCodigoPerfil 1) creates, changes, (de)activates or deletes
+// a supervisor, or gives a user profile 1 (kMsgSoloSupervisor).
+//
+// Profiles grant less as their code grows (1 the supervisor, 3 not even the users
+// window): a new user starts with the least one, the highest code.
 #include <QString>
 #include <optional>
 #include <utility>
@@ -27,6 +32,8 @@ inline const QString kMsgUsuarioNombres = QStringLiteral("Ingresar Nombres");
 inline const QString kMsgNoBorrarseASiMismo = QStringLiteral("El usuario no puede borrarse a si mismo");
 inline const QString kMsgNoDesactivarseASiMismo = QStringLiteral("El usuario no puede desactivarse a si mismo");
 inline const QString kMsgUltimoSupervisor = QStringLiteral("Debe quedar al menos un supervisor activo.");
+inline const QString kMsgSoloSupervisor =
+    QStringLiteral("Usuario no autorizado. Sólo el SUPERVISOR puede crear, modificar o borrar un supervisor.");
 // Followed by the login and ".".
 inline const QString kMsgUsuarioExiste = QStringLiteral("Ya existe el usuario ");
 
@@ -51,9 +58,16 @@ bool EsUsuarioActual(const QString& login);
 // (cUserActi 1 active). std::nullopt when the query failed.
 std::optional<std::vector<FilaLista>> ListarUsuarios();
 
+// True when the logged-in user is a supervisor (psCodigoPerfil 1).
+bool EsSupervisorActual();
+
 // The profiles in the order of their table: code and description. std::nullopt
 // when the query failed.
 std::optional<std::vector<std::pair<QString, QString>>> ListarPerfiles();
+
+// The profile a new user starts with: the least one, the highest code of
+// `perfiles` ("" when none is a number).
+QString PerfilInicial(const std::vector<std::pair<QString, QString>>& perfiles);
 
 // The user `login` (a list row's text); std::nullopt when there is none or the
 // query failed. The confirmation holds the password.
@@ -70,11 +84,14 @@ bool ValidarUsuario(const DatosUsuarioMant& datos, CampoUsuario* foco = nullptr)
 bool GrabarUsuario(short iEditar, const DatosUsuarioMant& datos);
 
 // The list's refusals: deleting the own record; deactivating the own record or
-// the last active supervisor. True when the action may go on.
+// the last active supervisor; changing, deleting or (de)activating a supervisor
+// when the logged-in user is none. True when the action may go on.
 bool PuedeBorrarUsuario(const QString& login);
+bool PuedeModificarUsuario(const QString& login);
 bool PuedeCambiarEstadoUsuario(const QString& login, bool activo);
 
-// The activate toggle: writes the user's state.
+// The activate toggle: writes the user's state (a supervisor's only when the
+// logged-in user is one).
 bool GrabarEstadoUsuario(const QString& login, bool activo);
 
 } // namespace teskpos

@@ -23,8 +23,6 @@
 #include "mainwin/frmCuadre.h"
 #include "mainwin/FrmApertura.h"
 #include "mainwin/listado_stock.h"
-#include "maintenance/frmTipoCambio.h"
-#include "maintenance/frmTipoCambioLista.h"
 #include "mainwin/ventanas.h"
 
 namespace teskpos {
@@ -111,8 +109,6 @@ void RegistrarVentanaPrincipal()
     };
     Ventanas().AperturaCaja = [](IVentanaPrincipal& principal, QWidget* padre) { FrmApertura::Mostrar(principal, padre); };
     Ventanas().ReporteStock = [](QWidget*) { ReporteStock(); };
-    Ventanas().TipoCambioLista = [](QWidget* padre) { MostrarListaTipoCambio(padre); };
-    EstablecerVentanaTipoCambioNuevo([](QWidget* padre) { MostrarNuevoTipoCambio(padre); });
 }
 
 QAction* frmPrincipal::Agregar(QMenu* menu, const QString& titulo, const QString& nombre)

@@ -328,7 +328,6 @@ DatosVistaAnulacion DatosVistaServidor(const TransaccionServidor& t)
     d.nMontoSoles = t.nMontoSoles;
     d.nMontoDolares = t.nMontoDolares;
     d.documento = {t.TipoDoc, t.cSerieDoc, static_cast<qint64>(std::llround(formato::Val(t.NroDoc)))};
-    d.nIGV = Estado().pnIGV;
     d.idioma = QLocale();
     d.bVarianteServidor = true;
     d.sFormaPago = t.sFormaPago;

@@ -1,166 +1,85 @@
 #include "reprint_void/frmAnulaTransaccionSQL.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
 
 #include "core/dialogos.h"
-#include "core/formato.h"
-#include "reprint_void/busqueda_documento.h"
-#include "reprint_void/formulario_documento.h"
 
 namespace teskpos {
 
+namespace {
+
+// A document of the back office as the boxes show it.
+DocumentosHallados HalladosServidor(const BusquedaServidor& encontrados)
+{
+    if (!encontrados)
+        return std::nullopt;
+    std::vector<DocumentoHallado> r;
+    for (const DocumentoServidor& d : *encontrados)
+        r.push_back({d.TipoDoc, d.cSerieDoc, d.NroDoc.trimmed(), QString::number(d.clave)});
+    return r;
+}
+
+} // namespace
+
 frmAnulaTransaccionSQL::frmAnulaTransaccionSQL(QWidget* parent)
-    : QDialog(parent)
+    : VentanaDocumento(parent, QStringLiteral("frmAnulaTransaccionSQL"), QStringLiteral("Anula Transacción"),
+                       QStringLiteral("PADE, PADV"), QStringLiteral("cmdAnular"), QStringLiteral("&Anular"),
+                       QFont(QStringLiteral("Courier New"), 9))
 {
-    setObjectName(QStringLiteral("frmAnulaTransaccionSQL"));
-    setWindowTitle(QStringLiteral("Anula Transacción"));
-    const FormularioDocumento f =
-        ArmarFormularioDocumento(this, QStringLiteral("PADE, PADV"), QStringLiteral("cmdAnular"), QStringLiteral("&Anular"),
-                                 QFont(QStringLiteral("Courier New"), 9));
-    txtSerie_ = f.txtSerie;
-    txtNumero_ = f.txtNumero;
-    cmdBuscar_ = f.cmdBuscar;
-    chkAlterno_ = f.chkAlterno;
-    txtTransaccion_ = f.txtTransaccion;
-    txtTexto_ = f.txtTexto;
-    cmdAnular_ = f.cmdAccion;
-    cmdSalir_ = f.cmdSalir;
-    txttipo_ = f.txttipo;
-    txtsupervisor_ = f.txtsupervisor;
     // The payment mode's box: hidden, and it takes no click and no focus.
-    chkAlterno_->setVisible(false);
-    chkAlterno_->setFocusPolicy(Qt::NoFocus);
-    connect(cmdBuscar_, &QPushButton::clicked, this, &frmAnulaTransaccionSQL::BuscarDocumento);
-    connect(chkAlterno_, &QCheckBox::clicked, this, &frmAnulaTransaccionSQL::chkAlterno_Click);
-    connect(cmdAnular_, &QPushButton::clicked, this, &frmAnulaTransaccionSQL::cmdAnular_Click);
-
-    bCargando_ = true;
-    Busca_operacion();
-    bCargando_ = false;
+    f_.chkAlterno->setVisible(false);
+    f_.chkAlterno->setFocusPolicy(Qt::NoFocus);
+    connect(f_.cmdAccion, &QPushButton::clicked, this, &frmAnulaTransaccionSQL::cmdAnular_Click);
+    Iniciar();
 }
 
-QString frmAnulaTransaccionSQL::TextoVista() const
+DocumentosHallados frmAnulaTransaccionSQL::UltimaVenta()
 {
-    return txtTexto_->toPlainText();
+    return HalladosServidor(UltimoDocumentoServidor());
 }
 
-bool frmAnulaTransaccionSQL::ModoPago() const
+DocumentosHallados frmAnulaTransaccionSQL::UltimaParalela()
 {
-    return chkAlterno_->isChecked();
+    return HalladosServidor(UltimoPagoServidor());
 }
 
-bool frmAnulaTransaccionSQL::eventFilter(QObject* objeto, QEvent* evento)
+DocumentosHallados frmAnulaTransaccionSQL::Buscar(const FiltroDocumento& filtro)
 {
-    if ((objeto == txtSerie_ || objeto == txtNumero_) && EsEnter(evento)) {
-        BuscarDocumento();
-        return true;
-    }
-    if (objeto == txtNumero_ && SalioElUsuario(evento) && !txtNumero_->text().trimmed().isEmpty()
-        && QApplication::focusWidget() != cmdBuscar_ && QApplication::focusWidget() != cmdSalir_)
-        BuscarDocumento();
-    if (objeto == txtTransaccion_ && (EsEnter(evento) || SalioElUsuario(evento)))
-        CargarTransaccion();
-    return QDialog::eventFilter(objeto, evento);
+    return HalladosServidor(BuscarDocumentoServidor(Paralela(), filtro));
 }
 
-void frmAnulaTransaccionSQL::Vaciar()
+void frmAnulaTransaccionSQL::Olvidar()
 {
     cargada_.reset();
-    txtTexto_->clear();
-    txtTransaccion_->clear();
 }
 
-void frmAnulaTransaccionSQL::Llenar(const DocumentoServidor& d)
+std::optional<QString> frmAnulaTransaccionSQL::FechaCargada() const
 {
-    txttipo_->setText(d.TipoDoc);
-    txtSerie_->setText(d.cSerieDoc);
-    txtNumero_->setText(d.NroDoc.trimmed());
-    txtTransaccion_->setText(QString::number(d.clave));
-    CargarTransaccion();
+    return cargada_ ? std::optional<QString>(cargada_->dFechaOperacion) : std::nullopt;
 }
 
-void frmAnulaTransaccionSQL::chkAlterno_Click()
+void frmAnulaTransaccionSQL::TrasBusqueda(bool)
 {
-    Vaciar();
-    if (ModoPago()) {
-        txttipo_->clear();
-        txtNumero_->clear();
-        txtSerie_->clear();
-        Busca_operparalela();
-    } else {
-        Busca_operacion();
-    }
+    f_.cmdAccion->setEnabled(true);
 }
 
-void frmAnulaTransaccionSQL::Busca_operacion()
+bool frmAnulaTransaccionSQL::Cargar(qint64 clave)
 {
-    const BusquedaServidor r = UltimoDocumentoServidor();
-    if (r && !r->empty())
-        Llenar(r->front());
-}
-
-void frmAnulaTransaccionSQL::Busca_operparalela()
-{
-    const BusquedaServidor r = UltimoPagoServidor();
-    if (r && !r->empty())
-        Llenar(r->front());
-}
-
-void frmAnulaTransaccionSQL::BuscarDocumento()
-{
-    const BusquedaServidor r = BuscarDocumentoServidor(ModoPago(), {txtSerie_->text(), txtNumero_->text()});
-    if (!r)
-        return;
-    if (r->empty()) {
-        Dialogos().Mensaje(kMensajeSinCoincidencias, IconoMensaje::Ninguno);
+    bool fallo = false;
+    std::optional<TransaccionServidor> t = CargarDocumentoServidor(clave, Paralela(), &fallo);
+    if (fallo)
+        return false;
+    if (!t) {
+        if (!Cargando())
+            Dialogos().Mensaje(kMensajeNoExisteOCerrada, IconoMensaje::Ninguno);
         Vaciar();
-        cmdAnular_->setEnabled(false);
-        return;
+        return false;
     }
-    if (r->size() == 1)
-        Llenar(r->front());
-    cmdAnular_->setEnabled(true);
-}
-
-void frmAnulaTransaccionSQL::CargarTransaccion()
-{
-    formato::ReglaNumero regla;
-    regla.bDecimales = false;
-    regla.nMaximo = 2147483647.0;
-    const std::optional<double> clave = formato::LeerNumero(txtTransaccion_->text(), regla);
-    if (!clave)
-        return;
-    try {
-        bool fallo = false;
-        std::optional<TransaccionServidor> t = CargarDocumentoServidor(static_cast<qint64>(*clave), ModoPago(), &fallo);
-        if (fallo)
-            return;
-        if (!t) {
-            if (!bCargando_)
-                Dialogos().Mensaje(kMensajeNoExisteOCerrada, IconoMensaje::Ninguno);
-            Vaciar();
-            return;
-        }
-        cargada_ = std::move(t);
-        CapturaTipoCambio();
-        MuestraTransaccion();
-    } catch (const std::exception& error) {
-        MsgInfo(QString::fromUtf8(error.what()));
-    }
-}
-
-void frmAnulaTransaccionSQL::CapturaTipoCambio()
-{
-    if (!cargada_)
-        return;
-    if (const std::optional<double> tasa = TipoCambioDelDia(cargada_->dFechaOperacion))
-        nTipoCambio_ = *tasa;
+    cargada_ = std::move(t);
+    return true;
 }
 
 void frmAnulaTransaccionSQL::MuestraTransaccion()
@@ -168,15 +87,13 @@ void frmAnulaTransaccionSQL::MuestraTransaccion()
     if (!cargada_)
         return;
     partes_ = ArmarVistaAnulacion(DatosVistaServidor(*cargada_));
-    QString vista = partes_.Texto();
-    vista.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    txtTexto_->setPlainText(vista);
+    MostrarVista(partes_.Texto());
 }
 
 void frmAnulaTransaccionSQL::cmdAnular_Click()
 {
     if (!cargada_) {
-        cmdAnular_->setEnabled(false);
+        f_.cmdAccion->setEnabled(false);
         return;
     }
     if (!cargada_->bPago) {
@@ -190,13 +107,13 @@ void frmAnulaTransaccionSQL::cmdAnular_Click()
     }
     if (!SolicitarAutorizacion(acceso, this))
         return;
-    txtsupervisor_->setText(acceso.txtsupervisor);
+    f_.txtsupervisor->setText(acceso.txtsupervisor);
     try {
         RegistrarAnulacionServidor(*cargada_, partes_, ContextoActual(acceso.txtsupervisor));
     } catch (const std::exception& error) {
         MsgInfo(QString::fromUtf8(error.what()));
     }
-    cmdAnular_->setEnabled(false);
+    f_.cmdAccion->setEnabled(false);
 }
 
 void MostrarAnulaTransaccionSQL(QWidget* padre)

@@ -12,35 +12,23 @@
 //
 // The opener gives the site of its customer card (`idLocal`): the points lines of
 // a card whose sale stores no site look the card up there.
-#include <QDialog>
 #include <optional>
 
 #include "core/frmAutorizarOperacion.h"
 #include "reprint_void/transaccion.h"
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "reprint_void/ventana_documento.h"
 
 namespace teskpos {
 
-class frmReimpresion final : public QDialog {
+class frmReimpresion final : public VentanaDocumento {
     Q_OBJECT
 public:
     explicit frmReimpresion(const QString& idLocal, QWidget* parent = nullptr);
-    frmReimpresion(const frmReimpresion&) = delete;
-    frmReimpresion& operator=(const frmReimpresion&) = delete;
 
     AccesoSupervisor acceso; // nothing reads it
     QString idLocal;
 
-    void MuestraTransaccion();
-    void CapturaTipoCambio();
-    void BuscarDocumento();
-    void Busca_operparalela();
-    void Busca_operacion();
-
+    void MuestraTransaccion() override;
     void cmdImprimir_Click();
 
     // The ticket text the window shows and prints (CR LF line ends).
@@ -48,29 +36,19 @@ public:
     const std::optional<TransaccionCargada>& Transaccion() const { return cargada_; }
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    DocumentosHallados UltimaVenta() override;
+    DocumentosHallados UltimaParalela() override;
+    DocumentosHallados Buscar(const FiltroDocumento& filtro) override;
+    bool Cargar(qint64 codigo) override;
+    void Olvidar() override;
+    std::optional<QString> FechaCargada() const override;
+    void TrasBusqueda(bool bUnico) override;
 
 private:
-    void CargarTransaccion();
-    void chkAlterno_Click();
-    void Llenar(const QString& tipo, const QString& serie, qint64 numero, qint64 codigo);
-    void Vaciar();
     void MostrarTexto(const QString& texto);
 
     std::optional<TransaccionCargada> cargada_;
     QString texto_;
-    double nTipoCambio_ = 0;
-    bool bCargando_ = false;
-
-    QLineEdit* txtSerie_ = nullptr;
-    QLineEdit* txtNumero_ = nullptr;
-    QPushButton* cmdBuscar_ = nullptr;
-    QCheckBox* chkAlterno_ = nullptr;
-    QLineEdit* txtTransaccion_ = nullptr;
-    QPlainTextEdit* txtTexto_ = nullptr;
-    QPushButton* cmdImprimir_ = nullptr;
-    QPushButton* cmdSalir_ = nullptr;
-    QLineEdit* txttipo_ = nullptr;
 };
 
 } // namespace teskpos

@@ -1,11 +1,11 @@
 #include "reprint_void/ventanas_reimpresion.h"
 
 #include "core/tickets_pendientes.h"
+#include "mainwin/ventanas.h"
 #include "reprint_void/anulacion.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/frmReimpresion.h"
 #include "reprint_void/reimpresion.h"
-#include "sales/full/frmCajaRegistradoraFull.h"
 
 namespace teskpos {
 
@@ -26,9 +26,9 @@ void RegistrarReimpresionAnulacion()
     EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
     // What a void owes the servers after its commit.
     RegistrarTrabajosAnulacion();
-    // The full sales screen's "&Imprimir Tickets" and its void kind.
-    EstablecerVentanaReimpresion([](QWidget* padre, const QString& idLocal) { MostrarReimpresion(idLocal, padre); });
-    EstablecerVentanaAnulaTransaccion([](QWidget* padre) { MostrarAnulaTransaccion(padre); });
+    // The quick screen's keys 42 and 45, the full screen's "&Imprimir Tickets" and its void kind.
+    Ventanas().Reimpresion = [](QWidget* padre, const QString& idLocal) { MostrarReimpresion(idLocal, padre); };
+    Ventanas().AnulaTransaccion = [](QWidget* padre) { MostrarAnulaTransaccion(padre); };
 }
 
 } // namespace teskpos

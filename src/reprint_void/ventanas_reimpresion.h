@@ -21,7 +21,8 @@ void MostrarAnulaTransaccion(QWidget* padre);
 
 // Start-up: a ticket a stop kept from printing is offered for reprint when it is
 // announced (tickets_pendientes.h); the works a void owes the servers are
-// registered; the full sales screen opens these windows.
+// registered; the sales screens open these windows through the registered
+// entries (mainwin/ventanas.h).
 void RegistrarReimpresionAnulacion();
 
 } // namespace teskpos

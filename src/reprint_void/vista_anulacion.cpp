@@ -53,18 +53,10 @@ QString Titulo(int iTipo)
     }
 }
 
-// What a line charged: quantity x price with its discount or surcharge.
+// What a line of an O/C charged: quantity x price with its discount or surcharge.
 double MontoLinea(double cantidad, double precio, double porcentaje)
 {
     return cantidad * precio * (100 + porcentaje) / 100;
-}
-
-// The service share contained in a line's amount.
-double ServicioLinea(double monto, double servicio, double igv)
-{
-    if (servicio == 0)
-        return 0;
-    return monto / (1 + igv + servicio / 100) * servicio / 100;
 }
 
 QString NumeroDocumento(qint64 numero)
@@ -84,19 +76,23 @@ struct Cuerpo {
 
 void CuerpoLineas(const DatosVistaAnulacion& d, Cuerpo& c)
 {
+    const bool bOC = d.iTipoOperacion == kOperOC;
     c.texto += kEncabezado + kFin + kRaya + kFin;
     for (const LineaVenta& l : d.lineas) {
         const double cantidad = static_cast<double>(l.nCantidad);
         const double subtotal = cantidad * l.nPrecioUnit;
-        const double monto = MontoLinea(cantidad, l.nPrecioUnit, l.nPorcentaje);
         c.texto += LineaProducto(l.sDescripcion, cantidad, l.nPrecioUnit, subtotal) + kFin;
-        if (l.nPorcentaje != 0)
-            c.texto += LineaDescuento(l.nPorcentaje) + kFin;
         c.total += subtotal;
-        c.totalDescontado += monto;
         c.items += cantidad;
-        if (d.iTipoOperacion != kOperOC)
-            c.servicio += ServicioLinea(monto, Val(l.sServicio), d.nIGV);
+        if (bOC) {
+            // Only an O/C shows its discounts and charges the discounted total.
+            c.totalDescontado += MontoLinea(cantidad, l.nPrecioUnit, l.nPorcentaje);
+            if (l.nPorcentaje != 0)
+                c.texto += LineaDescuento(l.nPorcentaje) + kFin;
+        } else {
+            // The service line: quantity x price x the line's service percentage.
+            c.servicio += subtotal * Val(l.sServicio) / 100;
+        }
     }
 }
 
@@ -134,7 +130,7 @@ QString Totales(const DatosVistaAnulacion& d, const Cuerpo& c)
     case 2:
     case 3:
     case 4:
-    case kOperNC: return cash + Estrella(c.totalDescontado, 29);
+    case kOperNC: return cash + Estrella(c.total, 29);
     case kOperOC:
         if (d.nVueltoOperacion != 0)
             return QStringLiteral("SUB/TOTL ") + Estrella(c.totalDescontado, 29) + kFin + QStringLiteral("EFECTIVO ")
@@ -239,7 +235,6 @@ std::optional<DatosVistaAnulacion> DatosVistaDeTransaccion(const TransaccionCarg
     d.nMontoSoles = t.nMontoSoles;
     d.nMontoDolares = t.nMontoDolares;
     d.documento = t.documento;
-    d.nIGV = Estado().pnIGV;
     d.idioma = QLocale();
     if (t.bParalela && t.iTipoOperacion == kOperLIQPAD) {
         clsDBAdmin& db = DBAdmin();

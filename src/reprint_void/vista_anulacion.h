@@ -17,13 +17,12 @@
 // quantity wider than its column is printed whole (the line grows): a cut amount
 // would print a wrong figure. Descriptions are cut to 18 characters.
 //
-// A line with a discount or surcharge (nDscto, a signed percentage: below 0 a
-// discount) is followed by its "%Dscto" line, and the line's amount is
-// quantity x price x (100 + nDscto) / 100: the discounted total of an O/C and the
-// "CASH/TL" of the other kinds are what was charged. The service line shows the
-// service share contained in the prices of the lines that bear it (the price holds
-// IGV and service: price / (1 + IGV + s / 100) x s / 100), as the sales ticket
-// splits it.
+// Only an O/C shows its discounts: a line with a discount or surcharge (nDscto, a
+// signed percentage: below 0 a discount) is followed by its "%Dscto" line, and
+// the O/C's discounted total is the sum of quantity x price x (100 + nDscto) / 100.
+// Every other kind shows the plain sum of quantity x price as its "CASH/TL" and,
+// when its lines bear service, the "  %SERVICIO" line: the sum of quantity x price
+// x the line's service percentage / 100 (an item of 3.00 at 10 % shows *0.30).
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -54,7 +53,6 @@ struct DatosVistaAnulacion {
     double nAdelantado = 0;         // LIQPAD: the advance payments
     std::vector<NotaConsumoVista> notas; // LIQPAD: its consumption notes
     DocumentoTransaccion documento; // series and number on the "Documento:" line
-    double nIGV = 0;                // IGV as a fraction, for the service share
     QLocale idioma;                 // weekday names
 
     // The server-document void window's variant: header lines after two blanks

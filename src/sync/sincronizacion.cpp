@@ -8,6 +8,7 @@
 #include "core/frmPassword.h"
 #include "core/limite_servidor.h"
 #include "core/servidores.h"
+#include "core/servicios_arranque.h"
 #include "maintenance/servicios_mantenimiento.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/ventanas.h"
@@ -242,11 +243,18 @@ void SincronizarAlIniciar()
     Sincronizar(0, false);
 }
 
+void RegistrarSincronizacionAlIniciar()
+{
+    ServiciosDeArranque().RecuperarNumeracion = [] { RecuperarNumeracionAlIniciar(); };
+    ServiciosDeArranque().Sincronizar = [] { SincronizarAlIniciar(); };
+}
+
 void RegistrarSincronizacion()
 {
     Ventanas().Sincronizar = [](bool bDiaAnterior) { Sincronizar(bDiaAnterior ? -1 : 0); };
     Ventanas().SincronizarFecha = [](QWidget* padre) { SincronizarFecha(padre); };
     Cierre().Sincronizar = [] { return Sincronizar(0).bTerminada; };
+    RegistrarSincronizacionAlIniciar();
     ServiciosMantenimiento().Sincronizar = [] { Sincronizar(0); };
     ServiciosMantenimiento().LeerProductos = [](const QString& cAlmaCode,
                                                 bool bReemplazar) -> std::optional<ServiciosMant::EscribirProductos> {

@@ -50,7 +50,11 @@ void SincronizarAlIniciar();
 
 // Hooks the synchronisation into the main window's entries ("Sincronizar Datos",
 // "Sincronizar Datos (Dia Anterior)", the turn change, the toolbar's
-// "Sincronizar" that sends one day again) and the last step of the Z closing.
+// "Sincronizar" that sends one day again), the last step of the Z closing and
+// start-up's two steps.
 void RegistrarSincronizacion();
+// Start-up's two steps alone (core/servicios_arranque.h): the number catch-up and
+// the run with the masters.
+void RegistrarSincronizacionAlIniciar();
 
 } // namespace teskpos

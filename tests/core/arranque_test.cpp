@@ -12,10 +12,12 @@
 #include "core/ini.h"
 #include "core/limite_servidor.h"
 #include "core/puntos.h"
+#include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
+#include "sync/sincronizacion.h"
 
 using namespace teskpos;
 
@@ -64,6 +66,7 @@ TEST_F(Arranque, SinBaseDeDatosTermina)
 
 TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
 {
+    RegistrarSincronizacionAlIniciar(); // start-up's steps of the synchronisation, as the program registers them
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno='03', iCierreCaja=6"));
     ASSERT_TRUE(Main());
     ASSERT_NE(VentanaLoginActual(), nullptr);
@@ -89,6 +92,22 @@ TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
     // A second pass (a turn change) in the same process is not a second copy.
     prueba::Dialogos().Limpiar();
     ASSERT_TRUE(Main());
+    EXPECT_TRUE(VentanaLoginActual()->isVisible());
+}
+
+// The steps registered from above the core run once each at their places: the
+// numbers before the printers and the turn are read, the synchronisation after.
+TEST_F(Arranque, LosPasosRegistradosCorrenEnSuLugar)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno='03'"));
+    Estado().psTurno.clear();
+    QStringList pasos;
+    ServiciosDeArranque().RecuperarNumeracion = [&] { pasos << QStringLiteral("numeracion:") + Estado().psTurno; };
+    ServiciosDeArranque().Sincronizar = [&] { pasos << QStringLiteral("sincronizacion:") + Estado().psTurno; };
+    const bool llego = Main();
+    ServiciosDeArranque() = {};
+    ASSERT_TRUE(llego);
+    EXPECT_EQ(pasos, (QStringList{QStringLiteral("numeracion:"), QStringLiteral("sincronizacion:03")}));
     EXPECT_TRUE(VentanaLoginActual()->isVisible());
 }
 
@@ -150,6 +169,35 @@ TEST_F(Arranque, ImpresorasYTurnoDeUnaSolaFila)
     EXPECT_EQ(e.pnFlagCortaPapel, 1);
     EXPECT_EQ(e.pnFlagCortaPapelALT, 0);
     EXPECT_EQ(e.psTurno, QStringLiteral("02"));
+}
+
+// A row kept with mode 0 for a raw destination (a path or a share, which has no
+// printer object) prints raw all the same; an installed printer keeps its mode.
+TEST_F(Arranque, UnaRutaDirectaGuardadaConModoCeroImprimeDirecto)
+{
+    struct Caso {
+        const char* impresora1;
+        const char* impresora2;
+        short modo1;
+        short modo2;
+    };
+    const Caso casos[] = {
+        {"/dev/usb/lp0", "EPSON TM", 1, 0},
+        {"EPSON TM", "\\\\caja2\\tickets", 0, 1},
+        {"/srv/spool/", "/dev/ttyS0", 1, 1},
+        {"EPSON TM", "STAR TSP", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.impresora1 + std::string("/") + c.impresora2);
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET sImpresora='%1', sImpresoraAlterna='%2', "
+                                        "nFlagCortaPapel=0, nFlagCortaPapelALT=0")
+                             .arg(QString::fromLatin1(c.impresora1), QString::fromLatin1(c.impresora2)));
+        LeerConfiguracionImpresoras();
+        EXPECT_EQ(Estado().kPAR_IMPRESORA, QString::fromLatin1(c.impresora1));
+        EXPECT_EQ(Estado().kPAR_IMPRESORA_ALTERNA, QString::fromLatin1(c.impresora2));
+        EXPECT_EQ(Estado().pnFlagCortaPapel, c.modo1);
+        EXPECT_EQ(Estado().pnFlagCortaPapelALT, c.modo2);
+    }
 }
 
 TEST_F(Arranque, DosFilasDejanLasImpresorasComoEstabanYElTurnoVacio)

@@ -445,6 +445,10 @@ TEST(LeerNumero, SoloNumerosUsablesYNuncaUnaExcepcion)
     const ReglaNumero entero{false, false, false, 0, 999};
     const ReglaNumero conSigno{true, true, true, 15, 1e9};
     const ReglaNumero tasa{true, false, false, 4, 99.9999};
+    const ReglaNumero sinMiles{false, false, false, 0, 1e9};
+    const ReglaNumero estricto{.bBlancosLibres = false};
+    const ReglaNumero estrictoConSigno{.bNegativo = true, .bBlancosLibres = false};
+    const ReglaNumero estrictoSinMiles{.bDecimales = false, .bMiles = false, .bBlancosLibres = false};
     const Caso casos[] = {
         {QStringLiteral("42.50"), monto, 42.5},
         {QStringLiteral(" 1,234.50 "), monto, 1234.5},
@@ -480,6 +484,21 @@ TEST(LeerNumero, SoloNumerosUsablesYNuncaUnaExcepcion)
         {QStringLiteral("3,76"), tasa, std::nullopt},
         {QStringLiteral("3.76"), tasa, 3.76},
         {QStringLiteral("3.76543"), tasa, std::nullopt},
+        // Blanks are ignored as the runtime's Val ignores them...
+        {QStringLiteral("1 5"), monto, 15},
+        {QStringLiteral("1 2"), sinMiles, 12},
+        // ...or, for a box that asks so, taken only between groups of three: "1 5" is no 15.
+        {QStringLiteral("1 5"), estricto, std::nullopt},
+        {QStringLiteral("12 34"), estricto, std::nullopt},
+        {QStringLiteral("1 50.5"), estricto, std::nullopt},
+        {QStringLiteral("1. 5"), estricto, std::nullopt},
+        {QStringLiteral("1.5 0"), estricto, std::nullopt},
+        {QStringLiteral("1  000"), estricto, 1000},
+        {QStringLiteral("\t12 345.50 "), estricto, 12345.5},
+        {QStringLiteral("1,000 000"), estricto, 1000000},
+        {QStringLiteral("- 50"), estrictoConSigno, -50},
+        {QStringLiteral(" 12 "), estricto, 12},
+        {QStringLiteral("1 000"), estrictoSinMiles, std::nullopt},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(teskpos::formato::LeerNumero(c.texto, c.regla), c.esperado) << c.texto.left(40).toStdString();

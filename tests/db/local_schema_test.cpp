@@ -412,7 +412,7 @@ TEST_F(EsquemaLocal, DemoCargaEncimaDeLaSemilla)
     EXPECT_EQ(Valor("SELECT cPerfCode FROM Usuario WHERE sUserDesc = 'admin' AND sUserPass = 'admin' "
                     "AND cUserActi = 1").toInt(), 1);
     EXPECT_EQ(Valor("SELECT cPerfCode FROM Usuario WHERE sUserDesc = 'cajero' AND sUserPass = 'cajero' "
-                    "AND cUserActi = 1").toInt(), 2);
+                    "AND cUserActi = 1").toInt(), 3);
 
     // The hot-key window's query: all 24 keys show a product of the desk's warehouse.
     const auto teclas = Filas(" SELECT C.cTeclCode, C.sTeclDesc, C.sTeclRapd, C.cTeclFlagAsig, C.cProdCode, "

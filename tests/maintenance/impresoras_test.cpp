@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "core/impresion.h"
 #include "maintenance/frmConfiguraImpresora.h"
 #include "maintenance/impresoras.h"
 #include "support/carpeta_prueba.h"
@@ -173,6 +174,105 @@ TEST_F(Impresoras, UnModoQueNoEs0Ni1SeRechaza_UnaEscrituraFallidaNoCambiaNadaYLa
     EXPECT_TRUE(prueba::Dialogos().Mensajes().front().contains(QStringLiteral("solo lectura")));
     EXPECT_EQ(Fila(), QStringLiteral("STAR TSP|VIEJA|1|1"));
     EXPECT_EQ(Globales(), QStringLiteral("STAR TSP|VIEJA|1|1"));
+}
+
+// A raw destination (a path or a share) prints only raw jobs: mode 0 for one is
+// refused, and the window ticks and locks its box.
+TEST_F(Impresoras, UnaRutaDirectaSoloImprimeEnModoDirecto)
+{
+    struct Caso {
+        ConfigImpresoras config;
+        bool bGrabada;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("/dev/usb/lp0"), QStringLiteral("EPSON TM"), 0, 0}, false},
+        {{QStringLiteral("EPSON TM"), QStringLiteral("\\\\caja2\\tickets"), 1, 0}, false},
+        {{QStringLiteral("EPSON TM"), QStringLiteral("EPSON TM"), 0, 0}, true},
+        {{QStringLiteral("/dev/usb/lp0"), QStringLiteral("\\\\caja2\\tickets"), 1, 1}, true},
+    };
+    for (const Caso& c : casos) {
+        prueba::Dialogos().Limpiar();
+        const QString fila = Fila();
+        EXPECT_EQ(GrabarImpresoras(c.config), c.bGrabada) << c.config.sImpresora.toStdString();
+        if (c.bGrabada) {
+            EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+        } else {
+            EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMsgDestinoSoloDirecto});
+            EXPECT_EQ(Fila(), fila);
+        }
+    }
+    EXPECT_EQ(Globales(), QStringLiteral("/dev/usb/lp0|\\\\caja2\\tickets|1|1"));
+
+    // A kept path with mode 0 (as an older row may hold it): the box comes ticked
+    // and locked, and "&Aceptar" stores mode 1.
+    prueba::SalidaImpresion salida(sistema);
+    const QString ruta = salida.Ruta(QStringLiteral("spool/"));
+    Estado().kPAR_IMPRESORA = ruta;
+    Estado().pnFlagCortaPapel = 0;
+    frmConfiguraImpresora w;
+    prueba::Mostrar(w);
+    EXPECT_EQ(Lista(w, 0)->currentText(), ruta);
+    EXPECT_TRUE(Casilla(w, 0)->isChecked());
+    EXPECT_FALSE(Casilla(w, 0)->isEnabled());
+    QTest::mouseClick(Boton(w, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Fila(), ruta + QStringLiteral("|\\\\caja2\\tickets|1|1"));
+}
+
+// A raw destination replaced by an installed printer is no longer a kept name;
+// "Otra &ruta..." offers it again, and the tickets go there.
+TEST_F(Impresoras, UnaRutaDirectaReemplazadaSePuedeElegirOtraVez)
+{
+    prueba::SalidaImpresion salida(sistema);
+    const QString ruta = salida.Ruta(QStringLiteral("spool/"));
+    Estado().kPAR_IMPRESORA = ruta;
+    {
+        frmConfiguraImpresora w;
+        prueba::Mostrar(w);
+        QTest::keyClick(Lista(w, 0), Qt::Key_Home);
+        EXPECT_EQ(Lista(w, 0)->currentText(), QStringLiteral("EPSON TM"));
+        EXPECT_TRUE(Casilla(w, 0)->isEnabled());
+        QTest::mouseClick(Boton(w, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    }
+    EXPECT_EQ(Fila(), QStringLiteral("EPSON TM|VIEJA|1|1"));
+
+    frmConfiguraImpresora w;
+    prueba::Mostrar(w);
+    EXPECT_EQ(Lista(w, 0)->findText(ruta), -1);
+    // What names no raw destination is refused; a cancelled question changes nothing.
+    for (const QString& nombre : {QStringLiteral("LPT9"), QStringLiteral("spool"), QStringLiteral("C:\\tickets")}) {
+        prueba::Dialogos().Limpiar();
+        prueba::Dialogos().ResponderEntrada(nombre);
+        QTest::mouseClick(Boton(w, QStringLiteral("cmdRuta_0")), Qt::LeftButton);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMsgDestinoNoValido}) << nombre.toStdString();
+    }
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderEntrada(std::nullopt);
+    QTest::mouseClick(Boton(w, QStringLiteral("cmdRuta_0")), Qt::LeftButton);
+    EXPECT_EQ(Lista(w, 0)->currentText(), QStringLiteral("EPSON TM"));
+    EXPECT_EQ(Elementos(Lista(w, 1)), (QStringList{"EPSON TM", "STAR TSP", "D'ANA", "VIEJA"}));
+
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderEntrada(QStringLiteral(" ") + ruta + QStringLiteral(" "));
+    QTest::mouseClick(Boton(w, QStringLiteral("cmdRuta_0")), Qt::LeftButton);
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u);
+    EXPECT_EQ(prueba::Dialogos().Registro()[0].texto, kPreguntaDestinoDirecto);
+    EXPECT_EQ(Lista(w, 0)->currentText(), ruta);
+    EXPECT_TRUE(Casilla(w, 0)->isChecked());
+    EXPECT_FALSE(Casilla(w, 0)->isEnabled());
+    // Offered in the other list too, without choosing it there.
+    EXPECT_EQ(Elementos(Lista(w, 1)), (QStringList{"EPSON TM", "STAR TSP", "D'ANA", "VIEJA", ruta}));
+    EXPECT_EQ(Lista(w, 1)->currentText(), QStringLiteral("VIEJA"));
+    QTest::mouseClick(Boton(w, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Fila(), ruta + QStringLiteral("|VIEJA|1|1"));
+    EXPECT_EQ(Globales(), ruta + QStringLiteral("|VIEJA|1|1"));
+
+    // A ticket of printer 1 is a job in that folder.
+    ASSERT_TRUE(ImprimirTexto(QStringLiteral("TICKET DE PRUEBA"), 1, QStringLiteral("prueba")));
+    const QStringList trabajos = salida.Trabajos(QStringLiteral("spool"));
+    ASSERT_EQ(trabajos.size(), 1);
+    EXPECT_TRUE(salida.Leer(QStringLiteral("spool/") + trabajos.front()).contains("TICKET DE PRUEBA"));
 }
 
 } // namespace

@@ -179,6 +179,11 @@ TEST_F(Productos, ChequeosEnOrden_UnGrabadoRechazadoDejaLaVentanaConLoTecleado)
          IconoMensaje::Informacion, CampoProducto::PUnitario},
         {"blanco entre cifras y punto", con([](DatosProducto& d) { d.txtPUnitario = QStringLiteral(". "); }),
          kMsgPrecioNoValido, IconoMensaje::Informacion, CampoProducto::PUnitario},
+        // A blank between digits is no group separator unless three digits follow it.
+        {"blanco entre cifras", con([](DatosProducto& d) { d.txtPUnitario = QStringLiteral("1 5"); }),
+         kMsgPrecioNoValido, IconoMensaje::Informacion, CampoProducto::PUnitario},
+        {"blanco en los decimales", con([](DatosProducto& d) { d.txtPUnitario = QStringLiteral("12.5 0"); }),
+         kMsgPrecioNoValido, IconoMensaje::Informacion, CampoProducto::PUnitario},
     };
     for (const Caso& c : casos) {
         prueba::Dialogos().Limpiar();
@@ -198,6 +203,7 @@ TEST_F(Productos, ChequeosEnOrden_UnGrabadoRechazadoDejaLaVentanaConLoTecleado)
     EXPECT_TRUE(ValidarProducto(kModoNuevo, valido));
     // A grouped price is an amount.
     EXPECT_TRUE(ValidarProducto(kModoNuevo, con([](DatosProducto& d) { d.txtPUnitario = QStringLiteral("1,234.50"); })));
+    EXPECT_TRUE(ValidarProducto(kModoNuevo, con([](DatosProducto& d) { d.txtPUnitario = QStringLiteral("1 234.50"); })));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 
     // In the window: the message, the cursor in the field, the window open with its text.
@@ -215,6 +221,24 @@ TEST_F(Productos, ChequeosEnOrden_UnGrabadoRechazadoDejaLaVentanaConLoTecleado)
     });
     QTest::mouseClick(BotonLista(lista, 0), Qt::LeftButton);
     ASSERT_TRUE(nuevo.Atendida());
+    EXPECT_EQ(Cuenta(), QStringLiteral("0"));
+
+    // "1 5" typed into the price stays as typed on leaving the box and is refused:
+    // no product of 15.00.
+    prueba::Dialogos().Limpiar();
+    RespuestaModal<frmProducto> blanco([&](frmProducto& d) {
+        Escribir(Texto(d, "txtDescripcion"), QStringLiteral("ENTRADA"));
+        Escribir(Texto(d, "txtCorta"), QStringLiteral("ENT"));
+        Escribir(Texto(d, "txtPUnitario"), QStringLiteral("1 5"));
+        QTest::keyClick(Texto(d, "txtPUnitario"), Qt::Key_Tab);
+        EXPECT_EQ(Texto(d, "txtPUnitario")->text(), QStringLiteral("1 5"));
+        QTest::mouseClick(Aceptar(d), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMsgPrecioNoValido});
+        QTest::mouseClick(Cancelar(d), Qt::LeftButton);
+    });
+    QTest::mouseClick(BotonLista(lista, 0), Qt::LeftButton);
+    ASSERT_TRUE(blanco.Atendida());
     EXPECT_EQ(Cuenta(), QStringLiteral("0"));
 }
 

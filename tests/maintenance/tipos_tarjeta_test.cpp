@@ -129,6 +129,41 @@ TEST_F(TiposTarjeta, CodigoRepetidoYDescripcionVaciaDejanLaVentanaAbierta)
     EXPECT_EQ(Tabla(), QStringLiteral("001=VISA|002=MASTERCARD"));
 }
 
+// A code is one code whatever its leading zeros, blanks or case: "1" beside "001"
+// is refused by the check and by the write alike.
+TEST_F(TiposTarjeta, UnCodigoEsElMismoConOSinCerosALaIzquierda)
+{
+    Tipos(QStringLiteral("('001', 'VISA'), ('AX', 'AMEX'), ('010', 'DINERS')"));
+    struct Caso {
+        QString codigo;
+        bool bRepetido;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("1"), true},    {QStringLiteral("01"), true},  {QStringLiteral(" 001 "), true},
+        {QStringLiteral("00001"), true}, {QStringLiteral("10"), true}, {QStringLiteral("ax"), true},
+        {QStringLiteral("100"), false},  {QStringLiteral("0"), false}, {QStringLiteral("AX1"), false},
+    };
+    for (const Caso& c : casos) {
+        prueba::Dialogos().Limpiar();
+        CampoTarjeta foco = CampoTarjeta::Ninguno;
+        EXPECT_EQ(ValidarTipoTarjeta(kModoTablaAdicionar, c.codigo, QStringLiteral("OTRA"), &foco), !c.bRepetido)
+            << c.codigo.toStdString();
+        const QStringList esperados = c.bRepetido ? QStringList{kMsgRegistradoAnteriormente} : QStringList{};
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), esperados) << c.codigo.toStdString();
+        EXPECT_EQ(foco, c.bRepetido ? CampoTarjeta::Codigo : CampoTarjeta::Ninguno) << c.codigo.toStdString();
+        if (!c.bRepetido)
+            continue;
+        // The write itself refuses it too.
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(GrabarTipoTarjeta(kModoTablaAdicionar, c.codigo, QStringLiteral("OTRA"))) << c.codigo.toStdString();
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMsgRegistradoAnteriormente});
+    }
+    EXPECT_EQ(Tabla(), QStringLiteral("001=VISA|010=DINERS|AX=AMEX"));
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(GrabarTipoTarjeta(kModoTablaAdicionar, QStringLiteral("100"), QStringLiteral("CMR")));
+    EXPECT_EQ(Tabla(), QStringLiteral("001=VISA|010=DINERS|100=CMR|AX=AMEX"));
+}
+
 TEST_F(TiposTarjeta, ModificaCambiaLaDescripcion_ConsultaNoPuedeGrabar)
 {
     Tipos(QStringLiteral("('001', 'VISA'), ('002', 'MASTERCARD')"));

@@ -3,6 +3,7 @@
 // supervisor kept, logins with quotes, the own password kept in memory.
 #include <QComboBox>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
@@ -32,6 +33,7 @@ protected:
         // The seed holds admin (supervisor); the logged-in user types its name in another case.
         Estado().psUsuario = QStringLiteral("ADMIN");
         Estado().psPasswordUsuario = QStringLiteral("admin");
+        Estado().psCodigoPerfil = QStringLiteral("1");
         Usuario(QStringLiteral("('cajero', 'c1', 2, 'PEREZ', 'JUAN', 1), ('o''brien', 'x', 2, 'O''BRIEN', 'ANA', 1),"
                                " ('viejo', '', 3, 'ROJAS', 'ZOILA', 0), ('raro', '', 2, 'LUNA', 'BETO', 2),"
                                " ('fantasma', '', 9, 'SIN', 'PERFIL', 1)"));
@@ -113,7 +115,8 @@ TEST_F(UsuariosMant, ElPropioUsuarioNoSeBorraNiSeDesactiva_EnCualquierCasoDeSuNo
 
 TEST_F(UsuariosMant, ElUltimoSupervisorActivoNoSeDesactivaNiSeBorraNiCambiaDePerfil)
 {
-    Estado().psUsuario = QStringLiteral("cajero");
+    // Another supervisor is logged in (without a row of its own).
+    Estado().psUsuario = QStringLiteral("gerente");
     DatosUsuarioMant admin = *LeerUsuario(QStringLiteral("admin"));
     struct Caso {
         const char* nombre;
@@ -249,7 +252,8 @@ TEST_F(UsuariosMant, NuevoUsuarioConComillas_SeCreaEditaDesactivaYBorra_UnLoginR
     RespuestaModal<frmUsuario> nuevo([&](frmUsuario& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Nuevo Usuario"));
         EXPECT_TRUE(prueba::Control<QRadioButton>(d, QStringLiteral("optActivo_1"))->isChecked());
-        EXPECT_EQ(Perfil(d)->currentText(), QStringLiteral("SUPERVISOR"));
+        // A new user starts with the least profile.
+        EXPECT_EQ(Perfil(d)->currentText(), QStringLiteral("OPERADOR"));
         EXPECT_TRUE(Caja(d, QStringLiteral("txtUsuario"))->isEnabled());
         prueba::Escribir(Caja(d, QStringLiteral("txtUsuario")), QStringLiteral("d'Arcy"));
         prueba::Escribir(Caja(d, QStringLiteral("txtPassword")), QStringLiteral("Ab'1"));
@@ -306,6 +310,102 @@ TEST_F(UsuariosMant, NuevoUsuarioConComillas_SeCreaEditaDesactivaYBorra_UnLoginR
     EXPECT_EQ(Guardado(QStringLiteral("d'Arcy")), QString());
     EXPECT_FALSE(Filas(lvw).join(QLatin1Char('\n')).contains(QStringLiteral("d'Arcy")));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// A cashier (profile 2) keeps the users of lower rank, but creates, changes,
+// (de)activates or deletes no supervisor and gives no one profile 1; nothing of
+// it reaches the table.
+TEST_F(UsuariosMant, SoloUnSupervisorTocaAUnSupervisorODaElPerfil1)
+{
+    Estado().psUsuario = QStringLiteral("cajero");
+    Estado().psCodigoPerfil = QStringLiteral("2");
+    Usuario(QStringLiteral("('jefa', 'j', 1, 'DIAZ', 'EVA', 0)"));
+    const DatosUsuarioMant admin = *LeerUsuario(QStringLiteral("admin"));
+    const DatosUsuarioMant obrien = *LeerUsuario(QStringLiteral("o'brien"));
+    DatosUsuarioMant jefe;
+    jefe.txtUsuario = QStringLiteral("jefe");
+    jefe.txtPassword = jefe.txtReingresarPassword = QStringLiteral("1234");
+    jefe.txtApellidos = QStringLiteral("ALVA");
+    jefe.txtNombres = QStringLiteral("LUIS");
+    jefe.bActivo = true;
+    const auto antes = [this] {
+        return carpeta.Valor(QStringLiteral("SELECT group_concat(fila, ',') FROM (SELECT sUserDesc || '|' || sUserPass"
+                                            " || '|' || cPerfCode || '|' || cUserActi AS fila FROM Usuario"
+                                            " ORDER BY sUserDesc)"));
+    };
+    const QString tabla = antes();
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> accion;
+    };
+    const Caso casos[] = {
+        {"crear un supervisor", [&] { DatosUsuarioMant d = jefe; d.cPerfCode = QStringLiteral("1"); return GrabarUsuario(kModoNuevo, d); }},
+        {"dar el perfil 1", [&] { DatosUsuarioMant d = obrien; d.cPerfCode = QStringLiteral(" 1"); return GrabarUsuario(kModoEditar, d); }},
+        {"cambiar la clave de un supervisor", [&] { DatosUsuarioMant d = admin; d.txtPassword = d.txtReingresarPassword = QStringLiteral("x"); return GrabarUsuario(kModoEditar, d); }},
+        {"quitar el perfil 1", [&] { DatosUsuarioMant d = admin; d.cPerfCode = QStringLiteral("3"); return GrabarUsuario(kModoEditar, d); }},
+        {"borrar un supervisor", [&] { return GrabarUsuario(kModoBorrar, admin); }},
+        {"desactivar un supervisor", [] { return PuedeCambiarEstadoUsuario(QStringLiteral("admin"), false); }},
+        {"activar un supervisor", [] { return PuedeCambiarEstadoUsuario(QStringLiteral("jefa"), true); }},
+        {"grabar el estado de un supervisor", [] { return GrabarEstadoUsuario(QStringLiteral("jefa"), true); }},
+        {"abrir un supervisor para editarlo", [] { return PuedeModificarUsuario(QStringLiteral("ADMIN")); }},
+    };
+    for (const Caso& c : casos) {
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(c.accion()) << c.nombre;
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMsgSoloSupervisor}) << c.nombre;
+        EXPECT_EQ(antes(), tabla) << c.nombre;
+    }
+
+    // Users of lower rank: created, changed and deleted as before.
+    prueba::Dialogos().Limpiar();
+    jefe.cPerfCode = QStringLiteral("2");
+    EXPECT_TRUE(GrabarUsuario(kModoNuevo, jefe));
+    DatosUsuarioMant d = obrien;
+    d.cPerfCode = QStringLiteral("3");
+    EXPECT_TRUE(GrabarUsuario(kModoEditar, d));
+    EXPECT_EQ(Guardado(QStringLiteral("o'brien")), QStringLiteral("o'brien|x|3|O'BRIEN|ANA|1"));
+    EXPECT_TRUE(GrabarUsuario(kModoBorrar, jefe));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+
+    // The same actions by a supervisor go through.
+    Estado().psCodigoPerfil = QStringLiteral("1");
+    Estado().psUsuario = QStringLiteral("admin");
+    jefe.cPerfCode = QStringLiteral("1");
+    EXPECT_TRUE(GrabarUsuario(kModoNuevo, jefe));
+    EXPECT_EQ(Guardado(QStringLiteral("jefe")), QStringLiteral("jefe|1234|1|ALVA|LUIS|1"));
+    EXPECT_TRUE(GrabarEstadoUsuario(QStringLiteral("jefa"), true));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// In the windows, as a cashier: "&Editar" and "&Borrar" on a supervisor's row open
+// nothing; a new user starts with the least profile and the supervisor's profile
+// cannot be picked.
+TEST_F(UsuariosMant, ElCajeroNoAbreAUnSupervisorNiPuedeElegirSuPerfil)
+{
+    Estado().psUsuario = QStringLiteral("cajero");
+    Estado().psCodigoPerfil = QStringLiteral("2");
+    frmUsuarioLista lista;
+    prueba::Mostrar(lista);
+    Seleccionar(Lista(lista), QStringLiteral("admin"));
+    RespuestaModal<frmUsuario> ninguna([](frmUsuario& d) { d.done(QDialog::Rejected); });
+    QTest::mouseClick(BotonLista(lista, 1), Qt::LeftButton);
+    QTest::mouseClick(BotonLista(lista, 2), Qt::LeftButton);
+    QTest::qWait(30);
+    EXPECT_FALSE(ninguna.Atendida());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), (QStringList{kMsgSoloSupervisor, kMsgSoloSupervisor}));
+
+    frmUsuario d(kModoNuevo);
+    prueba::Mostrar(d);
+    QComboBox* perfil = Perfil(d);
+    EXPECT_EQ(perfil->currentText(), QStringLiteral("OPERADOR"));
+    const auto* modelo = qobject_cast<const QStandardItemModel*>(perfil->model());
+    ASSERT_NE(modelo, nullptr);
+    for (int i = 0; i < perfil->count(); ++i)
+        EXPECT_EQ(modelo->item(i)->isEnabled(), perfil->itemText(i) != QStringLiteral("SUPERVISOR")) << i;
+    // The keyboard skips it as well.
+    perfil->setFocus();
+    QTest::keyClick(perfil, Qt::Key_Home);
+    EXPECT_NE(perfil->currentText(), QStringLiteral("SUPERVISOR"));
 }
 
 } // namespace

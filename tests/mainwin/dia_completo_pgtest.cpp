@@ -24,6 +24,7 @@
 #include "mainwin/ventanas.h"
 #include "reports/cash/registro.h"
 #include "sales/quick/registro_venta.h"
+#include "sync/sincronizacion.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
@@ -100,6 +101,9 @@ protected:
         RegistrarVentanaPrincipal();
         RegistrarReportesCaja();
         RegistrarResumenZ1();
+        // The turn change starts the program again, with start-up's synchronisation;
+        // the closing's is counted.
+        RegistrarSincronizacionAlIniciar();
         Cierre().Sincronizar = [this] {
             ++sincronizaciones;
             return true;

@@ -10,6 +10,7 @@
 #include "core/configuracion.h"
 #include "core/frmPassword.h"
 #include "core/impresion.h"
+#include "core/login.h"
 
 #include "core/estado.h"
 #include "core/trabajos_pendientes.h"
@@ -142,6 +143,23 @@ TEST_F(VentanaPrincipal, PerfilTresNoVeUsuarios)
     Estado().psCodigoPerfil = QStringLiteral("2");
     frmPrincipal dos;
     EXPECT_TRUE(dos.Entrada(QStringLiteral("mnuUsuarios"))->isVisible());
+}
+
+// The demo desk's users as they log in: the cashier never sees the users window,
+// the supervisor does.
+TEST(UsuariosDemo, ElCajeroDeLaDemoNoVeUsuarios)
+{
+    prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    Estado().psTurno = QStringLiteral("01");
+    for (const auto& [usuario, visible] : {std::pair{"cajero", false}, std::pair{"admin", true}}) {
+        LogicaLogin login;
+        login.InicializarVariables();
+        login.Aceptar(QString::fromLatin1(usuario), QString::fromLatin1(usuario));
+        ASSERT_TRUE(login.IngresoValido()) << usuario;
+        frmPrincipal w;
+        EXPECT_EQ(w.Entrada(QStringLiteral("mnuUsuarios"))->isVisible(), visible) << usuario;
+    }
 }
 
 TEST_F(VentanaPrincipal, BotonesPorFechaVisiblesParaCualquierPerfil)

@@ -436,8 +436,13 @@ TEST_F(Anulacion, ConLaColaLaConstanciaVaTrasElTicket)
 
         ASSERT_EQ(h.resultado, ResultadoAnulacion::Anulada);
         EXPECT_EQ(h.impresion, EstadoImpresion::EnCola);
-        // Owed until the queue has answered.
-        EXPECT_TRUE(debida(h.nCodigoAnulacion));
+        // Owed from the void's commit (the worker may already have printed and
+        // noted it, so the row is looked at, not the notes) until the queue has
+        // answered.
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente WHERE cOrigen = '%1' AND cOperCode = %2")
+                            .arg(kOrigenAnulacionVenta)
+                            .arg(h.nCodigoAnulacion)),
+                  QStringLiteral("1"));
         ASSERT_TRUE(EsperarImpresiones());
         EXPECT_FALSE(debida(h.nCodigoAnulacion));
         const QStringList nombres = caja.NombresTrabajos(1);

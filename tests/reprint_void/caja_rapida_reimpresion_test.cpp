@@ -9,6 +9,7 @@
 #include "reprint_void/fixtura_anulacion.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/frmReimpresion.h"
+#include "reprint_void/ventanas_reimpresion.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "support/ventanas_prueba.h"
 
@@ -23,6 +24,7 @@ protected:
 
     void SetUp() override
     {
+        RegistrarReimpresionAnulacion(); // as the program does before it starts
         w = std::make_unique<frmCajaRegistradora>();
         w->show();
         QApplication::setActiveWindow(w.get());

@@ -56,6 +56,20 @@ TEST_F(VentanaAnulacion, AbreConLaUltimaVentaYSuVista)
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
+// A sale recorded by the quick screen with a line bearing 10 % service: the
+// preview's service line is quantity x price x 10 %, and the total is the sum of
+// the lines.
+TEST_F(VentanaAnulacion, ElServicioDeUnaVentaGrabadaEsCantidadPorPrecioPorPorcentaje)
+{
+    caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 1, 3, true),
+                 prueba::LineaVendida(2, QStringLiteral("ENT NINO"), 2, 12.5)});
+    Abrir();
+    ASSERT_TRUE(w->Transaccion().has_value());
+    const QStringList lineas = w->TextoVista().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("  %SERVICIO          *0.30"))) << w->TextoVista().toStdString();
+    EXPECT_TRUE(lineas.contains(QStringLiteral("CASH/TL                         *28.00"))) << w->TextoVista().toStdString();
+}
+
 // The latest sale voided, or closed by a Z: the window opens empty and says nothing.
 TEST_F(VentanaAnulacion, AbreVaciaSinMensajeCuandoLaUltimaNoSePuedeAnular)
 {

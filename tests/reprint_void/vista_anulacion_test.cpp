@@ -36,7 +36,6 @@ DatosVistaAnulacion Base()
     d.dFechaOperacion = QDateTime(QDate(2026, 12, 10), QTime(14, 5, 33));
     d.lineas = {Linea(QStringLiteral("ENTRADA GENERAL ADULTO"), 2, 15), Linea(QStringLiteral("ALMUERZO"), 1, 12.8, 10)};
     d.documento = {QStringLiteral("02"), QStringLiteral("005"), 121};
-    d.nIGV = 0.18;
     d.idioma = kPeru;
     return d;
 }
@@ -161,6 +160,44 @@ TEST(VistaAnulacion, ElDescuentoBajaElTotalYElRecargoLoSube)
         d.lineas = {Linea(QStringLiteral("COMBO"), 4, 25, 0, dscto)};
         const QStringList totales = Lineas(ArmarVistaAnulacion(d).sParteTotales);
         EXPECT_EQ(totales[0], total) << dscto;
+    }
+}
+
+// The service line is quantity x price x the line's service percentage, on every
+// kind but the O/C; only an O/C shows its discounts and charges them in its total.
+TEST(VistaAnulacion, ServicioSobreElPrecioYDescuentosSoloEnLaOC)
+{
+    struct Caso {
+        int tipo;
+        std::vector<LineaVenta> lineas;
+        QString servicio;  // the "  %SERVICIO" line, "" for none
+        bool bDescuento;   // a "%Dscto" line is shown
+        QString totales;   // the first line of the totals block
+    };
+    const std::vector<Caso> casos{
+        {1, {Linea(QStringLiteral("FICHA"), 1, 3, 10)}, QStringLiteral("  %SERVICIO          *0.30"), false,
+         QStringLiteral("CASH/TL                          *3.00")},
+        {2, {Linea(QStringLiteral("ALMUERZO"), 3, 12.85, 10), Linea(QStringLiteral("FICHA"), 4, 2.5)},
+         QStringLiteral("  %SERVICIO          *3.86"), false, QStringLiteral("CASH/TL                         *48.55")},
+        // A discount stored on a sale's line prints no "%Dscto" and leaves the total whole.
+        {3, {Linea(QStringLiteral("COMBO"), 4, 25, 10, -10)}, QStringLiteral("  %SERVICIO         *10.00"), false,
+         QStringLiteral("CASH/TL                        *100.00")},
+        {kOperNC, {Linea(QStringLiteral("COMBO"), 2, 17.5, 0, -10)}, QString(), false,
+         QStringLiteral("CASH/TL                         *35.00")},
+        {kOperOC, {Linea(QStringLiteral("COMBO"), 4, 25, 10, -10), Linea(QStringLiteral("FICHA"), 3, 1.5, 10)},
+         QString(), true, QStringLiteral("CASH/TL                         *94.50")},
+    };
+    for (const Caso& c : casos) {
+        DatosVistaAnulacion d = Base();
+        d.iTipoOperacion = c.tipo;
+        d.lineas = c.lineas;
+        const PartesVistaAnulacion p = ArmarVistaAnulacion(d);
+        const QStringList detalle = Lineas(p.sParteDetalle);
+        const QStringList servicio = detalle.filter(QStringLiteral("%SERVICIO"));
+        EXPECT_EQ(servicio.value(0), c.servicio) << c.tipo;
+        EXPECT_LE(servicio.size(), 1) << c.tipo;
+        EXPECT_EQ(!detalle.filter(QStringLiteral("%Dscto")).isEmpty(), c.bDescuento) << c.tipo;
+        EXPECT_EQ(Lineas(p.sParteTotales).value(0), c.totales) << c.tipo;
     }
 }
 

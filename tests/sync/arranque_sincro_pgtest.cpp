@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         SincroPg::SetUp();
+        RegistrarSincronizacionAlIniciar(); // start-up's steps, as the program registers them
         EstablecerEsperaSplash(0);
         const QString cfg = carpeta.RutaConfig();
         EscribirPerfil(kSeccionParametros, QStringLiteral("Caja"), QStringLiteral("001"), cfg);

@@ -18,10 +18,10 @@
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/programa.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
-#include "customers/frmCliente.h"
 #include "mainwin/ventanas.h"
 #include "sales/full/grilla_lineas.h"
 #include "sales/quick/frmBusquedaArticulos.h"
@@ -611,7 +611,10 @@ void frmCajaFacturacionPagos::cmdNuevoCliente_Click()
 {
     // A new customer with a first card; nothing comes back into the invoice (the
     // cashier types or searches the new card).
-    MostrarClienteNuevo(this);
+    if (Ventanas().ClienteNuevo)
+        Ventanas().ClienteNuevo(this);
+    else
+        OpcionNoDisponible(QStringLiteral("Nuevo Cliente"));
 }
 
 void frmCajaFacturacionPagos::BuscaTarjeta()

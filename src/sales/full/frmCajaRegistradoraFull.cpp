@@ -63,16 +63,15 @@ QPointer<frmCajaRegistradoraFull>& VentanaAbierta()
     return ventana;
 }
 
+// The void and reprint windows, as their part registered them.
 std::function<void(QWidget*)>& AnulaTransaccion()
 {
-    static std::function<void(QWidget*)> abrir;
-    return abrir;
+    return Ventanas().AnulaTransaccion;
 }
 
 std::function<void(QWidget*, const QString&)>& Reimpresion()
 {
-    static std::function<void(QWidget*, const QString&)> abrir;
-    return abrir;
+    return Ventanas().Reimpresion;
 }
 
 bool EsEnter(const QKeyEvent* tecla)

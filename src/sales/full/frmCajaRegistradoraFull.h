@@ -223,8 +223,9 @@ private:
 
 // Windows this screen opens that other parts of the program provide: the void
 // window ("ANULAR TRANSACCION") and the reprint window ("&Imprimir Tickets",
-// given the customer's site). Until they are installed the screen says they are
-// not available.
+// given the customer's site), the entries AnulaTransaccion and Reimpresion of
+// mainwin/ventanas.h, which these set. Until they are installed the screen says
+// they are not available.
 void EstablecerVentanaAnulaTransaccion(std::function<void(QWidget* padre)> abrir);
 void EstablecerVentanaReimpresion(std::function<void(QWidget* padre, const QString& idLocal)> abrir);
 

@@ -12,6 +12,7 @@
 #include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
+#include "core/entrada_venta.h"
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
@@ -576,6 +577,20 @@ void Mensaje(const QString& texto)
     Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
 }
 
+// What the operation takes of the customer and its lines, for the checks of the
+// screen's boxes: the card and site, the RUC of a sale, the quantity of each line
+// of the kinds that record lines (as the rows take it: its absolute value).
+EntradaVenta EntradaDeOperacion(const VentaFull& v)
+{
+    EntradaVenta e{v.txtTarjeta, v.txtLocal, {}, {}, kCantidadMaximaFull};
+    if (v.iTipoVenta == kTipoEfectivo || v.iTipoVenta == kTipoVoucher)
+        e.sRuc = v.txtRUC;
+    if (TipoOperacion(v.iTipoVenta) < 22)
+        for (int f = 0; f < v.gfax.Filas(); ++f)
+            e.cantidades.push_back(std::abs(NumeroDeCelda(v.gfax, f, kColCantidad, QStringLiteral("1.00"))));
+    return e;
+}
+
 // The common end: the card payments are kept only for an accepted split.
 ResultadoRegistroFull Fin(VentaFull& v, ResultadoRegistroFull r)
 {
@@ -611,6 +626,8 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     const int tipoVenta = v.iTipoVenta;
     if (!EsTipoQueGraba(tipoVenta))
         return r;
+    if (!RevisarEntradaVenta(EntradaDeOperacion(v)))
+        return Fin(v, r);
     EstadoPrograma& e = Estado();
 
     // The code of a LIQPAD is kept only for the operation that completes it.

@@ -23,7 +23,6 @@
 #include "core/puntos.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
-#include "reprint_void/ventanas_reimpresion.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 #include "sales/quick/frmRetiro.h"
 #include "sales/quick/frmVuelto.h"
@@ -380,8 +379,12 @@ void frmCajaRegistradora::cmdTecla_Click(int indice)
     switch (indice) {
     case 41: CancelarACTC(); break;
     case 42:
-        if (SolicitarAutorizacion(acceso, this))
-            MostrarReimpresion(txtLocal_->text().trimmed(), this);
+        if (SolicitarAutorizacion(acceso, this)) {
+            if (Ventanas().Reimpresion)
+                Ventanas().Reimpresion(this, txtLocal_->text().trimmed());
+            else
+                OpcionNoDisponible(QStringLiteral("Impr. Tickt"));
+        }
         break;
     case 43:
         if (bVentaAbierta_ && ValidaRUC(txtRUC_->text()))
@@ -516,7 +519,10 @@ void frmCajaRegistradora::CancelarACTC()
 
 void frmCajaRegistradora::AnularTransaccion()
 {
-    MostrarAnulaTransaccion(this);
+    if (Ventanas().AnulaTransaccion)
+        Ventanas().AnulaTransaccion(this);
+    else
+        OpcionNoDisponible(QStringLiteral("Anula TRANS"));
 }
 
 void frmCajaRegistradora::Pago()

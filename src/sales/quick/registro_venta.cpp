@@ -438,10 +438,20 @@ bool RevisarCantidades(const std::vector<LineaVenta>& lineas)
     return false;
 }
 
+EntradaVenta EntradaDeVenta(const VentaRapida& venta)
+{
+    EntradaVenta e{venta.sTarjeta, venta.sLocal, venta.sRuc, {}, kCantidadMaximaRapida};
+    for (const LineaVenta& linea : venta.lineas)
+        e.cantidades.push_back(static_cast<double>(linea.nCantidad));
+    return e;
+}
+
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
 {
     ResultadoVentaRapida r;
     if (venta.lineas.empty() || !RevisarCantidades(venta.lineas))
+        return r;
+    if (!RevisarEntradaVenta(EntradaDeVenta(venta)))
         return r;
 
     const QString sRuc = venta.sRuc.trimmed();

@@ -42,6 +42,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/entrada_venta.h"
 #include "sales/quick/caja_rapida.h"
 #include "sales/quick/ticket_rapido.h"
 
@@ -114,9 +115,14 @@ inline const QString kMensajeCantidadCero = QStringLiteral("La cantidad debe ser
 // product back on this screen), as the screen shows it.
 bool RevisarCantidades(const std::vector<LineaVenta>& lineas);
 
+// What the recording checks of the sale by the rules of the screen's boxes
+// (entrada_venta.h): the card, site and RUC boxes and the quantity of each line.
+EntradaVenta EntradaDeVenta(const VentaRapida& venta);
+
 // Records the sale (see the top of this file). Messages go through the dialog port.
 // A sale without lines records nothing; nor does one that sells no unit or holds a
-// negative quantity (RevisarCantidades).
+// negative quantity (RevisarCantidades), nor one that holds what a box of the
+// screen keeps out (RevisarEntradaVenta: a card, site, RUC or quantity).
 //
 // The ticket's points of a card holder are the balance the card check read, or
 // else the one read now; a card without a site names no holder (a card number is

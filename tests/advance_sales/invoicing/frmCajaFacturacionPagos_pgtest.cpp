@@ -42,6 +42,7 @@ protected:
         cliente.Ejecutar(QString::fromUtf8(demo.readAll()));
         prueba::CajaAnticipo();
         prueba::ProductosAnticipo(carpeta);
+        RegistrarClientes(); // the customer window, as the program registers it
         EstadoPrograma& e = Estado();
         e.psCnnLogistica = prueba::CadenaServidor(logistica.nombre);
         e.psCnnCliente = prueba::CadenaServidor(cliente.nombre);

@@ -7,9 +7,11 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/cola_impresion.h"
+#include "core/entrada_venta.h"
 #include "core/impresion.h"
 #include "core/tickets_pendientes.h"
 #include "sales/full/liquidacion_full.h"
@@ -1208,6 +1210,70 @@ TEST_F(RegistroFullTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
     EXPECT_EQ(rl.nNumero, 30000 / 5 + 1);
     EXPECT_LT(msVenta, 1000) << "a sale with a year of history took " << msVenta << " ms";
     EXPECT_LT(msLiq, 1000) << "a LIQPAD with a year of history took " << msLiq << " ms";
+}
+
+
+// ---------------------------------------------------------------- what the boxes keep out
+
+// What a box or cell of the screen keeps out, the recording refuses before it asks
+// for a supervisor or writes anything: a caller other than the screen cannot
+// store it. A RUC is checked where a sale takes one.
+TEST_F(RegistroFullTest, LoQueUnaCajaRechazaNoSeGraba)
+{
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        std::function<void(VentaFull&)> cambio;
+        QString mensaje;
+    };
+    const QString cantidad = kMensajeEntradaCantidad + QStringLiteral("999999999.");
+    const Caso casos[] = {
+        {"local 1E400", kTipoEfectivo, [](VentaFull& v) { v.txtLocal = QStringLiteral("1E400"); }, kMensajeEntradaLocal},
+        {"local x", kTipoOC, [](VentaFull& v) { v.txtLocal = QStringLiteral("x"); }, kMensajeEntradaLocal},
+        {"tarjeta A nulo B", kTipoVoucher,
+         [](VentaFull& v) { v.txtTarjeta = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); }, kMensajeEntradaTarjeta},
+        {"tarjeta en la PADV", kTipoPADV, [](VentaFull& v) { v.txtTarjeta = QStringLiteral("123456789"); },
+         kMensajeEntradaTarjeta},
+        {"ruc de letras", kTipoEfectivo, [](VentaFull& v) { v.txtRUC = QStringLiteral("ABCDEFGHIJK"); }, kMensajeEntradaRuc},
+        {"ruc en digitos anchos", kTipoVoucher, [](VentaFull& v) { v.txtRUC = QStringLiteral("２０１２３４５６７８９"); },
+         kMensajeEntradaRuc},
+        {"ruc de diez mil", kTipoEfectivo, [](VentaFull& v) { v.txtRUC = QString(10000, QLatin1Char('2')); },
+         kMensajeEntradaRuc},
+        {"cantidad 2^63", kTipoEfectivo,
+         [](VentaFull& v) { v.gfax.Escribir(0, kColCantidad, QStringLiteral("9223372036854775808")); }, cantidad},
+        {"cantidad partida en la O/C", kTipoOC, [](VentaFull& v) { v.gfax.Escribir(0, kColCantidad, QStringLiteral("2.5")); },
+         cantidad},
+        {"cantidad de diez cifras en la N/C", kTipoNC,
+         [](VentaFull& v) { v.gfax.Escribir(0, kColCantidad, QStringLiteral("-1000000000.00")); }, cantidad},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        VentaFull v = VentaSimple(c.tipo);
+        c.cambio(v);
+        const auto supervisor = Supervisor();
+        ResultadoRegistroFull r;
+        EXPECT_NO_THROW(r = Registrar(v));
+        EXPECT_FALSE(r.bGrabada);
+        EXPECT_FALSE(supervisor->Atendida());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{c.mensaje});
+        EXPECT_EQ(Valor(QStringLiteral("SELECT (SELECT COUNT(*) FROM Operacion) + (SELECT COUNT(*) FROM OperacionParalela)"
+                                       " + (SELECT COUNT(*) FROM Config_Documento)")),
+                  QStringLiteral("0"));
+        EXPECT_TRUE(Trabajos1().isEmpty());
+        EXPECT_TRUE(Trabajos2().isEmpty());
+    }
+
+    // A RUC left in the box of an O/C is not the O/C's: it is neither checked nor stored.
+    prueba::Dialogos().Limpiar();
+    VentaFull oc = VentaSimple(kTipoOC);
+    oc.txtRUC = QStringLiteral("ABC");
+    oc.txtTarjeta = QStringLiteral("123");
+    oc.txtLocal = QStringLiteral(" 2");
+    const ResultadoRegistroFull r = Registrar(oc);
+    ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT nTarjNumb FROM OperacionParalela")), QStringLiteral("00000123"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT IdLocal FROM Operacion WHERE cDocTipo = '10'")), QStringLiteral("2"));
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sqlite3.h>
 
 #include "core/formato.h"
@@ -574,6 +576,58 @@ TEST_F(RegistroVentaTest, UnaVentaSinUnidadesNoGrabaNada)
         EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("0"));
         EXPECT_TRUE(Trabajos().isEmpty());
     }
+}
+
+// What a box of the screen keeps out, the recording refuses before anything is
+// numbered, written or printed: a caller other than the screen cannot store it.
+TEST_F(RegistroVentaTest, LoQueUnaCajaRechazaNoSeGraba)
+{
+    Contador(120);
+    struct Caso {
+        const char* nombre;
+        std::function<void(VentaRapida&)> cambio;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"local 1E400", [](VentaRapida& v) { v.sLocal = QStringLiteral("1E400"); }, kMensajeEntradaLocal},
+        {"local x", [](VentaRapida& v) { v.sLocal = QStringLiteral("x"); }, kMensajeEntradaLocal},
+        {"tarjeta A nulo B", [](VentaRapida& v) { v.sTarjeta = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); },
+         kMensajeEntradaTarjeta},
+        {"ruc de letras", [](VentaRapida& v) { v.sRuc = QStringLiteral("ABCDEFGHIJK"); }, kMensajeEntradaRuc},
+        {"ruc en digitos anchos", [](VentaRapida& v) { v.sRuc = QStringLiteral("２０１２３４５６７８９"); }, kMensajeEntradaRuc},
+        {"ruc de diez mil", [](VentaRapida& v) { v.sRuc = QString(10000, QLatin1Char('2')); }, kMensajeEntradaRuc},
+        {"cantidad enorme", [](VentaRapida& v) { v.lineas[0].nCantidad = std::numeric_limits<qint64>::max(); },
+         kMensajeEntradaCantidad + QStringLiteral("999.")},
+        {"cantidad de cuatro cifras", [](VentaRapida& v) { v.lineas[0].nCantidad = 1000; },
+         kMensajeEntradaCantidad + QStringLiteral("999.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        VentaRapida v = Simple();
+        c.cambio(v);
+        ResultadoVentaRapida r;
+        EXPECT_NO_THROW(r = RegistrarVentaRapida(v));
+        EXPECT_FALSE(r.bGrabada);
+        EXPECT_TRUE(r.sTicket.isEmpty());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{c.mensaje});
+        EXPECT_EQ(Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")), QStringLiteral("120"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion")), QStringLiteral("0"));
+        EXPECT_TRUE(Trabajos().isEmpty());
+    }
+
+    // The boxes' own values go through: a factura of the card at site 2.
+    prueba::Dialogos().Limpiar();
+    VentaRapida v = Simple(QStringLiteral(" 20123456789 "));
+    v.lineas[0].nCantidad = 999;
+    v.sTarjeta = QStringLiteral("123");
+    v.sLocal = QStringLiteral("2");
+    const ResultadoVentaRapida r = RegistrarVentaRapida(v);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.sTipoDoc, QStringLiteral("01"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cRuc || '|' || nTarjNumb || '|' || IdLocal || '|' || CAST(nProdCant AS INTEGER)"
+                                   " FROM Operacion WHERE cProdCode = 7")),
+              QStringLiteral("20123456789|00000123|2|999"));
 }
 
 // As the program runs: the ticket goes through the print queue. The recording is
