@@ -5,7 +5,7 @@
 #include "core/dialogos.h"
 #include "maintenance/mantenimiento.h"
 #include "maintenance/servicios_mantenimiento.h"
-#include "sync/depuracion.h"
+#include "maintenance/regla_depuracion.h"
 
 namespace teskpos {
 

@@ -33,10 +33,7 @@ namespace teskpos::sincro {
 
 struct Contexto;
 
-// The rule, as a condition on OperacionParalela's / Operacion's own columns
-// (unqualified; the table is named in full inside its subqueries).
-QString CondicionDepurableParalela();
-QString CondicionDepurableOperacion();
+// The rule itself: maintenance/regla_depuracion.h.
 
 // The day before which rows of `tabla` move: the eighth newest day of the table,
 // its oldest day when it has fewer, 1800-01-01 when it is empty or cannot be read.
