@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/payments/registro.h"
 #include "core/arranque.h"
 #include "customers/frmCliente.h"
 #include "mainwin/frmPrincipal.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv)
     teskpos::RegistrarSincronizacion();
     teskpos::RegistrarResumenZ1();
     teskpos::RegistrarReimpresionAnulacion();
+    teskpos::RegistrarPagosCuenta();
     return teskpos::EjecutarPrograma(app);
 }

@@ -252,8 +252,9 @@ $$;
 -- ===================================================================
 
 -- Documents of one kind ('01' FADE, '02' BADE) that the payments tab may load:
--- live, not liquidated, and with a balance in their own currency, or with a
--- detraction still pending. Columns in the order the picker reads them.
+-- live, not liquidated, and with a balance in their own currency, or (a factura)
+-- with a detraction still pending; a boleta may share a factura's series and
+-- number, and Detraccion names no kind. Columns in the order the picker reads them.
 CREATE OR REPLACE FUNCTION usp_sel_ListadoDocumentosPendientesPago(p_tipodoc text)
 RETURNS TABLE (TipoDoc varchar, cSerieDoc varchar, NroDoc varchar, FechaEmision timestamp,
                local varchar, DscCliente varchar, cClienteCode varchar, IdLocal integer,
@@ -275,8 +276,9 @@ BEGIN
        AND v.FechaAnulacion IS NULL
        AND v.bLiquidado = 0
        AND ((CASE v.cCodMoneda WHEN 'E' THEN s.MontoRestanteUSD ELSE s.MontoRestante END) > 0
-            OR EXISTS (SELECT 1 FROM Detraccion d
-                        WHERE d.SerieDoc = v.cSerieDoc AND d.NroDoc = v.NroDoc AND d.Estado = 'P'))
+            OR (v.TipoDoc = '01'
+                AND EXISTS (SELECT 1 FROM Detraccion d
+                             WHERE d.SerieDoc = v.cSerieDoc AND d.NroDoc = v.NroDoc AND d.Estado = 'P')))
      ORDER BY v.cSerieDoc, fn_valor_entero(v.NroDoc);
 END;
 $$;

@@ -586,3 +586,16 @@ CREATE INDEX ix_pagos_fecha ON pagos (FechaPago);
 -- again. The highest number of a kind over every desk is read by the numbering
 -- of each advance document: this index serves it.
 CREATE INDEX ix_venta01_numero ON venta01 (TipoDoc, (CAST(NroDoc AS integer)));
+
+-- The payments tab's own keys on pagos (added to the table above):
+--  * the desk that recorded a payment and its local operation code
+--    (cCajaCodi, cOperCode): the desk writes its payment here once, and a second
+--    attempt after a stop or a failure finds it instead of writing it again;
+--  * two live payments never share a document number within their series (the
+--    number compared by its value): two desks that numbered the same payment
+--    at the same moment cannot both record it.
+ALTER TABLE pagos ADD COLUMN cCajaCodi varchar(10);
+ALTER TABLE pagos ADD COLUMN cOperCode integer;
+CREATE UNIQUE INDEX ux_pagos_operacion_caja ON pagos (cCajaCodi, cOperCode) WHERE cOperCode IS NOT NULL;
+CREATE UNIQUE INDEX ux_pagos_numero ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)))
+    WHERE FechaAnulacion IS NULL;

@@ -403,4 +403,27 @@ int MarcarPagoAnulado(const QString& sSerie, qint64 nNumero)
     return cnn->FilasAfectadas();
 }
 
+std::optional<qint64> AnularParalelaLocal(const TransaccionCargada& t, const ContextoAnulacion& c,
+                                          const std::function<bool()>& enLaTransaccion)
+{
+    if (!t.bParalela)
+        return std::nullopt;
+    TransaccionLocal transaccion(QStringLiteral("anulación"));
+    if (!transaccion.Iniciar())
+        return std::nullopt;
+    const Revision revision = Revisar(t);
+    if (revision != Revision::Correcta) {
+        Refusar(revision);
+        return std::nullopt;
+    }
+    const std::optional<qint64> nuevo = NuevoCodigo(kSqlNuevoCodigoParalela);
+    if (!nuevo || !GrabarAnulacion(t, c, *nuevo))
+        return std::nullopt;
+    if (enLaTransaccion && !enLaTransaccion())
+        return std::nullopt;
+    if (!transaccion.Confirmar())
+        return std::nullopt;
+    return nuevo;
+}
+
 } // namespace teskpos

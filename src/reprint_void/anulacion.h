@@ -40,6 +40,7 @@
 // Each statement names its table and document kinds, so a void of one kind never
 // marks or deletes rows of the other sequence that share the code.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/trabajos_pendientes.h"
@@ -110,6 +111,15 @@ struct AnulacionHecha {
 // Records the void of the loaded transaction `t` whose preview is `partes`.
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
                                   const ContextoAnulacion& contexto);
+
+// The desk's rows alone of the void of the loaded parallel operation `t` (its
+// checks, its "ANULACION" row, its own state '0' with the void's code, its money
+// rows removed), in one local transaction that also runs `enLaTransaccion` (work
+// the caller records with it; false rolls everything back). No printout, no points
+// and no back-office mark: the caller's void has its own. The void's new code, or
+// std::nullopt when nothing was written (the reason shown).
+std::optional<qint64> AnularParalelaLocal(const TransaccionCargada& t, const ContextoAnulacion& contexto,
+                                          const std::function<bool()>& enLaTransaccion = {});
 
 // Marks voided, on the back office, the live payment documents (pagos) of that
 // series and number. Nothing when the back office cannot be reached (its

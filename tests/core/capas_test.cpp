@@ -60,6 +60,8 @@ TEST(Capas, NingunaInclusionCruzaLasCapas)
     // Windows of one part that another part may include.
     const QStringList permitidas{
         QStringLiteral("sales/quick/frmBusquedaArticulos.h"), // the lookup dialog every part uses
+        // the advance-sale window, whose tabs 1 to 3 the other advance-sale parts register
+        QStringLiteral("advance_sales/invoicing/frmCajaFacturacionPagos.h"),
     };
     QStringList cruces;
     for (const Inclusion& i : inclusiones) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "advance_sales/payments/ticket_pago.h"
 #include "core/formato.h"
 #include "core/pie_ticket.h"
 #include "sales/full/registro_full.h"
@@ -170,6 +171,35 @@ TEST(PieDelPrograma, UnaOperacionDeLaPantallaFullImprimeElPieDeEsteProgramaEnElT
     EXPECT_TRUE(venta.endsWith(QByteArray("\r\n\r\n") + pie + corte)) << venta.right(200).toHex(' ').toStdString();
     const QByteArray oc = salida.Leer(QStringLiteral("spool2/") + paralelas[0]);
     EXPECT_TRUE(oc.endsWith(QByteArray("Correlativo: 000001") + corte)) << oc.right(200).toHex(' ').toStdString();
+}
+
+// A payment on account's ticket carries no foot: both programs print the same.
+TEST(PieDelPrograma, ElTicketDeUnPagoACuentaEsElMismoEnAmbos)
+{
+    DatosTicketPago d;
+    d.sTarjeta = QStringLiteral("00000123");
+    d.sCliente = QStringLiteral("QUISPE MAMANI ROSA");
+    d.sSerie = QStringLiteral("PV1");
+    d.nNumero = 25;
+    d.sSerieImpresora = QStringLiteral("FFCF654321");
+    d.bPADE = false;
+    d.sFormaPago = QStringLiteral("Tarjeta de credito o debito");
+    d.bDolares = true;
+    d.nMonto = 40.09;
+    d.nSaldo = 689.98;
+    d.sTipoDocumento = QStringLiteral("FADE");
+    d.sSerieDoc = QStringLiteral("F01");
+    d.sNroDoc = QStringLiteral("000126");
+    d.sUsuario = QStringLiteral("cajero.principal");
+    d.sCaja = QStringLiteral("05");
+    d.sTurno = QStringLiteral("02");
+    d.sVersion = QStringLiteral("2.1.0");
+    d.momento = QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9));
+    d.idioma = QLocale(QLocale::Spanish, QLocale::Peru);
+    d.sCorrelativo = QStringLiteral("000043");
+    const QString ticket = TextoTicketPago(d);
+    prueba::EsperarComoGolden(ticket, QStringLiteral("advance_sales/pago_padv_dolares.txt"));
+    EXPECT_FALSE(ticket.contains(PieTicket().split(QStringLiteral("\r\n")).first()));
 }
 
 } // namespace

@@ -73,9 +73,11 @@ std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const Q
 void AnunciarCorreccionNumero(const NumeroDocumento& documento);
 
 // The advance documents of the advance-sale window (FADE in kind '01', BADE in
-// '02') take their numbers from the same counters. Their check differs: the back
-// office's highest number of the kind over every desk and series (venta01) and
-// the desk's own highest (Operacion) both count, and a candidate that does not
+// '02') take their numbers from the same counters, and so do its payments on
+// account (PADE '12', PADV '13'). Their check differs: the back office's highest
+// number (of the kind over every desk and series in venta01; of the payment's
+// series in pagos) and the desk's own highest (Operacion; OperacionParalela for a
+// payment) both count, and a candidate that does not
 // follow the larger is raised above it with the conflict file and message. A
 // counter ahead of both keeps its number: a number it passed may belong to a
 // document the desk still owes the back office. The counter's operation code and

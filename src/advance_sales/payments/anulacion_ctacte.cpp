@@ -1,0 +1,406 @@
+#include "advance_sales/payments/anulacion_ctacte.h"
+
+#include <QJsonObject>
+#include <QSqlError>
+#include <cmath>
+
+#include "advance_sales/payments/pagos_cuenta.h"
+#include "advance_sales/payments/registro_pago.h"
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/formato.h"
+#include "core/impresion.h"
+#include "core/servidores.h"
+#include "core/sqltexto.h"
+#include "core/trabajos_pendientes.h"
+#include "core/utilidades.h"
+#include "reprint_void/anulacion_servidor.h"
+#include "reprint_void/salida_impresion.h"
+
+namespace teskpos {
+
+namespace {
+
+// ---- loading (live rows only)
+const QString kSqlCargarPago = QStringLiteral(
+    "SELECT cSerieDoc AS \"cSerieDoc\", NroDoc AS \"NroDoc\","
+    " (SELECT vDscTipoPago FROM tipoformapago WHERE cCodTipoPago = pagos.FormaPago) AS \"Forma Pago\","
+    " FechaPago AS \"Fecha\", Monto AS \"Monto\", CASE Moneda WHEN 'N' THEN 'Soles' WHEN 'E' THEN 'Dolares' END AS \"Moneda\","
+    " FormaPago"
+    " FROM pagos WHERE FechaAnulacion IS NULL AND cSerieDocPago = ? AND CAST(btrim(NroDocPago) AS bigint) = ?"
+    " ORDER BY IDPAGO");
+const QString kSqlCargarDocumento = QStringLiteral(
+    "SELECT v.DscCliente AS \"Cliente\", CASE v.idLocal WHEN 1 THEN 'Sur' WHEN 2 THEN 'Norte' END AS \"Local\","
+    " CASE v.cCodMoneda WHEN 'N' THEN 'Soles' WHEN 'E' THEN 'Dolares' END AS \"Moneda\", v.TotVta AS \"TotVta\","
+    " v.TotVtaUSD AS \"TotVtaUSD\", v.FechaEmision AS \"FechaEmision\","
+    " round(coalesce((SELECT sum(CASE p.Moneda WHEN 'N' THEN p.Monto WHEN 'E' THEN p.Monto * p.nTipoCambio END)"
+    "                 FROM pagos p WHERE p.cSerieDoc = v.cSerieDoc AND p.NroDoc = v.NroDoc AND p.TipoDoc = v.TipoDoc"
+    "                 AND p.FechaAnulacion IS NULL), 0), 2) AS \"TotalPagos\""
+    " FROM venta01 v WHERE v.FechaAnulacion IS NULL AND v.cSerieDoc = ? AND CAST(btrim(v.NroDoc) AS bigint) = ?"
+    " AND v.TipoDoc = ? ORDER BY v.cCodVta");
+
+// ---- checks
+const QString kSqlPagoAnulado = QStringLiteral(
+    "SELECT COUNT(1) AS total FROM pagos WHERE FechaAnulacion IS NOT NULL AND cSerieDocPago = ?"
+    " AND CAST(btrim(NroDocPago) AS bigint) = ?");
+const QString kSqlDocumentoAnulado = QStringLiteral(
+    "SELECT COUNT(1) AS total FROM venta01 WHERE FechaAnulacion IS NOT NULL AND cSerieDoc = ?"
+    " AND CAST(btrim(NroDoc) AS bigint) = ? AND TipoDoc = ?");
+const QString kSqlPagosVivos = QStringLiteral(
+    "SELECT COUNT(1) AS total FROM pagos WHERE cSerieDoc = ? AND CAST(btrim(NroDoc) AS bigint) = ? AND TipoDoc = ?"
+    " AND FechaAnulacion IS NULL");
+const QString kSqlCodigoVenta = QStringLiteral(
+    "SELECT cCodVta FROM venta01 WHERE cSerieDoc = ? AND CAST(btrim(NroDoc) AS bigint) = ? AND TipoDoc = ?"
+    " ORDER BY (FechaAnulacion IS NULL) DESC, cCodVta");
+const QString kSqlNotasVivas =
+    QStringLiteral("SELECT COUNT(1) AS total FROM OperacionParalela WHERE cOperCodeRela = ? AND cOperCodeAnul = 0");
+
+// ---- the void
+const QString kSqlBloquearDocumento = QStringLiteral(
+    "SELECT cCodVta FROM venta01 WHERE FechaAnulacion IS NULL AND cSerieDoc = ? AND CAST(btrim(NroDoc) AS bigint) = ?"
+    " AND TipoDoc = ? FOR UPDATE");
+const QString kSqlAnularDocumento = QStringLiteral(
+    "UPDATE venta01 SET FechaAnulacion = now() WHERE cCodVta = ? AND FechaAnulacion IS NULL");
+const QString kSqlAnularPago = QStringLiteral(
+    "UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = ? AND CAST(btrim(NroDocPago) AS bigint) = ?"
+    " AND FechaAnulacion IS NULL");
+// The desk's parallel operation of a payment document.
+const QString kSqlBuscarDocumento = QStringLiteral(
+    "SELECT DISTINCT cDocTipo, cDocSerie, cDocCodigo, cOperCode FROM OperacionParalela"
+    " WHERE (cOperFlagAbierto = 1 OR cEstado = '1') AND cDocTipo IN ('12', '13') AND cDocSerie = ? AND cDocCodigo = ?");
+
+QString TipoDocDe(int iTipo)
+{
+    return QStringLiteral("0") + QString::number(iTipo + 1);
+}
+
+// The number of the boxes as a whole number; std::nullopt when it is none.
+std::optional<qint64> Numero(const QString& texto)
+{
+    formato::ReglaNumero regla;
+    regla.bDecimales = false;
+    regla.bMiles = false;
+    regla.nMaximo = 2147483647.0;
+    const std::optional<double> n = formato::LeerNumero(texto.trimmed(), regla);
+    if (!n)
+        return std::nullopt;
+    return static_cast<qint64>(*n);
+}
+
+QString Texto(const QVariant& valor)
+{
+    if (valor.metaType().id() == QMetaType::QDateTime)
+        return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+    return NuloACadena(valor);
+}
+
+std::optional<qint64> Contar(clsConexion& cnn, const QString& sql, const QVariantList& valores)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, sql, valores, rs))
+        return std::nullopt;
+    return rs.Vacio() ? 0 : rs[QStringLiteral("total")].toLongLong();
+}
+
+void Mensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Informacion, QStringLiteral("Mensaje"));
+}
+
+// A server transaction rolled back unless committed.
+class TransaccionOficina {
+public:
+    explicit TransaccionOficina(clsConexion& cnn)
+        : cnn_(cnn)
+    {
+    }
+    ~TransaccionOficina()
+    {
+        if (abierta_)
+            cnn_.RollbackTrans();
+    }
+    TransaccionOficina(const TransaccionOficina&) = delete;
+    TransaccionOficina& operator=(const TransaccionOficina&) = delete;
+    bool Iniciar()
+    {
+        abierta_ = cnn_.BeginTrans();
+        if (!abierta_)
+            MsgInfo(QStringLiteral("No se pudo iniciar la anulación en la oficina central: ")
+                    + cnn_.Bd().lastError().text());
+        return abierta_;
+    }
+    bool Confirmar()
+    {
+        const bool ok = cnn_.CommitTrans();
+        if (!ok)
+            cnn_.RollbackTrans();
+        abierta_ = false;
+        return ok;
+    }
+
+private:
+    clsConexion& cnn_;
+    bool abierta_ = false;
+};
+
+// The desk's parallel operation of a payment, loaded for its void; std::nullopt
+// when the desk has none to void (not found, found more than once, not live or not
+// of the open period).
+std::optional<TransaccionCargada> OperacionDelPago(const QString& serie, qint64 numero)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlBuscarDocumento, {serie, numero}, rs) || rs.RecordCount() != 1)
+        return std::nullopt;
+    const CargaAnulacion carga = CargarParaAnular(rs[QStringLiteral("cOperCode")].toLongLong(), true);
+    if (carga.estado != EstadoCarga::Cargada)
+        return std::nullopt;
+    return carga.transaccion;
+}
+
+} // namespace
+
+CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString& numeroTexto)
+{
+    CargaCtaCte c;
+    const std::optional<qint64> numero = Numero(numeroTexto);
+    if (!numero) {
+        c.estado = EstadoCargaCtaCte::NumeroNoValido;
+        return c;
+    }
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    if (!cnn)
+        return c;
+    const bool bPago = iTipo != kAnulaFADE && iTipo != kAnulaBADE;
+    clsRecordset rs;
+    const bool leido = bPago ? DBAdmin().EjecutarConsulta(*cnn, kSqlCargarPago, {serie.trimmed(), *numero}, rs)
+                             : DBAdmin().EjecutarConsulta(*cnn, kSqlCargarDocumento,
+                                                          {serie.trimmed(), *numero, TipoDocDe(iTipo)}, rs);
+    if (!leido)
+        return c;
+    if (rs.Vacio()) {
+        c.estado = EstadoCargaCtaCte::NoExiste;
+        return c;
+    }
+    DocumentoCtaCte d;
+    d.iTipo = bPago ? kAnulaPago : iTipo;
+    d.sSerie = serie.trimmed();
+    d.sNumero = numeroTexto.trimmed();
+    const int columnasVisibles = bPago ? rs.ColumnCount() - 1 : rs.ColumnCount(); // a payment's code stays out
+    for (int i = 0; i < columnasVisibles; ++i)
+        d.columnas << rs.Columnas().at(i);
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        QStringList fila;
+        for (int i = 0; i < columnasVisibles; ++i)
+            fila << Texto(rs.Valor(f, i));
+        d.filas.push_back(fila);
+    }
+    rs.MoveFirst();
+    d.sMonedaDoc = NuloACadena(rs[QStringLiteral("Moneda")]);
+    if (bPago) {
+        d.sMontoDoc = NuloACadena(rs[QStringLiteral("Monto")]);
+        d.dFechaDoc = rs[QStringLiteral("Fecha")].toDateTime();
+        d.sFormaPago = NuloACadena(rs[QStringLiteral("FormaPago")]);
+    } else {
+        d.sMontoDoc = NuloACadena(rs[QStringLiteral("TotVta")]);
+        d.nMontoDolares = LeerMontoCaja(NuloACadena(rs[QStringLiteral("TotVtaUSD")]));
+        d.dFechaDoc = rs[QStringLiteral("FechaEmision")].toDateTime();
+    }
+    c.estado = EstadoCargaCtaCte::Cargado;
+    c.documento = d;
+    return c;
+}
+
+RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
+{
+    const std::optional<qint64> numero = Numero(d.sNumero);
+    clsConexion* cnn = numero ? ConexionServidor(Servidor::Logistica, true) : nullptr;
+    if (!cnn)
+        return RevisionCtaCte::NoSePudo;
+    if (d.iTipo == kAnulaPago) {
+        const std::optional<qint64> anulados = Contar(*cnn, kSqlPagoAnulado, {d.sSerie, *numero});
+        if (!anulados)
+            return RevisionCtaCte::NoSePudo;
+        return *anulados != 0 ? RevisionCtaCte::YaAnulado : RevisionCtaCte::Correcta;
+    }
+    const QVariantList clave{d.sSerie, *numero, TipoDocDe(d.iTipo)};
+    const std::optional<qint64> anulados = Contar(*cnn, kSqlDocumentoAnulado, clave);
+    if (!anulados)
+        return RevisionCtaCte::NoSePudo;
+    if (*anulados != 0)
+        return RevisionCtaCte::YaAnulado;
+    const std::optional<qint64> pagos = Contar(*cnn, kSqlPagosVivos, clave);
+    if (!pagos)
+        return RevisionCtaCte::NoSePudo;
+    if (*pagos != 0)
+        return RevisionCtaCte::PagosVivos;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlCodigoVenta, clave, rs))
+        return RevisionCtaCte::NoSePudo;
+    if (rs.Vacio())
+        return RevisionCtaCte::Correcta;
+    const std::optional<qint64> notas = Contar(CnnLocal(), kSqlNotasVivas, {rs[QStringLiteral("cCodVta")].toLongLong()});
+    if (!notas)
+        return RevisionCtaCte::NoSePudo;
+    return *notas != 0 ? RevisionCtaCte::NotasVivas : RevisionCtaCte::Correcta;
+}
+
+QString MensajeRevisionCtaCte(RevisionCtaCte r)
+{
+    switch (r) {
+    case RevisionCtaCte::YaAnulado: return kMensajeYaAnuladoCtaCte;
+    case RevisionCtaCte::PagosVivos: return kMensajePagosVivos;
+    case RevisionCtaCte::NotasVivas: return kMensajeNotasVivas;
+    case RevisionCtaCte::NoSePudo: return kMensajeNoSePudoRevisar;
+    default: return {};
+    }
+}
+
+AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAnulacion& contexto)
+{
+    AnulacionCtaCte a;
+    const std::optional<qint64> numero = Numero(d.sNumero);
+    clsConexion* cnn = numero ? ConexionServidor(Servidor::Logistica, true) : nullptr;
+    if (!cnn)
+        return a;
+    clsDBAdmin& db = DBAdmin();
+    TransaccionOficina oficina(*cnn);
+    if (!oficina.Iniciar())
+        return a;
+
+    if (d.iTipo != kAnulaPago) {
+        const QVariantList clave{d.sSerie, *numero, TipoDocDe(d.iTipo)};
+        clsRecordset rs;
+        if (!db.EjecutarConsulta(*cnn, kSqlBloquearDocumento, clave, rs))
+            return a;
+        if (rs.Vacio()) {
+            Mensaje(kMensajeNoAnulado);
+            return a;
+        }
+        const qint64 cCodVta = rs[QStringLiteral("cCodVta")].toLongLong();
+        const std::optional<qint64> pagos = Contar(*cnn, kSqlPagosVivos, clave);
+        if (!pagos)
+            return a;
+        if (*pagos != 0) {
+            Mensaje(kMensajePagosVivos);
+            return a;
+        }
+        if (!db.EjecutarSentencia(*cnn, kSqlAnularDocumento, {cCodVta}, true))
+            return a;
+        if (cnn->FilasAfectadas() == 0) {
+            Mensaje(kMensajeNoAnulado);
+            return a;
+        }
+        if (!oficina.Confirmar()) {
+            MsgInfo(QStringLiteral("No se pudo completar la anulación en la oficina central: ") + cnn->Bd().lastError().text());
+            return a;
+        }
+    } else {
+        if (!db.EjecutarSentencia(*cnn, kSqlAnularPago, {d.sSerie, *numero}, true))
+            return a;
+        if (cnn->FilasAfectadas() == 0) {
+            Mensaje(kMensajeNoAnulado);
+            return a;
+        }
+        // The desk's copy, with the back office's side owed until it commits.
+        const QString clave = contexto.sCaja.trimmed() + QLatin1Char('-') + d.sSerie + QLatin1Char('-') + QString::number(*numero);
+        if (const std::optional<TransaccionCargada> t = OperacionDelPago(d.sSerie, *numero)) {
+            QJsonObject datos;
+            datos[QStringLiteral("serie")] = d.sSerie;
+            datos[QStringLiteral("numero")] = QString::number(*numero);
+            if (!AnularParalelaLocal(*t, contexto,
+                                     [&] { return RegistrarTrabajoPendiente(kTrabajoAnulaPagoCuenta, clave, datos); }))
+                return a;
+            a.bLocalAnulada = true;
+        }
+        if (oficina.Confirmar()) {
+            if (a.bLocalAnulada && !QuitarTrabajoPendiente(kTrabajoAnulaPagoCuenta, clave))
+                GrabarLog(QStringLiteral("No se pudo quitar el trabajo pendiente ") + kTrabajoAnulaPagoCuenta
+                          + QLatin1Char(' ') + clave);
+        } else if (a.bLocalAnulada) {
+            a.bOficinaPendiente =
+                CompletarTrabajoPendiente(kTrabajoAnulaPagoCuenta, clave).resultado != ResultadoTrabajo::Hecho;
+        } else {
+            MsgInfo(QStringLiteral("No se pudo completar la anulación en la oficina central: ") + cnn->Bd().lastError().text());
+            return a;
+        }
+    }
+    a.bAnulado = true;
+    Mensaje(kMensajeAnulado);
+    if (a.bOficinaPendiente)
+        Dialogos().Mensaje(QStringLiteral("La anulación del pago ") + d.sSerie + QLatin1Char('-') + d.sNumero
+                               + QStringLiteral(" quedó registrada en la caja, pero la oficina central no la recibió: se "
+                                                "le enviará automáticamente en cuanto responda."),
+                           IconoMensaje::Exclamacion);
+
+    // The printout on printer 1.
+    DatosConstanciaCtaCte c = DatosConstanciaDe(d);
+    CargarCabeceraImpresion();
+    c.cabecera = LineasCabecera();
+    c.ahora = QDateTime::currentDateTime();
+    c.sUsuario = contexto.sUsuario;
+    c.sSupervisor = contexto.sSupervisor;
+    c.sCaja = contexto.sCaja;
+    c.sTurno = contexto.sTurno;
+    c.sCorrelativo = SiguienteCorrelativo(1);
+    c.idioma = QLocale();
+    a.sConstancia = TextoAnulacionCtaCte(c);
+    a.impresion = ImprimirEnImpresoraDe(a.sConstancia, 1, QStringLiteral("0"));
+    return a;
+}
+
+// ---------------------------------------------------------------- the printout
+
+DatosConstanciaCtaCte DatosConstanciaDe(const DocumentoCtaCte& d)
+{
+    DatosConstanciaCtaCte c;
+    c.dFechaDoc = d.dFechaDoc;
+    c.sSerie = d.sSerie;
+    c.sNumero = d.sNumero;
+    c.bDolares = d.sMonedaDoc == QLatin1String("Dolares");
+    if (d.iTipo == kAnulaPago) {
+        if (d.sFormaPago.trimmed().isEmpty())
+            c.sTipo = d.sSerie.left(2).toUpper() == QLatin1String("PA") ? QStringLiteral("PADE") : QStringLiteral("PADV");
+        else
+            c.sTipo = d.sFormaPago.trimmed() == kFormaEfectivo ? QStringLiteral("PADE") : QStringLiteral("PADV");
+        c.nMonto = LeerMontoCaja(d.sMontoDoc);
+    } else {
+        c.sTipo = d.iTipo == kAnulaFADE ? kFADE : kBADE;
+        c.nMonto = c.bDolares ? d.nMontoDolares : LeerMontoCaja(d.sMontoDoc);
+    }
+    return c;
+}
+
+QString TextoAnulacionCtaCte(const DatosConstanciaCtaCte& d)
+{
+    using namespace formato;
+    const QString titulo = Espacios(10) + QStringLiteral("TRANSACCION ANULADA");
+    QStringList l;
+    for (const QString& linea : d.cabecera)
+        if (!linea.trimmed().isEmpty())
+            l << Centrar(linea, 40);
+    l << QString();
+    l << Espacios(13) + FormatoFecha(d.ahora, QStringLiteral("dd/mm/yyyy (ddd)"), d.idioma);
+    l << titulo;
+    l << Espacios(13) + FormatoFecha(d.dFechaDoc, QStringLiteral("dd/mm/yyyy (ddd)"), d.idioma);
+    l << Espacios(18) + d.sTipo;
+    l << Repetir(39, QLatin1Char('-'));
+    l << QString();
+    l << QStringLiteral("CASH/TL  ") + (d.bDolares ? QStringLiteral("$  ") : QStringLiteral("S/."))
+             + CampoMonto(d.nMonto, QStringLiteral("###,###,##0.00"), 26, QStringLiteral("*"));
+    l << QStringLiteral("   ITEM  ") + CampoMonto(1, QStringLiteral("###,##0.00"), 29, QStringLiteral("*"));
+    l << QString();
+    l << Espacios(10) + QStringLiteral("Documento:") + d.sSerie.toUpper() + QStringLiteral("-")
+             + Derecha(QStringLiteral("0000000") + d.sNumero, 7);
+    l << QString();
+    l << titulo;
+    l << QString();
+    l << QStringLiteral(" ") + Izquierda(d.sUsuario, 10) + QStringLiteral(" ")
+             + FormatoFecha(d.ahora, QStringLiteral("hh:mm"), d.idioma) + QStringLiteral(" ");
+    l << QStringLiteral("Supervisor: ") + Izquierda(d.sSupervisor, 10) + QStringLiteral(" ");
+    l << QStringLiteral("CAJA: ") + d.sCaja + QStringLiteral("   TURNO: ") + d.sTurno;
+    l << QStringLiteral("Correlativo: ") + d.sCorrelativo;
+    return l.join(QStringLiteral("\r\n"));
+}
+
+} // namespace teskpos

@@ -1,0 +1,198 @@
+#include "advance_sales/payments/frmDocumentosPendientes.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/cursor.h"
+#include "core/dialogos.h"
+
+namespace teskpos {
+
+namespace {
+
+// Twips (1/1440 inch) as pixels of the design's 96 dots per inch.
+int Pixeles(int twips)
+{
+    return twips / 15;
+}
+
+QString Titulo(Pendientes tipo)
+{
+    switch (tipo) {
+    case Pendientes::Pago: return QStringLiteral("Docs Pendientes de Pago");
+    case Pendientes::NotaConsumo: return QStringLiteral("Seleccione Documento");
+    case Pendientes::Liquidacion: return QStringLiteral("Docs Pendientes Liquidacion");
+    }
+    return {};
+}
+
+QSize Area(Pendientes tipo)
+{
+    switch (tipo) {
+    case Pendientes::Pago: return {Pixeles(10935), Pixeles(5580)};
+    case Pendientes::NotaConsumo: return {Pixeles(10995), Pixeles(5535)};
+    case Pendientes::Liquidacion: return {Pixeles(11040), Pixeles(5730)};
+    }
+    return {};
+}
+
+QString NombreVentana(Pendientes tipo)
+{
+    switch (tipo) {
+    case Pendientes::Pago: return QStringLiteral("frmDocumentosPendientesPago");
+    case Pendientes::NotaConsumo: return QStringLiteral("frmDocumentosPendientesNC");
+    case Pendientes::Liquidacion: return QStringLiteral("frmDocumentosPendientesLQ");
+    }
+    return {};
+}
+
+} // namespace
+
+frmDocumentosPendientes::frmDocumentosPendientes(Pendientes tipo, const QString& tipoDoc, QWidget* parent)
+    : QDialog(parent)
+    , sTipoDoc(tipoDoc)
+    , tipo_(tipo)
+{
+    setObjectName(NombreVentana(tipo));
+    setWindowTitle(Titulo(tipo));
+    resize(Area(tipo));
+
+    auto* Label1 = new QLabel(QStringLiteral("Cliente"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtCliente_ = new QLineEdit(this);
+    txtCliente_->setObjectName(QStringLiteral("txtCliente"));
+    Label1->setBuddy(txtCliente_);
+    DgdPendientes_ = new QTableWidget(this);
+    DgdPendientes_->setObjectName(QStringLiteral("DgdPendientes"));
+    DgdPendientes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DgdPendientes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DgdPendientes_->setSelectionMode(QAbstractItemView::SingleSelection);
+    DgdPendientes_->verticalHeader()->setVisible(false);
+
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(Label1);
+    fila->addWidget(txtCliente_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fila);
+    layout->addWidget(DgdPendientes_, 1);
+
+    connect(txtCliente_, &QLineEdit::textChanged, this, &frmDocumentosPendientes::txtCliente_Change);
+    connect(DgdPendientes_, &QTableWidget::activated, this, &frmDocumentosPendientes::SeleccionarDocumento);
+
+    CargarDocumentos();
+}
+
+void frmDocumentosPendientes::CargarDocumentos()
+{
+    {
+        CursorEspera espera;
+        lista_ = LeerPendientes(tipo_, sTipoDoc);
+    }
+    if (!lista_)
+        return;
+    visibles_ = FiltrarPendientes(*lista_, {});
+    ConfigurarGrilla();
+    Mostrar();
+}
+
+void frmDocumentosPendientes::ConfigurarGrilla()
+{
+    const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(tipo_);
+    DgdPendientes_->setColumnCount(static_cast<int>(columnas.size()));
+    QStringList titulos;
+    for (const ColumnaPendientes& c : columnas)
+        titulos << (c.titulo.isEmpty() ? c.campo : c.titulo);
+    DgdPendientes_->setHorizontalHeaderLabels(titulos);
+    for (int i = 0; i < static_cast<int>(columnas.size()); ++i) {
+        const ColumnaPendientes& c = columnas[static_cast<size_t>(i)];
+        DgdPendientes_->setColumnHidden(i, c.ancho == 0);
+        if (c.ancho > 0)
+            DgdPendientes_->setColumnWidth(i, Pixeles(c.ancho));
+    }
+}
+
+void frmDocumentosPendientes::Mostrar()
+{
+    const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(tipo_);
+    DgdPendientes_->setRowCount(static_cast<int>(visibles_.size()));
+    for (int r = 0; r < static_cast<int>(visibles_.size()); ++r)
+        for (int c = 0; c < static_cast<int>(columnas.size()); ++c) {
+            auto* celda = new QTableWidgetItem(TextoPendiente(*lista_, visibles_[static_cast<size_t>(r)], c));
+            if (columnas[static_cast<size_t>(c)].bMonto)
+                celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DgdPendientes_->setItem(r, c, celda);
+        }
+    if (!visibles_.empty())
+        DgdPendientes_->setCurrentCell(0, 1);
+}
+
+void frmDocumentosPendientes::txtCliente_Change(const QString& texto)
+{
+    if (!lista_)
+        return;
+    visibles_ = FiltrarPendientes(*lista_, texto);
+    Mostrar();
+}
+
+void frmDocumentosPendientes::SeleccionarDocumento()
+{
+    const int fila = DgdPendientes_->currentRow();
+    if (lista_ && fila >= 0 && fila < static_cast<int>(visibles_.size()))
+        Entregar(*lista_, visibles_[static_cast<size_t>(fila)]);
+    accept();
+}
+
+frmDocumentosPendientesPago::frmDocumentosPendientesPago(const QString& tipoDoc,
+                                                         std::function<void(const DocumentoPago&)> alElegir,
+                                                         QWidget* parent)
+    : frmDocumentosPendientes(Pendientes::Pago, tipoDoc, parent)
+    , alElegir_(std::move(alElegir))
+{
+}
+
+void frmDocumentosPendientesPago::Entregar(const ListaPendientes& lista, int fila)
+{
+    if (alElegir_)
+        alElegir_(DocumentoPagoDeFila(lista, fila));
+}
+
+frmDocumentosPendientesNC::frmDocumentosPendientesNC(const QString& tipoDoc,
+                                                     std::function<void(const DocumentoNC&)> alElegir, QWidget* parent)
+    : frmDocumentosPendientes(Pendientes::NotaConsumo, tipoDoc, parent)
+    , alElegir_(std::move(alElegir))
+{
+}
+
+void frmDocumentosPendientesNC::Entregar(const ListaPendientes& lista, int fila)
+{
+    if (alElegir_)
+        alElegir_(DocumentoNCDeFila(lista, fila));
+}
+
+frmDocumentosPendientesLQ::frmDocumentosPendientesLQ(const QString& tipoDoc,
+                                                     std::function<void(const DocumentoLQ&)> alElegir, QWidget* parent)
+    : frmDocumentosPendientes(Pendientes::Liquidacion, tipoDoc, parent)
+    , alElegir_(std::move(alElegir))
+{
+}
+
+void frmDocumentosPendientesLQ::Entregar(const ListaPendientes& lista, int fila)
+{
+    if (alElegir_)
+        alElegir_(DocumentoLQDeFila(lista, fila));
+}
+
+std::optional<QString> ElegirTipoDocumento(const QString& textoTipo, const QString& titulo)
+{
+    const QString tipo = TipoDocDeTexto(textoTipo);
+    if (tipo.isEmpty()) {
+        Dialogos().Mensaje(kMensajeSeleccioneTipo, IconoMensaje::Informacion, titulo);
+        return std::nullopt;
+    }
+    return tipo;
+}
+
+} // namespace teskpos

@@ -1,0 +1,99 @@
+// A payment on account recorded by a process of its own, so that a test can stop
+// it between its two sides and look at what the stop left.
+//   teskpos_corte_pago FOLDER BACK_OFFICE POINT
+// FOLDER holds TeskPos.db; BACK_OFFICE is the back office's connection string.
+// The payment: 50.00 soles in cash on the FADE 005-000001 of the payments'
+// fixture. POINT:
+//   marca  the process dies while it removes the work owed, after both commits
+//   ""     none (the test may make the back office's commit hang and kill it then)
+// Exit 0 when the payment was recorded, 1 when it was not.
+#include <QApplication>
+#include <QDir>
+#include <QSqlDriver>
+#include <csignal>
+#include <cstdio>
+#include <sqlite3.h>
+
+#include "advance_sales/payments/pagos_cuenta.h"
+#include "advance_sales/payments/registro_pago.h"
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "support/venta_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class DialogosConsola final : public IDialogos {
+public:
+    void Mensaje(const QString& texto, IconoMensaje, const QString&) override
+    {
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+    }
+    bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return false; }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+void Morir(sqlite3_context*, int, sqlite3_value**)
+{
+    std::fflush(nullptr);
+    std::raise(SIGKILL);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    DialogosConsola dialogos;
+    EstablecerDialogos(&dialogos);
+    const QString carpeta = QString::fromLocal8Bit(argv[1]);
+    const QString punto = QString::fromLocal8Bit(argv[3]);
+    EstadoPrograma& e = Estado();
+    e.psRutaApp = carpeta;
+    e.psRutaBDLocal = QDir(carpeta).filePath(QStringLiteral("TeskPos.db"));
+    e.psRutaConfig = QDir(carpeta).filePath(QStringLiteral("VARU.cfg"));
+    if (!DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true))
+        return 2;
+    prueba::CajaDeVenta(QStringLiteral("02"));
+    e.pnTipoCambio = 3.742;
+    e.psCnnLogistica = QString::fromLocal8Bit(argv[2]);
+    e.psCnnCliente = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
+    e.pbClienteFueraLinea = true;
+    e.pnFlagCortaPapelALT = 1;
+    e.kPAR_IMPRESORA_ALTERNA = QDir(carpeta).filePath(QStringLiteral("spool2")) + QLatin1Char('/');
+    RegistrarTrabajosPagosCuenta();
+
+    if (punto == QLatin1String("marca")) {
+        const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
+        sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
+        sqlite3_create_function(bd, "morir", 0, SQLITE_UTF8, nullptr, &Morir, nullptr, nullptr);
+        if (!DBAdmin().EjecutarSentencia(e.pcnnLocal,
+                                         QStringLiteral("CREATE TEMP TRIGGER corte AFTER DELETE ON main.TrabajoPendiente "
+                                                        "BEGIN SELECT morir(); END"),
+                                         true))
+            return 2;
+    }
+
+    const std::optional<CargaPagos> carga =
+        CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
+    if (!carga)
+        return 2;
+    EntradaPago p;
+    p.documento = carga->documento;
+    p.lblNroDocumento2 = carga->lblNroDocumento2;
+    p.lblSaldoSoles = carga->lblSaldoSoles;
+    p.lblSaldoDolares = carga->lblSaldoDolares;
+    p.cboTipoDocumento1 = carga->cboTipoDocumento1;
+    p.cCodFormaPago = kFormaEfectivo;
+    p.dcbFormaPago = QStringLiteral("Efectivo");
+    p.cboMoneda1 = kMonedaSoles;
+    p.txtMontoSoles = QStringLiteral("50.00");
+    p.txtMontoDolares = ConvertirMonto(p.txtMontoSoles, true, e.pnTipoCambio).value_or(QString());
+    p.DTPFechaPago = QDate(2031, 5, 6);
+    return RegistrarPagoCuenta(p, AccesoSupervisor{}).bGrabado ? 0 : 1;
+}

@@ -1,0 +1,114 @@
+// A payment whose recording process is killed between its two sides: the desk's
+// side stands with its work owed, and the next start (or synchronisation) writes
+// the back office's row exactly once.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "advance_sales/payments/fixtura_pagos.h"
+#include "core/tickets_pendientes.h"
+
+using namespace teskpos;
+
+namespace {
+
+class CortePagoPg : public prueba::PagosPg {
+protected:
+    QString LocalValor(const QString& sql)
+    {
+        // A connection of its own: the one of the fixture may still hold an old
+        // snapshot of the other process's writes.
+        QString valor;
+        {
+            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("corte-lectura"));
+            bd.setDatabaseName(carpeta.RutaBD());
+            if (bd.open()) {
+                QSqlQuery q(bd);
+                if (q.exec(sql) && q.next())
+                    valor = q.value(0).toString();
+            }
+            bd.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("corte-lectura"));
+        return valor;
+    }
+    void Terminar(QProcess& proceso)
+    {
+        proceso.kill();
+        ASSERT_TRUE(proceso.waitForFinished(10000));
+        EXPECT_EQ(proceso.exitStatus(), QProcess::CrashExit);
+    }
+    // The back office's transaction the killed process left behind (still busy in
+    // its commit) ends; the idle connections of this test stay.
+    void CortarConexionesHuerfanas()
+    {
+        const QString busy = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
+                                            "AND pid <> pg_backend_pid() AND state <> 'idle'");
+        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) ") + busy);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (PgValor(QStringLiteral("SELECT count(*) ") + busy) != QLatin1String("0") && reloj.elapsed() < 10000)
+            QThread::msleep(20);
+    }
+    void Completar()
+    {
+        // The next start: the work owed is done once, the ticket not printed announced.
+        EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+        EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+        EXPECT_EQ(PgFilas(QStringLiteral("SELECT cSerieDocPago, NroDocPago, Monto::text, cCajaCodi, cOperCode FROM pagos")),
+                  QStringList{QStringLiteral("PA1|000001|50.00|05|1")});
+        EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    }
+};
+
+// Killed while the back office commits: its transaction is gone, the desk's side
+// stands with the work owed.
+TEST_F(CortePagoPg, MuertoMientrasLaOficinaCentralConfirma)
+{
+    Pg(QStringLiteral("CREATE FUNCTION fn_lenta() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$$ BEGIN PERFORM pg_sleep(30); RETURN NULL; END $$"));
+    Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER tr_lenta AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED "
+                      "FOR EACH ROW EXECUTE FUNCTION fn_lenta()"));
+    QProcess pago;
+    pago.start(QStringLiteral(TESKPOS_CORTE_PAGO), {carpeta.Ruta(), prueba::CadenaServidor(base), QString()});
+    ASSERT_TRUE(pago.waitForStarted());
+    QElapsedTimer reloj;
+    reloj.start();
+    while (LocalValor(QStringLiteral("SELECT count(*) FROM OperacionParalela")) != QLatin1String("1")
+           && reloj.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("1"));
+    Terminar(pago);
+    CortarConexionesHuerfanas();
+    Pg(QStringLiteral("DROP TRIGGER tr_lenta ON pagos"));
+
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("0"));
+    const QList<TrabajoPendiente> owed = TrabajosPendientes(kTrabajoPagoCuenta);
+    ASSERT_EQ(owed.size(), 1);
+    EXPECT_EQ(owed.first().cClave, QStringLiteral("05-1"));
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocTipo, cDocSerie, cDocCodigo FROM OperacionParalela")),
+              QStringList{QStringLiteral("12|PA1|1")});
+    Completar();
+    const QStringList avisos = AnunciarTicketsPendientes();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("PA1")));
+}
+
+// Killed after both commits, while it removes the work owed: the back office has
+// the row, and the owed work finds it instead of writing it again.
+TEST_F(CortePagoPg, MuertoTrasAmbosCommits)
+{
+    QProcess pago;
+    pago.start(QStringLiteral(TESKPOS_CORTE_PAGO), {carpeta.Ruta(), prueba::CadenaServidor(base), QStringLiteral("marca")});
+    ASSERT_TRUE(pago.waitForStarted());
+    ASSERT_TRUE(pago.waitForFinished(30000));
+    EXPECT_EQ(pago.exitStatus(), QProcess::CrashExit) << pago.readAllStandardError().toStdString();
+    CortarConexionesHuerfanas();
+
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
+    EXPECT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
+    Completar();
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The current-account query: customers with paid, pending, overpaid and voided
+// documents, their totals and states, the tree's colours and the name filter;
+// the main window's entry opens it.
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "advance_sales/payments/cuenta_corriente.h"
+#include "advance_sales/payments/fixtura_pagos.h"
+#include "advance_sales/payments/frmConsCtaCteCliente.h"
+#include "advance_sales/payments/registro.h"
+#include "mainwin/ventanas.h"
+#include "support/ventanas_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class CuentaCorrientePg : public prueba::PagosPg {
+protected:
+    // Documents and payments written as the back office holds them (a current
+    // account reads other desks' documents too), on top of the fixture's two.
+    void Cuentas()
+    {
+        Pg(QStringLiteral(
+            "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta, TotVtaUSD,"
+            " cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision, FechaAnulacion) VALUES"
+            // Paid in full with soles and dollars at the payment's own rate.
+            " (3, '02', 'B01', '000080', '00000789', 1, 'ARIAS PEÑA ANA', 100.00, 26.67, 'N', 3.75, '01', '2031-04-01', NULL),"
+            // Overpaid by a cent.
+            " (4, '02', 'B01', '000081', '00000789', 1, 'ARIAS PEÑA ANA', 100.00, 26.67, 'N', 3.75, '01', '2031-04-02', NULL),"
+            // Voided, with a live payment of its own.
+            " (5, '02', 'B01', '000082', '00000789', 1, 'ARIAS PEÑA ANA', 500.00, 133.33, 'N', 3.75, '01', '2031-04-03', now()),"
+            // A customer whose only document is voided.
+            " (6, '01', 'F01', '000130', '00000999', 2, 'BRAVO SOTO JUAN', 80.00, 21.33, 'N', 3.75, '01', '2031-04-04', now())"));
+        Pg(QStringLiteral(
+            "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
+            " Moneda, nTipoCambio, cClieCode, idLocal, FechaAnulacion) VALUES"
+            " ('PA2', '000001', '02', 'B01', '000080', 1, '01', '2031-04-05', 60.00, 'N', 4.00, 789, 1, NULL),"
+            " ('PV2', '000001', '02', 'B01', '000080', 2, '02', '2031-04-06', 10.00, 'E', 4.00, 789, 1, NULL),"
+            " ('PA2', '000002', '02', 'B01', '000081', 1, '01', '2031-04-07', 100.01, 'N', 3.75, 789, 1, NULL),"
+            " ('PA2', '000003', '02', 'B01', '000081', 2, '01', '2031-04-07', 55.00, 'N', 3.75, 789, 1, now()),"
+            " ('PA2', '000004', '02', 'B01', '000082', 1, '01', '2031-04-08', 70.00, 'N', 3.75, 789, 1, NULL)"));
+    }
+};
+
+// The worked figures: a soles document of 100.00 paid with 60.00 soles and 10.00
+// dollars at 4.00 is paid (40.00 + 60.00); one paid 100.01 is not pending; the
+// voided document, its payment and a voided payment count nowhere; a customer with
+// only voided documents is not listed.
+TEST_F(CuentaCorrientePg, TotalesYEstadosDeCadaCliente)
+{
+    Cuentas();
+    // The fixture's FADE gets a live dollar payment through the program.
+    EntradaPago e = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaTarjeta,
+                                      kMonedaDolares, QStringLiteral("40.09"));
+    e.cCodTarjeta = QStringLiteral("001");
+    e.dcbTarjeta = QStringLiteral("VISA");
+    ASSERT_TRUE(Pagar(e).bGrabado);
+
+    const std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes();
+    ASSERT_TRUE(c.has_value());
+    QStringList filas;
+    for (const ClienteCtaCte& k : *c) {
+        filas << CeldasCliente(k).mid(1, 7).join(QLatin1Char('|'));
+        for (const DocumentoCtaCteCliente& d : k.documentos) {
+            filas << QStringLiteral("  ") + CeldasDocumento(d).mid(8, 12).join(QLatin1Char('|'));
+            for (const PagoCtaCte& p : d.pagos)
+                filas << QStringLiteral("    ") + CeldasPago(p).mid(20, 9).join(QLatin1Char('|'));
+        }
+    }
+    EXPECT_EQ(filas, (QStringList{
+                         QStringLiteral("00000789|1|ARIAS PEÑA ANA|Sur|200.00|200.01|-0.01"),
+                         QStringLiteral("  B01|000080|00000789|1|100.00|26.67|Soles|CONTADO|01/04/2031|100.00|25.00|Cancelado"),
+                         QStringLiteral("    B01|000080|PA2|000001|05/04/2031|Efectivo|Soles|60.00|15.00"),
+                         QStringLiteral("    B01|000080|PV2|000001|06/04/2031|Tarjeta de credito o debito|Dolares|40.00|10.00"),
+                         QStringLiteral("  B01|000081|00000789|1|100.00|26.67|Soles|CONTADO|02/04/2031|100.01|26.67|Cancelado"),
+                         QStringLiteral("    B01|000081|PA2|000002|07/04/2031|Efectivo|Soles|100.01|26.67"),
+                         QStringLiteral("00000123|1|QUISPE MAMANI ROSA|Sur|840.00|150.02|689.98"),
+                         QStringLiteral("  005|000001|00000123|1|840.00|224.48|Soles|CREDITO 15 DIAS|01/05/2031|150.02|40.09|Pendiente"),
+                         QStringLiteral("    005|000001|PV1|000001|06/05/2031|Tarjeta de credito o debito|Dolares|150.02|40.09"),
+                         QStringLiteral("00000456|2|TORRES VEGA LUIS|Norte|379.50|0.00|379.50"),
+                         QStringLiteral("  005|000001|00000456|2|379.50|101.42|Dolares|CREDITO 15 DIAS|02/05/2031|0.00|0.00|Pendiente"),
+                     }));
+}
+
+// The window: colours by level, the pending state cell yellow, the filter by name
+// (a customer keeps its documents; emptied, all again with the first current).
+TEST_F(CuentaCorrientePg, ElArbolSusColoresYElFiltro)
+{
+    Cuentas();
+    frmConsCtaCteCliente w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Consulta Cta. Cte. de Clientes"));
+    QTreeWidget* arbol = w.Grilla();
+    ASSERT_EQ(arbol->topLevelItemCount(), 3);
+    QTreeWidgetItem* ana = arbol->topLevelItem(0);
+    EXPECT_EQ(ana->text(3), QStringLiteral("ARIAS PEÑA ANA"));
+    EXPECT_EQ(ana->background(3).color(), QColor(192, 192, 255));
+    ASSERT_EQ(ana->childCount(), 2);
+    EXPECT_EQ(ana->child(0)->background(8).color(), QColor(192, 255, 192));
+    EXPECT_EQ(ana->child(0)->child(0)->background(22).color(), QColor(255, 224, 192));
+    EXPECT_EQ(ana->child(0)->text(kColumnaEstadoCtaCte), kEstadoCancelado);
+    EXPECT_EQ(ana->child(0)->background(kColumnaEstadoCtaCte).color(), QColor(192, 255, 192));
+    QTreeWidgetItem* luis = arbol->topLevelItem(2);
+    EXPECT_EQ(luis->child(0)->text(kColumnaEstadoCtaCte), kEstadoPendiente);
+    EXPECT_EQ(luis->child(0)->background(kColumnaEstadoCtaCte).color(), QColor(255, 255, 0));
+    EXPECT_EQ(luis->child(0)->background(8).color(), QColor(192, 255, 192));
+    EXPECT_EQ(luis->child(0)->textAlignment(12) & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_TRUE(arbol->isColumnHidden(1));
+    EXPECT_TRUE(arbol->isColumnHidden(20));
+
+    auto* filtro = w.findChild<QLineEdit*>(QStringLiteral("txtFiltro"));
+    QTest::keyClicks(filtro, QStringLiteral("per"));
+    EXPECT_EQ(arbol->topLevelItemCount(), 0);
+    filtro->clear();
+    QTest::keyClicks(filtro, QStringLiteral("as pe"));
+    ASSERT_EQ(arbol->topLevelItemCount(), 1);
+    filtro->clear();
+    filtro->insert(QStringLiteral("ña")); // a letter the keyboard of the tests cannot type
+    ASSERT_EQ(arbol->topLevelItemCount(), 1);
+    EXPECT_EQ(arbol->topLevelItem(0)->childCount(), 2);
+    QTest::keyClicks(filtro, QStringLiteral("'*"));
+    EXPECT_EQ(arbol->topLevelItemCount(), 0);
+    filtro->clear();
+    EXPECT_EQ(arbol->topLevelItemCount(), 3);
+    EXPECT_EQ(arbol->currentItem(), arbol->topLevelItem(0));
+}
+
+// The main window's "Venta Futura" / "Consultas" entry opens it, modal.
+TEST_F(CuentaCorrientePg, LaEntradaDelMenuAbreLaConsulta)
+{
+    RegistrarPagosCuenta();
+    ASSERT_TRUE(static_cast<bool>(Ventanas().ConsultasCtaCte));
+    bool abierta = false;
+    prueba::AlAbrirseModal([&abierta](QWidget* w) {
+        abierta = dynamic_cast<frmConsCtaCteCliente*>(w) != nullptr;
+        static_cast<QDialog*>(w)->reject();
+    });
+    Ventanas().ConsultasCtaCte(nullptr);
+    EXPECT_TRUE(abierta);
+}
+
+// Many rows: every pending state is marked (no counter that stops at 32,767).
+TEST_F(CuentaCorrientePg, MuchasFilasSeMarcanTodas)
+{
+    Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta,"
+                      " TotVtaUSD, cCodMoneda, nTipoCambio, fechaemision) SELECT 100 + g, '02', 'B09', lpad(g::text, 6, '0'),"
+                      " '00000321', 1, 'CLIENTE MASIVO', 10, 2.67, 'N', 3.75, '2031-01-01' FROM generate_series(1, 33000) g"));
+    const std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes();
+    ASSERT_TRUE(c.has_value());
+    const auto it = std::find_if(c->begin(), c->end(), [](const ClienteCtaCte& k) { return k.cClienteCode == QLatin1String("00000321"); });
+    ASSERT_NE(it, c->end());
+    ASSERT_EQ(it->documentos.size(), 33000u);
+    EXPECT_EQ(it->documentos.back().sEstado, kEstadoPendiente);
+    EXPECT_DOUBLE_EQ(it->nTotVentas, 330000.0);
+}
+
+} // namespace
