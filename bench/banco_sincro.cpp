@@ -1,32 +1,38 @@
-// The upload of a closed period, measured against the test back office. Not a
-// test: scripts/bench-sincro builds it, starts the private PostgreSQL with the
-// template databases and runs it.
+// The synchronisation measured against the test back office, each figure as a
+// ratio to its floor measured in the same run. Not a test: scripts/bench-sincro
+// builds it, starts the private PostgreSQL with the template databases and runs it.
 //
-//   teskpos_bench_sincro PUERTO_PG [LINEAS [VECES]]     (default 10,000 lines, 3 times)
+//   teskpos_bench_sincro PUERTO_PG [VECES [ROWS]]   (default 3 times, the median kept;
+//                                                   ROWS: any of subida,descarga,cajas)
 //
-// A desk's local database holds one closed period of LINEAS ticket lines (two
-// lines and a money row per ticket, a loyalty card on one ticket in ten) and its
-// Z1 snapshot. Each time:
-//  - the period's upload as a synchronisation run does it (the lines read, the
-//    current-account check, the customers, the back-office transaction with a
-//    savepoint per statement and per failed line, the local marks and the
-//    progress lines), from a fresh back office;
-//  - a plain batched insert of the same rows (1,000 to a statement written out
-//    with the driver's literals before the clock starts, one transaction) into
-//    the same table of the same back office.
-// Prints both medians and their ratio, and the whole run (upload, Z snapshot,
-// bookkeeping procedures, purge) for reference.
+// Rows:
+//  - upload of a closed period of 10,000 and 100,000 ticket lines (two lines and a
+//    money row per ticket, a loyalty card on one ticket in ten) as a run does it
+//    (the lines read, the current-account check, the back-office transaction, the
+//    local marks and the progress lines), against COPY of the same rows, written
+//    out before the clock starts, into the same table of the same back office
+//    (goal: 2 or less);
+//  - master download of 20,000 and 100,000 articles as a first run does it (the
+//    article query, the products written, the progress lines), against the bare
+//    query read row by row and one prepared insert per article in one local
+//    transaction (goal: 1.5 or less);
+//  - ten desks, each a process of its own (teskpos_caja_sincro), closing the day
+//    at the same moment against one back office, against one desk alone: the
+//    wall time from the first closing's start to the last one's end (goal: 2 or
+//    less).
+// Exit status 3 when a goal is not met.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDriver>
+#include <QProcess>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/clsDBAdmin.h"
@@ -34,8 +40,9 @@
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "sync/comun.h"
+#include "sync/copia_pg.h"
 #include "sync/frmUpdt.h"
-#include "sync/sincronizacion.h"
+#include "sync/maestros.h"
 #include "sync/subida.h"
 
 using namespace teskpos;
@@ -44,6 +51,7 @@ namespace {
 
 QString gRaiz;
 int gPuerto = 0;
+bool gCumple = true;
 
 // Messages are counted and the first few printed; questions answered No.
 class DialogosMudos final : public IDialogos {
@@ -79,6 +87,14 @@ QSqlDatabase Pg(const QString& base, const QString& nombre)
     return bd;
 }
 
+void Soltar(QSqlDatabase& bd)
+{
+    const QString nombre = bd.connectionName();
+    bd.close();
+    bd = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+}
+
 bool Exec(QSqlDatabase& bd, const QString& sql)
 {
     QSqlQuery q(bd);
@@ -92,17 +108,23 @@ bool Exec(QSqlDatabase& bd, const QString& sql)
 bool CrearOficina(const QString& base)
 {
     QSqlDatabase admin = Pg(QStringLiteral("postgres"), QStringLiteral("admin"));
-    const bool ok = admin.isOpen() && Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS ") + base)
+    const bool ok = admin.isOpen() && Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base))
                     && Exec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE teskpos_logistica_plantilla").arg(base));
-    admin.close();
-    admin = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    Soltar(admin);
     return ok;
 }
 
-// The desk's database with one closed period of `lineas` ticket lines.
-bool CrearCaja(const QString& ruta, int lineas)
+void BorrarOficina(const QString& base)
 {
+    QSqlDatabase admin = Pg(QStringLiteral("postgres"), QStringLiteral("admin"));
+    Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
+    Soltar(admin);
+}
+
+// The desk's database: schema and seed, opened as the program's local connection.
+bool AbrirCaja(const QString& ruta)
+{
+    QFile::remove(ruta);
     QFile(ruta).open(QIODevice::WriteOnly);
     clsConexion& cnn = CnnLocal();
     if (!DBAdmin().AbrirBD(cnn, CadenaConexionLocal(ruta), true))
@@ -110,7 +132,36 @@ bool CrearCaja(const QString& ruta, int lineas)
     for (const char* script : {"db/local/schema.sql", "db/local/seed.sql"})
         if (!DBAdmin().EjecutarScript(cnn, gRaiz + QLatin1Char('/') + QString::fromLatin1(script)))
             return false;
-    QSqlDatabase bd = cnn.Bd();
+    return true;
+}
+
+double Ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void Fila(const QString& que, double medida, double piso, double meta)
+{
+    const double r = medida / piso;
+    std::printf("  %-46s %9.1f ms  floor %9.1f ms  ratio %5.2f  (goal %.1f or less)%s\n", que.toLocal8Bit().constData(), medida,
+                piso, r, meta, r <= meta ? "" : "  NOT MET");
+    std::fflush(stdout);
+    if (r > meta)
+        gCumple = false;
+}
+
+// ---------------------------------------------------------------- upload
+
+// The desk's database holds one closed period of `lineas` ticket lines.
+bool CrearPeriodo(int lineas)
+{
+    QSqlDatabase bd = CnnLocal().Bd();
     QSqlQuery q(bd);
     bd.transaction();
     q.prepare(QStringLiteral("INSERT INTO Operacion (cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode,"
@@ -130,7 +181,7 @@ bool CrearCaja(const QString& ruta, int lineas)
             q.addBindValue(conTarjeta ? QVariant(1) : QVariant());
             q.addBindValue(7 + l);
             q.addBindValue(1 + l);
-            q.addBindValue(15.0);
+            q.addBindValue(l ? 3.75 : 20.5);
             q.addBindValue(fecha);
             q.addBindValue(ticket);
             if (!q.exec()) {
@@ -153,7 +204,7 @@ bool CrearCaja(const QString& ruta, int lineas)
     return true;
 }
 
-void Reiniciar(QSqlDatabase& oficina)
+void ReiniciarSubida(QSqlDatabase& oficina)
 {
     Exec(oficina, QStringLiteral("TRUNCATE Operacion, OperacionParalela, OperacionParalelaProducto, CabeceraZ, DetalleZ,"
                                  " TDETALLEZ1, TCABECERAZ1, SincronizacionCaja, MovimientoVenta"));
@@ -162,12 +213,6 @@ void Reiniciar(QSqlDatabase& oficina)
     q.exec(QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '0'"));
     q.exec(QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 0"));
     q.exec(QStringLiteral("DELETE FROM Histdescuentos"));
-    q.exec(QStringLiteral("UPDATE Sincronizacion SET dFechSincro = '1900-01-01'"));
-}
-
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
 }
 
 // The period's upload as the run does it.
@@ -178,7 +223,7 @@ double Subida(int lineas)
         return -1;
     frmUpdt& ventana = frmUpdt::Instancia();
     ventana.show();
-    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), QDate(), &ventana, {}};
+    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, &ventana, {}};
     QElapsedTimer t;
     t.start();
     try {
@@ -198,66 +243,262 @@ double Subida(int lineas)
     return ms;
 }
 
-// The same rows in plain multi-row inserts, 1,000 to a statement, one transaction.
-double Lote(QSqlDatabase& oficina, int lineas)
+// The same rows COPYed into the same table in one transaction, the text written
+// out before the clock starts.
+double Copia(int lineas)
 {
-    // The rows as the upload sends them, read before the clock starts.
-    QSqlQuery l(CnnLocal().Bd());
-    l.exec(QStringLiteral("SELECT * FROM Operacion WHERE cProdCode <> 0 ORDER BY cOperCode, cOperID"));
-    std::vector<QVariantList> filas;
-    while (l.next()) {
-        filas.push_back({static_cast<qint64>(filas.size() + 1), l.value(QStringLiteral("cOperID")), l.value(QStringLiteral("cOperCode")),
-                         l.value(QStringLiteral("cUserDesc")), l.value(QStringLiteral("nTarjNumb")), l.value(QStringLiteral("cAlmaCode")),
-                         sincro::CodigoProducto(l.value(QStringLiteral("cProdCode"))), l.value(QStringLiteral("nProdCant")),
-                         l.value(QStringLiteral("nProdPrecUnit")), l.value(QStringLiteral("dOperFech")),
-                         l.value(QStringLiteral("cOperTipo")), 0, 0, 0, 0, QStringLiteral("BAT"), QStringLiteral("0"),
-                         l.value(QStringLiteral("cTurnoCodi")), 0, 0, QStringLiteral("0"), QStringLiteral("Público en General"),
-                         l.value(QStringLiteral("cDocCodigo")), l.value(QStringLiteral("cDocSerie")),
-                         l.value(QStringLiteral("cDocTipo")), QString(QLatin1String("")), 0, QString(QLatin1String(""))});
-    }
-    if (static_cast<int>(filas.size()) != lineas)
+    clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
+    if (!servidor)
         return -1;
-    const QString columnas = QStringLiteral(
-        "cOperID, cOperIdLocal, cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, dOperFech,"
-        " cOperTipo, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto, nMontoDolares, cCajaCodi, cFlagSincronizacion, cTurnoCodi,"
-        " nDscto, nServicio, cCodiCLie, vDescClie, cDocCodigo, cDocSerie, cDocTipo, cRuc, iTipoCliente, IdLocal");
-    // The statements are written before the clock starts: it measures the back
-    // office taking the rows, nothing else.
-    QSqlDriver* driver = oficina.driver();
-    QStringList sentencias;
-    for (size_t inicio = 0; inicio < filas.size(); inicio += 1000) {
-        const size_t fin = std::min(filas.size(), inicio + 1000);
-        QStringList tuplas;
-        for (size_t i = inicio; i < fin; ++i) {
-            QStringList valores;
-            for (const QVariant& v : filas[i]) {
-                QSqlField campo(QString(), v.metaType());
-                campo.setValue(v);
-                valores << driver->formatValue(campo);
-            }
-            tuplas << QLatin1Char('(') + valores.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        sentencias << QStringLiteral("INSERT INTO Operacion (") + columnas + QStringLiteral(") VALUES ") + tuplas.join(QLatin1Char(','));
+    QSqlQuery l(CnnLocal().Bd());
+    l.setForwardOnly(true);
+    l.exec(QStringLiteral("SELECT cOperID, cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, dOperFech,"
+                          " cOperTipo, cTurnoCodi, cDocCodigo, cDocSerie, cDocTipo FROM Operacion WHERE cProdCode <> 0"
+                          " ORDER BY cOperCode, cOperID"));
+    const QStringList columnas{
+        QStringLiteral("cOperID"),       QStringLiteral("cOperIdLocal"),  QStringLiteral("cOperCode"),   QStringLiteral("cUserDesc"),
+        QStringLiteral("nTarjNumb"),     QStringLiteral("cAlmaCode"),     QStringLiteral("cProdCode"),   QStringLiteral("nProdCant"),
+        QStringLiteral("nProdPrecUnit"), QStringLiteral("dOperFech"),     QStringLiteral("cOperTipo"),   QStringLiteral("cOperFlagAnula"),
+        QStringLiteral("cOperCodeAnula"), QStringLiteral("cOperFlagAbierto"), QStringLiteral("nMontoDolares"), QStringLiteral("cCajaCodi"),
+        QStringLiteral("cFlagSincronizacion"), QStringLiteral("cTurnoCodi"), QStringLiteral("nDscto"), QStringLiteral("nServicio"),
+        QStringLiteral("cCodiCLie"),     QStringLiteral("vDescClie"),     QStringLiteral("cDocCodigo"),  QStringLiteral("cDocSerie"),
+        QStringLiteral("cDocTipo"),      QStringLiteral("cRuc"),          QStringLiteral("iTipoCliente"), QStringLiteral("IdLocal")};
+    LoteCopia lote(static_cast<int>(columnas.size()));
+    qint64 n = 0;
+    while (l.next()) {
+        lote.Agregar({++n, l.value(0), l.value(1), l.value(2), l.value(3), l.value(4), sincro::CodigoProducto(l.value(5)), l.value(6),
+                      l.value(7), l.value(8), l.value(9), 0, 0, 0, 0, QStringLiteral("001"), QStringLiteral("0"), l.value(10), 0, 0,
+                      QStringLiteral("0"), QStringLiteral("Público en General"), l.value(11), l.value(12), l.value(13),
+                      QString(QLatin1String("")), 0, QString(QLatin1String(""))});
     }
+    if (n != lineas)
+        return -1;
     QElapsedTimer t;
     t.start();
-    oficina.transaction();
-    for (const QString& sentencia : std::as_const(sentencias)) {
-        QSqlQuery q(oficina);
-        if (!q.exec(sentencia)) {
-            std::fprintf(stderr, "batch: %s\n", q.lastError().text().toLocal8Bit().constData());
-            oficina.rollback();
-            return -1;
-        }
+    QString error;
+    if (!servidor->BeginTrans() || !CopiarLote(*servidor, QStringLiteral("Operacion"), columnas, lote, &error)
+        || !servidor->CommitTrans()) {
+        std::fprintf(stderr, "copy: %s\n", error.toLocal8Bit().constData());
+        servidor->RollbackTrans();
+        return -1;
     }
-    oficina.commit();
     return Ms(t);
 }
 
-double Mediana(std::vector<double> v)
+bool FilasSubida(const QString& base, int lineas, int veces, const QString& carpeta)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    Estado().psCnnLogistica = Cadena(base);
+    if (!CrearOficina(base) || !AbrirCaja(carpeta + QStringLiteral("/TeskPos.db")) || !CrearPeriodo(lineas))
+        return false;
+    QSqlDatabase oficina = Pg(base, QStringLiteral("oficina"));
+    std::vector<double> subidas, copias;
+    for (int i = 0; i < veces; ++i) {
+        ReiniciarSubida(oficina);
+        const double s = Subida(lineas);
+        ReiniciarSubida(oficina);
+        const double c = Copia(lineas);
+        if (s < 0 || c < 0) {
+            std::fprintf(stderr, "an upload measurement failed\n");
+            return false;
+        }
+        subidas.push_back(s);
+        copias.push_back(c);
+    }
+    Soltar(oficina);
+    DetenerServidores();
+    DBAdmin().CerrarBD(CnnLocal());
+    Fila(QStringLiteral("upload, %1 lines, against COPY").arg(lineas), Mediana(subidas), Mediana(copias), 2.0);
+    return true;
+}
+
+// ---------------------------------------------------------------- master download
+
+bool CrearArticulos(QSqlDatabase& oficina, int articulos)
+{
+    return Exec(oficina, QStringLiteral("INSERT INTO UnidadMedida (cUndMedid, vDscUndMd, vDscCrta) VALUES ('UND', 'UNIDAD', 'UND')"
+                                        " ON CONFLICT DO NOTHING"))
+           && Exec(oficina, QStringLiteral("INSERT INTO Linea VALUES ('04', 'BEBIDAS') ON CONFLICT DO NOTHING"))
+           && Exec(oficina, QStringLiteral("INSERT INTO Proveedor VALUES ('20100000001', 'DISTRIBUIDORA D''ANGELO') ON CONFLICT DO NOTHING"))
+           && Exec(oficina, QStringLiteral("INSERT INTO Articulo (cCodArtic, cCodCatal, vDscartic, vDscartCt, bSwActivo, nFlagServ,"
+                                           " cCodLinea, cCodProve, cUndSalida, bFlagVenta, bFlagDesc, bFlagDetracc)"
+                                           " SELECT lpad(g::text, 6, '0'), 'CAT-' || g, 'ARTICULO NUMERO ' || g, 'ART ' || g, 1,"
+                                           " g % 2, '04', '20100000001', 'UND', 1, 0, 0 FROM generate_series(1, %1) g")
+                                        .arg(articulos))
+           && Exec(oficina, QStringLiteral("INSERT INTO ArticuloPrecioVenta (cCodArtic, nNumItem, nPrecioVtaNew)"
+                                           " SELECT lpad(g::text, 6, '0'), i, 3.75 + g % 100 + i / 10.0"
+                                           " FROM generate_series(1, %1) g, generate_series(1, 2) i")
+                                        .arg(articulos))
+           && Exec(oficina, QStringLiteral("ANALYZE"));
+}
+
+// The query of a first download, as the download sends it.
+const QString kSqlArticulosPiso = QStringLiteral(
+    " SELECT A.cCodArtic, A.vDscartic, A.cCodCatal, A.vDscartCt, A.bSwActivo, A.bswensamb, A.bswCtrlStck, P.vRazSocPrv,"
+    " A.cFlagCanje, A.nPtosxItem, A.nFlagServ, A.cUndSalida,"
+    " (SELECT L.vDscLinea FROM Linea L WHERE L.cCodLinea = A.cCodLinea) AS Linea,"
+    " COALESCE((SELECT B.nPrecioVtaNew FROM ArticuloPrecioVenta B WHERE B.cCodArtic = A.cCodArtic"
+    "           ORDER BY B.nNumItem DESC LIMIT 1), 0) AS nCostoArt,"
+    " A.bFlagDetracc, A.dFechCrea"
+    " FROM Articulo A LEFT JOIN Proveedor P ON A.cCodProve = P.cCodProve WHERE A.bFlagVenta = 1 AND NOT A.bFlagDesc = 1");
+
+// The download of the articles as a first run does it.
+double Descarga(int articulos)
+{
+    clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
+    if (!servidor)
+        return -1;
+    frmUpdt& ventana = frmUpdt::Instancia();
+    ventana.show();
+    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, &ventana, {}};
+    QElapsedTimer t;
+    t.start();
+    try {
+        sincro::DescargarArticulos(ctx);
+    } catch (const sincro::Fallo& f) {
+        std::fprintf(stderr, "download failed: %s\n", f.Motivo().toLocal8Bit().constData());
+        return -1;
+    }
+    const double ms = Ms(t);
+    frmUpdt::Descargar();
+    QSqlQuery q(CnnLocal().Bd());
+    q.exec(QStringLiteral("SELECT count(*) FROM Producto"));
+    if (!q.next() || q.value(0).toInt() != articulos) {
+        std::fprintf(stderr, "download wrote %d products of %d\n", q.value(0).toInt(), articulos);
+        return -1;
+    }
+    return ms;
+}
+
+// The floor: the same query read row by row, one prepared insert per article.
+double DescargaPiso(QSqlDatabase& oficina, int articulos)
+{
+    QSqlDatabase local = CnnLocal().Bd();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery s(oficina);
+    s.setForwardOnly(true);
+    if (!s.exec(kSqlArticulosPiso))
+        return -1;
+    local.transaction();
+    QSqlQuery i(local);
+    i.prepare(QStringLiteral("INSERT INTO PRODUCTO (cAlmaCode, cProdCode, sProdDesc, sProdDescCrta, nProdPrecUnit, cProdEstd, vDescProv,"
+                             " cFlagCanje, nPuntos, cFlagServicio, cUndSalida, cCodCatalogo, sDescLinea, cFlagDetracc)"
+                             " VALUES ('01', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int n = 0;
+    while (s.next()) {
+        i.addBindValue(s.value(0).toString().toLongLong());
+        i.addBindValue(s.value(1));
+        i.addBindValue(s.value(3));
+        i.addBindValue(s.value(13));
+        i.addBindValue(s.value(4));
+        i.addBindValue(s.value(7));
+        i.addBindValue(s.value(8));
+        i.addBindValue(s.value(9));
+        i.addBindValue(s.value(10));
+        i.addBindValue(s.value(11));
+        i.addBindValue(s.value(2));
+        i.addBindValue(s.value(12));
+        i.addBindValue(s.value(14));
+        if (!i.exec())
+            return -1;
+        ++n;
+    }
+    local.commit();
+    const double ms = Ms(t);
+    return n == articulos ? ms : -1;
+}
+
+bool FilasDescarga(const QString& base, int articulos, int veces, const QString& carpeta)
+{
+    Estado().psCnnLogistica = Cadena(base);
+    if (!CrearOficina(base) || !AbrirCaja(carpeta + QStringLiteral("/TeskPos.db")))
+        return false;
+    QSqlDatabase oficina = Pg(base, QStringLiteral("oficina"));
+    if (!CrearArticulos(oficina, articulos))
+        return false;
+    std::vector<double> descargas, pisos;
+    const auto vaciar = [] { QSqlQuery(CnnLocal().Bd()).exec(QStringLiteral("DELETE FROM Producto")); };
+    for (int i = 0; i < veces; ++i) {
+        vaciar();
+        const double d = Descarga(articulos);
+        vaciar();
+        const double p = DescargaPiso(oficina, articulos);
+        if (d < 0 || p < 0) {
+            std::fprintf(stderr, "a download measurement failed\n");
+            return false;
+        }
+        descargas.push_back(d);
+        pisos.push_back(p);
+    }
+    Soltar(oficina);
+    DetenerServidores();
+    DBAdmin().CerrarBD(CnnLocal());
+    Fila(QStringLiteral("master download, %1 articles").arg(articulos), Mediana(descargas), Mediana(pisos), 1.5);
+    return true;
+}
+
+// ---------------------------------------------------------------- desks at once
+
+// `cajas` desks, each a process, closing at once; the wall time from the first
+// closing's start to the last one's end, or -1.
+double CajasALaVez(const QString& base, int cajas, int ventas, const QString& carpeta)
+{
+    if (!CrearOficina(base))
+        return -1;
+    const QString senal = carpeta + QStringLiteral("/ya-%1").arg(cajas);
+    QFile::remove(senal);
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 0; i < cajas; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(TESKPOS_CAJA_SINCRO),
+                 {carpeta + QStringLiteral("/caja%1").arg(i), Cadena(base), QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')),
+                  QString::number(ventas), senal});
+        if (!p->waitForStarted())
+            return -1;
+        procesos.push_back(std::move(p));
+    }
+    std::vector<QByteArray> salidas(static_cast<size_t>(cajas));
+    for (int i = 0; i < cajas; ++i) {
+        while (!salidas[i].contains("listo\n")) {
+            if (procesos[i]->state() == QProcess::NotRunning)
+                return -1;
+            procesos[i]->waitForReadyRead(100);
+            salidas[i] += procesos[i]->readAllStandardOutput();
+        }
+    }
+    QFile(senal).open(QIODevice::WriteOnly);
+    qint64 primero = std::numeric_limits<qint64>::max();
+    qint64 ultimo = 0;
+    for (int i = 0; i < cajas; ++i) {
+        procesos[i]->waitForFinished(600000);
+        salidas[i] += procesos[i]->readAllStandardOutput();
+        if (procesos[i]->exitCode() != 0) {
+            std::fprintf(stderr, "desk %d:\n%s", i, salidas[i].constData());
+            return -1;
+        }
+        const int k = salidas[i].indexOf("fin ");
+        const QList<QByteArray> campos = salidas[i].mid(k).split('\n').front().split(' ');
+        primero = std::min(primero, campos.value(1).toLongLong());
+        ultimo = std::max(ultimo, campos.value(2).toLongLong());
+    }
+    return static_cast<double>(ultimo - primero);
+}
+
+bool FilaCajas(const QString& base, int cajas, int ventas, int veces, const QString& carpeta)
+{
+    std::vector<double> solas, juntas;
+    for (int i = 0; i < veces; ++i) {
+        const double una = CajasALaVez(base, 1, ventas, carpeta);
+        const double todas = CajasALaVez(base, cajas, ventas, carpeta);
+        if (una < 0 || todas < 0) {
+            std::fprintf(stderr, "a desks measurement failed\n");
+            return false;
+        }
+        solas.push_back(una);
+        juntas.push_back(todas);
+    }
+    Fila(QStringLiteral("%1 desks closing at once, %2 lines each").arg(cajas).arg(ventas * 2), Mediana(juntas), Mediana(solas), 2.0);
+    return true;
 }
 
 } // namespace
@@ -267,71 +508,37 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: teskpos_bench_sincro PUERTO_PG [LINEAS [VECES]]\n");
+        std::fprintf(stderr, "usage: teskpos_bench_sincro PUERTO_PG [VECES [ROWS]]\n");
         return 2;
     }
     gPuerto = QString::fromLocal8Bit(argv[1]).toInt();
-    const int lineas = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10000;
-    const int veces = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 3;
+    const int veces = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
+    const QString filas = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("subida,descarga,cajas");
     gRaiz = QStringLiteral(TESKPOS_SOURCE_DIR);
     EstablecerDialogos(&gDialogos);
-
-    const QString base = QStringLiteral("bench_sincro_%1").arg(QCoreApplication::applicationPid());
-    if (!CrearOficina(base))
-        return 1;
     QTemporaryDir dir;
     EstadoPrograma& e = Estado();
     e.psRutaApp = dir.path();
     e.psCaja = QStringLiteral("001");
     e.psAlmacen = QStringLiteral("01");
-    e.psCnnLogistica = Cadena(base);
     e.psCnnCliente = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
-    std::printf("A closed period of %d ticket lines (and their money rows) in the desk's database...\n", lineas);
-    std::fflush(stdout);
-    if (!CrearCaja(dir.filePath(QStringLiteral("TeskPos.db")), lineas))
-        return 1;
-    QSqlDatabase oficina = Pg(base, QStringLiteral("oficina"));
+    const QString base = QStringLiteral("bench_sincro_%1").arg(QCoreApplication::applicationPid());
 
-    std::vector<double> subidas, lotes, corridas;
-    for (int i = 0; i < veces; ++i) {
-        Reiniciar(oficina);
-        const double s = Subida(lineas);
-        Reiniciar(oficina);
-        const double b = Lote(oficina, lineas);
-        Reiniciar(oficina);
-        e.pbSincronizaMaestros = false;
-        e.pbOmitirCabeceraZ1 = false;
-        QElapsedTimer t;
-        t.start();
-        const bool terminada = Sincronizar(0).bTerminada;
-        const double c = Ms(t);
-        if (s < 0 || b < 0 || !terminada) {
-            std::fprintf(stderr, "a measurement failed\n");
-            return 1;
-        }
-        subidas.push_back(s);
-        lotes.push_back(b);
-        corridas.push_back(c);
-    }
-    const double s = Mediana(subidas);
-    const double b = Mediana(lotes);
-    std::printf("\nMedian of %d times, %d lines:\n", veces, lineas);
-    std::printf("  upload of the period (as the run does it)   %9.1f ms\n", s);
-    std::printf("  plain batched insert of the same rows       %9.1f ms\n", b);
-    std::printf("  ratio upload / batched insert               %9.2f   (target: 10 or less)\n", s / b);
-    std::printf("  whole run without masters, for reference   %9.1f ms\n", Mediana(corridas));
+    std::printf("Medians of %d times, each beside its floor measured in the same run:\n", veces);
     std::fflush(stdout);
+    bool ok = true;
+    if (filas.contains(QStringLiteral("subida")))
+        for (int lineas : {10000, 100000})
+            ok = ok && FilasSubida(base, lineas, veces, dir.path());
+    if (filas.contains(QStringLiteral("descarga")))
+        for (int articulos : {20000, 100000})
+            ok = ok && FilasDescarga(base, articulos, veces, dir.path());
+    if (filas.contains(QStringLiteral("cajas")))
+        ok = ok && FilaCajas(base, 10, 500, veces, dir.path());
 
-    oficina.close();
-    oficina = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("oficina"));
-    DetenerServidores();
     ReiniciarEstado();
-    {
-        QSqlDatabase admin = Pg(QStringLiteral("postgres"), QStringLiteral("admin"));
-        Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base));
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    return s / b <= 10 ? 0 : 3;
+    BorrarOficina(base);
+    if (!ok)
+        return 1;
+    return gCumple ? 0 : 3;
 }

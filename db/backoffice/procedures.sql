@@ -73,35 +73,42 @@ SELECT v.cCodVta,
            AND q.NroDoc = v.NroDoc
            AND q.FechaAnulacion IS NULL) p ON true;
 
--- Rebuilds the sales movements of one day from the uploaded operations of every
--- desk: the ticket lines that are not voided and the product lines of the live
--- orders of consumption and of the consumption notes. Returns the number of
--- movement rows written.
-CREATE OR REPLACE FUNCTION fn_reprocesar_movimientos_dia(p_dia date) RETURNS integer
+-- Rebuilds the sales movements of one desk on one day from the rows that desk
+-- has uploaded: the ticket lines that are not voided and the product lines of the
+-- live orders of consumption and of the consumption notes. Only that desk's rows
+-- of that day are deleted and written, so desks that synchronise at the same time
+-- never touch each other's rows; two rebuilds of the same desk and day (a
+-- synchronisation and a day sent again) wait for each other on a lock of their
+-- own instead of colliding. Returns the number of movement rows written.
+CREATE OR REPLACE FUNCTION fn_reprocesar_movimientos_caja_dia(p_caja text, p_dia date) RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
     v_filas integer;
 BEGIN
-    DELETE FROM MovimientoVenta WHERE dFecha = p_dia;
+    PERFORM pg_advisory_xact_lock(hashtext('MovimientoVenta'), hashtext(p_caja || '|' || p_dia::text));
+
+    DELETE FROM MovimientoVenta WHERE dFecha = p_dia AND cCajaCodi = p_caja;
 
     INSERT INTO MovimientoVenta (dFecha, cCajaCodi, cAlmaCode, cCodArtic, nCantidad, nMonto)
-    SELECT p_dia, x.caja, x.almacen, x.articulo, sum(x.cantidad), sum(x.monto)
-      FROM (SELECT o.cCajaCodi AS caja, o.cAlmaCode AS almacen,
+    SELECT p_dia, p_caja, x.almacen, x.articulo, sum(x.cantidad), sum(x.monto)
+      FROM (SELECT o.cAlmaCode AS almacen,
                    right('000000' || btrim(o.cProdCode), 6) AS articulo,
                    o.nProdCant AS cantidad,
                    o.nProdCant * o.nProdPrecUnit * (1 + o.nDscto / 100) AS monto
               FROM Operacion o
-             WHERE o.dOperFech >= p_dia AND o.dOperFech < p_dia + 1
+             WHERE o.cCajaCodi = p_caja
+               AND o.dOperFech >= p_dia AND o.dOperFech < p_dia + 1
                AND o.cOperFlagAnula = 0
                AND o.cOperTipo NOT IN (10, 11)
                AND fn_valor_entero(o.cProdCode) <> 0
             UNION ALL
-            SELECT d.cCajaCodi, d.cAlmaCode,
+            SELECT d.cAlmaCode,
                    right('000000' || btrim(d.cProdCode), 6),
                    d.nProdCant,
                    d.nProdCant * d.nProdPrecUnit * (1 + d.nDscto / 100)
               FROM OperacionParalelaProducto d
-             WHERE fn_valor_entero(d.cProdCode) <> 0
+             WHERE d.cCajaCodi = p_caja
+               AND fn_valor_entero(d.cProdCode) <> 0
                AND EXISTS (SELECT 1
                              FROM OperacionParalela op
                             WHERE op.cCajaCodi = d.cCajaCodi
@@ -110,9 +117,32 @@ BEGIN
                               AND op.cOperCodeAnul = 0
                               AND ((op.cEstado = '1' AND op.cOperTipo IN (20, 21)) OR op.cDocTipo = '11'))
            ) x
-     GROUP BY x.caja, x.almacen, x.articulo;
+     GROUP BY x.almacen, x.articulo;
 
     GET DIAGNOSTICS v_filas = ROW_COUNT;
+    RETURN v_filas;
+END;
+$$;
+
+-- Rebuilds the sales movements of one day for every desk that has movements or
+-- uploaded rows that day, one desk after another (in desk order). Returns the
+-- number of movement rows written.
+CREATE OR REPLACE FUNCTION fn_reprocesar_movimientos_dia(p_dia date) RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_caja  text;
+    v_filas integer := 0;
+BEGIN
+    FOR v_caja IN
+        SELECT m.cCajaCodi FROM MovimientoVenta m WHERE m.dFecha = p_dia
+        UNION
+        SELECT o.cCajaCodi FROM Operacion o WHERE o.dOperFech >= p_dia AND o.dOperFech < p_dia + 1
+        UNION
+        SELECT p.cCajaCodi FROM OperacionParalela p WHERE p.dOperFech >= p_dia AND p.dOperFech < p_dia + 1
+        ORDER BY 1
+    LOOP
+        v_filas := v_filas + fn_reprocesar_movimientos_caja_dia(v_caja, p_dia);
+    END LOOP;
     RETURN v_filas;
 END;
 $$;
@@ -453,8 +483,9 @@ $$;
 -- ===================================================================
 
 -- End of a desk's uploads: records the synchronisation with the number of rows
--- the desk sent since its previous one, and brings the sales movements of the
--- days those rows belong to up to date.
+-- the desk sent since its previous one, and brings the sales movements of that
+-- desk on the days those rows belong to up to date (the other desks' movements
+-- are not touched, so desks closing at the same time neither collide nor wait).
 CREATE OR REPLACE FUNCTION spr_inserta_sincronizacion(p_caja text)
 RETURNS void
 LANGUAGE plpgsql AS $$
@@ -482,8 +513,9 @@ BEGIN
         UNION
         SELECT p.dOperFech::date FROM OperacionParalela p
          WHERE p.cCajaCodi = v_caja AND p.dFechRegistro > v_desde
+        ORDER BY 1
     LOOP
-        PERFORM fn_reprocesar_movimientos_dia(v_dia);
+        PERFORM fn_reprocesar_movimientos_caja_dia(v_caja, v_dia);
     END LOOP;
 
     INSERT INTO SincronizacionCaja (cCajaCodi, dFechSincro, nOperaciones, nOperacionesParalelas)

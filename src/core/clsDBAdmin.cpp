@@ -226,7 +226,7 @@ bool clsConexion::BeginTrans()
         limite.emplace(Bd());
     const bool iniciada = Bd().transaction();
     if (limite && limite->Cortada()) {
-        Cortar(MotivoSentenciaCortada());
+        Cortar(MotivoSentenciaCortada(limite->Ms()));
         transaccionPerdida_ = false; // never begun
         return false;
     }
@@ -248,7 +248,7 @@ bool clsConexion::CommitTrans()
     const bool confirmada = Bd().commit();
     if (limite && limite->Cortada()) {
         // Whether the server committed cannot be known: reported as not done.
-        Cortar(MotivoSentenciaCortada());
+        Cortar(MotivoSentenciaCortada(limite->Ms()));
         transaccionPerdida_ = false;
         return false;
     }
@@ -272,7 +272,7 @@ bool clsConexion::RollbackTrans()
         limite.emplace(Bd());
     const bool deshecha = Bd().rollback();
     if (limite && limite->Cortada()) {
-        Cortar(MotivoSentenciaCortada());
+        Cortar(MotivoSentenciaCortada(limite->Ms()));
         transaccionPerdida_ = false;
         return true; // the server rolls back what it held when it sees the connection closed
     }
@@ -408,7 +408,7 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
             }
         }
         error = limite && limite->Cortada()
-                    ? QSqlError(MotivoSentenciaCortada(), QString(), QSqlError::ConnectionError)
+                    ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
                     : q->lastError();
         rs.Cerrar();
         q->finish();
@@ -450,7 +450,7 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
             return true;
         }
         error = limite && limite->Cortada()
-                    ? QSqlError(MotivoSentenciaCortada(), QString(), QSqlError::ConnectionError)
+                    ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
                     : q->lastError();
         q->finish();
         if (nueva)
@@ -471,6 +471,12 @@ void clsDBAdmin::RevisarConexion(clsConexion& cnn, const QSqlError& error)
     if (cnn.motor_ != clsConexion::Motor::Servidor || !cnn.EstaAbierta() || ConexionViva(cnn.Bd(), error))
         return;
     cnn.Cortar(TextoError(error));
+}
+
+void clsDBAdmin::ConexionServidorPerdida(clsConexion& cnn, const QString& motivo)
+{
+    if (cnn.motor_ == clsConexion::Motor::Servidor && cnn.EstaAbierta())
+        cnn.Cortar(motivo);
 }
 
 bool clsDBAdmin::EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QString* error)

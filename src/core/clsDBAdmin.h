@@ -159,6 +159,11 @@ public:
     // " - " and the SQL), shown or not.
     const QString& UltimoError() const { return ultimoError_; }
 
+    // A server statement run on the connection's client library directly (many
+    // rows at once, limite_servidor.h) that was cut or lost its connection: the
+    // connection is released and its owner told, as for a statement run here.
+    void ConexionServidorPerdida(clsConexion& cnn, const QString& motivo);
+
     // Runs a script of ';'-terminated statements on the local database (comments
     // with "--"; quotes respected), all in one transaction. False on the first failure.
     bool EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QString* error = nullptr);

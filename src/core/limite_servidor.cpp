@@ -10,6 +10,7 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -177,11 +178,28 @@ QString MotivoSentenciaCortada(int ms)
     return QStringLiteral("El servidor no respondió en %1 segundos").arg(ms / 1000.0);
 }
 
+namespace {
+// The bound of the innermost EsperaLarga of this thread (0 outside any).
+thread_local int tEsperaLargaMs = 0;
+} // namespace
+
+EsperaLarga::EsperaLarga(int ms)
+    : anterior_(tEsperaLargaMs)
+{
+    tEsperaLargaMs = ms;
+}
+
+EsperaLarga::~EsperaLarga()
+{
+    tEsperaLargaMs = anterior_;
+}
+
 LimiteSentencia::LimiteSentencia(const QSqlDatabase& bd, int ms)
+    : ms_(std::max(ms, tEsperaLargaMs))
 {
     const int socket = SocketServidor(bd);
     if (socket >= 0)
-        id_ = ElGuardian().Vigilar([socket] { ::shutdown(socket, SHUT_RDWR); }, ms);
+        id_ = ElGuardian().Vigilar([socket] { ::shutdown(socket, SHUT_RDWR); }, ms_);
 }
 
 LimiteApertura::LimiteApertura(int puerto, int ms)

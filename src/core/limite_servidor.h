@@ -25,9 +25,31 @@ inline constexpr int kEsperaSentenciaMs = 3000;
 // What a cut statement reports.
 QString MotivoSentenciaCortada(int ms = kEsperaSentenciaMs);
 
+// The longer bound of the few statements known to take long however well the
+// server answers: the COPY of a block of many thousand ticket lines, the reading
+// of every article of a master download, the rebuilding of a desk's sales
+// movements at the end of a synchronisation.
+inline constexpr int kEsperaSentenciaLargaMs = 60000;
+
+// While it lives, every statement its thread runs on a server connection may wait
+// `ms` for its answer (when that is more than the statement's own bound); nested
+// scopes restore the outer one's bound when they end. A server that hangs inside
+// such a scope is still cut, only later.
+class EsperaLarga {
+public:
+    explicit EsperaLarga(int ms = kEsperaSentenciaLargaMs);
+    ~EsperaLarga();
+    EsperaLarga(const EsperaLarga&) = delete;
+    EsperaLarga& operator=(const EsperaLarga&) = delete;
+
+private:
+    int anterior_;
+};
+
 // While it lives, the statements run on `bd` are watched: when `ms` have passed
 // since it was made, the connection's socket is shut down. A connection that is
 // not a server's (the local database) or not open is not watched.
+// Inside an EsperaLarga of its thread, the scope's bound when it is longer.
 class LimiteSentencia {
 public:
     explicit LimiteSentencia(const QSqlDatabase& bd, int ms = kEsperaSentenciaMs);
@@ -38,9 +60,12 @@ public:
     // True once the watchdog cut the connection: whatever the statement answered,
     // the connection is dead.
     bool Cortada() const;
+    // The bound it keeps, in milliseconds (for the cut statement's message).
+    int Ms() const { return ms_; }
 
 private:
     std::uint64_t id_ = 0;
+    int ms_ = kEsperaSentenciaMs;
 };
 
 // The same for the opening of a server connection on `puerto`: its socket does not

@@ -2,7 +2,10 @@
 
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
+#include "core/dialogos.h"
 #include "maintenance/mantenimiento.h"
+#include "maintenance/servicios_mantenimiento.h"
+#include "maintenance/regla_depuracion.h"
 
 namespace teskpos {
 
@@ -17,20 +20,18 @@ QString Rango(const QString& columna)
     return columna + kRango.arg(columna);
 }
 
-// Parallel operations that the back office holds and nothing here uses any more.
-const QString kCondicionParalela = QStringLiteral(
-    " WHERE ") + Rango(QStringLiteral("dOperFech")) + QStringLiteral(
-    " AND cOperFlagAbierto = 0 AND cFlagSincronizacion = '1' AND COALESCE(cEstado, '') <> '1'"
-    " AND cOperCode < (SELECT MAX(cOperCode) FROM OperacionParalela)");
-
-// Sale rows of closed periods whose transaction has no sale line left to send.
-const QString kCondicionOperacion = QStringLiteral(
-    " WHERE ") + Rango(QStringLiteral("dOperFech")) + QStringLiteral(
-    " AND cOperFlagAbierto = 0"
-    " AND cOperCode < (SELECT MAX(cOperCode) FROM Operacion)"
-    " AND cOperCode NOT IN (SELECT cOperCode FROM Operacion WHERE cOperCode IS NOT NULL"
-    "   AND COALESCE(cProdCode, 0) <> 0 AND COALESCE(cOperTipo, 0) NOT IN (10, 11)"
-    "   AND COALESCE(cFlagSincronizacion, '0') <> '1')");
+// Parallel operations and sale rows of the range that the synchronisation's
+// clean-up rule lets go.
+QString CondicionParalela()
+{
+    return QStringLiteral(" WHERE ") + Rango(QStringLiteral("dOperFech")) + QStringLiteral(" AND ")
+           + sincro::CondicionDepurableParalela();
+}
+QString CondicionOperacion()
+{
+    return QStringLiteral(" WHERE ") + Rango(QStringLiteral("dOperFech")) + QStringLiteral(" AND ")
+           + sincro::CondicionDepurableOperacion();
+}
 
 } // namespace
 
@@ -44,6 +45,8 @@ bool DepurarTablas(const OpcionesDepuracion& o)
         QString sql;
         QVariantList valores;
     };
+    const QString kCondicionParalela = CondicionParalela();
+    const QString kCondicionOperacion = CondicionOperacion();
     std::vector<Paso> pasos{
         {QStringLiteral("DELETE FROM OperacionParalelaProducto WHERE cOperCode IN (SELECT cOperCode FROM OperacionParalela")
              + kCondicionParalela + QStringLiteral(")"),
@@ -56,9 +59,22 @@ bool DepurarTablas(const OpcionesDepuracion& o)
     };
     if (o.bTeclado)
         pasos.push_back({QStringLiteral("UPDATE configuracionTeclado SET cProdCode = 0"), {}});
-    if (o.bProductos)
-        pasos.push_back({QStringLiteral("DELETE FROM producto"), {}});
     pasos.push_back({QStringLiteral("UPDATE Sincronizacion SET dFechSincro = '1900-01-01'"), {}});
+
+    // "Reprocesar Artículos": the back office's list is read whole before anything
+    // is deleted; the products are replaced inside the purge's transaction.
+    std::optional<ServiciosMant::EscribirProductos> productos;
+    if (o.bProductos) {
+        if (!ServiciosMantenimiento().LeerProductos) {
+            MsgInfo(kMsgReprocesarSinSincronizacion);
+            return false;
+        }
+        productos = ServiciosMantenimiento().LeerProductos(Estado().psAlmacen, true);
+        if (!productos) {
+            MsgInfo(kMsgReprocesarSinServidor);
+            return false;
+        }
+    }
 
     TransaccionLocal transaccion;
     if (!transaccion.Iniciar())
@@ -66,6 +82,8 @@ bool DepurarTablas(const OpcionesDepuracion& o)
     for (const Paso& paso : pasos)
         if (!DBAdmin().EjecutarSentencia(CnnLocal(), paso.sql, paso.valores, true))
             return false;
+    if (productos && !(*productos)())
+        return false;
     return transaccion.Confirmar();
 }
 

@@ -106,7 +106,7 @@ void frmDepurarTablas::cmdDepurar_Click()
     try {
         // Deleting every product with nothing to reload them would leave the desk
         // without products.
-        if (chkProducto_->isChecked() && !ServiciosMantenimiento().Sincronizar) {
+        if (chkProducto_->isChecked() && !ServiciosMantenimiento().LeerProductos) {
             MsgInfo(kMsgReprocesarSinSincronizacion);
             return;
         }

@@ -102,14 +102,29 @@ bool GrabarAlmacen(const QString& cCodAlmac)
         Aviso(kMsgAlmacenVacio);
         return false;
     }
-    if (!Grabar(QStringLiteral("Almacen"), codigo))
-        return false;
-    Estado().psAlmacen = codigo;
-    if (!ServiciosMantenimiento().RecargarProductos) {
+    if (!ServiciosMantenimiento().LeerProductos) {
+        if (!Grabar(QStringLiteral("Almacen"), codigo))
+            return false;
+        Estado().psAlmacen = codigo;
         MsgInfo(kMsgSincronizacionNoDisponible);
         return true;
     }
-    return ServiciosMantenimiento().RecargarProductos(codigo);
+    // The warehouse's products first, from the whole list, in one transaction;
+    // the desk moves only once they are there.
+    const std::optional<ServiciosMant::EscribirProductos> productos = ServiciosMantenimiento().LeerProductos(codigo, false);
+    if (!productos) {
+        MsgInfo(kMsgAlmacenSinProductos);
+        return false;
+    }
+    TransaccionLocal transaccion;
+    if (!transaccion.Iniciar() || !(*productos)() || !transaccion.Confirmar()) {
+        MsgInfo(kMsgAlmacenSinProductos);
+        return false;
+    }
+    if (!Grabar(QStringLiteral("Almacen"), codigo))
+        return false;
+    Estado().psAlmacen = codigo;
+    return true;
 }
 
 bool GrabarServicio(const QString& txtServicio)

@@ -22,6 +22,8 @@ inline const QString kMsgServicioCero =
     QStringLiteral("El numero ingresado en % Servicio no puede ser menor o igual que cero");
 inline const QString kMsgServicioNoValido = QStringLiteral("El numero ingresado en % Servicio no es válido");
 inline const QString kMsgAlmacenVacio = QStringLiteral("Debe seleccionar un almacén");
+inline const QString kMsgAlmacenSinProductos = QStringLiteral(
+    "No se pudieron cargar los productos del almacén desde el servidor: la caja sigue en su almacén.");
 inline const QString kMsgConfiguracionGuardada = QStringLiteral("Se guardó la configuración satisfactoriamente");
 // Followed by the key and " en la configuración.".
 inline const QString kMsgConfiguracionNoGuardada = QStringLiteral("No se pudo guardar el parámetro ");

@@ -6,12 +6,13 @@
 // The back-office synchronisation registers its two services here:
 //
 //   ServiciosMantenimiento().Sincronizar = [] { ... the full synchronisation ... };
-//   ServiciosMantenimiento().RecargarProductos = [](const QString& cAlmaCode) { ...; return ok; };
+//   ServiciosMantenimiento().LeerProductos = [](const QString& cAlmaCode, bool bReemplazar) { ... };
 //
 // While a service is not registered, the window that needs it says so with
 // kMsgSincronizacionNoDisponible and goes on without it.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace teskpos {
 
@@ -20,11 +21,17 @@ struct ServiciosMant {
     // masters included (pbSincronizaMaestros is true, pbOmitirCabeceraZ1 false
     // when it is called). Run when the purge window closes after "Depurar".
     std::function<void()> Sincronizar;
-    // Downloads the products of the warehouse `cAlmaCode` from the back office
-    // into the local Producto table (rows of that warehouse only). True when
-    // done; otherwise it has said why. Run when the desk moves to another
-    // warehouse.
-    std::function<bool(const QString& cAlmaCode)> RecargarProductos;
+    // Reads the back office's articles for sale, the whole list, and gives back
+    // the work that writes them as products of the warehouse `cAlmaCode` inside
+    // the caller's local transaction (false when a statement failed, its message
+    // shown): with bReemplazar every product of every warehouse goes first
+    // ("Reprocesar Artículos" of the purge), otherwise only the codes the
+    // warehouse lacks are added and the other warehouses are not touched (the
+    // desk moves to that warehouse). std::nullopt when the list could not be read
+    // (the back office down or refusing; it has said why): the caller changes
+    // nothing.
+    using EscribirProductos = std::function<bool()>;
+    std::function<std::optional<EscribirProductos>(const QString& cAlmaCode, bool bReemplazar)> LeerProductos;
 };
 
 // The services in force.

@@ -2,12 +2,17 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <map>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
+#include "core/limite_servidor.h"
 #include "core/sqltexto.h"
+#include <QSqlDriver>
+#include <memory>
+#include <cstring>
+#include <sqlite3.h>
+#include "sync/copia_pg.h"
 #include "sync/frmUpdt.h"
 
 namespace teskpos::sincro {
@@ -32,37 +37,27 @@ constexpr Columna kColumnasLinea[] = {
     {"cDocTipo", "text"},           {"cRuc", "text"},              {"iTipoCliente", "integer"},
     {"IdLocal", "text"},
 };
-constexpr int kNumColumnasLinea = static_cast<int>(std::size(kColumnasLinea));
 // The values of a LineaTicket: every column but the two numbers, the desk and the flag.
 constexpr int kAntesDeCaja = 13; // cOperCode .. nMontoDolares
-
-// Lines per statement: large enough that a period costs few round trips, small
-// enough that a failed statement re-sends few lines one by one.
-constexpr int kLineasPorSentencia = 250;
 
 const QString kSqlInsertarHistDescuento =
     QStringLiteral("insert into Histdescuentos (fechahora,serie,nrodoc,codiprod,descuento,anulado) values(?,?,?,?,?,?)");
 
-// The insert of `filas` ticket lines, made once per size.
-const QString& SqlInsertarLineas(int filas)
+// The insert of one ticket line with its values: the text the log keeps of a line
+// that failed.
+const QString& SqlInsertarLinea()
 {
-    static std::map<int, QString> hechas;
-    auto it = hechas.find(filas);
-    if (it != hechas.end())
-        return it->second;
-    QStringList nombres;
-    QStringList marcas;
-    for (const Columna& c : kColumnasLinea) {
-        nombres << QString::fromLatin1(c.nombre);
-        marcas << QStringLiteral("?::") + QString::fromLatin1(c.tipo);
-    }
-    const QString tupla = QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList tuplas;
-    for (int i = 0; i < filas; ++i)
-        tuplas << tupla;
-    QString sql = QStringLiteral("INSERT INTO Operacion (") + nombres.join(QStringLiteral(", "))
-                  + QStringLiteral(") VALUES ") + tuplas.join(QStringLiteral(", "));
-    return hechas.emplace(filas, std::move(sql)).first->second;
+    static const QString sql = [] {
+        QStringList nombres;
+        QStringList marcas;
+        for (const Columna& c : kColumnasLinea) {
+            nombres << QString::fromLatin1(c.nombre);
+            marcas << QStringLiteral("?::") + QString::fromLatin1(c.tipo);
+        }
+        return QStringLiteral("INSERT INTO Operacion (") + nombres.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+               + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }();
+    return sql;
 }
 
 // One row of a fully fetched result, its columns read by name.
@@ -94,14 +89,39 @@ QString Texto(const QVariant& valor)
     return NuloACadena(valor);
 }
 
+namespace {
+
+bool EsEntero(const QVariant& valor)
+{
+    switch (valor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return !valor.isNull();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 qint64 Entero(const QVariant& valor)
 {
+    // The whole numbers the databases give are taken as they are; anything else
+    // by its leading number.
+    if (EsEntero(valor))
+        return valor.toLongLong();
+    if (valor.metaType().id() == QMetaType::Double && !valor.isNull())
+        return static_cast<qint64>(valor.toDouble());
     return static_cast<qint64>(formato::Val(NuloACadena(valor)));
 }
 
 QString CodigoProducto(const QVariant& cProdCode)
 {
-    return formato::Derecha(QStringLiteral("000000") + Texto(cProdCode), 6);
+    const QString texto = EsEntero(cProdCode) ? QString::number(cProdCode.toLongLong()) : Texto(cProdCode);
+    return formato::Derecha(QStringLiteral("000000") + texto, 6);
 }
 
 QString NumeroDocumento(const QVariant& cDocCodigo)
@@ -116,6 +136,25 @@ QDate DiaLocal(const QVariant& valor)
     if (!dia.isValid())
         dia = QDate::fromString(texto.left(10), QStringLiteral("dd/MM/yyyy"));
     return dia;
+}
+
+QDateTime MomentoLocal(const QVariant& valor)
+{
+    const QString texto = Texto(valor);
+    QDateTime momento = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!momento.isValid())
+        momento = QDateTime::fromString(texto.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!momento.isValid()) {
+        const QDate dia = DiaLocal(valor);
+        if (dia.isValid())
+            momento = QDateTime(dia, QTime(0, 0));
+    }
+    return momento;
+}
+
+QString TextoMomento(const QDateTime& momento)
+{
+    return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString TextoDia(const QDate& dia)
@@ -173,6 +212,12 @@ void Contexto::Linea(const QString& texto) const
 {
     if (ventana)
         ventana->InsertaLinea(texto);
+}
+
+void Contexto::Lineas(const QStringList& textos) const
+{
+    if (ventana && !textos.isEmpty())
+        ventana->InsertaLineas(textos);
 }
 
 void Contexto::Barra(int incremento) const
@@ -250,115 +295,427 @@ void EnTransaccionLocal(clsConexion& local, const std::function<void()>& trabajo
     }
 }
 
+// ---------------------------------------------------------------- one run per desk
+
+namespace {
+
+const QString kSqlTomarCaja =
+    QStringLiteral("SELECT pg_try_advisory_lock(hashtext('SincronizacionCaja'), hashtext(?::text)) AS tomado");
+const QString kSqlSoltarCaja =
+    QStringLiteral("SELECT pg_advisory_unlock(hashtext('SincronizacionCaja'), hashtext(?::text))");
+
+} // namespace
+
+BloqueoCaja::BloqueoCaja(clsConexion& cnn, const QString& sCaja)
+    : cnn_(cnn), sCaja_(sCaja.trimmed())
+{
+    clsRecordset rs;
+    tomado_ = DBAdmin().EjecutarConsulta(cnn_, kSqlTomarCaja, {sCaja_}, rs) && !rs.Vacio() && rs.Campo(0).toBool();
+}
+
+BloqueoCaja::~BloqueoCaja()
+{
+    // A connection that went away took the lock with it.
+    if (tomado_ && cnn_.EstaAbierta())
+        DBAdmin().EjecutarSentencia(cnn_, kSqlSoltarCaja, {sCaja_}, false);
+}
+
+QString MensajeCajaOcupada(const QString& sCaja)
+{
+    return QStringLiteral("La caja ") + sCaja.trimmed()
+           + QStringLiteral(" se está sincronizando en este momento desde otra ventana o equipo.\n"
+                            "Intente nuevamente cuando esa sincronización termine.");
+}
+
 // ---------------------------------------------------------------- ticket lines
 
-LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente)
+namespace {
+
+int IndiceLinea(const char* columna)
 {
-    const Fila f{rs, fila};
+    // The values of a LineaTicket leave out cOperID, cOperIdLocal, the desk and the flag.
+    int indice = 0;
+    for (const Columna& c : kColumnasLinea) {
+        const QLatin1String nombre(c.nombre);
+        if (nombre == QLatin1String("cOperID") || nombre == QLatin1String("cOperIdLocal")
+            || nombre == QLatin1String("cCajaCodi") || nombre == QLatin1String("cFlagSincronizacion"))
+            continue;
+        if (nombre.compare(QLatin1String(columna), Qt::CaseInsensitive) == 0)
+            return indice;
+        ++indice;
+    }
+    return -1;
+}
+
+// The back-office columns of a ticket line, in the order its values travel.
+QStringList ColumnasServidorLinea()
+{
+    QStringList columnas;
+    for (const Columna& c : kColumnasLinea)
+        columnas << QString::fromLatin1(c.nombre);
+    return columnas;
+}
+
+// The back office's copy of a line that went up before and was voided or closed
+// at home since.
+const QString kSqlActualizarLinea = QStringLiteral(
+    "UPDATE Operacion SET cOperFlagAnula = ?::integer, cOperCodeAnula = ?::integer, cOperFlagAbierto = ?::integer,"
+    " dFechRegistro = now() WHERE cCajaCodi = ? AND cOperIdLocal = ?::integer");
+
+// The lines of the desk the back office holds within a stretch of local ids (the
+// unique index of the desk's ids serves it), those of the stretch asked for
+// picked out here.
+const QString kSqlLineasEnServidor = QStringLiteral(
+    "SELECT cOperIdLocal, cOperCode, cProdCode, cDocTipo, cDocSerie, cDocCodigo, nProdCant, nProdPrecUnit, dOperFech,"
+    " cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto FROM Operacion"
+    " WHERE cCajaCodi = ? AND cOperIdLocal >= ? AND cOperIdLocal <= ?");
+const QString kSqlLineasSueltasEnServidor = QStringLiteral(
+    "SELECT cOperIdLocal, cOperCode, cProdCode, cDocTipo, cDocSerie, cDocCodigo, nProdCant, nProdPrecUnit, dOperFech,"
+    " cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto FROM Operacion"
+    " WHERE cCajaCodi = ? AND cOperIdLocal = ANY (?::integer[])");
+
+// A void mirror row: it voids another sale and carries no document of its own.
+bool EsEspejo(const FilaOperacion& f)
+{
+    return Entero(f[ColumnaLocal::cOperFlagAnula]) == 1 && Entero(f[ColumnaLocal::cOperCodeAnula]) != 0
+           && Texto(f[ColumnaLocal::cDocTipo]).isEmpty();
+}
+
+const QString kSqlDocumentoAnulado = QStringLiteral(
+    "SELECT cDocTipo, cDocSerie, cDocCodigo FROM (SELECT cOperID, cDocTipo, cDocSerie, cDocCodigo FROM Operacion"
+    "  WHERE cOperCode = ? AND cDocTipo IN ('01', '02')"
+    " UNION ALL SELECT cOperID, cDocTipo, cDocSerie, cDocCodigo FROM Operacion_Historico"
+    "  WHERE cOperCode = ? AND cDocTipo IN ('01', '02')) ORDER BY cOperID LIMIT 1");
+
+// Two amounts as the back office keeps them (four decimals).
+bool MismoNumero(const QVariant& a, const QVariant& b)
+{
+    return qRound64(formato::Val(Texto(a)) * 10000) == qRound64(formato::Val(Texto(b)) * 10000);
+}
+
+QDateTime Momento(const QVariant& valor)
+{
+    if (valor.metaType().id() == QMetaType::QDateTime)
+        return valor.toDateTime();
+    const QString texto = Texto(valor);
+    for (const char* forma : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
+                              "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+        const QDateTime m = QDateTime::fromString(texto.left(19), QString::fromLatin1(forma));
+        if (m.isValid())
+            return m;
+    }
+    return {};
+}
+
+bool MismoMomento(const QVariant& a, const QVariant& b)
+{
+    const QDateTime ma = Momento(a);
+    const QDateTime mb = Momento(b);
+    if (ma.isValid() && mb.isValid())
+        return ma.toSecsSinceEpoch() == mb.toSecsSinceEpoch();
+    return Texto(a) == Texto(b);
+}
+
+} // namespace
+
+QVariant LineaTicket::Valor(const char* columna) const
+{
+    const int i = IndiceLinea(columna);
+    return i < 0 ? QVariant() : valores.value(i);
+}
+
+std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores)
+{
+    const auto fallo = [&](const QString& motivo) -> std::optional<std::vector<FilaOperacion>> {
+        MsgInfo(motivo + QStringLiteral(" - ") + SqlConValores(sql, valores));
+        return std::nullopt;
+    };
+    const QVariant h = local.EstaAbierta() && local.EsLocal() ? local.Bd().driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return fallo(QStringLiteral("La base de datos local no está abierta"));
+    sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3_stmt* st = nullptr;
+    const QByteArray texto = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK)
+        return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        int r = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            r = sqlite3_bind_null(st, i + 1);
+        } else if (v.metaType().id() == QMetaType::Double) {
+            r = sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else if (EsEntero(v)) {
+            r = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        } else {
+            const QByteArray b = v.toString().toUtf8();
+            r = sqlite3_bind_text(st, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        }
+        if (r != SQLITE_OK)
+            return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    if (sqlite3_column_count(st) != ColumnaLocal::kNumero)
+        return fallo(QStringLiteral("La consulta no da las columnas de una línea"));
+    std::vector<FilaOperacion> filas;
+    // A text the column held on the row before is shared, not made again (the
+    // lines of a period repeat their user, warehouse, turn, document and moment).
+    std::array<QByteArray, ColumnaLocal::kNumero> previo;
+    int r = SQLITE_ROW;
+    while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+        FilaOperacion& f = filas.emplace_back();
+        const FilaOperacion* anterior = filas.size() > 1 ? &filas[filas.size() - 2] : nullptr;
+        for (int c = 0; c < ColumnaLocal::kNumero; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                f[c] = QVariant(static_cast<qint64>(sqlite3_column_int64(st, c)));
+                break;
+            case SQLITE_FLOAT:
+                f[c] = QVariant(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const int n = sqlite3_column_bytes(st, c);
+                if (anterior && (*anterior)[c].metaType().id() == QMetaType::QString && previo[c].size() == n
+                    && std::memcmp(previo[c].constData(), t, static_cast<size_t>(n)) == 0) {
+                    f[c] = (*anterior)[c];
+                } else {
+                    previo[c] = QByteArray(t, n);
+                    f[c] = QVariant(QString::fromUtf8(t, n));
+                }
+            }
+            }
+        }
+    }
+    if (r != SQLITE_DONE)
+        return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
+    return filas;
+}
+
+QHash<qint64, DocumentoVenta> DocumentosAnulados(const std::vector<FilaOperacion>& filas)
+{
+    QHash<qint64, DocumentoVenta> documentos;
+    for (const FilaOperacion& f : filas) {
+        if (!EsEspejo(f))
+            continue;
+        const qint64 anulada = Entero(f[ColumnaLocal::cOperCodeAnula]);
+        if (documentos.contains(anulada))
+            continue;
+        clsRecordset doc;
+        DocumentoVenta d;
+        if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlDocumentoAnulado, {anulada, anulada}, doc) && !doc.Vacio())
+            d = {Texto(doc[QStringLiteral("cDocTipo")]), Texto(doc[QStringLiteral("cDocSerie")]), doc[QStringLiteral("cDocCodigo")]};
+        documentos.insert(anulada, d);
+    }
+    return documentos;
+}
+
+LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, const QHash<qint64, DocumentoVenta>& anulados)
+{
+    using C = ColumnaLocal;
     LineaTicket l;
-    l.nOperID = Entero(f("cOperID"));
-    l.sOperCode = Texto(f("cOperCode"));
-    const QString servicio = Texto(f("nServicio"));
+    l.nOperID = Entero(f[C::cOperID]);
+    l.sOperCode = Texto(f[C::cOperCode]);
+    const QString servicio = Texto(f[C::nServicio]);
+    DocumentoVenta documento{Texto(f[C::cDocTipo]), Texto(f[C::cDocSerie]), f[C::cDocCodigo]};
+    if (EsEspejo(f)) {
+        const auto it = anulados.constFind(Entero(f[C::cOperCodeAnula]));
+        if (it != anulados.constEnd())
+            documento = *it;
+    }
     l.valores = {
-        f("cOperCode"),
-        Texto(f("cUserDesc")),
-        Texto(f("nTarjNumb")),
-        Texto(f("cAlmaCode")),
-        CodigoProducto(f("cProdCode")),
-        f("nProdCant"),
-        f("nProdPrecUnit"),
-        f("dOperFech"),
-        f("cOperTipo"),
-        f("cOperFlagAnula"),
-        f("cOperCodeAnula"),
-        f("cOperFlagAbierto"),
-        f("nMontoDolares"),
+        f[C::cOperCode],
+        Texto(f[C::cUserDesc]),
+        Texto(f[C::nTarjNumb]),
+        Texto(f[C::cAlmaCode]),
+        CodigoProducto(f[C::cProdCode]),
+        f[C::nProdCant],
+        f[C::nProdPrecUnit],
+        f[C::dOperFech],
+        f[C::cOperTipo],
+        f[C::cOperFlagAnula],
+        f[C::cOperCodeAnula],
+        f[C::cOperFlagAbierto],
+        f[C::nMontoDolares],
         // the desk and the sent flag go here
-        Texto(f("cTurnoCodi")),
-        f("nDscto"),
-        servicio.isEmpty() ? QVariant(0) : f("nServicio"),
+        Texto(f[C::cTurnoCodi]),
+        f[C::nDscto],
+        servicio.isEmpty() ? QVariant(0) : f[C::nServicio],
         cliente.codigo,
         cliente.nombre,
-        f("cDocCodigo"),
-        Texto(f("cDocSerie")),
-        Texto(f("cDocTipo")),
-        Texto(f("cRuc")),
+        documento.cDocCodigo,
+        documento.cDocSerie,
+        documento.cDocTipo,
+        Texto(f[C::cRuc]),
         cliente.iTipo,
-        Texto(f("IdLocal")),
+        Texto(f[C::IdLocal]),
     };
     return l;
 }
 
-QSet<qint64> LineasEnServidor(clsConexion& cnn, const QString& sCaja, const QList<qint64>& ids)
+Comparacion CompararLinea(const LineaTicket& l, const QVariantMap& s)
 {
-    QSet<qint64> presentes;
+    const auto campo = [&](const char* c) { return s.value(QString::fromLatin1(c).toLower()); };
+    const bool misma = Entero(l.Valor("cOperCode")) == Entero(campo("cOperCode"))
+                       && Texto(l.Valor("cProdCode")) == Texto(campo("cProdCode"))
+                       && Texto(l.Valor("cDocTipo")) == Texto(campo("cDocTipo"))
+                       && Texto(l.Valor("cDocSerie")) == Texto(campo("cDocSerie"))
+                       && Entero(l.Valor("cDocCodigo")) == Entero(campo("cDocCodigo"))
+                       && MismoNumero(l.Valor("nProdCant"), campo("nProdCant"))
+                       && MismoNumero(l.Valor("nProdPrecUnit"), campo("nProdPrecUnit"))
+                       && MismoMomento(l.Valor("dOperFech"), campo("dOperFech"));
+    if (!misma)
+        return Comparacion::Conflicto;
+    const bool igual = Entero(l.Valor("cOperFlagAnula")) == Entero(campo("cOperFlagAnula"))
+                       && Entero(l.Valor("cOperCodeAnula")) == Entero(campo("cOperCodeAnula"))
+                       && Entero(l.Valor("cOperFlagAbierto")) == Entero(campo("cOperFlagAbierto"));
+    return igual ? Comparacion::Igual : Comparacion::Cambiada;
+}
+
+QHash<qint64, QVariantMap> LineasEnServidor(clsConexion& cnn, const QString& sCaja, const QList<qint64>& ids)
+{
+    QHash<qint64, QVariantMap> presentes;
     if (ids.isEmpty())
         return presentes;
+    const auto [menor, mayor] = std::minmax_element(ids.begin(), ids.end());
+    const QSet<qint64> buscados(ids.begin(), ids.end());
+    // A stretch of ids is asked for by its ends; a few ids scattered over many,
+    // one by one.
+    const bool tramo = *mayor - *menor < 2 * static_cast<qint64>(ids.size()) + 100;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn,
-                                    QStringLiteral("SELECT cOperIdLocal FROM Operacion WHERE cCajaCodi = ? "
-                                                   "AND cOperIdLocal = ANY (?::integer[])"),
-                                    {sCaja, ArregloEnteros(ids)}, rs)) {
+    if (!DBAdmin().EjecutarConsulta(cnn, tramo ? kSqlLineasEnServidor : kSqlLineasSueltasEnServidor,
+                                    tramo ? QVariantList{sCaja, *menor, *mayor} : QVariantList{sCaja, ArregloEnteros(ids)}, rs)) {
         RevisarConexionServidor(cnn);
         throw Fallo(QStringLiteral("No se pudo consultar las operaciones de la caja en el servidor."));
     }
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        presentes.insert(Entero(rs.Campo(0)));
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        const qint64 id = Entero(rs.Valor(f, 0));
+        if (!buscados.contains(id))
+            continue;
+        QVariantMap fila;
+        for (int c = 0; c < rs.ColumnCount(); ++c)
+            fila.insert(rs.Columnas().at(c).toLower(), rs.Valor(f, c));
+        presentes.insert(id, fila);
+    }
     return presentes;
 }
 
+namespace {
+
+// What the back office holds under the id of a conflicting line, for the message.
+QString DescribirLineaServidor(const QVariantMap& s)
+{
+    return QStringLiteral("operación ") + Texto(s.value(QStringLiteral("copercode"))) + QStringLiteral(", documento ")
+           + Texto(s.value(QStringLiteral("cdocserie"))) + QLatin1Char('-') + NumeroDocumento(s.value(QStringLiteral("cdoccodigo")))
+           + QStringLiteral(", producto ") + Texto(s.value(QStringLiteral("cprodcode")));
+}
+
+} // namespace
+
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
-                                     const std::vector<LineaTicket>& lineas)
+                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado)
 {
     std::vector<EnvioLinea> resultado(lineas.size());
     if (lineas.empty())
         return resultado;
+    // A block of many thousand lines: its look-up and its COPY may take longer
+    // than a single statement's bound.
+    EsperaLarga espera;
+
+    // Lines the back office holds already: compared, brought up to date when only
+    // their void or closing changed since.
+    QList<qint64> ids;
+    ids.reserve(static_cast<qsizetype>(lineas.size()));
+    for (const LineaTicket& l : lineas)
+        ids << l.nOperID;
+    const QHash<qint64, QVariantMap> presentes = LineasEnServidor(cnn, sCaja, ids);
+    std::vector<size_t> faltan;
+    faltan.reserve(lineas.size());
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        const auto it = presentes.constFind(lineas[i].nOperID);
+        if (it == presentes.constEnd()) {
+            faltan.push_back(i);
+            continue;
+        }
+        switch (CompararLinea(lineas[i], *it)) {
+        case Comparacion::Igual:
+            resultado[i].estado = EnvioLinea::Estado::YaEstaba;
+            break;
+        case Comparacion::Cambiada: {
+            const LineaTicket& l = lineas[i];
+            const bool hecho = EnPuntoGuardado(cnn, [&] {
+                return DBAdmin().EjecutarSentencia(cnn, kSqlActualizarLinea,
+                                                   {l.Valor("cOperFlagAnula"), l.Valor("cOperCodeAnula"), l.Valor("cOperFlagAbierto"),
+                                                    sCaja, l.nOperID},
+                                                   false);
+            });
+            if (!hecho)
+                RevisarConexionServidor(cnn);
+            resultado[i].estado = hecho ? EnvioLinea::Estado::Actualizada : EnvioLinea::Estado::Fallida;
+            break;
+        }
+        case Comparacion::Conflicto:
+            resultado[i].estado = EnvioLinea::Estado::Conflicto;
+            resultado[i].sMotivo = DescribirLineaServidor(*it);
+            break;
+        }
+    }
+    if (faltan.empty())
+        return resultado;
+
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS n FROM Operacion WHERE cCajaCodi = ?"),
                                     {sCaja}, rs)) {
         RevisarConexionServidor(cnn);
         throw Fallo(QStringLiteral("No se pudo leer la numeración de la caja en el servidor."));
     }
-    qint64 siguiente = Entero(rs.Campo(0)) + 1;
+    const qint64 primero = Entero(rs.Campo(0)) + 1;
 
-    const auto valores = [&](size_t i, qint64 numero) {
-        const LineaTicket& l = lineas[i];
+    // The missing lines straight into Operacion in one COPY, numbered after the
+    // desk's highest number in their order (the desk's lock makes this run the
+    // only one numbering the desk's lines).
+    const auto valores = [&](const LineaTicket& l, qint64 numero) {
         QVariantList v;
-        v.reserve(kNumColumnasLinea);
+        v.reserve(l.valores.size() + 4);
         v << numero << l.nOperID;
-        v.append(l.valores.mid(0, kAntesDeCaja));
-        v << sCaja << bandera;
-        v.append(l.valores.mid(kAntesDeCaja));
+        for (int i = 0; i < l.valores.size(); ++i) {
+            if (i == kAntesDeCaja)
+                v << sCaja << bandera;
+            v << l.valores[i];
+        }
         return v;
     };
-
-    for (size_t inicio = 0; inicio < lineas.size(); inicio += kLineasPorSentencia) {
-        const size_t fin = std::min(lineas.size(), inicio + kLineasPorSentencia);
-        const int filas = static_cast<int>(fin - inicio);
-        QVariantList todos;
-        todos.reserve(filas * kNumColumnasLinea);
-        for (size_t i = inicio; i < fin; ++i)
-            todos.append(valores(i, siguiente + static_cast<qint64>(i - inicio)));
-        const bool enBloque = filas > 1 && EnPuntoGuardado(cnn, [&] {
-            return DBAdmin().EjecutarSentencia(cnn, SqlInsertarLineas(filas), todos, false);
-        });
-        if (enBloque) {
-            for (size_t i = inicio; i < fin; ++i)
-                resultado[i] = {true, siguiente++, {}};
+    static const QStringList columnas = ColumnasServidorLinea();
+    LoteCopia lote(static_cast<int>(columnas.size()));
+    for (size_t k = 0; k < faltan.size(); ++k)
+        lote.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
+    QString error;
+    const auto copiar = [&] { return CopiarLote(cnn, QStringLiteral("Operacion"), columnas, lote, &error); };
+    if (!bPuntoGuardado && !copiar()) {
+        RevisarConexionServidor(cnn);
+        throw CopiaFallida(error);
+    }
+    const bool enBloque = !bPuntoGuardado || EnPuntoGuardado(cnn, copiar);
+    if (enBloque) {
+        for (size_t k = 0; k < faltan.size(); ++k)
+            resultado[faltan[k]] = {EnvioLinea::Estado::Enviada, primero + static_cast<qint64>(k), {}, {}};
+        return resultado;
+    }
+    RevisarConexionServidor(cnn);
+    // Line by line: a line that fails keeps no number.
+    qint64 siguiente = primero;
+    for (size_t k = 0; k < faltan.size(); ++k) {
+        const QVariantList v = valores(lineas[faltan[k]], siguiente);
+        const bool enviada = EnPuntoGuardado(cnn, [&] { return DBAdmin().EjecutarSentencia(cnn, SqlInsertarLinea(), v, false); });
+        EnvioLinea& r = resultado[faltan[k]];
+        if (enviada) {
+            r = {EnvioLinea::Estado::Enviada, siguiente++, {}, {}};
             continue;
         }
         RevisarConexionServidor(cnn);
-        // Line by line: a line that fails keeps no number.
-        for (size_t i = inicio; i < fin; ++i) {
-            const QVariantList v = valores(i, siguiente);
-            const bool enviada = EnPuntoGuardado(cnn, [&] { return DBAdmin().EjecutarSentencia(cnn, SqlInsertarLineas(1), v, false); });
-            if (enviada) {
-                resultado[i] = {true, siguiente++, {}};
-            } else {
-                RevisarConexionServidor(cnn);
-                resultado[i] = {false, siguiente, SqlConValores(SqlInsertarLineas(1), v)};
-            }
-        }
+        r = {EnvioLinea::Estado::Fallida, siguiente, SqlConValores(SqlInsertarLinea(), v), {}};
     }
     return resultado;
 }
@@ -456,6 +813,34 @@ QVariantList ProductoParaleloDeFila(const clsRecordset& rs, int fila)
             Texto(f("cSupervisor"))};
 }
 
+namespace {
+
+const QString kSqlParalelaEnServidor = QStringLiteral(
+    "SELECT cOperTipo, cDocTipo, cDocSerie, cDocCodigo, nMontoSoles, dOperFech FROM OperacionParalela"
+    " WHERE cCajaCodi = ? AND cOperCode = ? ORDER BY nIdOperacionParalela LIMIT 1");
+
+// Whether the back office's operation of the desk's code is this one.
+bool MismaParalela(clsConexion& cnn, const QString& sCaja, const OperacionParalelaServidor& op)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, kSqlParalelaEnServidor, {sCaja, op.valores.value(0)}, rs)) {
+        RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudo consultar las operaciones paralelas de la caja en el servidor."));
+    }
+    if (rs.Vacio())
+        return false;
+    // The operation's values after the desk: code, kind, moment, ..., amount in
+    // soles (5), ..., document number (18), series (19), kind of document (20).
+    return Entero(rs[QStringLiteral("cOperTipo")]) == Entero(op.valores.value(1))
+           && MismoMomento(rs[QStringLiteral("dOperFech")], op.valores.value(2))
+           && MismoNumero(rs[QStringLiteral("nMontoSoles")], op.valores.value(5))
+           && Entero(rs[QStringLiteral("cDocCodigo")]) == Entero(op.valores.value(18))
+           && Texto(rs[QStringLiteral("cDocSerie")]) == Texto(op.valores.value(19))
+           && Texto(rs[QStringLiteral("cDocTipo")]) == Texto(op.valores.value(20));
+}
+
+} // namespace
+
 ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const QString& bandera,
                                  const OperacionParalelaServidor& op)
 {
@@ -472,7 +857,7 @@ ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const Q
             return false;
         }
         if (cnn.FilasAfectadas() == 0) {
-            resultado = ResultadoParalela::YaEstaba;
+            resultado = MismaParalela(cnn, sCaja, op) ? ResultadoParalela::YaEstaba : ResultadoParalela::Conflicto;
             return true;
         }
         if (!op.productos.empty()
@@ -552,6 +937,24 @@ QSet<QString> DocumentosEnCuentaCorriente(clsConexion& cnn, const QString& sCaja
         if (documentos.contains(clave))
             encontrados.insert(clave);
     }
+    return encontrados;
+}
+
+QSet<QString> DocumentosEnCuentaCorrienteDeSeries(clsConexion& cnn, const QString& sCaja, const QSet<QString>& series)
+{
+    QSet<QString> encontrados;
+    if (series.isEmpty())
+        return encontrados;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn,
+                                    QStringLiteral("SELECT cSerieDoc, cNroDoc FROM Cuentacte WHERE cCodCaja = ? "
+                                                   "AND cSerieDoc = ANY (?::text[])"),
+                                    {sCaja, ArregloTextos(series.values())}, rs)) {
+        RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudo consultar la cuenta corriente en el servidor."));
+    }
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        encontrados.insert(ClaveDocumento(Texto(rs.Campo(0)), Texto(rs.Campo(1))));
     return encontrados;
 }
 

@@ -4,13 +4,16 @@
 // lookups), the value forms of the uploaded rows, the server transaction guard and
 // the sender of ticket lines.
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -51,6 +54,11 @@ QString NumeroDocumento(const QVariant& cDocCodigo);
 // A date-time value of the local database ("YYYY-MM-DD[ HH:MM:SS]") as its day,
 // or an invalid date.
 QDate DiaLocal(const QVariant& valor);
+// A moment of the local database ("YYYY-MM-DD HH:MM:SS", a day alone is its
+// midnight), or an invalid one.
+QDateTime MomentoLocal(const QVariant& valor);
+// A moment as the local database writes it, "YYYY-MM-DD HH:MM:SS".
+QString TextoMomento(const QDateTime& momento);
 // A day as the local database writes it, "YYYY-MM-DD".
 QString TextoDia(const QDate& dia);
 // The local clock as the local database writes it, "YYYY-MM-DD HH:MM:SS".
@@ -82,14 +90,20 @@ struct Contexto {
     clsConexion& local;
     QString sCaja;
     QString sAlmacen;
-    // The day of the last finished synchronisation; invalid on the first one.
-    QDate dFechaSincro;
+    // The moment the last finished synchronisation's download started from (the
+    // back office's clock); invalid on the first one. Masters created or changed
+    // after it are downloaded.
+    QDateTime dMomentoSincro;
+    // This run's moment on the back office's clock ("YYYY-MM-DD HH:MM:SS"), read
+    // before its download; stored when the run finishes.
+    QString sMomento;
     // The window the steps write into (the re-sending of a day writes without
     // showing it).
     frmUpdt* ventana = nullptr;
     BuscadorClientes clientes;
 
     void Linea(const QString& texto) const;
+    void Lineas(const QStringList& textos) const;
     void Barra(int incremento) const;
     void Refrescar() const;
 };
@@ -126,6 +140,32 @@ void RevisarConexionServidor(const clsConexion& cnn);
 // also when the stretch throws.
 void EnTransaccionLocal(clsConexion& local, const std::function<void()>& trabajo);
 
+// ---------------------------------------------------------------- one run per desk
+
+// One run of a desk at a time against the back office, from any process or PC: a
+// lock of the back office's own on the desk's code (an advisory lock of the
+// session), taken by a synchronisation run and by a day sent again, released when
+// they end or when their connection goes. A second run of the desk does not wait:
+// it is refused (kMsgCajaOcupada) and sends nothing.
+class BloqueoCaja {
+public:
+    BloqueoCaja(clsConexion& cnn, const QString& sCaja);
+    ~BloqueoCaja();
+    BloqueoCaja(const BloqueoCaja&) = delete;
+    BloqueoCaja& operator=(const BloqueoCaja&) = delete;
+
+    // True when this run holds the desk's lock.
+    bool Tomado() const { return tomado_; }
+
+private:
+    clsConexion& cnn_;
+    QString sCaja_;
+    bool tomado_ = false;
+};
+
+// "La caja <desk> se está sincronizando en este momento ..."
+QString MensajeCajaOcupada(const QString& sCaja);
+
 // ---------------------------------------------------------------- ticket lines
 
 // One ticket line on its way to the back office.
@@ -133,28 +173,101 @@ struct LineaTicket {
     qint64 nOperID = 0;   // the local cOperID, the line's key on the back office with the desk
     QString sOperCode;    // the text of cOperCode
     QVariantList valores; // the values after cOperID and cOperIdLocal, in kColumnasLinea order
+
+    // A value of the line by its back-office column name (cOperCode, cProdCode,
+    // cDocTipo...); invalid for the columns the line does not carry.
+    QVariant Valor(const char* columna) const;
 };
 
-// The line of a local Operacion row (row `fila` of `rs`) with its customer.
-LineaTicket LineaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente);
+// The document of a voided sale, which its mirror rows carry to the back office.
+struct DocumentoVenta {
+    QString cDocTipo;
+    QString cDocSerie;
+    QVariant cDocCodigo;
+};
+// A local Operacion row as the uploads read it: the columns of
+// kColumnasLocalesLinea, in that order, each value as the local database keeps it
+// (a whole number, a decimal, a text; an invalid value for Null).
+struct ColumnaLocal {
+    enum : int {
+        cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, nServicio,
+        dOperFech, cOperTipo, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc, nMontoDolares, cOperFlagAnula, cOperCodeAnula,
+        cOperFlagAbierto, kNumero
+    };
+};
+inline constexpr const char* kColumnasLocalesLinea =
+    "cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, nServicio,"
+    " dOperFech, cOperTipo, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cRuc, nMontoDolares, cOperFlagAnula, cOperCodeAnula,"
+    " cOperFlagAbierto";
+using FilaOperacion = std::array<QVariant, ColumnaLocal::kNumero>;
 
-// The local cOperID of the lines the back office already holds for the desk.
-QSet<qint64> LineasEnServidor(clsConexion& cnn, const QString& sCaja, const QList<qint64>& ids);
+// The rows of a local query that selects kColumnasLocalesLinea (its values bound
+// to its "?" in order), read in one pass straight from the local database's own
+// handle: a period holds many thousand lines, and each value is taken as it is
+// stored. std::nullopt when the query failed (its message shown, as every failed
+// query's is).
+std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores);
+
+// The voided sales of the void mirror rows among `filas` (rows voiding another
+// sale that carry no document of their own), by the voided code, read from the
+// live and the history tables.
+QHash<qint64, DocumentoVenta> DocumentosAnulados(const std::vector<FilaOperacion>& filas);
+
+// The line of a local Operacion row with its customer; a void mirror row takes
+// the document of the sale it voids from `anulados`.
+LineaTicket LineaDeFila(const FilaOperacion& fila, const ClienteTarjeta& cliente, const QHash<qint64, DocumentoVenta>& anulados = {});
+
+// A line the back office already holds for the desk under the same local id,
+// compared with the desk's own:
+//  - Igual: the same line (operation, product, document, quantity, price and
+//    moment) as it stands at home;
+//  - Cambiada: the same line, voided or closed at home since it went up (a day
+//    sent again while open): the back office's copy is brought up to date;
+//  - Conflicto: another line under the same id (a desk database restored or made
+//    anew): nothing is changed on either side and the line is not marked.
+enum class Comparacion { Igual, Cambiada, Conflicto };
+Comparacion CompararLinea(const LineaTicket& local, const QVariantMap& servidor);
 
 // What became of a line sent.
 struct EnvioLinea {
-    bool bEnviada = false;
+    enum class Estado {
+        Enviada,     // inserted now
+        YaEstaba,    // the back office held it already, unchanged
+        Actualizada, // the back office held it and took its void or closing now
+        Fallida,     // its insert failed (it costs only itself)
+        Conflicto    // the back office holds another line under its id
+    };
+    Estado estado = Estado::Fallida;
     qint64 nServidor = 0; // its back-office cOperID (the one tried, when it failed)
-    QString sSql;         // the single-line statement with its values (for the log)
+    QString sSql;         // a failed line: its single-line statement with its values (for the log)
+    QString sMotivo;      // a conflict: what the back office holds
+
+    // On the back office now, as the desk has it.
+    bool EnServidor() const { return estado == Estado::Enviada || estado == Estado::YaEstaba || estado == Estado::Actualizada; }
 };
 
-// Inserts the lines into the back office's Operacion inside the open transaction,
-// numbered after the desk's highest cOperID, in their order, with the sent flag
-// `bandera` ('0' an upload, '1' a day sent again). Many lines go in one statement;
-// when such a statement fails its lines go one by one, each in a savepoint of its
-// own, so that a bad line costs only itself. Fallo when the connection is lost.
+// Sends the lines to the back office inside the open transaction. Lines the back
+// office holds already (by desk and local id) are compared (CompararLinea); the
+// others go into Operacion in one COPY, numbered after the desk's highest cOperID
+// in their order, with the sent flag `bandera` ('0' an upload, '1' a day sent
+// again). When the COPY fails (a value the table refuses) it is undone and the
+// lines go one by one, each in a savepoint of its own, so that a bad line costs
+// only itself. The run holds the desk's lock (BloqueoCaja): nothing else numbers
+// the desk's lines meanwhile. Fallo when the connection is lost.
+//
+// Without bPuntoGuardado the COPY goes without a savepoint (the cheapest way for
+// many lines): when it fails the transaction is lost and CopiaFallida is thrown,
+// and the caller sends the lines again in a new transaction with it.
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
-                                     const std::vector<LineaTicket>& lineas);
+                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado = true);
+class CopiaFallida : public Fallo {
+public:
+    using Fallo::Fallo;
+};
+
+// The lines of the desk the back office holds among the local ids `ids`, by id,
+// with the columns CompararLinea reads.
+QHash<qint64, QVariantMap> LineasEnServidor(clsConexion& cnn, const QString& sCaja, const QList<qint64>& ids);
 
 // ---------------------------------------------------------------- parallel operations
 
@@ -175,13 +288,16 @@ enum class ResultadoParalela {
     YaEstaba,  // the back office holds it already (desk and code): nothing added
     FalloOperacion, // its insert failed
     FalloProducto,  // a product line failed: nothing of it stays
-    FalloBorrado    // the old product lines could not be deleted: nothing of it stays
+    FalloBorrado,   // the old product lines could not be deleted: nothing of it stays
+    Conflicto       // the back office holds another operation under its code: nothing added
 };
 
 // Sends one operation inside the open transaction, in a savepoint of its own:
 // the operation, then (for an operation the back office did not hold) the
-// deletion of the desk's old lines of that code and its product lines. Fallo when
-// the connection is lost.
+// deletion of the desk's old lines of that code and its product lines. An
+// operation the back office holds already under the desk and code is compared
+// (kind, document, amount and moment): the same one is YaEstaba, another one a
+// Conflicto. Fallo when the connection is lost.
 ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const QString& bandera,
                                  const OperacionParalelaServidor& op);
 
@@ -198,6 +314,8 @@ QString ObtenerLocalOperacion(const QString& cOperCode, const QVariant& fecha, b
 // The documents (series and six-digit number) of the desk found in the back
 // office's current accounts among `documentos` ("serie" "|" "número").
 QSet<QString> DocumentosEnCuentaCorriente(clsConexion& cnn, const QString& sCaja, const QSet<QString>& documentos);
+// The same, every document of the desk in the current accounts within `series`.
+QSet<QString> DocumentosEnCuentaCorrienteDeSeries(clsConexion& cnn, const QString& sCaja, const QSet<QString>& series);
 inline QString ClaveDocumento(const QString& serie, const QString& numero)
 {
     return serie + QLatin1Char('|') + numero;

@@ -2,6 +2,7 @@
 
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
+#include "maintenance/regla_depuracion.h"
 #include "sync/comun.h"
 
 namespace teskpos::sincro {
@@ -10,19 +11,17 @@ namespace {
 
 const QDate kSinLimite(1800, 1, 1);
 
-// A parallel operation that may move: closed, sent, of an uploaded period, older
-// than the limit, not live and not a payment on account.
-const QString kCondicionParalela = QStringLiteral(
-    " cFlagSincronizacion = '1' AND cOperFlagAbierto = 0 AND dOperFech < ?"
-    " AND NOT (cEstado = '1') AND NOT (cDocTipo IN ('12', '13'))"
-    " AND NOT EXISTS (SELECT 1 FROM CabeceraZ z WHERE z.bFlagSincro = 0"
-    "                  AND OPERACIONPARALELA.cOperCode > z.cOperIdPIni AND OPERACIONPARALELA.cOperCode <= z.cOperIdPFin)");
-// A ticket row that may move: closed, sent, of an uploaded period, older than the
-// limit, not of a factura.
-const QString kCondicionOperacion = QStringLiteral(
-    " cFlagSincronizacion = '1' AND cOperFlagAbierto = 0 AND cDocTipo <> '01' AND dOperFech < ?"
-    " AND NOT EXISTS (SELECT 1 FROM CabeceraZ z WHERE z.bFlagSincro = 0"
-    "                  AND OPERACION.cOperID > z.cOperIdIni AND OPERACION.cOperID <= z.cOperIdFin)");
+// What the run moves, within the rule: parallel operations that are not payments
+// on account, ticket rows sent themselves that are not of a factura; both older
+// than the limit of their table.
+QString CondicionParalela()
+{
+    return QStringLiteral(" dOperFech < ? AND NOT (cDocTipo IN ('12', '13')) AND ") + CondicionDepurableParalela();
+}
+QString CondicionOperacion()
+{
+    return QStringLiteral(" cFlagSincronizacion = '1' AND cDocTipo <> '01' AND dOperFech < ? AND ") + CondicionDepurableOperacion();
+}
 
 } // namespace
 
@@ -47,17 +46,19 @@ void DepurarHistoricos(Contexto& ctx, const QDate& hoy)
     const QString tresMeses = TextoDia(hoy.addMonths(-3));
     ctx.Linea(QStringLiteral("Eliminando operaciones Históricas"));
 
-    const QString paralelas = QStringLiteral("SELECT cOperCode FROM OPERACIONPARALELA WHERE") + kCondicionParalela;
+    const QString kCondicionParalela = CondicionParalela();
+    const QString kCondicionOperacion = CondicionOperacion();
+    const QString paralelas = QStringLiteral("SELECT cOperCode FROM OperacionParalela WHERE") + kCondicionParalela;
     const std::pair<QString, QVariantList> sentencias[] = {
         {QStringLiteral("INSERT INTO OPERACIONPARALELAPRODUCTOHIST SELECT * FROM OPERACIONPARALELAPRODUCTO WHERE cOperCode IN (")
              + paralelas + QLatin1Char(')'),
          {limiteParalela}},
         {QStringLiteral("DELETE FROM OPERACIONPARALELAPRODUCTO WHERE cOperCode IN (") + paralelas + QLatin1Char(')'), {limiteParalela}},
-        {QStringLiteral("INSERT INTO OPERACIONPARALELA_HISTORICO SELECT * FROM OPERACIONPARALELA WHERE") + kCondicionParalela,
+        {QStringLiteral("INSERT INTO OPERACIONPARALELA_HISTORICO SELECT * FROM OperacionParalela WHERE") + kCondicionParalela,
          {limiteParalela}},
-        {QStringLiteral("DELETE FROM OPERACIONPARALELA WHERE") + kCondicionParalela, {limiteParalela}},
-        {QStringLiteral("INSERT INTO OPERACION_HISTORICO SELECT * FROM OPERACION WHERE") + kCondicionOperacion, {limiteOperacion}},
-        {QStringLiteral("DELETE FROM OPERACION WHERE") + kCondicionOperacion, {limiteOperacion}},
+        {QStringLiteral("DELETE FROM OperacionParalela WHERE") + kCondicionParalela, {limiteParalela}},
+        {QStringLiteral("INSERT INTO OPERACION_HISTORICO SELECT * FROM Operacion WHERE") + kCondicionOperacion, {limiteOperacion}},
+        {QStringLiteral("DELETE FROM Operacion WHERE") + kCondicionOperacion, {limiteOperacion}},
         {QStringLiteral("DELETE FROM OPERACIONPARALELAPRODUCTOHIST WHERE cOperCode IN "
                         "(SELECT cOperCode FROM OPERACIONPARALELA_HISTORICO WHERE dOperFech < ?)"),
          {tresMeses}},
@@ -80,10 +81,9 @@ void DepurarHistoricos(Contexto& ctx, const QDate& hoy)
 
 void GrabarFechaSincronizacion(Contexto& ctx)
 {
-    const std::optional<QString> fecha = FechaServidor(true);
-    if (!fecha)
+    if (ctx.sMomento.isEmpty())
         throw Fallo(QStringLiteral("No se pudo leer la fecha del servidor."));
-    if (!DBAdmin().EjecutarSentencia(ctx.local, QStringLiteral("UPDATE Sincronizacion SET dFechSincro = ?"), {fecha->left(10)}, true))
+    if (!DBAdmin().EjecutarSentencia(ctx.local, QStringLiteral("UPDATE Sincronizacion SET dFechSincro = ?"), {ctx.sMomento}, true))
         throw Fallo(QStringLiteral("No se pudo guardar la fecha de la sincronización."));
 }
 

@@ -129,6 +129,11 @@ void frmUpdt::InsertaLinea(const QString& strLinea)
     lstLog_->addItem(strLinea);
 }
 
+void frmUpdt::InsertaLineas(const QStringList& lineas)
+{
+    lstLog_->addItems(lineas);
+}
+
 void frmUpdt::AumentaBarra(int intValor)
 {
     const int actual = prgBar_->value();

@@ -45,6 +45,8 @@ public:
 
     // Appends a line at the end of the list.
     void InsertaLinea(const QString& strLinea);
+    // Appends lines at the end of the list, in their order, in one go.
+    void InsertaLineas(const QStringList& lineas);
     // Adds intValor to the bar while it is below 100; at 100 or more nothing. A
     // value past 100 is held at 100 (the bar's maximum).
     void AumentaBarra(int intValor);

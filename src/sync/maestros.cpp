@@ -7,7 +7,9 @@
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "core/formato.h"
+#include "core/limite_servidor.h"
 #include "sync/comun.h"
+#include "sync/copia_pg.h"
 
 namespace teskpos::sincro {
 
@@ -15,9 +17,14 @@ namespace {
 
 // ---- back office (read)
 
-const QString kSqlUnidades = QStringLiteral(" SELECT cUndmedid, vDscundmd, vDscCrta FROM UnidadMedida");
-const QString kNuevasDesde = QStringLiteral(" WHERE dFechCrea > ?::timestamp");
-const QString kCambiadasDesde = QStringLiteral(" WHERE dFechModi > ?::timestamp AND dFechCrea <= ?::timestamp");
+const QString kSqlUnidades = QStringLiteral(" SELECT cUndmedid, vDscundmd, vDscCrta, dFechCrea FROM UnidadMedida");
+// The window of a download: from the last synchronisation's moment, less a margin
+// that takes in the changes a transaction still open at that moment committed
+// later (their rows carry the moment the transaction began). What the margin
+// downloads again is applied again, changing nothing.
+const QString kDesde = QStringLiteral("(?::timestamp - interval '5 minutes')");
+const QString kNuevasDesde = QStringLiteral(" WHERE dFechCrea > ") + kDesde;
+const QString kCambiadasDesde = QStringLiteral(" WHERE dFechModi > ") + kDesde + QStringLiteral(" AND dFechCrea <= ") + kDesde;
 
 // Per article: its code, descriptions, catalogue code and flags, the name of its
 // line and the price of its latest price entry (0 without one).
@@ -27,14 +34,14 @@ const QString kSqlArticulos = QStringLiteral(
     " (SELECT L.vDscLinea FROM Linea L WHERE L.cCodLinea = A.cCodLinea) AS Linea,"
     " COALESCE((SELECT B.nPrecioVtaNew FROM ArticuloPrecioVenta B WHERE B.cCodArtic = A.cCodArtic"
     "           ORDER BY B.nNumItem DESC LIMIT 1), 0) AS nCostoArt,"
-    " A.bFlagDetracc"
+    " A.bFlagDetracc, A.dFechCrea"
     " FROM Articulo A LEFT JOIN Proveedor P ON A.cCodProve = P.cCodProve");
 const QString kArticulosEnVenta = QStringLiteral(" WHERE A.bFlagVenta = 1 AND NOT A.bFlagDesc = 1");
-// Created or changed on or after the day.
+// Created or changed within the window.
 const QString kArticulosNuevosDesde =
-    QStringLiteral(" AND (A.dFechCrea::date >= ?::date OR A.dFechModi::date >= ?::date)");
+    QStringLiteral(" AND (A.dFechCrea > ") + kDesde + QStringLiteral(" OR A.dFechModi > ") + kDesde + QLatin1Char(')');
 const QString kArticulosCambiadosDesde =
-    QStringLiteral(" AND A.dFechModi::date >= ?::date AND A.dFechCrea::date <= ?::date");
+    QStringLiteral(" AND A.dFechModi > ") + kDesde + QStringLiteral(" AND A.dFechCrea <= ") + kDesde;
 const QString kSqlCodigosArticulos = QStringLiteral(" SELECT cCodArtic FROM Articulo");
 const QString kSqlArticulosFueraDeVenta =
     QStringLiteral(" SELECT cCodArtic FROM Articulo WHERE bFlagVenta = 0 OR bFlagDesc = 1");
@@ -46,16 +53,15 @@ const QString kSqlTarjetas = QStringLiteral(" SELECT * FROM Tarjeta");
 
 // ---- local (written)
 
-const QString kSqlInsertarUnidad =
-    QStringLiteral(" INSERT INTO UNIDADMEDIDA (cUndmedid, vDscundmd, vDscCrta) VALUES (?, ?, ?)");
+const QString kInsertarUnidad = QStringLiteral(" INSERT INTO UNIDADMEDIDA (cUndmedid, vDscundmd, vDscCrta) VALUES ");
 const QString kSqlActualizarUnidad =
     QStringLiteral(" UPDATE UNIDADMEDIDA SET vDscundmd = ?, vDscCrta = ? WHERE cUndmedid = ?");
+const QString kSqlCodigosUnidades = QStringLiteral(" SELECT cUndmedid FROM UNIDADMEDIDA");
 
 const QString kSqlCodigosProductos = QStringLiteral(" SELECT DISTINCT cProdCode FROM producto");
-const QString kSqlInsertarProducto = QStringLiteral(
+const QString kInsertarProducto = QStringLiteral(
     " INSERT INTO PRODUCTO (cAlmaCode, cProdCode, sProdDesc, sProdDescCrta, nProdPrecUnit, cProdEstd, vDescProv,"
-    " cFlagCanje, nPuntos, cFlagServicio, cUndSalida, cCodCatalogo, sDescLinea, cFlagDetracc)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    " cFlagCanje, nPuntos, cFlagServicio, cUndSalida, cCodCatalogo, sDescLinea, cFlagDetracc) VALUES ");
 const QString kSqlActualizarProducto = QStringLiteral(
     " UPDATE PRODUCTO SET sProdDesc = ?, sProdDescCrta = ?, nProdPrecUnit = ?, cProdEstd = ?, vDescProv = ?,"
     " cFlagCanje = ?, nPuntos = ?, cFlagServicio = ?, cUndSalida = ?, cCodCatalogo = ?, sDescLinea = ?,"
@@ -70,54 +76,81 @@ const QString kSqlLiberarTeclasInactivas = QStringLiteral(
     " WHERE cProdCode IN (SELECT cProdCode FROM Producto WHERE nActivo = 0)");
 const QString kSqlActivarProducto = QStringLiteral(
     " UPDATE producto SET nActivo = 1, sProdDesc = ?, sProdDescCrta = ?, cCodCatalogo = ? WHERE cProdCode = ?");
+const QString kSqlBorrarProductos = QStringLiteral(" DELETE FROM producto");
+const QString kSqlCodigosDeAlmacen = QStringLiteral(" SELECT cProdCode FROM Producto WHERE cAlmaCode = ?");
 
-const QString kSqlInsertarCliente = QStringLiteral(
+const QString kInsertarCliente = QStringLiteral(
     " INSERT INTO Cliente (cClieCode, sClieApel, sClieName, sClieAddr, cDistCode, cProvCode,"
     " cDepaCode, sClieTelf, sClieMail, dNacmDate, dUltTDate, cTranCode, nPuntCant, nTickCant,"
-    " sClieRout, sDistDesc, sProvDesc, sDepaDesc)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    " sClieRout, sDistDesc, sProvDesc, sDepaDesc) VALUES ");
 const QString kSqlActualizarCliente = QStringLiteral(
     " UPDATE Cliente SET sClieApel = ?, sClieName = ?, sClieAddr = ?, cDistCode = ?, cProvCode = ?,"
     " cDepaCode = ?, sClieTelf = ?, sClieMail = ?, dNacmDate = ?, dUltTDate = ?, cTranCode = ?,"
     " nPuntCant = ?, nTickCant = ?, sClieRout = ?, sDistDesc = ?, sProvDesc = ?, sDepaDesc = ?"
     " WHERE cClieCode = ?");
-const QString kSqlInsertarTarjeta = QStringLiteral(
-    " INSERT INTO Tarjeta (cClieCode, nTarjNumb, cTarjActi, dEmisDate, sUserDesc, dUltOper) VALUES (?, ?, ?, ?, ?, ?)");
+const QString kSqlCodigosClientes = QStringLiteral(" SELECT cClieCode FROM Cliente");
+const QString kInsertarTarjeta =
+    QStringLiteral(" INSERT INTO Tarjeta (cClieCode, nTarjNumb, cTarjActi, dEmisDate, sUserDesc, dUltOper) VALUES ");
 const QString kSqlActualizarTarjeta = QStringLiteral(
     " UPDATE Tarjeta SET cClieCode = ?, cTarjActi = ?, dEmisDate = ?, sUserDesc = ?, dUltOper = ? WHERE nTarjNumb = ?");
+const QString kSqlCodigosTarjetas = QStringLiteral(" SELECT nTarjNumb FROM Tarjeta");
+
+// Rows of a local insert that go in one statement.
+constexpr int kFilasPorLote = 64;
 
 // A query of the back office; a failure (its message shown) stops the run.
-clsRecordset Servidor(Contexto& ctx, const QString& sql, const QVariantList& valores = {})
+// (read in one go through the client library: the downloads bring many thousand
+// rows)
+ResultadoPg Servidor(Contexto& ctx, const QString& sql, const QVariantList& valores = {})
 {
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(ctx.servidor, sql, valores, rs))
+    EsperaLarga espera;
+    std::optional<ResultadoPg> rs = ConsultarPg(ctx.servidor, sql, valores);
+    if (!rs)
         throw Fallo(QStringLiteral("No se pudo leer del servidor: ") + sql.simplified().section(QLatin1Char(' '), 0, 5));
-    return rs;
+    return std::move(*rs);
 }
 
-clsRecordset Local(Contexto& ctx, const QString& sql)
+clsRecordset Local(clsConexion& local, const QString& sql, const QVariantList& valores = {})
 {
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(ctx.local, sql, rs))
+    if (!DBAdmin().EjecutarConsulta(local, sql, valores, rs))
         throw Fallo(QStringLiteral("No se pudo leer la base de datos local."));
     return rs;
 }
 
-bool Sentencia(Contexto& ctx, const QString& sql, const QVariantList& valores, bool bMensajes = false)
+bool Sentencia(clsConexion& local, const QString& sql, const QVariantList& valores, bool bMensajes = false)
 {
-    return DBAdmin().EjecutarSentencia(ctx.local, sql, valores, bMensajes);
+    return DBAdmin().EjecutarSentencia(local, sql, valores, bMensajes);
 }
 
 // A flag of the back office: set when it holds a number other than 0.
 bool Activa(const QVariant& valor)
 {
-    return !valor.isNull() && formato::Val(Texto(valor)) != 0;
+    if (valor.isNull() || !valor.isValid())
+        return false;
+    switch (valor.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return valor.toLongLong() != 0;
+    case QMetaType::Bool:
+        return valor.toBool();
+    case QMetaType::Double:
+        return valor.toDouble() != 0;
+    default:
+        return formato::Val(Texto(valor)) != 0;
+    }
 }
 
 // The number a six-digit article code stands for (000120 -> 120).
 qint64 CodigoNumerico(const QString& codigo)
 {
-    return Entero(codigo);
+    qint64 n = 0;
+    for (const QChar ch : codigo) {
+        if (!ch.isDigit())
+            return Entero(codigo);
+        n = n * 10 + ch.digitValue();
+    }
+    return n;
 }
 
 // A date of the back office as the local database keeps it (Null stays Null).
@@ -129,9 +162,114 @@ QVariant DiaDe(const QVariant& valor)
     return dia.isValid() ? QVariant(TextoDia(dia)) : QVariant(QMetaType(QMetaType::QString));
 }
 
-QString DiaSincro(const Contexto& ctx)
+// The moment the download starts from.
+QString Desde(const Contexto& ctx)
 {
-    return TextoDia(ctx.dFechaSincro);
+    return TextoMomento(ctx.dMomentoSincro);
+}
+
+// Whether a row the back office created at `creado` is inside the window (a row
+// downloaded before: a run stopped before it stored its moment, or the margin).
+bool CreadoEnVentana(const Contexto& ctx, const QVariant& creado)
+{
+    if (!ctx.dMomentoSincro.isValid())
+        return true;
+    const QDateTime momento = creado.toDateTime();
+    return momento.isValid() && momento > ctx.dMomentoSincro.addSecs(-5 * 60);
+}
+
+// The column positions of a result, looked up once for all its rows (the names
+// are the literals of this file, known by their address).
+struct Columnas {
+    explicit Columnas(const ResultadoPg& rs)
+        : rs_(rs)
+    {
+    }
+    int operator()(const char* nombre)
+    {
+        for (const auto& [clave, indice] : indices_)
+            if (clave == nombre)
+                return indice;
+        const int indice = rs_.IndiceColumna(QString::fromLatin1(nombre));
+        indices_.emplace_back(nombre, indice);
+        return indice;
+    }
+
+private:
+    const ResultadoPg& rs_;
+    std::vector<std::pair<const char*, int>> indices_;
+};
+
+// The statement that inserts `filas` rows of `columnas` values with `cabeza`
+// ("INSERT INTO T (...) VALUES "), made once per size.
+const QString& SqlLote(const QString& cabeza, int columnas, int filas)
+{
+    static QHash<QString, QString> hechas;
+    const QString clave = cabeza + QLatin1Char('#') + QString::number(columnas) + QLatin1Char('x') + QString::number(filas);
+    auto it = hechas.constFind(clave);
+    if (it != hechas.constEnd())
+        return *it;
+    QStringList marcas;
+    for (int i = 0; i < columnas; ++i)
+        marcas << QStringLiteral("?");
+    const QString tupla = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList tuplas;
+    for (int i = 0; i < filas; ++i)
+        tuplas << tupla;
+    return *hechas.insert(clave, cabeza + tuplas.join(QLatin1Char(',')));
+}
+
+// Inserts the rows into the local database inside the open transaction, many to
+// a statement; a statement that fails is undone (a savepoint) and its rows go one
+// by one, so that a refused row costs only itself. Whether each row went in.
+std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, size_t n, int columnas,
+                                  const std::function<void(size_t fila, QVariantList& destino)>& valoresDe)
+{
+    std::vector<bool> hechas(n, false);
+    QVariantList valores;
+    valores.reserve(kFilasPorLote * columnas);
+    for (size_t inicio = 0; inicio < n; inicio += kFilasPorLote) {
+        const size_t fin = std::min(n, inicio + kFilasPorLote);
+        valores.clear();
+        for (size_t i = inicio; i < fin; ++i)
+            valoresDe(i, valores);
+        if (!Sentencia(local, QStringLiteral("SAVEPOINT maestros"), {}))
+            throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
+        const bool lote = Sentencia(local, SqlLote(cabeza, columnas, static_cast<int>(fin - inicio)), valores);
+        if (!lote)
+            Sentencia(local, QStringLiteral("ROLLBACK TO SAVEPOINT maestros"), {});
+        if (!Sentencia(local, QStringLiteral("RELEASE SAVEPOINT maestros"), {}))
+            throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
+        for (size_t i = inicio; i < fin; ++i) {
+            if (lote) {
+                hechas[i] = true;
+                continue;
+            }
+            QVariantList una;
+            valoresDe(i, una);
+            hechas[i] = Sentencia(local, SqlLote(cabeza, columnas, 1), una);
+        }
+    }
+    return hechas;
+}
+
+std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, const std::vector<QVariantList>& filas)
+{
+    if (filas.empty())
+        return {};
+    return InsertarEnLotes(local, cabeza, filas.size(), static_cast<int>(filas.front().size()),
+                           [&](size_t i, QVariantList& destino) { destino.append(filas[i]); });
+}
+
+// The local keys of a table (texts compared without regard to case, as the
+// local database compares them).
+QSet<QString> ClavesLocales(clsConexion& local, const QString& sql)
+{
+    QSet<QString> claves;
+    clsRecordset rs = Local(local, sql);
+    for (int f = 0; f < rs.RecordCount(); ++f)
+        claves.insert(Texto(rs.Valor(f, 0)).toUpper());
+    return claves;
 }
 
 // The values of a product row that the insert and the update share. The state is
@@ -139,36 +277,82 @@ QString DiaSincro(const Contexto& ctx)
 // follow theirs, the same way for a new and for a changed article.
 struct ValoresArticulo {
     QString codigo;
-    QVariant descripcion, corta, precio, estado, proveedor, canje, puntos, servicio, unidad, catalogo, linea, detraccion;
+    QVariant descripcion, corta, precio, estado, proveedor, canje, puntos, servicio, unidad, catalogo, linea, detraccion, creado;
+
+    void Insercion(const QString& almacen, QVariantList& destino) const
+    {
+        destino << almacen << CodigoNumerico(codigo) << descripcion << corta << precio << estado << proveedor << canje << puntos
+                << servicio << unidad << catalogo << linea << detraccion;
+    }
+    QVariantList Actualizacion() const
+    {
+        return {descripcion, corta, precio, estado, proveedor, canje, puntos, servicio,
+                unidad, catalogo, linea, detraccion, CodigoNumerico(codigo)};
+    }
+};
+constexpr int kColumnasProducto = 14;
+
+// The positions of an article query's columns.
+struct IndicesArticulo {
+    explicit IndicesArticulo(const ResultadoPg& rs)
+    {
+        Columnas c(rs);
+        codigo = c("cCodArtic");
+        descripcion = c("vDscartic");
+        corta = c("vDscartCt");
+        precio = c("nCostoArt");
+        activo = c("bSwActivo");
+        proveedor = c("vRazSocPrv");
+        canje = c("cFlagCanje");
+        puntos = c("nPtosxItem");
+        servicio = c("nFlagServ");
+        unidad = c("cUndSalida");
+        catalogo = c("cCodCatal");
+        linea = c("Linea");
+        detraccion = c("bFlagDetracc");
+        creado = c("dFechCrea");
+    }
+    int codigo, descripcion, corta, precio, activo, proveedor, canje, puntos, servicio, unidad, catalogo, linea, detraccion, creado;
 };
 
-ValoresArticulo ArticuloDeFila(const clsRecordset& rs)
+ValoresArticulo ArticuloDeFila(const ResultadoPg& rs, int f, const IndicesArticulo& c)
 {
     ValoresArticulo a;
-    a.codigo = Texto(rs[QStringLiteral("cCodArtic")]);
-    a.descripcion = Texto(rs[QStringLiteral("vDscartic")]);
-    a.corta = Texto(rs[QStringLiteral("vDscartCt")]);
-    a.precio = rs[QStringLiteral("nCostoArt")];
-    const QVariant activo = rs[QStringLiteral("bSwActivo")];
+    a.codigo = Texto(rs.Valor(f, c.codigo));
+    a.descripcion = Texto(rs.Valor(f, c.descripcion));
+    a.corta = Texto(rs.Valor(f, c.corta));
+    a.precio = rs.Valor(f, c.precio);
+    const QVariant activo = rs.Valor(f, c.activo);
     a.estado = (activo.isNull() || Activa(activo)) ? 0 : 1;
-    a.proveedor = Texto(rs[QStringLiteral("vRazSocPrv")]);
-    a.canje = rs[QStringLiteral("cFlagCanje")];
-    a.puntos = rs[QStringLiteral("nPtosxItem")];
-    a.servicio = Activa(rs[QStringLiteral("nFlagServ")]) ? 1 : 0;
-    a.unidad = Texto(rs[QStringLiteral("cUndSalida")]);
-    a.catalogo = Texto(rs[QStringLiteral("cCodCatal")]);
-    a.linea = Texto(rs[QStringLiteral("Linea")]);
-    const QVariant detraccion = rs[QStringLiteral("bFlagDetracc")];
+    a.proveedor = Texto(rs.Valor(f, c.proveedor));
+    a.canje = rs.Valor(f, c.canje);
+    a.puntos = rs.Valor(f, c.puntos);
+    a.servicio = Activa(rs.Valor(f, c.servicio)) ? 1 : 0;
+    a.unidad = Texto(rs.Valor(f, c.unidad));
+    a.catalogo = Texto(rs.Valor(f, c.catalogo));
+    a.linea = Texto(rs.Valor(f, c.linea));
+    const QVariant detraccion = rs.Valor(f, c.detraccion);
     a.detraccion = (detraccion.isNull() || Activa(detraccion)) ? 1 : 0;
+    a.creado = rs.Valor(f, c.creado);
     return a;
 }
 
-QSet<qint64> CodigosLocales(Contexto& ctx, const QString& sql)
+std::vector<ValoresArticulo> ArticulosDe(const ResultadoPg& rs)
+{
+    const IndicesArticulo c(rs);
+    std::vector<ValoresArticulo> articulos;
+    articulos.reserve(static_cast<size_t>(rs.RecordCount()));
+    for (int f = 0; f < rs.RecordCount(); ++f)
+        articulos.push_back(ArticuloDeFila(rs, f, c));
+    return articulos;
+}
+
+QSet<qint64> CodigosLocales(clsConexion& local, const QString& sql, const QVariantList& valores = {})
 {
     QSet<qint64> codigos;
-    clsRecordset rs = Local(ctx, sql);
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        codigos.insert(Entero(rs.Campo(0)));
+    clsRecordset rs = Local(local, sql, valores);
+    for (int f = 0; f < rs.RecordCount(); ++f)
+        codigos.insert(Entero(rs.Valor(f, 0)));
     return codigos;
 }
 
@@ -177,33 +361,93 @@ QString CodigoServidor(qint64 codigo)
     return CodigoProducto(codigo);
 }
 
+// The rows of a new-rows pass: those the desk lacks are inserted in batches;
+// those it has already are updated when they came down before (a download from a
+// moment), and refused on the first synchronisation. One progress line each.
+struct PasoNuevas {
+    QString cabezaInsercion;
+    QString sqlActualizacion;
+    QString lineaInsertada, lineaNoInsertada, lineaActualizada, lineaNoActualizada;
+};
+void AplicarNuevas(Contexto& ctx, const PasoNuevas& paso, const QStringList& claves, const std::vector<QVariantList>& inserciones,
+                   const std::vector<QVariantList>& actualizaciones, const QSet<QString>& existentes)
+{
+    QStringList lineas;
+    EnTransaccionLocal(ctx.local, [&] {
+        std::vector<QVariantList> nuevas;
+        std::vector<int> indices;
+        std::vector<std::optional<bool>> hecho(claves.size());
+        for (int i = 0; i < claves.size(); ++i) {
+            if (ctx.dMomentoSincro.isValid() && existentes.contains(claves[i].toUpper())) {
+                hecho[i] = Sentencia(ctx.local, paso.sqlActualizacion, actualizaciones[i]);
+                continue;
+            }
+            nuevas.push_back(inserciones[i]);
+            indices.push_back(i);
+        }
+        const std::vector<bool> insertadas = InsertarEnLotes(ctx.local, paso.cabezaInsercion, nuevas);
+        std::vector<bool> insertada(claves.size(), false);
+        for (size_t k = 0; k < indices.size(); ++k)
+            insertada[indices[k]] = insertadas[k];
+        for (int i = 0; i < claves.size(); ++i) {
+            if (hecho[i])
+                lineas << (*hecho[i] ? paso.lineaActualizada : paso.lineaNoActualizada) + claves[i];
+            else
+                lineas << (insertada[i] ? paso.lineaInsertada : paso.lineaNoInsertada) + claves[i];
+        }
+    });
+    ctx.Lineas(lineas);
+}
+
+// The rows of a changed-rows pass, each updated. One progress line each.
+void AplicarCambiadas(Contexto& ctx, const QString& sql, const QStringList& claves, const std::vector<QVariantList>& valores,
+                      const QString& lineaHecha, const QString& lineaNoHecha, bool bMensajes = false)
+{
+    QStringList lineas;
+    EnTransaccionLocal(ctx.local, [&] {
+        for (int i = 0; i < claves.size(); ++i)
+            lineas << (Sentencia(ctx.local, sql, valores[i], bMensajes) ? lineaHecha : lineaNoHecha) + claves[i];
+    });
+    ctx.Lineas(lineas);
+}
+
 } // namespace
 
 void DescargarUnidades(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Unidades de Medida"));
-    const bool conFecha = ctx.dFechaSincro.isValid();
-    clsRecordset nuevas = conFecha ? Servidor(ctx, kSqlUnidades + kNuevasDesde, {DiaSincro(ctx)}) : Servidor(ctx, kSqlUnidades);
-    EnTransaccionLocal(ctx.local, [&] {
-        for (nuevas.MoveFirst(); !nuevas.EOF_(); nuevas.MoveNext()) {
-            const QString codigo = Texto(nuevas[QStringLiteral("cUndmedid")]);
-            const bool ok = Sentencia(ctx, kSqlInsertarUnidad,
-                                      {codigo, Texto(nuevas[QStringLiteral("vDscundmd")]), Texto(nuevas[QStringLiteral("vDscCrta")])});
-            ctx.Linea((ok ? QStringLiteral("Se inserto UM de código: ") : QStringLiteral("No se pudo insertar UM de código: ")) + codigo);
+    const bool conFecha = ctx.dMomentoSincro.isValid();
+    const auto leer = [](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
+                         std::vector<QVariantList>& actualizaciones) {
+        Columnas c(rs);
+        for (int f = 0; f < rs.RecordCount(); ++f) {
+            const QString codigo = Texto(rs.Valor(f, c("cUndmedid")));
+            const QString descripcion = Texto(rs.Valor(f, c("vDscundmd")));
+            const QString corta = Texto(rs.Valor(f, c("vDscCrta")));
+            claves << codigo;
+            inserciones.push_back({codigo, descripcion, corta});
+            actualizaciones.push_back({descripcion, corta, codigo});
         }
-    });
+    };
+    {
+        ResultadoPg nuevas = conFecha ? Servidor(ctx, kSqlUnidades + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlUnidades);
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(nuevas, claves, inserciones, actualizaciones);
+        AplicarNuevas(ctx,
+                      {kInsertarUnidad, kSqlActualizarUnidad, QStringLiteral("Se inserto UM de código: "),
+                       QStringLiteral("No se pudo insertar UM de código: "), QStringLiteral("Se actualizó UM de código: "),
+                       QStringLiteral("No se pudo actualizar UM de código: ")},
+                      claves, inserciones, actualizaciones, ClavesLocales(ctx.local, kSqlCodigosUnidades));
+    }
     ctx.Barra(5);
     if (conFecha) {
-        clsRecordset cambiadas = Servidor(ctx, kSqlUnidades + kCambiadasDesde, {DiaSincro(ctx), DiaSincro(ctx)});
-        EnTransaccionLocal(ctx.local, [&] {
-            for (cambiadas.MoveFirst(); !cambiadas.EOF_(); cambiadas.MoveNext()) {
-                const QString codigo = Texto(cambiadas[QStringLiteral("cUndmedid")]);
-                const bool ok = Sentencia(ctx, kSqlActualizarUnidad,
-                                          {Texto(cambiadas[QStringLiteral("vDscundmd")]), Texto(cambiadas[QStringLiteral("vDscCrta")]), codigo});
-                ctx.Linea((ok ? QStringLiteral("Se actualizó UM de código: ") : QStringLiteral("No se pudo actualizar UM de código: "))
-                          + codigo);
-            }
-        });
+        ResultadoPg cambiadas = Servidor(ctx, kSqlUnidades + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(cambiadas, claves, inserciones, actualizaciones);
+        AplicarCambiadas(ctx, kSqlActualizarUnidad, claves, actualizaciones, QStringLiteral("Se actualizó UM de código: "),
+                         QStringLiteral("No se pudo actualizar UM de código: "));
     }
     ctx.Barra(5);
     ctx.Refrescar();
@@ -212,87 +456,114 @@ void DescargarUnidades(Contexto& ctx)
 void DescargarArticulos(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Articulos"));
-    const bool conFecha = ctx.dFechaSincro.isValid();
-    clsRecordset nuevos = conFecha ? Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosNuevosDesde,
-                                              {DiaSincro(ctx), DiaSincro(ctx)})
-                                   : Servidor(ctx, kSqlArticulos + kArticulosEnVenta);
-    QSet<qint64> existentes = CodigosLocales(ctx, kSqlCodigosProductos);
-    EnTransaccionLocal(ctx.local, [&] {
-        for (nuevos.MoveFirst(); !nuevos.EOF_(); nuevos.MoveNext()) {
-            const ValoresArticulo a = ArticuloDeFila(nuevos);
-            const qint64 codigo = CodigoNumerico(a.codigo);
-            // A product the desk has, in any warehouse, is left as it is.
-            if (existentes.contains(codigo))
-                continue;
-            const bool ok = Sentencia(ctx, kSqlInsertarProducto,
-                                      {ctx.sAlmacen, codigo, a.descripcion, a.corta, a.precio, a.estado, a.proveedor, a.canje,
-                                       a.puntos, a.servicio, a.unidad, a.catalogo, a.linea, a.detraccion});
-            if (ok)
-                existentes.insert(codigo);
-            ctx.Linea((ok ? QStringLiteral("Se insertó Artículo de código: ") : QStringLiteral("No se pudo insertar Artículo de código: "))
-                      + a.codigo);
-        }
-    });
+    const bool conFecha = ctx.dMomentoSincro.isValid();
+    {
+        const ResultadoPg nuevos = conFecha ? Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosNuevosDesde,
+                                                        {Desde(ctx), Desde(ctx)})
+                                             : Servidor(ctx, kSqlArticulos + kArticulosEnVenta);
+        const IndicesArticulo c(nuevos);
+        QSet<qint64> existentes = CodigosLocales(ctx.local, kSqlCodigosProductos);
+        QStringList lineas;
+        EnTransaccionLocal(ctx.local, [&] {
+            std::vector<int> aInsertar;
+            aInsertar.reserve(static_cast<size_t>(nuevos.RecordCount()));
+            for (int f = 0; f < nuevos.RecordCount(); ++f) {
+                const QString codigo = Texto(nuevos.Valor(f, c.codigo));
+                const qint64 numero = CodigoNumerico(codigo);
+                // A product the desk has, in any warehouse, is left as it is - but
+                // one created within the window came down before and is brought up
+                // to date (the changed pass does not see it).
+                if (existentes.contains(numero)) {
+                    if (conFecha && CreadoEnVentana(ctx, nuevos.Valor(f, c.creado))) {
+                        const bool ok = Sentencia(ctx.local, kSqlActualizarProducto, ArticuloDeFila(nuevos, f, c).Actualizacion(), true);
+                        lineas << (ok ? QStringLiteral("Se actualizó Artículo de código: ")
+                                      : QStringLiteral("No se pudo actualizar Artículo de código: "))
+                                      + codigo;
+                    }
+                    continue;
+                }
+                existentes.insert(numero);
+                aInsertar.push_back(f);
+            }
+            const std::vector<bool> hechas =
+                InsertarEnLotes(ctx.local, kInsertarProducto, aInsertar.size(), kColumnasProducto, [&](size_t i, QVariantList& destino) {
+                    ArticuloDeFila(nuevos, aInsertar[i], c).Insercion(ctx.sAlmacen, destino);
+                });
+            const QString insertado = QStringLiteral("Se insertó Artículo de código: ");
+            const QString noInsertado = QStringLiteral("No se pudo insertar Artículo de código: ");
+            lineas.reserve(lineas.size() + static_cast<qsizetype>(aInsertar.size()));
+            for (size_t i = 0; i < aInsertar.size(); ++i)
+                lineas << (hechas[i] ? insertado : noInsertado) + Texto(nuevos.Valor(aInsertar[i], c.codigo));
+        });
+        ctx.Lineas(lineas);
+    }
     ctx.Barra(10);
     ctx.Refrescar();
     if (conFecha) {
-        clsRecordset cambiados =
-            Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosCambiadosDesde, {DiaSincro(ctx), DiaSincro(ctx)});
-        EnTransaccionLocal(ctx.local, [&] {
-            for (cambiados.MoveFirst(); !cambiados.EOF_(); cambiados.MoveNext()) {
-                const ValoresArticulo a = ArticuloDeFila(cambiados);
-                const bool ok = Sentencia(ctx, kSqlActualizarProducto,
-                                          {a.descripcion, a.corta, a.precio, a.estado, a.proveedor, a.canje, a.puntos, a.servicio,
-                                           a.unidad, a.catalogo, a.linea, a.detraccion, CodigoNumerico(a.codigo)},
-                                          true);
-                ctx.Linea((ok ? QStringLiteral("Se actualizó Artículo de código: ")
-                              : QStringLiteral("No se pudo actualizar Artículo de código: "))
-                          + a.codigo);
-            }
-        });
+        const ResultadoPg cambiados =
+            Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosCambiadosDesde, {Desde(ctx), Desde(ctx)});
+        QStringList claves;
+        std::vector<QVariantList> valores;
+        for (const ValoresArticulo& a : ArticulosDe(cambiados)) {
+            claves << a.codigo;
+            valores.push_back(a.Actualizacion());
+        }
+        AplicarCambiadas(ctx, kSqlActualizarProducto, claves, valores, QStringLiteral("Se actualizó Artículo de código: "),
+                         QStringLiteral("No se pudo actualizar Artículo de código: "), true);
     }
     ctx.Barra(10);
 }
 
-bool RecargarProductosDeAlmacen(const QString& cAlmaCode)
+struct ListaArticulos {
+    std::vector<ValoresArticulo> articulos;
+};
+
+std::shared_ptr<const ListaArticulos> LeerArticulosEnVenta()
 {
     clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
     if (!servidor)
-        return false;
-    clsRecordset articulos;
-    if (!DBAdmin().EjecutarConsulta(*servidor, kSqlArticulos + kArticulosEnVenta, articulos))
-        return false;
-    clsRecordset locales;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT cProdCode FROM Producto WHERE cAlmaCode = ?"),
-                                    {cAlmaCode}, locales))
+        return nullptr;
+    EsperaLarga espera;
+    const std::optional<ResultadoPg> rs = ConsultarPg(*servidor, kSqlArticulos + kArticulosEnVenta);
+    if (!rs)
+        return nullptr;
+    auto lista = std::make_shared<ListaArticulos>();
+    lista->articulos = ArticulosDe(*rs);
+    return lista;
+}
+
+bool GrabarProductos(const ListaArticulos& lista, const QString& cAlmaCode, bool bReemplazar)
+{
+    clsConexion& local = CnnLocal();
+    if (bReemplazar && !Sentencia(local, kSqlBorrarProductos, {}, true))
         return false;
     QSet<qint64> existentes;
-    for (locales.MoveFirst(); !locales.EOF_(); locales.MoveNext())
-        existentes.insert(locales[QStringLiteral("cProdCode")].toLongLong());
-
-    clsConexion& local = CnnLocal();
-    if (!local.BeginTrans()) {
-        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local."));
-        return false;
+    if (!bReemplazar) {
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(local, kSqlCodigosDeAlmacen, {cAlmaCode}, rs))
+            return false;
+        for (int f = 0; f < rs.RecordCount(); ++f)
+            existentes.insert(Entero(rs.Valor(f, 0)));
     }
-    for (articulos.MoveFirst(); !articulos.EOF_(); articulos.MoveNext()) {
-        const ValoresArticulo a = ArticuloDeFila(articulos);
+    std::vector<QVariantList> filas;
+    for (const ValoresArticulo& a : lista.articulos) {
         const qint64 codigo = CodigoNumerico(a.codigo);
         if (existentes.contains(codigo))
             continue;
-        if (!DBAdmin().EjecutarSentencia(local, kSqlInsertarProducto,
-                                         {cAlmaCode, codigo, a.descripcion, a.corta, a.precio, a.estado, a.proveedor, a.canje,
-                                          a.puntos, a.servicio, a.unidad, a.catalogo, a.linea, a.detraccion},
-                                         true)) {
-            local.RollbackTrans();
-            return false;
-        }
         existentes.insert(codigo);
+        QVariantList fila;
+        a.Insercion(cAlmaCode, fila);
+        filas.push_back(std::move(fila));
     }
-    if (!local.CommitTrans()) {
-        MsgInfo(local.Bd().lastError().text());
-        local.RollbackTrans();
-        return false;
+    // Every product or none: a refused row fails the whole.
+    for (size_t inicio = 0; inicio < filas.size(); inicio += kFilasPorLote) {
+        const size_t fin = std::min(filas.size(), inicio + kFilasPorLote);
+        QVariantList valores;
+        for (size_t i = inicio; i < fin; ++i)
+            valores.append(filas[i]);
+        if (!Sentencia(local, SqlLote(kInsertarProducto, static_cast<int>(filas.front().size()), static_cast<int>(fin - inicio)),
+                       valores, true))
+            return false;
     }
     return true;
 }
@@ -303,64 +574,70 @@ void ActivarArticulos(Contexto& ctx)
     // Every code the back office knows, whatever its sale flags.
     QSet<QString> conocidos;
     {
-        clsRecordset rs = Servidor(ctx, kSqlCodigosArticulos);
-        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-            conocidos.insert(Texto(rs.Campo(0)));
+        const ResultadoPg rs = Servidor(ctx, kSqlCodigosArticulos);
+        for (int f = 0; f < rs.RecordCount(); ++f)
+            conocidos.insert(Texto(rs.Valor(f, 0)));
     }
-    QList<qint64> activos = CodigosLocales(ctx, kSqlProductosActivos).values();
+    QList<qint64> activos = CodigosLocales(ctx.local, kSqlProductosActivos).values();
     std::sort(activos.begin(), activos.end());
+    QStringList lineas;
     EnTransaccionLocal(ctx.local, [&] {
         // 1. Products gone from the back office: switched off and their keys released.
         for (qint64 codigo : activos) {
             if (conocidos.contains(CodigoServidor(codigo)))
                 continue;
-            const bool ok = Sentencia(ctx, kSqlDesactivarProducto, {codigo});
-            ctx.Linea((ok ? QStringLiteral("Se inhabilitó Artículo de código: ") : QStringLiteral("No se pudo inhabilitar Artículo de código: "))
-                      + QString::number(codigo));
-            if (!Sentencia(ctx, kSqlLiberarTeclas, {codigo}, true))
+            const bool ok = Sentencia(ctx.local, kSqlDesactivarProducto, {codigo});
+            lineas << (ok ? QStringLiteral("Se inhabilitó Artículo de código: ") : QStringLiteral("No se pudo inhabilitar Artículo de código: "))
+                          + QString::number(codigo);
+            if (!Sentencia(ctx.local, kSqlLiberarTeclas, {codigo}, true))
                 throw Fallo(QStringLiteral("No se pudieron liberar las teclas de los productos inhabilitados."));
         }
         // 2. Every key still bound to a switched-off product.
-        if (!Sentencia(ctx, kSqlLiberarTeclasInactivas, {}, true))
+        if (!Sentencia(ctx.local, kSqlLiberarTeclasInactivas, {}, true))
             throw Fallo(QStringLiteral("No se pudieron liberar las teclas de los productos inhabilitados."));
     });
+    ctx.Lineas(lineas);
+    lineas.clear();
 
     // 3. Articles no longer for sale.
-    clsRecordset fuera = Servidor(ctx, kSqlArticulosFueraDeVenta);
-    const QSet<qint64> activosAhora = CodigosLocales(ctx, kSqlProductosActivos);
+    const ResultadoPg fuera = Servidor(ctx, kSqlArticulosFueraDeVenta);
+    const QSet<qint64> activosAhora = CodigosLocales(ctx.local, kSqlProductosActivos);
     EnTransaccionLocal(ctx.local, [&] {
-        for (fuera.MoveFirst(); !fuera.EOF_(); fuera.MoveNext()) {
-            const QString codigo = Texto(fuera.Campo(0));
+        for (int f = 0; f < fuera.RecordCount(); ++f) {
+            const QString codigo = Texto(fuera.Valor(f, 0));
             const qint64 numero = CodigoNumerico(codigo);
             if (!activosAhora.contains(numero))
                 continue;
-            const bool ok = Sentencia(ctx, kSqlDesactivarProducto, {numero});
-            ctx.Linea((ok ? QStringLiteral("Se inhabilitó Artículo de código: ") : QStringLiteral("No se pudo inhabilitar Artículo de código: "))
-                      + codigo);
+            const bool ok = Sentencia(ctx.local, kSqlDesactivarProducto, {numero});
+            lineas << (ok ? QStringLiteral("Se inhabilitó Artículo de código: ") : QStringLiteral("No se pudo inhabilitar Artículo de código: "))
+                          + codigo;
         }
     });
+    ctx.Lineas(lineas);
+    lineas.clear();
 
     // 4. Switched-off products that are for sale again.
     QHash<QString, std::array<QString, 3>> enVenta;
     {
-        clsRecordset rs = Servidor(ctx, kSqlArticulosEnVenta);
-        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-            enVenta.insert(Texto(rs[QStringLiteral("cCodArtic")]),
-                           {Texto(rs[QStringLiteral("vDscartic")]), Texto(rs[QStringLiteral("vDscartCt")]),
-                            Texto(rs[QStringLiteral("cCodCatal")])});
+        const ResultadoPg rs = Servidor(ctx, kSqlArticulosEnVenta);
+        Columnas c(rs);
+        for (int f = 0; f < rs.RecordCount(); ++f)
+            enVenta.insert(Texto(rs.Valor(f, c("cCodArtic"))),
+                           {Texto(rs.Valor(f, c("vDscartic"))), Texto(rs.Valor(f, c("vDscartCt"))), Texto(rs.Valor(f, c("cCodCatal")))});
     }
-    QList<qint64> inactivos = CodigosLocales(ctx, kSqlProductosInactivos).values();
+    QList<qint64> inactivos = CodigosLocales(ctx.local, kSqlProductosInactivos).values();
     std::sort(inactivos.begin(), inactivos.end());
     EnTransaccionLocal(ctx.local, [&] {
         for (qint64 codigo : inactivos) {
             auto it = enVenta.constFind(CodigoServidor(codigo));
             if (it == enVenta.constEnd())
                 continue;
-            const bool ok = Sentencia(ctx, kSqlActivarProducto, {(*it)[0], (*it)[1], (*it)[2], codigo});
-            ctx.Linea((ok ? QStringLiteral("Se habilitó Artículo de código: ") : QStringLiteral("No se pudo habilitar Artículo de código: "))
-                      + QString::number(codigo));
+            const bool ok = Sentencia(ctx.local, kSqlActivarProducto, {(*it)[0], (*it)[1], (*it)[2], codigo});
+            lineas << (ok ? QStringLiteral("Se habilitó Artículo de código: ") : QStringLiteral("No se pudo habilitar Artículo de código: "))
+                          + QString::number(codigo);
         }
     });
+    ctx.Lineas(lineas);
     ctx.Barra(10);
     ctx.Refrescar();
 }
@@ -368,43 +645,46 @@ void ActivarArticulos(Contexto& ctx)
 void DescargarClientes(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Clientes"));
-    const bool conFecha = ctx.dFechaSincro.isValid();
-    const auto comunes = [](const clsRecordset& rs) {
-        return QVariantList{Texto(rs[QStringLiteral("sClieApel")]), Texto(rs[QStringLiteral("sClieName")]),
-                            Texto(rs[QStringLiteral("sClieAddr")]), rs[QStringLiteral("cDistCode")],
-                            rs[QStringLiteral("cProvCode")],        rs[QStringLiteral("cDepaCode")],
-                            Texto(rs[QStringLiteral("sClieTelf")]), Texto(rs[QStringLiteral("sClieMail")]),
-                            DiaDe(rs[QStringLiteral("dNacmDate")]), DiaDe(rs[QStringLiteral("dUltTDate")]),
-                            rs[QStringLiteral("cTranCode")],        rs[QStringLiteral("nPuntCant")],
-                            rs[QStringLiteral("nTickCant")],        Texto(rs[QStringLiteral("sClieRout")]),
-                            Texto(rs[QStringLiteral("sDistDesc")]), Texto(rs[QStringLiteral("sProvDesc")]),
-                            Texto(rs[QStringLiteral("sDepaDesc")])};
-    };
-    clsRecordset nuevos = conFecha ? Servidor(ctx, kSqlClientes + kNuevasDesde, {DiaSincro(ctx)}) : Servidor(ctx, kSqlClientes);
-    EnTransaccionLocal(ctx.local, [&] {
-        for (nuevos.MoveFirst(); !nuevos.EOF_(); nuevos.MoveNext()) {
-            const QString codigo = Texto(nuevos[QStringLiteral("cClieCode")]);
-            QVariantList valores{nuevos[QStringLiteral("cClieCode")]};
-            valores.append(comunes(nuevos));
-            const bool ok = Sentencia(ctx, kSqlInsertarCliente, valores);
-            ctx.Linea((ok ? QStringLiteral("Se insertó Cliente de código: ") : QStringLiteral("No se pudo insertar Cliente de código: "))
-                      + codigo);
+    const bool conFecha = ctx.dMomentoSincro.isValid();
+    const auto leer = [](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
+                         std::vector<QVariantList>& actualizaciones) {
+        Columnas c(rs);
+        for (int f = 0; f < rs.RecordCount(); ++f) {
+            const auto v = [&](const char* nombre) { return rs.Valor(f, c(nombre)); };
+            const QVariantList comunes{Texto(v("sClieApel")), Texto(v("sClieName")), Texto(v("sClieAddr")), v("cDistCode"),
+                                       v("cProvCode"),        v("cDepaCode"),        Texto(v("sClieTelf")), Texto(v("sClieMail")),
+                                       DiaDe(v("dNacmDate")), DiaDe(v("dUltTDate")), v("cTranCode"),        v("nPuntCant"),
+                                       v("nTickCant"),        Texto(v("sClieRout")), Texto(v("sDistDesc")), Texto(v("sProvDesc")),
+                                       Texto(v("sDepaDesc"))};
+            claves << Texto(v("cClieCode"));
+            QVariantList insercion{v("cClieCode")};
+            insercion.append(comunes);
+            inserciones.push_back(insercion);
+            QVariantList actualizacion = comunes;
+            actualizacion << v("cClieCode");
+            actualizaciones.push_back(actualizacion);
         }
-    });
+    };
+    {
+        ResultadoPg nuevos = conFecha ? Servidor(ctx, kSqlClientes + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlClientes);
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(nuevos, claves, inserciones, actualizaciones);
+        AplicarNuevas(ctx,
+                      {kInsertarCliente, kSqlActualizarCliente, QStringLiteral("Se insertó Cliente de código: "),
+                       QStringLiteral("No se pudo insertar Cliente de código: "), QStringLiteral("Se actualizó Cliente de código: "),
+                       QStringLiteral("No se pudo actualizar Cliente de código: ")},
+                      claves, inserciones, actualizaciones, ClavesLocales(ctx.local, kSqlCodigosClientes));
+    }
     ctx.Barra(10);
     ctx.Refrescar();
     if (conFecha) {
-        clsRecordset cambiados = Servidor(ctx, kSqlClientes + kCambiadasDesde, {DiaSincro(ctx), DiaSincro(ctx)});
-        EnTransaccionLocal(ctx.local, [&] {
-            for (cambiados.MoveFirst(); !cambiados.EOF_(); cambiados.MoveNext()) {
-                const QString codigo = Texto(cambiados[QStringLiteral("cClieCode")]);
-                QVariantList valores = comunes(cambiados);
-                valores << cambiados[QStringLiteral("cClieCode")];
-                const bool ok = Sentencia(ctx, kSqlActualizarCliente, valores);
-                ctx.Linea((ok ? QStringLiteral("Se actualizó Cliente de código: ") : QStringLiteral("No se pudo actualizar Cliente de código: "))
-                          + codigo);
-            }
-        });
+        ResultadoPg cambiados = Servidor(ctx, kSqlClientes + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(cambiados, claves, inserciones, actualizaciones);
+        AplicarCambiadas(ctx, kSqlActualizarCliente, claves, actualizaciones, QStringLiteral("Se actualizó Cliente de código: "),
+                         QStringLiteral("No se pudo actualizar Cliente de código: "));
     }
     ctx.Barra(10);
     ctx.Refrescar();
@@ -413,33 +693,38 @@ void DescargarClientes(Contexto& ctx)
 void DescargarTarjetas(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Tarjetas"));
-    const bool conFecha = ctx.dFechaSincro.isValid();
-    clsRecordset nuevas = conFecha ? Servidor(ctx, kSqlTarjetas + kNuevasDesde, {DiaSincro(ctx)}) : Servidor(ctx, kSqlTarjetas);
-    EnTransaccionLocal(ctx.local, [&] {
-        for (nuevas.MoveFirst(); !nuevas.EOF_(); nuevas.MoveNext()) {
-            const QString numero = Texto(nuevas[QStringLiteral("nTarjNumb")]);
-            const bool ok = Sentencia(ctx, kSqlInsertarTarjeta,
-                                      {nuevas[QStringLiteral("cClieCode")], numero, nuevas[QStringLiteral("cTarjActi")],
-                                       DiaDe(nuevas[QStringLiteral("dEmisDate")]), Texto(nuevas[QStringLiteral("sUserDesc")]),
-                                       AhoraLocal()});
-            ctx.Linea((ok ? QStringLiteral("Se insertó Tarjeta de número: ") : QStringLiteral("No se pudo insertar Tarjeta de número: "))
-                      + numero);
+    const bool conFecha = ctx.dMomentoSincro.isValid();
+    const QString ahora = AhoraLocal();
+    const auto leer = [&ahora](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
+                               std::vector<QVariantList>& actualizaciones) {
+        Columnas c(rs);
+        for (int f = 0; f < rs.RecordCount(); ++f) {
+            const auto v = [&](const char* nombre) { return rs.Valor(f, c(nombre)); };
+            const QString numero = Texto(v("nTarjNumb"));
+            claves << numero;
+            inserciones.push_back({v("cClieCode"), numero, v("cTarjActi"), DiaDe(v("dEmisDate")), Texto(v("sUserDesc")), ahora});
+            actualizaciones.push_back({v("cClieCode"), v("cTarjActi"), DiaDe(v("dEmisDate")), Texto(v("sUserDesc")), ahora, numero});
         }
-    });
+    };
+    {
+        ResultadoPg nuevas = conFecha ? Servidor(ctx, kSqlTarjetas + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlTarjetas);
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(nuevas, claves, inserciones, actualizaciones);
+        AplicarNuevas(ctx,
+                      {kInsertarTarjeta, kSqlActualizarTarjeta, QStringLiteral("Se insertó Tarjeta de número: "),
+                       QStringLiteral("No se pudo insertar Tarjeta de número: "), QStringLiteral("Se actualió Tarjeta de número: "),
+                       QStringLiteral("No se pudo actualizar Tarjeta de número: ")},
+                      claves, inserciones, actualizaciones, ClavesLocales(ctx.local, kSqlCodigosTarjetas));
+    }
     ctx.Barra(5);
     if (conFecha) {
-        clsRecordset cambiadas = Servidor(ctx, kSqlTarjetas + kCambiadasDesde, {DiaSincro(ctx), DiaSincro(ctx)});
-        EnTransaccionLocal(ctx.local, [&] {
-            for (cambiadas.MoveFirst(); !cambiadas.EOF_(); cambiadas.MoveNext()) {
-                const QString numero = Texto(cambiadas[QStringLiteral("nTarjNumb")]);
-                const bool ok = Sentencia(ctx, kSqlActualizarTarjeta,
-                                          {cambiadas[QStringLiteral("cClieCode")], cambiadas[QStringLiteral("cTarjActi")],
-                                           DiaDe(cambiadas[QStringLiteral("dEmisDate")]),
-                                           Texto(cambiadas[QStringLiteral("sUserDesc")]), AhoraLocal(), numero});
-                ctx.Linea((ok ? QStringLiteral("Se actualió Tarjeta de número: ") : QStringLiteral("No se pudo actualizar Tarjeta de número: "))
-                          + numero);
-            }
-        });
+        ResultadoPg cambiadas = Servidor(ctx, kSqlTarjetas + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(cambiadas, claves, inserciones, actualizaciones);
+        AplicarCambiadas(ctx, kSqlActualizarTarjeta, claves, actualizaciones, QStringLiteral("Se actualió Tarjeta de número: "),
+                         QStringLiteral("No se pudo actualizar Tarjeta de número: "));
     }
     ctx.Barra(5);
     ctx.Refrescar();

@@ -14,15 +14,20 @@ using sincro::Texto;
 // The desk's highest document number of each series on the back office (series
 // that are blank are not counted).
 const QString kSqlSeriesOperacion = QStringLiteral(
-    "SELECT cDocSerie, MAX(cDocCodigo) AS nDocCodigo FROM Operacion WHERE cCajaCodi = ?"
+    "SELECT cDocSerie, MAX(cDocCodigo) AS nDocCodigo, MAX(cDocTipo) AS cDocTipo FROM Operacion WHERE cCajaCodi = ?"
     " AND btrim(coalesce(cDocSerie, '')) <> '' GROUP BY cDocSerie ORDER BY cDocSerie");
 const QString kSqlSeriesParalela = QStringLiteral(
-    "SELECT cDocSerie, MAX(cDocCodigo) AS nDocCodigo FROM OperacionParalela WHERE cCajaCodi = ?"
+    "SELECT cDocSerie, MAX(cDocCodigo) AS nDocCodigo, MAX(cDocTipo) AS cDocTipo FROM OperacionParalela WHERE cCajaCodi = ?"
     " AND btrim(coalesce(cDocSerie, '')) <> '' GROUP BY cDocSerie ORDER BY cDocSerie");
 const QString kSqlCodigoServidor =
     QStringLiteral("SELECT MAX(cOperCode) AS ncOperCode FROM Operacion WHERE cCajaCodi = ? AND cDocSerie = ?");
 
 const QString kSqlNumeracionLocal = QStringLiteral("SELECT nDocCodigo, cTipoDoc FROM Config_Documento WHERE cSerieDoc = ?");
+// The highest number of a series among the desk's own rows.
+const QString kSqlMayorLocalOperacion =
+    QStringLiteral("SELECT COALESCE(MAX(cDocCodigo), 0) FROM Operacion WHERE cDocTipo = ? AND cDocSerie = ?");
+const QString kSqlMayorLocalParalela =
+    QStringLiteral("SELECT COALESCE(MAX(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?");
 const QString kSqlCodigoParalelaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) + 1 AS ncOperCode FROM OperacionParalela");
 const QString kSqlMarcadorOperacion = QStringLiteral(
     "INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto,"
@@ -56,12 +61,28 @@ void Recuperar(Tabla tabla)
         const qint64 numeroServidor = Entero(maximo);
         qint64 numeroLocal = 0;
         QString tipo;
+        bool conNumeracion = false;
         clsRecordset rs;
         if (DBAdmin().EjecutarConsulta(local, kSqlNumeracionLocal, {serie}, rs) && !rs.Vacio()) {
             numeroLocal = Entero(rs[QStringLiteral("nDocCodigo")]);
             tipo = Texto(rs[QStringLiteral("cTipoDoc")]);
+            conNumeracion = true;
         }
-        if (numeroServidor <= numeroLocal || numeroLocal <= 0)
+        if (numeroLocal <= 0) {
+            // A series the desk's numbering has not issued (a database made anew
+            // for a desk the back office knows): its documents there are the
+            // desk's own, so their numbers are not issued again either. The
+            // desk's rows of the series say whether it is behind.
+            if (tipo.isEmpty())
+                tipo = Texto(series[QStringLiteral("cDocTipo")]);
+            clsRecordset mayor;
+            if (tipo.isEmpty()
+                || !DBAdmin().EjecutarConsulta(local, tabla == Tabla::Operacion ? kSqlMayorLocalOperacion : kSqlMayorLocalParalela,
+                                               {tipo, serie}, mayor))
+                continue;
+            numeroLocal = Entero(mayor.Campo(0));
+        }
+        if (numeroServidor <= numeroLocal)
             continue;
         QVariant codigo;
         if (tabla == Tabla::Operacion) {
@@ -89,7 +110,7 @@ void Recuperar(Tabla tabla)
                                                               numeroServidor, serie, tipo}
                                                : QVariantList{codigo, sincro::AhoraLocal(), e.psCaja, numeroServidor, serie, tipo},
                                            true)
-            && DBAdmin().EjecutarSentencia(local, kSqlActualizarNumeracion, {codigo, numeroServidor, serie}, true);
+            && (!conNumeracion || DBAdmin().EjecutarSentencia(local, kSqlActualizarNumeracion, {codigo, numeroServidor, serie}, true));
         if (!ok || !local.CommitTrans())
             local.RollbackTrans();
     }

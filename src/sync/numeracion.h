@@ -7,8 +7,13 @@
 // the next document of the series is numbered above it.
 //
 // Per series of the desk on the back office: only when the back office's highest
-// number is above the local last number and the local one is above 0. The
-// placeholder and the numbering update of a series are one local transaction.
+// number is above the local last number. A series whose local number is 0 or that
+// has no numbering row (a database made anew for a desk the back office knows) is
+// behind when the back office's number is above the desk's highest document of
+// the series: its placeholder keeps the recordings, which check the desk's
+// highest number, from issuing the back office's numbers again (a missing
+// numbering row is left for the first recording to make). The placeholder and
+// the numbering update of a series are one local transaction.
 // A back office that cannot be reached is skipped without a word (start-up has
 // said so already); the desk starts offline.
 namespace teskpos {

@@ -7,6 +7,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/frmAutorizarOperacion.h"
+#include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "core/utilidades.h"
 #include "sync/comun.h"
@@ -23,11 +24,11 @@ const QString kTituloFecha = QStringLiteral("Fecha de Sincronizacion");
 const QString kSqlLimpiarDia = QStringLiteral("SELECT spr_limpiar_caja_dia(?, ?)");
 const QString kSqlReprocesarDia = QStringLiteral("SELECT KVBVARUMOVIVNTA_REPROCESA(?)");
 
-const QString kSqlLineasDia = QStringLiteral(
-    " SELECT * FROM Operacion WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
-    " UNION"
-    " SELECT * FROM Operacion_Historico WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
-    " ORDER BY cOperCode, cOperID");
+const QString kSqlLineasDia = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea)
+                              + QStringLiteral(" FROM Operacion WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
+                                               " UNION SELECT ") + QLatin1String(kColumnasLocalesLinea)
+                              + QStringLiteral(" FROM Operacion_Historico WHERE cProdCode <> 0 AND dOperFech >= ? AND dOperFech < ?"
+                                               " ORDER BY cOperCode, cOperID");
 // Operations of the day that are not voided and are not the void of another
 // operation of their table.
 const QString kSqlParalelasDia = QStringLiteral(
@@ -79,29 +80,30 @@ void HistDescuento(const QVariant& fecha, const QString& serie, const QString& n
 
 void EnviarLineasDia(clsConexion& cnn, const QString& sCaja, const QVariantList& dia, BuscadorClientes& clientes)
 {
-    clsRecordset rs = Local(kSqlLineasDia, dia + dia);
+    using C = ColumnaLocal;
+    std::optional<std::vector<FilaOperacion>> filas = LeerFilasOperacion(CnnLocal(), kSqlLineasDia, dia + dia);
+    if (!filas)
+        throw Detener();
+    const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(*filas);
     std::vector<LineaTicket> lineas;
-    QList<qint64> ids;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        HistDescuento(rs[QStringLiteral("dOperFech")], Texto(rs[QStringLiteral("cDocSerie")]),
-                      NumeroDocumento(rs[QStringLiteral("cDocCodigo")]), CodigoProducto(rs[QStringLiteral("cProdCode")]),
-                      rs[QStringLiteral("nDscto")], Texto(rs[QStringLiteral("cOperFlagAnula")]));
-        ids << Entero(rs[QStringLiteral("cOperID")]);
+    for (const FilaOperacion& f : *filas) {
+        HistDescuento(f[C::dOperFech], Texto(f[C::cDocSerie]), NumeroDocumento(f[C::cDocCodigo]), CodigoProducto(f[C::cProdCode]),
+                      f[C::nDscto], Texto(f[C::cOperFlagAnula]));
+        const ClienteTarjeta cliente = clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal]));
+        lineas.push_back(LineaDeFila(f, cliente, anulados));
     }
-    // A line the back office still holds (the clean-up left it) is not sent twice.
-    const QSet<qint64> presentes = LineasEnServidor(cnn, sCaja, ids);
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        if (presentes.contains(Entero(rs[QStringLiteral("cOperID")])))
-            continue;
-        const ClienteTarjeta cliente =
-            clientes.Buscar(Texto(rs[QStringLiteral("nTarjNumb")]), Texto(rs[QStringLiteral("IdLocal")]));
-        lineas.push_back(LineaDeFila(rs, rs.Posicion(), cliente));
-    }
+    // A line the back office still holds (the clean-up left it: another day's
+    // line under the same id) is not sent twice; EnviarLineas compares it.
     const std::vector<EnvioLinea> envios = EnviarLineas(cnn, sCaja, QStringLiteral("1"), lineas);
     for (size_t i = 0; i < lineas.size(); ++i) {
         const QString numero = QString::number(envios[i].nServidor);
-        if (envios[i].bEnviada)
+        if (envios[i].EnServidor())
             GrabarLog(QStringLiteral("Operacion INSERTADA. sOperid:") + numero + QStringLiteral(";sOperCode") + lineas[i].sOperCode
+                      + QLatin1Char(';'));
+        else if (envios[i].estado == EnvioLinea::Estado::Conflicto)
+            GrabarLog(QStringLiteral("Error. No se pudo INSERTAR Operacion. sOperCode") + lineas[i].sOperCode
+                      + QStringLiteral(";cOperID:") + QString::number(lineas[i].nOperID)
+                      + QStringLiteral(";el servidor ya tiene otra operacion de la caja con ese codigo: ") + envios[i].sMotivo
                       + QLatin1Char(';'));
         else
             GrabarLog(QStringLiteral("Error. No se pudo INSERTAR Operacion. sOperid:") + numero + QStringLiteral(";sOperCode")
@@ -130,6 +132,7 @@ void EnviarParalelasDia(clsConexion& cnn, const QString& sCaja, const QVariantLi
             GrabarLog(QStringLiteral("Se insertaron OPP con cOperCOde:") + codigo + QLatin1Char(';'));
             break;
         case ResultadoParalela::FalloOperacion:
+        case ResultadoParalela::Conflicto:
             GrabarLog(QStringLiteral("No se pudo insertar OP con cOperCOde:") + codigo + QLatin1Char(';'));
             break;
         case ResultadoParalela::FalloProducto:
@@ -194,11 +197,21 @@ bool ReenviarDia(const QDate& dia, const QString& textoFecha)
     if (!cnn)
         return false;
     const QVariantList rango{TextoDia(dia), TextoDia(dia.addDays(1))};
+    // Not while a synchronisation of the desk runs, here or elsewhere.
+    BloqueoCaja bloqueo(*cnn, e.psCaja);
+    if (!bloqueo.Tomado()) {
+        if (cnn->EstaAbierta())
+            Dialogos().Mensaje(MensajeCajaOcupada(e.psCaja), IconoMensaje::Exclamacion);
+        return false;
+    }
     BuscadorClientes clientes;
     bool terminado = false;
     {
         CursorEspera espera;
         try {
+            // A whole day's rows are cleaned away, sent, and the day's movements
+            // rebuilt: each of these may take longer than a single statement's bound.
+            EsperaLarga largo;
             TransaccionServidor tx(*cnn);
             // Without the clean-up the day would be sent on top of itself.
             if (!DBAdmin().EjecutarSentencia(*cnn, kSqlLimpiarDia, {e.psCaja, TextoDia(dia)}, true))

@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/trabajos_pendientes.h"
 #include "core/frmPassword.h"
+#include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "core/servicios_arranque.h"
 #include "maintenance/servicios_mantenimiento.h"
@@ -14,6 +15,7 @@
 #include "sync/comun.h"
 #include "sync/depuracion.h"
 #include "sync/frmUpdt.h"
+#include "sync/identidad.h"
 #include "sync/maestros.h"
 #include "sync/numeracion.h"
 #include "sync/reenvio.h"
@@ -27,6 +29,15 @@ const QString kSqlFechaSincro = QStringLiteral("SELECT dFechSincro FROM Sincroni
 const QString kSqlCabeceraZ1 = QStringLiteral("SELECT * FROM spr_insertar_cabecera_z1(?, -2)");
 const QString kSqlAgruparZ1 = QStringLiteral("SELECT spr_agrupar_z1(?)");
 const QString kSqlRegistrarSincronizacion = QStringLiteral("SELECT spr_inserta_sincronizacion(?)");
+// The back office's clock, to the second (outside a transaction, now() is the
+// moment of the query): the moment this run's master download starts from,
+// stored as the run's synchronisation moment when it finishes.
+const QString kSqlMomentoServidor =
+    QStringLiteral("SELECT to_char(now(), 'YYYY-MM-DD HH24:MI:SS') AS momento");
+
+// Error lines shown in the message that ends a run with errors (the rest are
+// counted).
+constexpr int kErroresEnMensaje = 15;
 
 // A new Z1 header of the kind of a synchronisation run; its number in psIdZ1 (kept
 // when the back office returns none).
@@ -42,20 +53,63 @@ void PedirCabeceraZ1(sincro::Contexto& ctx)
 }
 
 // The back office's bookkeeping: the grouping of the run's Z1 header and the
-// record of the synchronisation. A failure shows its message and the run goes on.
+// record of the synchronisation. A failure shows its message, leaves an error
+// line (the run ends saying it had errors) and the run goes on; the next run's
+// record counts what this one's did not.
 void Registrar(sincro::Contexto& ctx, bool bAgrupar)
 {
     ctx.Linea(QStringLiteral("Registrando procesamiento de movimientos de ventas"));
+    // Rebuilding the desk's sales movements of the days it sent may take longer
+    // than a single statement's bound.
+    EsperaLarga espera;
     const QString idZ1 = Estado().psIdZ1;
-    if (bAgrupar && !idZ1.isEmpty())
-        DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAgruparZ1, {sincro::Entero(idZ1)}, true);
-    DBAdmin().EjecutarSentencia(ctx.servidor, kSqlRegistrarSincronizacion, {ctx.sCaja}, true);
+    if (bAgrupar && !idZ1.isEmpty()
+        && !DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAgruparZ1, {sincro::Entero(idZ1)}, true)) {
+        sincro::RevisarConexionServidor(ctx.servidor);
+        ctx.Linea(QStringLiteral("No se pudo agrupar en el Servidor la cabecera Z1 ") + idZ1);
+    }
+    if (!DBAdmin().EjecutarSentencia(ctx.servidor, kSqlRegistrarSincronizacion, {ctx.sCaja}, true)) {
+        sincro::RevisarConexionServidor(ctx.servidor);
+        ctx.Linea(QStringLiteral("No se pudo registrar la sincronización en el Servidor"));
+    }
     ctx.Refrescar();
+}
+
+// The back office's clock now; the run stops without it.
+QString MomentoServidor(sincro::Contexto& ctx)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlMomentoServidor, rs) || rs.Vacio()) {
+        sincro::RevisarConexionServidor(ctx.servidor);
+        throw sincro::Fallo(QStringLiteral("No se pudo leer la fecha del servidor."));
+    }
+    return sincro::Texto(rs.Campo(0));
+}
+
+// The message of a run that ended with errors: how many, and the first of them.
+QString MensajeErrores(const QStringList& lineas)
+{
+    QStringList errores;
+    for (const QString& l : lineas)
+        if (l.startsWith(QLatin1Char('N')))
+            errores << l;
+    if (errores.isEmpty())
+        return {};
+    QString texto = QStringLiteral("La sincronización terminó con ") + QString::number(errores.size())
+                    + (errores.size() == 1 ? QStringLiteral(" error:") : QStringLiteral(" errores:"));
+    for (int i = 0; i < errores.size() && i < kErroresEnMensaje; ++i)
+        texto += QLatin1Char('\n') + errores[i];
+    if (errores.size() > kErroresEnMensaje)
+        texto += QStringLiteral("\n... y ") + QString::number(errores.size() - kErroresEnMensaje) + QStringLiteral(" más (ver el registro del día).");
+    return texto;
 }
 
 void Pasos(sincro::Contexto& ctx)
 {
     const EstadoPrograma& e = Estado();
+    // Read before anything is downloaded: what changes on the back office while
+    // this run downloads is downloaded again by the next one.
+    ctx.sMomento = MomentoServidor(ctx);
     if (e.pbSincronizaMaestros) {
         sincro::DescargarMaestros(ctx);
     } else {
@@ -101,6 +155,20 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
         r.sMotivo = QStringLiteral("No se pudo conectar con el servidor.");
         return r;
     }
+    // One run of the desk at a time, from this program or any other.
+    sincro::BloqueoCaja bloqueo(*servidor, e.psCaja);
+    if (!bloqueo.Tomado()) {
+        if (!servidor->EstaAbierta()) {
+            r.sMotivo = QStringLiteral("No se pudo conectar con el servidor.");
+            return r;
+        }
+        r.sMotivo = sincro::MensajeCajaOcupada(e.psCaja);
+        Dialogos().Mensaje(r.sMotivo, IconoMensaje::Exclamacion);
+        return r;
+    }
+    // The desk's row numbers above the back office's (a desk that started
+    // offline after its database was replaced is caught up before it sends).
+    AlcanzarIdentidades(*servidor, e.psCaja);
     // Work owed by earlier recordings goes first, so the upload finds it done.
     CompletarTrabajosPendientes();
     clsRecordset rs;
@@ -108,14 +176,14 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
         r.sMotivo = QStringLiteral("No se pudo leer la fecha de la última sincronización.");
         return r;
     }
-    // Only a single row gives the day; without it everything is downloaded.
-    const QDate fechaSincro = rs.RecordCount() == 1 ? sincro::DiaLocal(rs.Campo(0)) : QDate();
+    // Only a single row gives the moment; without it everything is downloaded.
+    const QDateTime momentoSincro = rs.RecordCount() == 1 ? sincro::MomentoLocal(rs.Campo(0)) : QDateTime();
 
     frmUpdt& ventana = frmUpdt::Instancia();
     ventana.show();
     ventana.Refresh();
     r.bVentana = true;
-    sincro::Contexto ctx{*servidor, CnnLocal(), e.psCaja, e.psAlmacen, fechaSincro, &ventana, {}};
+    sincro::Contexto ctx{*servidor, CnnLocal(), e.psCaja, e.psAlmacen, momentoSincro, {}, &ventana, {}};
     {
         CursorEspera espera;
         try {
@@ -140,14 +208,25 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
     r.sEtiqueta = ventana.Etiqueta();
     ventana.EstablecerBarra(0);
     frmUpdt::Descargar();
+    // A run that ends with errors says so, whichever its ending: what failed is
+    // tried again by the next run.
+    const QString errores = MensajeErrores(r.lineas);
     if (!r.bTerminada)
-        Dialogos().Mensaje(QStringLiteral("Hubieron errores en la sincronización.\n") + r.sMotivo, IconoMensaje::Exclamacion);
+        Dialogos().Mensaje(QStringLiteral("Hubieron errores en la sincronización.\n") + r.sMotivo
+                               + (errores.isEmpty() ? QString() : QStringLiteral("\n\n") + errores),
+                           IconoMensaje::Exclamacion);
+    else if (!errores.isEmpty())
+        Dialogos().Mensaje(errores, IconoMensaje::Exclamacion);
     return r;
 }
 
 void RecuperarNumeracionAlIniciar()
 {
     try {
+        // The desk's row ids first: a placeholder of the numbering takes the next
+        // parallel code, which must already be above the back office's.
+        if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
+            AlcanzarIdentidades(*servidor, Estado().psCaja);
         RecuperarNumeracionOperacion();
         RecuperarNumeracionParalela();
     } catch (const std::exception& error) {
@@ -177,8 +256,12 @@ void RegistrarSincronizacion()
     Cierre().Sincronizar = [] { return Sincronizar(0).bTerminada; };
     RegistrarSincronizacionAlIniciar();
     ServiciosMantenimiento().Sincronizar = [] { Sincronizar(0); };
-    ServiciosMantenimiento().RecargarProductos = [](const QString& cAlmaCode) {
-        return sincro::RecargarProductosDeAlmacen(cAlmaCode);
+    ServiciosMantenimiento().LeerProductos = [](const QString& cAlmaCode,
+                                                bool bReemplazar) -> std::optional<ServiciosMant::EscribirProductos> {
+        std::shared_ptr<const sincro::ListaArticulos> lista = sincro::LeerArticulosEnVenta();
+        if (!lista)
+            return std::nullopt;
+        return [lista, cAlmaCode, bReemplazar] { return sincro::GrabarProductos(*lista, cAlmaCode, bReemplazar); };
     };
 }
 

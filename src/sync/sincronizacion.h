@@ -42,8 +42,9 @@ struct ResultadoSincronizacion {
 // whose earlier steps have said so already).
 ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion = true);
 
-// What start-up runs: the number catch-up, then (at its own place in the sequence)
-// the run with the masters, a new Z1 header and the grouping.
+// What start-up runs: the catch-up of the desk's row ids (identidad.h) and of its
+// document numbers, then (at its own place in the sequence) the run with the
+// masters, a new Z1 header and the grouping.
 void RecuperarNumeracionAlIniciar();
 void SincronizarAlIniciar();
 

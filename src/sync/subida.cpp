@@ -1,7 +1,10 @@
 #include "sync/subida.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -19,14 +22,27 @@ namespace {
 const QString kSqlMarcaCierre = QStringLiteral("select iCierreCaja from configuracion");
 const QString kSqlPeriodosPendientes = QStringLiteral(
     "SELECT IdZ, Caja, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin FROM CabeceraZ WHERE bFlagSincro = 0 ORDER BY IdZ");
-// Closed product lines of the period that are not sent yet, in transaction order.
-const QString kSqlLineasPeriodo = QStringLiteral(
-    " SELECT * FROM Operacion"
-    " WHERE cOperFlagAbierto = 0 AND cProdCode <> 0"
-    "   AND cOperID > ? AND cOperID <= ?"
-    "   AND COALESCE(cFlagSincronizacion, '0') <> '1'"
-    " ORDER BY cOperCode, cOperID");
-const QString kSqlMarcarLinea = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID = ?");
+// Closed product lines that are not sent yet: those of a period, and the marks
+// of a stretch of them (a block's range of ids, less the lines that did not go).
+const QString kCondicionLineasPendientes = QStringLiteral(
+    " cOperFlagAbierto = 0 AND cProdCode <> 0 AND COALESCE(cFlagSincronizacion, '0') <> '1'");
+const QString kCondicionPeriodo = QStringLiteral(" cOperID > ? AND cOperID <= ? AND") + kCondicionLineasPendientes;
+const QString kSqlLineasPeriodo = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea)
+                                  + QStringLiteral(" FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" ORDER BY cOperID");
+// A stretch of them: the next lines after an id.
+const QString kSqlTramoPeriodo = kSqlLineasPeriodo + QStringLiteral(" LIMIT ?");
+const QString kSqlSeriesPeriodo =
+    QStringLiteral("SELECT DISTINCT cDocSerie FROM Operacion WHERE") + kCondicionPeriodo;
+// The discounted lines' records, written the way each line's record is.
+const QString kSqlHistDescuentosPeriodo = QStringLiteral(
+    "INSERT INTO Histdescuentos (fechahora, serie, nrodoc, codiprod, descuento, anulado)"
+    " SELECT TRIM(dOperFech), TRIM(IFNULL(cDocSerie, '')), substr('000000' || CAST(IFNULL(cDocCodigo, 0) AS INTEGER), -6),"
+    " substr('000000' || TRIM(IFNULL(cProdCode, '')), -6), nDscto, TRIM(IFNULL(cOperFlagAnula, ''))"
+    " FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" AND nDscto < 0 ORDER BY cOperID");
+const QString kSqlHayDescuentosPeriodo =
+    QStringLiteral("SELECT 1 FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" AND nDscto < 0 LIMIT 1");
+const QString kSqlMarcarTramo = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID >= ? AND cOperID <= ? AND")
+                                + kCondicionLineasPendientes;
 const QString kSqlMarcarTransaccion = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
 
 // Closed parallel operations of the period, not sent yet, that are not voided and
@@ -44,17 +60,19 @@ const QString kSqlProductosParalelasPeriodo = QStringLiteral(
     " ORDER BY cOperCode, nItem");
 const QString kSqlMarcarParalela =
     QStringLiteral("UPDATE OperacionParalela SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
+// The period's voided operations: the back office may hold one of them live (a
+// day sent again while it was open).
+const QString kSqlParalelasAnuladasPeriodo = QStringLiteral(
+    " SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela"
+    " WHERE cOperFlagAbierto = 0 AND cOperCodeAnul <> 0 AND cOperCode > ? AND cOperCode <= ?");
 
 const QString kSqlUltimoDia = QStringLiteral(
     "SELECT MAX(dOperFech) AS ultimo FROM Operacion WHERE cOperTipo NOT IN (10, 11) AND cProdCode <> 0");
 // Closed product lines of the day not marked as sent (a line marked as sent is on
 // the back office, or its document is in the current accounts).
-const QString kSqlLineasDia = QStringLiteral(
-    " SELECT * FROM Operacion"
-    " WHERE dOperFech >= ? AND dOperFech < ?"
-    "   AND cProdCode <> 0 AND cOperTipo NOT IN (10, 11) AND cOperFlagAbierto = 0"
-    "   AND COALESCE(cFlagSincronizacion, '0') <> '1'"
-    " ORDER BY cOperCode, cOperID");
+const QString kCondicionDia = QStringLiteral(" AND dOperFech >= ? AND dOperFech < ? AND cOperTipo NOT IN (10, 11)");
+const QString kSqlLineasDia = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea) + QStringLiteral(" FROM Operacion WHERE")
+                              + kCondicionLineasPendientes + kCondicionDia + QStringLiteral(" ORDER BY cOperID");
 
 const QString kSqlCabecerasZ = QStringLiteral(
     "SELECT IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,cOperIdPIni,"
@@ -63,6 +81,19 @@ const QString kSqlDetallesZ = QStringLiteral(
     "SELECT IdZ,Caja,nItem,CodProd,DscProd,Cantidad FROM DetalleZ WHERE bFlagSincro=0 AND IdZ=? AND Caja=? ORDER BY IdZ,nItem");
 const QString kSqlMarcarCabeceraZ = QStringLiteral("UPDATE CabeceraZ SET bFlagSincro=1 WHERE IdZ=? AND Caja=?");
 const QString kSqlMarcarDetalleZ = QStringLiteral("UPDATE DetalleZ SET bFlagSincro=1 WHERE IdZ=? AND Caja=?");
+// What of a period is still to go up: its closed product lines and its closed
+// parallel operations that the upload sends (not voided, not the void of
+// another, not a placeholder of the numbering), not yet sent.
+const QString kSqlPendientesPeriodo = QStringLiteral(
+    "SELECT (SELECT count(*) FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND")
+    + kCondicionLineasPendientes
+    + QStringLiteral(") + (SELECT count(*) FROM OperacionParalela p WHERE p.cOperCode > ? AND p.cOperCode <= ?"
+                     " AND p.cOperFlagAbierto = 0 AND p.cOperCodeAnul = 0 AND COALESCE(p.cOperTipo, 0) <> 0"
+                     " AND COALESCE(p.cFlagSincronizacion, '0') <> '1'"
+                     " AND NOT EXISTS (SELECT 1 FROM OperacionParalela a WHERE a.cOperCodeAnul = p.cOperCode)) AS pendientes");
+const QString kSqlCambiarIdZ = QStringLiteral("UPDATE CabeceraZ SET IdZ = ? WHERE IdZ = ? AND Caja = ?");
+const QString kSqlCambiarIdZDetalle = QStringLiteral("UPDATE DetalleZ SET IdZ = ? WHERE IdZ = ? AND Caja = ?");
+const QString kSqlMayorIdZLocal = QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ WHERE Caja = ?");
 // Details left behind by a header already flagged.
 const QString kSqlMarcarDetallesSueltos = QStringLiteral(
     "UPDATE DetalleZ SET bFlagSincro=1 WHERE bFlagSincro=0 AND EXISTS (SELECT 1 FROM CabeceraZ c"
@@ -70,7 +101,14 @@ const QString kSqlMarcarDetallesSueltos = QStringLiteral(
 
 // ---- back office
 
-const QString kSqlExisteCabeceraZ = QStringLiteral("SELECT 1 FROM CabeceraZ WHERE IdZ=? AND Caja=?");
+const QString kSqlExisteCabeceraZ = QStringLiteral(
+    "SELECT Fecha, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin FROM CabeceraZ WHERE IdZ=? AND Caja=?");
+const QString kSqlMayorIdZServidor = QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ WHERE Caja = ?");
+// The back office's copy of voided operations it holds live.
+const QString kSqlAnularParalelas = QStringLiteral(
+    "UPDATE OperacionParalela o SET cEstado = v.estado, cOperCodeAnul = v.anulacion, dFechRegistro = now()"
+    " FROM unnest(?::integer[], ?::text[], ?::integer[]) AS v(codigo, estado, anulacion)"
+    " WHERE o.cCajaCodi = ? AND o.cOperCode = v.codigo AND o.cOperCodeAnul = 0");
 const QString kSqlObservarCabeceraZ = QStringLiteral("UPDATE CabeceraZ SET obs='Ya existe registro' WHERE IdZ=? AND Caja=?");
 const QString kSqlInsertarCabeceraZ = QStringLiteral(
     "INSERT INTO CabeceraZ(IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,"
@@ -83,6 +121,18 @@ const QString kLineaNoEnviada = QStringLiteral("No se pudo insertar en el Servid
 const QString kLineaParalelaEnviada = QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: ");
 const QString kLineaParalelaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación Paralela de código: ");
 
+// Lines that go up in one COPY, with their marks in one local statement and one
+// progress line.
+constexpr int kLineasPorBloque = 25000;
+
+std::vector<FilaOperacion> Filas(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo)
+{
+    std::optional<std::vector<FilaOperacion>> filas = LeerFilasOperacion(ctx.local, sql, valores);
+    if (!filas)
+        throw Fallo(motivo);
+    return std::move(*filas);
+}
+
 clsRecordset Local(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo)
 {
     clsRecordset rs;
@@ -93,63 +143,137 @@ clsRecordset Local(Contexto& ctx, const QString& sql, const QVariantList& valore
 
 bool Descuento(const QVariant& nDscto)
 {
+    if (nDscto.metaType().id() == QMetaType::Double || nDscto.metaType().id() == QMetaType::LongLong
+        || nDscto.metaType().id() == QMetaType::Int)
+        return !nDscto.isNull() && nDscto.toDouble() < 0;
     return formato::Val(Texto(nDscto)) < 0;
 }
 
-// What became of a line of the period.
-enum class Destino { Enviar, EnServidor, CuentaCorriente };
-
-// The lines of `rs` sent to the back office in one transaction: those it does not
-// hold yet are inserted; those it holds (a run stopped after its commit) are
-// taken as sent. Then the local marks, and a progress line per line.
-void EnviarYMarcar(Contexto& ctx, clsRecordset& rs, const std::vector<int>& filas)
+// The local marks of the lines of [desde, hasta] (ids) that went up: the range
+// less the ids that did not, as few ranged statements as that takes.
+void MarcarTramos(Contexto& ctx, qint64 desde, qint64 hasta, QList<qint64> fuera, const QString& condicion,
+                  const QVariantList& valoresCondicion)
 {
-    if (filas.empty())
-        return;
-    QList<qint64> ids;
-    for (int f : filas)
-        ids << Entero(rs.Valor(f, QStringLiteral("cOperID")));
-
-    std::vector<LineaTicket> faltan;
-    std::vector<int> filaDeFaltante;
-    std::vector<EnvioLinea> envios;
-    QSet<qint64> presentes;
-    {
-        TransaccionServidor tx(ctx.servidor);
-        presentes = LineasEnServidor(ctx.servidor, ctx.sCaja, ids);
-        for (int f : filas) {
-            if (presentes.contains(Entero(rs.Valor(f, QStringLiteral("cOperID")))))
-                continue;
-            const ClienteTarjeta cliente = ctx.clientes.Buscar(Texto(rs.Valor(f, QStringLiteral("nTarjNumb"))),
-                                                               Texto(rs.Valor(f, QStringLiteral("IdLocal"))));
-            faltan.push_back(LineaDeFila(rs, f, cliente));
-            filaDeFaltante.push_back(f);
+    std::sort(fuera.begin(), fuera.end());
+    const QString sql = kSqlMarcarTramo + condicion;
+    qint64 inicio = desde;
+    fuera << hasta + 1;
+    for (qint64 id : std::as_const(fuera)) {
+        if (id > inicio) {
+            QVariantList valores{inicio, id - 1};
+            valores.append(valoresCondicion);
+            if (!DBAdmin().EjecutarSentencia(ctx.local, sql, valores, true))
+                throw Fallo(QStringLiteral("No se pudieron marcar como enviadas las operaciones ") + QString::number(inicio)
+                            + QStringLiteral(" a ") + QString::number(id - 1) + QLatin1Char('.'));
         }
-        envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), faltan);
-        tx.Confirmar();
+        inicio = id + 1;
     }
+}
 
-    std::map<int, bool> enviada; // row -> on the back office now
-    for (int f : filas)
-        enviada[f] = presentes.contains(Entero(rs.Valor(f, QStringLiteral("cOperID"))));
-    for (size_t i = 0; i < faltan.size(); ++i)
-        enviada[filaDeFaltante[i]] = envios[i].bEnviada;
+// What became of one block of lines.
+struct Bloque {
+    qint64 desde = 0, hasta = 0; // its stretch of ids
+    qint64 enviadas = 0;         // lines on the back office now
+    QList<qint64> fuera;         // ids of the lines that did not go
+    QStringList errores;         // their progress lines
+};
 
-    QStringList lineas;
-    EnTransaccionLocal(ctx.local, [&] {
-        for (int f : filas) {
-            const QString id = Texto(rs.Valor(f, QStringLiteral("cOperID")));
-            if (!enviada[f]) {
-                GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
-                lineas << kLineaNoEnviada + id;
-                continue;
+// The lines the reader gives (in cOperID order, a stretch of ids at a time, each
+// stretch a block) sent to the back office in one transaction, block by block:
+// those it does not hold yet in one COPY per block, those it holds compared (the same line after a stop is
+// taken as sent; a line voided or closed since is brought up to date; another
+// line under the same id is a conflict). When the back office refuses a line,
+// everything goes again a line at a time, so that the bad one costs only itself.
+// After the commit, the marks of each block in one local statement (`condicion`
+// with its values narrows it as the selection did), in one local transaction,
+// and one progress line per block; a line that did not go has a line of its own.
+// The next stretch of lines after an id (an empty one: no more), in id order.
+using LectorLineas = std::function<std::vector<FilaOperacion>(qint64 despuesDe)>;
+
+// The lines of a list, a stretch at a time.
+LectorLineas LectorDe(const std::vector<FilaOperacion>& filas)
+{
+    return [&filas](qint64 despuesDe) {
+        const auto desde = std::upper_bound(filas.begin(), filas.end(), despuesDe,
+                                            [](qint64 id, const FilaOperacion& f) { return id < Entero(f[ColumnaLocal::cOperID]); });
+        const auto hasta = desde + std::min<std::ptrdiff_t>(kLineasPorBloque, filas.end() - desde);
+        return std::vector<FilaOperacion>(desde, hasta);
+    };
+}
+
+void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, const QString& condicion = {},
+                   const QVariantList& valoresCondicion = {})
+{
+    using C = ColumnaLocal;
+    const auto enviar = [&](bool bPuntoGuardado) {
+        std::vector<Bloque> bloques;
+        std::optional<TransaccionServidor> tx;
+        for (qint64 despuesDe = inicio;;) {
+            const std::vector<FilaOperacion> filas = lector(despuesDe);
+            if (filas.empty())
+                break;
+            if (!tx)
+                tx.emplace(ctx.servidor);
+            const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(filas);
+            std::vector<LineaTicket> lineas;
+            lineas.reserve(filas.size());
+            for (const FilaOperacion& f : filas)
+                lineas.push_back(LineaDeFila(f, ctx.clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal])), anulados));
+            // The back office numbers the lines in transaction order.
+            std::stable_sort(lineas.begin(), lineas.end(), [](const LineaTicket& a, const LineaTicket& b) {
+                const qint64 ca = Entero(a.sOperCode);
+                const qint64 cb = Entero(b.sOperCode);
+                return ca != cb ? ca < cb : a.nOperID < b.nOperID;
+            });
+            const std::vector<EnvioLinea> envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas, bPuntoGuardado);
+            Bloque& b = bloques.emplace_back();
+            b.desde = Entero(filas.front()[C::cOperID]);
+            b.hasta = Entero(filas.back()[C::cOperID]);
+            despuesDe = b.hasta;
+            for (size_t i = 0; i < lineas.size(); ++i) {
+                const QString id = QString::number(lineas[i].nOperID);
+                switch (envios[i].estado) {
+                case EnvioLinea::Estado::Fallida:
+                    b.fuera << lineas[i].nOperID;
+                    GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
+                    b.errores << kLineaNoEnviada + id;
+                    break;
+                case EnvioLinea::Estado::Conflicto: {
+                    b.fuera << lineas[i].nOperID;
+                    const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
+                                          + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
+                                          + envios[i].sMotivo + QLatin1Char(')');
+                    GrabarLog(texto);
+                    b.errores << texto;
+                    break;
+                }
+                default:
+                    ++b.enviadas;
+                }
             }
-            const bool marcada = DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarLinea, {Entero(id)}, false);
-            lineas << (marcada ? kLineaEnviada : kLineaNoEnviada) + id;
         }
+        if (tx)
+            tx->Confirmar();
+        return bloques;
+    };
+    std::vector<Bloque> bloques;
+    try {
+        bloques = enviar(false);
+    } catch (const CopiaFallida&) {
+        bloques = enviar(true);
+    }
+    if (bloques.empty())
+        return;
+    EnTransaccionLocal(ctx.local, [&] {
+        for (const Bloque& b : bloques)
+            MarcarTramos(ctx, b.desde, b.hasta, b.fuera, condicion, valoresCondicion);
     });
-    for (const QString& l : std::as_const(lineas))
-        ctx.Linea(l);
+    for (const Bloque& b : bloques) {
+        if (b.enviadas > 0)
+            ctx.Linea(QStringLiteral("Se enviaron al Servidor %1 Operaciones (códigos %2 al %3)").arg(b.enviadas).arg(b.desde).arg(b.hasta));
+        ctx.Lineas(b.errores);
+    }
+    ctx.Refrescar();
 }
 
 } // namespace
@@ -184,38 +308,45 @@ int SubirPeriodos(Contexto& ctx)
 
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
-    clsRecordset rs = Local(ctx, kSqlLineasPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
-    if (rs.Vacio())
-        return;
-
+    using C = ColumnaLocal;
     // Discounted lines are recorded whatever becomes of their upload.
-    EnTransaccionLocal(ctx.local, [&] {
-        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-            if (!Descuento(rs[QStringLiteral("nDscto")]))
-                continue;
-            if (!GrabarHistDescuento(ctx.local, rs[QStringLiteral("dOperFech")], Texto(rs[QStringLiteral("cDocSerie")]),
-                                     NumeroDocumento(rs[QStringLiteral("cDocCodigo")]), CodigoProducto(rs[QStringLiteral("cProdCode")]),
-                                     rs[QStringLiteral("nDscto")], Texto(rs[QStringLiteral("cOperFlagAnula")])))
-                Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
-        }
-    });
+    if (!Local(ctx, kSqlHayDescuentosPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo.")).Vacio()
+        && !DBAdmin().EjecutarSentencia(ctx.local, kSqlHistDescuentosPeriodo, {ini, fin}, true))
+        Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
 
-    // Documents the back office already has in its current accounts are not sent.
-    QSet<QString> documentos;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        documentos.insert(ClaveDocumento(Texto(rs[QStringLiteral("cDocSerie")]), NumeroDocumento(rs[QStringLiteral("cDocCodigo")])));
-    const QSet<QString> enCuenta = DocumentosEnCuentaCorriente(ctx.servidor, ctx.sCaja, documentos);
+    // Documents the back office already has in its current accounts are not
+    // sent. It is asked once for the period's series; only when it has any of
+    // them are the lines' documents looked at one by one.
+    QSet<QString> series;
+    {
+        clsRecordset rs = Local(ctx, kSqlSeriesPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
+        for (int f = 0; f < rs.RecordCount(); ++f)
+            series.insert(Texto(rs.Valor(f, 0)));
+    }
+    if (series.isEmpty())
+        return;
+    const QSet<QString> enCuenta = DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, series);
+    if (enCuenta.isEmpty()) {
+        // The period's lines read a stretch at a time.
+        const LectorLineas tramos = [&](qint64 despuesDe) {
+            return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, kLineasPorBloque},
+                         QStringLiteral("No se pudieron leer las operaciones del periodo."));
+        };
+        EnviarYMarcar(ctx, tramos, ini);
+        return;
+    }
 
-    std::vector<int> aEnviar;
+    const std::vector<FilaOperacion> filas =
+        Filas(ctx, kSqlLineasPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
+    std::vector<FilaOperacion> aEnviar;
     QList<qint64> transaccionesEnCuenta;
-    int f = 0;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext(), ++f) {
-        const QString serie = Texto(rs[QStringLiteral("cDocSerie")]);
-        const QString numero = NumeroDocumento(rs[QStringLiteral("cDocCodigo")]);
+    for (const FilaOperacion& f : filas) {
+        const QString serie = Texto(f[C::cDocSerie]);
+        const QString numero = NumeroDocumento(f[C::cDocCodigo]);
         if (enCuenta.contains(ClaveDocumento(serie, numero))) {
             GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero
                       + QStringLiteral(" ya existe en la base de datos."));
-            const qint64 codigo = Entero(rs[QStringLiteral("cOperCode")]);
+            const qint64 codigo = Entero(f[C::cOperCode]);
             if (!transaccionesEnCuenta.contains(codigo))
                 transaccionesEnCuenta << codigo;
             continue;
@@ -229,11 +360,12 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                     throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación ") + QString::number(codigo) + QLatin1Char('.'));
         });
     }
-    EnviarYMarcar(ctx, rs, aEnviar);
+    EnviarYMarcar(ctx, LectorDe(aEnviar), ini);
 }
 
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
+    AnularParalelasEnServidor(ctx, ini, fin);
     clsRecordset ops = Local(ctx, kSqlParalelasPeriodo, {ini, fin},
                              QStringLiteral("No se pudieron leer las operaciones paralelas del periodo."));
     if (ops.Vacio())
@@ -302,6 +434,13 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                     throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación paralela ") + codigo + QLatin1Char('.'));
                 continue;
             }
+            if (resultados[i] == ResultadoParalela::Conflicto) {
+                const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación Paralela de código: ") + codigo
+                                      + QStringLiteral(": el Servidor ya tiene otra operación paralela de la caja con ese código");
+                GrabarLog(texto);
+                lineas << texto;
+                continue;
+            }
             const bool enviada = resultados[i] == ResultadoParalela::Enviada || resultados[i] == ResultadoParalela::YaEstaba;
             if (!enviada) {
                 if (resultados[i] == ResultadoParalela::FalloOperacion)
@@ -313,8 +452,30 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
             lineas << (marcada ? kLineaParalelaEnviada : kLineaParalelaNoEnviada) + codigo;
         }
     });
-    for (const QString& l : std::as_const(lineas))
-        ctx.Linea(l);
+    ctx.Lineas(lineas);
+}
+
+void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin)
+{
+    clsRecordset anuladas = Local(ctx, kSqlParalelasAnuladasPeriodo, {ini, fin},
+                                  QStringLiteral("No se pudieron leer las operaciones paralelas anuladas del periodo."));
+    if (anuladas.Vacio())
+        return;
+    QList<qint64> codigos;
+    QStringList estados;
+    QList<qint64> anulaciones;
+    for (anuladas.MoveFirst(); !anuladas.EOF_(); anuladas.MoveNext()) {
+        codigos << Entero(anuladas[QStringLiteral("cOperCode")]);
+        estados << Texto(anuladas[QStringLiteral("cEstado")]);
+        anulaciones << Entero(anuladas[QStringLiteral("cOperCodeAnul")]);
+    }
+    TransaccionServidor tx(ctx.servidor);
+    if (!DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAnularParalelas,
+                                     {ArregloEnteros(codigos), ArregloTextos(estados), ArregloEnteros(anulaciones), ctx.sCaja}, true)) {
+        RevisarConexionServidor(ctx.servidor);
+        throw Fallo(QStringLiteral("No se pudieron anular en el servidor las operaciones paralelas anuladas en la caja."));
+    }
+    tx.Confirmar();
 }
 
 void VerificarUltimoDia(Contexto& ctx)
@@ -326,14 +487,39 @@ void VerificarUltimoDia(Contexto& ctx)
     const QDate ultimo = DiaLocal(rs.Campo(0));
     if (!ultimo.isValid() || ultimo == hoy)
         return;
-    clsRecordset lineas = Local(ctx, kSqlLineasDia, {TextoDia(ultimo), TextoDia(ultimo.addDays(1))},
-                                QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
-    std::vector<int> filas;
-    for (int f = 0; f < lineas.RecordCount(); ++f)
-        filas.push_back(f);
+    const QVariantList dia{TextoDia(ultimo), TextoDia(ultimo.addDays(1))};
+    const std::vector<FilaOperacion> filas =
+        Filas(ctx, kSqlLineasDia, dia, QStringLiteral("No se pudieron leer las operaciones del último día de ventas."));
     // Those the back office lacks go up; those it holds are marked as sent.
-    EnviarYMarcar(ctx, lineas, filas);
+    EnviarYMarcar(ctx, LectorDe(filas), 0, kCondicionDia, dia);
 }
+
+namespace {
+
+// Whether the back office's header `servidor` is the snapshot of `cabeceras`'
+// current row (the same report, day and ranges).
+bool MismaCabeceraZ(const clsRecordset& servidor, const clsRecordset& cabeceras)
+{
+    const auto mismo = [&](const char* c) {
+        return Entero(servidor[QString::fromLatin1(c)]) == Entero(cabeceras[QString::fromLatin1(c)]);
+    };
+    return Texto(servidor[QStringLiteral("CodigoRep")]) == Texto(cabeceras[QStringLiteral("CodigoRep")])
+           && DiaLocal(servidor[QStringLiteral("Fecha")]) == DiaLocal(cabeceras[QStringLiteral("Fecha")]) && mismo("cOperIdIni")
+           && mismo("cOperIdFin") && mismo("cOperIdPIni") && mismo("cOperIdPFin");
+}
+
+qint64 MayorIdZ(clsConexion& cnn, const QString& sql, const QString& caja)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, sql, {caja}, rs)) {
+        if (!cnn.EsLocal())
+            RevisarConexionServidor(cnn);
+        throw Fallo(QStringLiteral("No se pudo leer la numeración de los Z."));
+    }
+    return Entero(rs.Campo(0));
+}
+
+} // namespace
 
 void SubirZ(Contexto& ctx)
 {
@@ -342,22 +528,51 @@ void SubirZ(Contexto& ctx)
     if (cabeceras.Vacio())
         return;
     std::vector<std::pair<QVariant, QVariant>> enviadas;
+    QStringList lineas;
     {
         TransaccionServidor tx(ctx.servidor);
         for (cabeceras.MoveFirst(); !cabeceras.EOF_(); cabeceras.MoveNext()) {
-            const QVariant idZ = cabeceras[QStringLiteral("IdZ")];
+            QVariant idZ = cabeceras[QStringLiteral("IdZ")];
             const QVariant caja = Texto(cabeceras[QStringLiteral("Caja")]);
+            // A period goes up whole: its snapshot waits while a line of it has
+            // not gone (a failed line is tried again by the next run).
+            clsRecordset pendientes = Local(ctx, kSqlPendientesPeriodo,
+                                            {cabeceras[QStringLiteral("cOperIdIni")], cabeceras[QStringLiteral("cOperIdFin")],
+                                             cabeceras[QStringLiteral("cOperIdPIni")], cabeceras[QStringLiteral("cOperIdPFin")]},
+                                            QStringLiteral("No se pudo revisar lo pendiente de los Z."));
+            if (Entero(pendientes.Campo(0)) > 0) {
+                lineas << QStringLiteral("Queda pendiente el Z ") + Texto(idZ)
+                              + QStringLiteral(": se enviará cuando todas las operaciones de su periodo estén en el Servidor");
+                continue;
+            }
             clsRecordset existe;
             if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlExisteCabeceraZ, {idZ, caja}, existe)) {
                 RevisarConexionServidor(ctx.servidor);
                 throw Fallo(QStringLiteral("No se pudo consultar los Z en el servidor."));
             }
+            bool observar = !existe.Vacio() && MismaCabeceraZ(existe, cabeceras);
+            if (!existe.Vacio() && !observar) {
+                // The back office holds another snapshot of the desk under this
+                // number (a desk database restored or made anew): the number is
+                // only the snapshot's own key, so it takes the next free one.
+                const qint64 nuevo = std::max(MayorIdZ(ctx.local, kSqlMayorIdZLocal, caja.toString()),
+                                              MayorIdZ(ctx.servidor, kSqlMayorIdZServidor, caja.toString()))
+                                     + 1;
+                EnTransaccionLocal(ctx.local, [&] {
+                    if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZ, {nuevo, idZ, caja}, true)
+                        || !DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZDetalle, {nuevo, idZ, caja}, true))
+                        throw Fallo(QStringLiteral("No se pudo renumerar el Z ") + Texto(idZ) + QLatin1Char('.'));
+                });
+                lineas << QStringLiteral("Se envía el Z ") + Texto(idZ) + QStringLiteral(" con el número ") + QString::number(nuevo)
+                              + QStringLiteral(": el Servidor ya tenía otro Z ") + Texto(idZ) + QStringLiteral(" de la caja");
+                idZ = nuevo;
+            }
             clsRecordset detalles;
-            if (existe.Vacio())
+            if (!observar)
                 detalles = Local(ctx, kSqlDetallesZ, {idZ, caja}, QStringLiteral("No se pudieron leer los detalles de los Z."));
             const bool hecho = EnPuntoGuardado(ctx.servidor, [&] {
                 // A header the back office holds already is only noted there.
-                if (!existe.Vacio())
+                if (observar)
                     return DBAdmin().EjecutarSentencia(ctx.servidor, kSqlObservarCabeceraZ, {idZ, caja}, true);
                 if (!DBAdmin().EjecutarSentencia(
                         ctx.servidor, kSqlInsertarCabeceraZ,
@@ -377,10 +592,12 @@ void SubirZ(Contexto& ctx)
                 }
                 return true;
             });
-            if (hecho)
+            if (hecho) {
                 enviadas.emplace_back(idZ, caja);
-            else
+            } else {
                 RevisarConexionServidor(ctx.servidor);
+                lineas << QStringLiteral("No se pudo enviar al Servidor el Z ") + Texto(idZ);
+            }
         }
         tx.Confirmar();
     }
@@ -393,6 +610,7 @@ void SubirZ(Contexto& ctx)
         if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarDetallesSueltos, {}, true))
             throw Fallo(QStringLiteral("No se pudieron marcar los detalles de los Z enviados."));
     });
+    ctx.Lineas(lineas);
 }
 
 } // namespace teskpos::sincro

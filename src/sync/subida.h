@@ -8,17 +8,35 @@
 //
 // Once and only once. A back-office ticket line carries the desk and the desk's
 // own cOperID (cOperIdLocal, unique per desk); a parallel operation the desk and
-// its own cOperCode. The upload sends only rows whose local mark says not sent,
-// and the back office takes a row it already holds as sent without adding it
-// again, so a run repeated after a failure, a double click or a stop between the
-// server's commit and the local mark never adds a row twice.
+// its own cOperCode; a Z snapshot the desk and its IdZ. Start-up keeps those
+// numbers above the back office's largest for the desk (identidad.h), so that a
+// desk database restored from a copy or made anew never hands one out twice.
+// The upload sends only rows whose local mark says not sent. A row the back
+// office holds already under the same key is compared with the desk's: the same
+// row (a run stopped between the server's commit and the local marks, a double
+// click) is taken as sent without adding it again; the same line voided or closed
+// since it went up (a day sent again while open) is brought up to date there;
+// another row under the same key is a conflict, said in the progress window and
+// at the end of the run, and never marked as sent. A line is marked sent only
+// when the back office holds that line.
 //
-// Cost. A period travels in one back-office transaction; its lines go many to a
-// statement, and a statement that fails is undone (a savepoint) and its lines
-// sent one by one, each in a savepoint of its own, so that a bad line costs only
-// itself. Customers are asked once per card, current accounts once per period.
-// The local marks are written after the server's commit, in one local
-// transaction.
+// A void's mirror rows carry no document of their own at home; they go up with
+// the document of the sale they void, which the back office needs.
+//
+// Cost. A period's lines travel in one back-office transaction, in blocks of many
+// thousand lines: those the back office lacks go in one COPY per block, numbered
+// by the run (the desk's lock makes it the only one numbering the desk's lines).
+// When the back office refuses a line the COPY fails, and the period goes again a
+// line at a time, each in a savepoint of its own, so that a bad line costs only
+// itself. After the commit each block's local marks are one ranged statement
+// (less the lines that did not go), all in one local transaction, and each block
+// writes one progress line (a line that did not go, one of its own). The local
+// lines are read in one pass; customers are asked once per card, current
+// accounts once per period.
+//
+// A period goes up whole: its Z snapshot is sent and flagged only once every line
+// and parallel operation of its range is on the back office, so that a line that
+// failed is tried again by the next run.
 #include <QString>
 
 namespace teskpos::sincro {
@@ -37,16 +55,20 @@ int SubirPeriodos(Contexto& ctx);
 // up to `fin`.
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 // The period's closed, unsent parallel operations (not voided and not the void of
-// another) with their product lines: cOperCode above `ini` and up to `fin`.
+// another) with their product lines: cOperCode above `ini` and up to `fin`. First
+// the period's voided operations that the back office holds live are voided there.
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
+void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin);
 
 // The last sales day (unless it is the back office's today): its closed lines not
 // marked as sent go up when the back office does not hold them, and are marked.
 void VerificarUltimoDia(Contexto& ctx);
 
-// The unsent Z snapshots, headers and details, in one back-office transaction
-// with a savepoint per header; the headers sent (or found already there) are
-// flagged locally with their details.
+// The unsent Z snapshots whose periods are on the back office whole, headers and
+// details, in one back-office transaction with a savepoint per header; the headers
+// sent (or found already there, the same) are flagged locally with their details.
+// A header the back office holds with other contents takes the next free IdZ of
+// the desk and goes up under it.
 void SubirZ(Contexto& ctx);
 
 } // namespace teskpos::sincro

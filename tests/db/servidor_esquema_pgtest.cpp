@@ -439,20 +439,29 @@ TEST_F(LogisticaPg, SincronizacionRegistraYActualizaMovimientos)
 
     // Sales movements of the two days the desk sent: voided lines left out, the
     // O/C's product counted, the amount after the percentage.
-    const auto mov = Filas(QStringLiteral(
+    const QString movimientos = QStringLiteral(
         "SELECT to_char(dFecha,'YYYY-MM-DD'), cCajaCodi, cAlmaCode, cCodArtic, nCantidad, nMonto "
-        "FROM MovimientoVenta ORDER BY dFecha, cCajaCodi"));
-    ASSERT_EQ(mov.size(), 3u);
+        "FROM MovimientoVenta ORDER BY dFecha, cCajaCodi");
+    const auto mov = Filas(movimientos);
+    ASSERT_EQ(mov.size(), 2u);
     EXPECT_EQ(mov[0].value(0).toString(), QStringLiteral("2024-03-05"));
     EXPECT_EQ(mov[0].value(1).toString(), QStringLiteral("01"));
     EXPECT_EQ(mov[0].value(3).toString(), QStringLiteral("000013"));
     EXPECT_DOUBLE_EQ(mov[0].value(4).toDouble(), 6);
     EXPECT_DOUBLE_EQ(mov[0].value(5).toDouble(), 6 + 8.1 + 3);
-    // The day is rebuilt for every desk that sold on it.
-    EXPECT_EQ(mov[1].value(1).toString(), QStringLiteral("02"));
-    EXPECT_DOUBLE_EQ(mov[1].value(4).toDouble(), 7);
-    EXPECT_EQ(mov[2].value(0).toString(), QStringLiteral("2024-03-06"));
-    EXPECT_DOUBLE_EQ(mov[2].value(4).toDouble(), 4);
+    EXPECT_EQ(mov[1].value(0).toString(), QStringLiteral("2024-03-06"));
+    EXPECT_DOUBLE_EQ(mov[1].value(4).toDouble(), 4);
+    // Only the desk's own movements are rebuilt: another desk's day is its own
+    // synchronisation's (so desks closing at once never touch each other's rows),
+    // and the day's reprocess rebuilds every desk of the day.
+    Ejecutar(QStringLiteral("SELECT * FROM spr_inserta_sincronizacion('02')"));
+    const auto conOtra = Filas(movimientos);
+    ASSERT_EQ(conOtra.size(), 3u);
+    EXPECT_EQ(conOtra[1].value(1).toString(), QStringLiteral("02"));
+    EXPECT_DOUBLE_EQ(conOtra[1].value(4).toDouble(), 7);
+    Ejecutar(QStringLiteral("DELETE FROM MovimientoVenta"));
+    Ejecutar(QStringLiteral("SELECT * FROM KVBVARUMOVIVNTA_REPROCESA('05/03/2024')"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT cCajaCodi FROM MovimientoVenta ORDER BY 1")).size(), 2u);
 
     // The next synchronisation counts only what arrived after this one.
     Ejecutar(QStringLiteral("SELECT * FROM spr_inserta_sincronizacion('01')"));

@@ -56,6 +56,17 @@ protected:
     }
     void TearDown() override { ServiciosMantenimiento() = {}; }
 
+    // The synchronisation's product reload with a back office that sells nothing:
+    // "Reprocesar Artículos" leaves no product.
+    static void ListaDeArticulosVacia()
+    {
+        ServiciosMantenimiento().LeerProductos = [](const QString&, bool bReemplazar) {
+            EXPECT_TRUE(bReemplazar);
+            return std::optional<ServiciosMant::EscribirProductos>(
+                [] { return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("DELETE FROM producto"), true); });
+        };
+    }
+
     QString Lista(const QString& sql) const { return carpeta.Valor(QStringLiteral("SELECT group_concat(x, ' ') FROM (") + sql + QStringLiteral(")")); }
     QString Operaciones() const
     {
@@ -104,6 +115,7 @@ TEST_F(DepuracionTablas, UnSoloDia_DiasAlReves_YLasOpcionesDeTecladoYProductos)
     ASSERT_TRUE(DepurarTablas({QDate(2024, 3, 4), QDate(2024, 3, 4), false, false}));
     EXPECT_EQ(Operaciones(), QStringLiteral("10:1 10:0 11:1 11:0 12:1 13:1 14:1 16:0 20:1"));
     // First day after the last: no dated row goes; the options and the date still do.
+    ListaDeArticulosVacia();
     ASSERT_TRUE(DepurarTablas({QDate(2024, 3, 7), QDate(2024, 3, 1), true, true}));
     EXPECT_EQ(Operaciones(), QStringLiteral("10:1 10:0 11:1 11:0 12:1 13:1 14:1 16:0 20:1"));
     EXPECT_EQ(Maestros(), QStringLiteral("0 01"));
@@ -114,6 +126,7 @@ TEST_F(DepuracionTablas, UnSoloDia_DiasAlReves_YLasOpcionesDeTecladoYProductos)
 TEST_F(DepuracionTablas, UnaSentenciaQueFalla_NoBorraNada)
 {
     carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER tr_no BEFORE DELETE ON canje_ticket BEGIN SELECT RAISE(ABORT, 'bloqueada'); END"));
+    ListaDeArticulosVacia();
     EXPECT_FALSE(DepurarTablas({QDate(2024, 3, 1), QDate(2024, 3, 31), true, true}));
     EXPECT_EQ(Todo(), kIntacto);
     ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
@@ -127,6 +140,7 @@ protected:
     void SetUp() override
     {
         DepuracionTablas::SetUp();
+        ListaDeArticulosVacia();
         ServiciosMantenimiento().Sincronizar = [this] {
             ++sincronizaciones;
             EXPECT_TRUE(Estado().pbSincronizaMaestros);

@@ -38,9 +38,11 @@ TEST(ParametrosServidor, ListaDeAlmacenesPorDescripcion_CambiarDeAlmacenRecargaS
     carpeta.Ejecutar(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDesc) VALUES ('01', 1, 'A'), ('02', 1, 'B')"));
     QStringList recargas;
     ServiciosMantenimiento() = {};
-    ServiciosMantenimiento().RecargarProductos = [&](const QString& almacen) {
-        recargas << almacen;
-        return true;
+    ServiciosMantenimiento().LeerProductos = [&](const QString& almacen, bool) {
+        return std::optional<ServiciosMant::EscribirProductos>([&recargas, almacen] {
+            recargas << almacen;
+            return true;
+        });
     };
 
     {

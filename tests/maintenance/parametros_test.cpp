@@ -134,17 +134,41 @@ TEST_F(Parametros, Almacen_NoReetiquetaProductos_VacioRechazado_SinRecargaLoDice
     EXPECT_EQ(Config(QStringLiteral("Almacen")), QStringLiteral("02/02"));
     EXPECT_EQ(carpeta.Valor(productos), QStringLiteral("01:1 03:1"));
 
-    // With the reload registered, the new warehouse's products are asked for.
+    // With the reload registered, the new warehouse's products are read and
+    // written (in a transaction of their own) before the desk moves.
     QStringList recargas;
-    ServiciosMantenimiento().RecargarProductos = [&](const QString& almacen) {
+    bool bLeido = true;
+    bool bEscrito = true;
+    ServiciosMantenimiento().LeerProductos = [&](const QString& almacen, bool bReemplazar) {
+        EXPECT_FALSE(bReemplazar);
         recargas << almacen;
-        return true;
+        if (!bLeido)
+            return std::optional<ServiciosMant::EscribirProductos>();
+        return std::optional<ServiciosMant::EscribirProductos>([&, almacen] {
+            EXPECT_TRUE(CnnLocal().EnTransaccion());
+            carpeta.Ejecutar(QStringLiteral("INSERT INTO Producto (cAlmaCode, cProdCode, sProdDesc) VALUES ('%1', 2, 'C')").arg(almacen));
+            return bEscrito;
+        });
     };
     prueba::Dialogos().Limpiar();
     EXPECT_TRUE(GrabarAlmacen(QStringLiteral("03")));
     EXPECT_EQ(recargas, QStringList{QStringLiteral("03")});
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
-    EXPECT_EQ(carpeta.Valor(productos), QStringLiteral("01:1 03:1"));
+    EXPECT_EQ(Estado().psAlmacen, QStringLiteral("03"));
+    EXPECT_EQ(carpeta.Valor(productos), QStringLiteral("01:1 03:1 03:2"));
+
+    // The list cannot be read, or its products cannot be written: the desk stays
+    // where it is, without a product of the new warehouse, and is told.
+    for (const auto& [leido, escrito] : {std::pair{false, true}, std::pair{true, false}}) {
+        bLeido = leido;
+        bEscrito = escrito;
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(GrabarAlmacen(QStringLiteral("04")));
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMsgAlmacenSinProductos});
+        EXPECT_EQ(Estado().psAlmacen, QStringLiteral("03"));
+        EXPECT_EQ(Config(QStringLiteral("Almacen")), QStringLiteral("03/03"));
+        EXPECT_EQ(carpeta.Valor(productos), QStringLiteral("01:1 03:1 03:2"));
+    }
 }
 
 TEST_F(Parametros, UnaEscrituraDeConfiguracionFallidaEsUnFallo)

@@ -29,9 +29,17 @@ class TotalesUpdt : public VentanaUpdt, public ::testing::WithParamInterface<Cas
 // or one that begins with a small n included, is a record.
 TEST_P(TotalesUpdt, LineasQueEmpiezanConNMayusculaSonErrores)
 {
+    // A line at a time, or the lines of a step in one go, after a first one: the
+    // same list and the same totals.
     frmUpdt& v = frmUpdt::Instancia();
-    for (const QString& l : GetParam().lineas)
-        v.InsertaLinea(l);
+    const QStringList& lineas = GetParam().lineas;
+    if (lineas.size() > 1) {
+        v.InsertaLinea(lineas.front());
+        v.InsertaLineas(lineas.mid(1));
+    } else {
+        for (const QString& l : lineas)
+            v.InsertaLinea(l);
+    }
     v.Refrescar();
     EXPECT_EQ(v.Etiqueta(), QStringLiteral("Se Sincronizaron %1 registros.\r\nHubieron %2 errores.")
                                 .arg(GetParam().registros)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/servidores.h"
+#include "core/transaccion_local.h"
 #include "sync/maestros.h"
 #include "sync/sincro_prueba.h"
 
@@ -229,18 +230,30 @@ TEST_F(Maestros, OtroAlmacenRecibeLosArticulosSinTocarLosDelAnterior)
     ProductoLocal(QStringLiteral("01"), 13, 1, QStringLiteral("AGUA DEL 01"));
     ProductoLocal(QStringLiteral("02"), 14, 1, QStringLiteral("YA EN EL 02"));
 
-    ASSERT_TRUE(sincro::RecargarProductosDeAlmacen(QStringLiteral("02")));
+    // The list read whole, then written in one local transaction.
+    const auto recargar = [](const QString& almacen, bool bReemplazar) {
+        const std::shared_ptr<const sincro::ListaArticulos> lista = sincro::LeerArticulosEnVenta();
+        if (!lista)
+            return false;
+        TransaccionLocal transaccion;
+        return transaccion.Iniciar() && sincro::GrabarProductos(*lista, almacen, bReemplazar) && transaccion.Confirmar();
+    };
+    ASSERT_TRUE(recargar(QStringLiteral("02"), false));
     EXPECT_EQ(Productos(QStringLiteral("cAlmaCode || ':' || cProdCode || ':' || sProdDesc")),
               QStringLiteral("01:13:AGUA DEL 01 02:13:AGUA 02:14:YA EN EL 02"));
     // Done again, nothing more.
-    ASSERT_TRUE(sincro::RecargarProductosDeAlmacen(QStringLiteral("02")));
+    ASSERT_TRUE(recargar(QStringLiteral("02"), false));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto")), QStringLiteral("3"));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    // Replacing: every product of every warehouse goes, the list comes in whole.
+    ASSERT_TRUE(recargar(QStringLiteral("01"), true));
+    EXPECT_EQ(Productos(QStringLiteral("cAlmaCode || ':' || cProdCode || ':' || sProdDesc")),
+              QStringLiteral("01:13:AGUA 01:14:GASEOSA D'ORO"));
 
     // The back office down: said, and nothing written.
     Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_FALSE(sincro::RecargarProductosDeAlmacen(QStringLiteral("03")));
-    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto WHERE cAlmaCode = '03'")), QStringLiteral("0"));
+    EXPECT_EQ(sincro::LeerArticulosEnVenta(), nullptr);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Producto")), QStringLiteral("2"));
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
 }
 
@@ -307,5 +320,54 @@ TEST_F(Maestros, VeinteMilArticulosEnPocasIdasYVueltas)
     // article would be 20,000 or more.
     EXPECT_LE(despues - antes, 100) << "transactions of the back office for one run";
 }
+
+} // namespace
+
+namespace {
+
+struct CasoTarjeta {
+    const char* nombre;
+    int minutosAntes; // the card's creation before the first run
+};
+
+class TarjetaDelDia : public Maestros, public ::testing::WithParamInterface<CasoTarjeta> {};
+
+// A card created and deactivated on the same day as the runs that download it:
+// the deactivation reaches the desk, and no run reports the day's card as an
+// error, then or later.
+TEST_P(TarjetaDelDia, SuCambioLlegaYNadaSeReportaComoError)
+{
+    const CasoTarjeta& c = GetParam();
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM Sincronizacion"));
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Sincronizacion VALUES ('2024-03-01 08:00:00')"));
+    Pg(QStringLiteral("INSERT INTO Cliente (cClieCode, sClieApel, sClieName) VALUES (4, 'ROJAS', 'ANA')"));
+    Pg(QStringLiteral("INSERT INTO Tarjeta (nTarjNumb, cClieCode, cTarjActi, sUserDesc, dFechCrea, dFechModi)"
+                      " VALUES ('00000044', 4, 1, 'admin', now() - interval '%1 minutes', now() - interval '%1 minutes')")
+           .arg(c.minutosAntes));
+    const auto activa = [this] { return LocalValor(QStringLiteral("SELECT cTarjActi FROM Tarjeta WHERE nTarjNumb = '00000044'")); };
+    const auto sinErrores = [](const ResultadoSincronizacion& r) {
+        for (const QString& l : r.lineas)
+            EXPECT_FALSE(l.startsWith(QLatin1Char('N'))) << l.toStdString();
+    };
+
+    ResultadoSincronizacion r = Correr(true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(activa(), QStringLiteral("1"));
+    sinErrores(r);
+    QThread::msleep(1100);
+    Pg(QStringLiteral("UPDATE Tarjeta SET cTarjActi = 0 WHERE nTarjNumb = '00000044'"));
+    r = Correr(true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(activa(), QStringLiteral("0")) << c.nombre;
+    sinErrores(r);
+    r = Correr(true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(activa(), QStringLiteral("0")) << c.nombre;
+    sinErrores(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TarjetaDelDia,
+                         ::testing::Values(CasoTarjeta{"created an hour before", 60}, CasoTarjeta{"created a moment before", 0}),
+                         [](const auto& info) { return info.param.minutosAntes ? std::string("UnaHoraAntes") : std::string("Recien"); });
 
 } // namespace

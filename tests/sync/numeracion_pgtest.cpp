@@ -13,9 +13,9 @@ class Numeracion : public prueba::SincroPg {
 protected:
     void Servidor(const QString& caja, const QString& serie, qint64 numero, qint64 codigo)
     {
-        Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocSerie, cDocCodigo)"
+        Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocTipo, cDocSerie, cDocCodigo)"
                           " VALUES ('%1', (SELECT COALESCE(MAX(cOperID), 0) + 1 FROM Operacion WHERE cCajaCodi = '%1'), %4, now(),"
-                          " '%2', %3)")
+                          " '02', '%2', %3)")
                .arg(caja, serie)
                .arg(numero)
                .arg(codigo));
@@ -65,11 +65,16 @@ TEST_P(SerieDeLaCaja, SubeSoloCuandoElServidorVaDelante)
         Contador(QStringLiteral("02"), QStringLiteral("B01"), c.local);
     RecuperarNumeracionOperacion();
     if (c.alcanza) {
-        EXPECT_EQ(Contadores(), QStringLiteral("02:B01:%1:40").arg(c.servidor)) << c.nombre;
-        EXPECT_TRUE(Marcadores().startsWith(QStringLiteral("40:02:B01:%1:admin:0:0:001:01").arg(c.servidor))) << c.nombre;
+        // A numbering row follows; without one, the placeholder alone keeps the
+        // number from being issued again (the first recording makes the row).
+        EXPECT_EQ(Contadores(), c.local.isValid() ? QStringLiteral("02:B01:%1:40").arg(c.servidor) : QString()) << c.nombre;
+        EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:%1:admin:0:0:001:01").arg(c.servidor)) << c.nombre;
     } else {
         EXPECT_TRUE(Marcadores().isEmpty()) << c.nombre;
     }
+    // A second start-up finds nothing more to do.
+    RecuperarNumeracionOperacion();
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion")), c.alcanza ? QStringLiteral("1") : QStringLiteral("0"));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
@@ -77,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, SerieDeLaCaja,
     ::testing::Values(CasoSerie{"behind", 125, 120, true}, CasoSerie{"equal", 125, 125, false},
                       CasoSerie{"ahead", 125, 130, false}, CasoSerie{"by value, not by text", 1000, 999, true},
-                      CasoSerie{"local 0", 125, 0, false}, CasoSerie{"local null", 125, QVariant(QMetaType(QMetaType::Int)), false},
-                      CasoSerie{"no numbering row", 125, QVariant(), false}));
+                      // A database made anew for a desk the back office knows: its
+                      // numbers there are the desk's, not to be issued again.
+                      CasoSerie{"local 0", 125, 0, true}, CasoSerie{"local null", 125, QVariant(QMetaType(QMetaType::Int)), true},
+                      CasoSerie{"no numbering row", 125, QVariant(), true}));
 
 TEST_F(Numeracion, DosSeriesAtrasadasYUnaEnBlanco)
 {

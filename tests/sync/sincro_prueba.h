@@ -72,36 +72,25 @@ struct DetalleLocal {
     double cantidad;
 };
 
-class SincroPg : public ::testing::Test {
-protected:
-    CarpetaPrograma carpeta;
-    ServiciosLimpios servicios;
+// A back office of the test's own on the test PostgreSQL, with the queries the
+// tests look at it through.
+class OficinaPrueba {
+public:
     QString base;
     QSqlDatabase pg;
 
-    void SetUp() override
+    void Crear()
     {
         base = CrearBaseDatos(kPlantillaLogistica);
         pg = ConectarPg(base);
-        teskpos::EstadoPrograma& e = teskpos::Estado();
-        e.psCaja = QStringLiteral("001");
-        e.psAlmacen = QStringLiteral("01");
-        e.psCnnLogistica = CadenaServidor(base);
-        e.psCnnCliente = CadenaServidorCaido();
-        e.pbSincronizaMaestros = false;
-        e.pbOmitirCabeceraZ1 = false;
-        e.pnIGV = 0.18;
     }
-    void TearDown() override
+    void Cerrar()
     {
-        teskpos::frmUpdt::Descargar();
         const QString nombre = pg.connectionName();
         pg.close();
         pg = QSqlDatabase();
         QSqlDatabase::removeDatabase(nombre);
     }
-
-    // ---- back office
 
     void Pg(const QString& sql)
     {
@@ -137,6 +126,30 @@ protected:
         Pg(QStringLiteral("CREATE OR REPLACE FUNCTION public.now() RETURNS timestamptz LANGUAGE sql AS $$ SELECT timestamptz '%1' $$")
                .arg(momento));
         Pg(QStringLiteral("ALTER DATABASE %1 SET search_path = public, pg_catalog").arg(base));
+    }
+};
+
+class SincroPg : public ::testing::Test, public OficinaPrueba {
+protected:
+    CarpetaPrograma carpeta;
+    ServiciosLimpios servicios;
+
+    void SetUp() override
+    {
+        Crear();
+        teskpos::EstadoPrograma& e = teskpos::Estado();
+        e.psCaja = QStringLiteral("001");
+        e.psAlmacen = QStringLiteral("01");
+        e.psCnnLogistica = CadenaServidor(base);
+        e.psCnnCliente = CadenaServidorCaido();
+        e.pbSincronizaMaestros = false;
+        e.pbOmitirCabeceraZ1 = false;
+        e.pnIGV = 0.18;
+    }
+    void TearDown() override
+    {
+        teskpos::frmUpdt::Descargar();
+        Cerrar();
     }
 
     // ---- local

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utilidades.h"
+#include "sync/comun.h"
 #include "sync/sincro_prueba.h"
 
 using namespace teskpos;
@@ -87,8 +88,8 @@ TEST_F(Sincronizacion, UnPeriodoSubidoYRepetidoCincoVecesQuedaUnaVez)
     // open line and the voided operations stay home.
     EXPECT_EQ(Servidor(), kServidorPeriodo);
     EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
-    for (const QString& linea : {QStringLiteral("Se insertó en el Servidor la Operación de código: 1"),
-                                 QStringLiteral("Se insertó en el Servidor la Operación de código: 4"),
+    // One progress line for the block of lines; one per parallel operation.
+    for (const QString& linea : {QStringLiteral("Se enviaron al Servidor 3 Operaciones (códigos 1 al 4)"),
                                  QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: 1")})
         EXPECT_TRUE(r.lineas.contains(linea)) << linea.toStdString();
     // The O/C's discounted line is recorded once.
@@ -125,7 +126,7 @@ TEST_F(Sincronizacion, MarcasPerdidasTrasElCommitNoDuplicanNada)
     EXPECT_EQ(Servidor(), kServidorPeriodo);
     EXPECT_EQ(MarcasLocales(), kMarcasPeriodo);
     EXPECT_EQ(PgValor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ = 1 AND Caja = '001'")), QStringLiteral("Ya existe registro"));
-    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se insertó en el Servidor la Operación de código: 2")));
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se enviaron al Servidor 3 Operaciones (códigos 1 al 4)")));
 }
 
 // A run killed after the back office committed the period and before the desk
@@ -342,9 +343,10 @@ TEST_F(Sincronizacion, VerificacionDelUltimoDiaCerrado)
     Linea({.id = 2, .codigo = 11, .fecha = QStringLiteral("2024-03-06 11:00:00"), .documento = 59});
     Linea({.id = 3, .codigo = 12, .fecha = QStringLiteral("2024-03-06 12:00:00"), .abierta = 1, .documento = 60});
     Linea({.id = 4, .codigo = 9, .fecha = QStringLiteral("2024-03-05 12:00:00"), .documento = 57});
-    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, cProdCode, dOperFech, cDocTipo,"
-                      " cDocSerie, cDocCodigo) VALUES ('002', 1, 1, 10, '000007', '2024-03-06 10:00', '02', 'B01', 58),"
-                      " ('001', 1, 2, 11, '000007', '2024-03-06 11:00', '02', 'B01', 59)"));
+    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, cProdCode, nProdCant, nProdPrecUnit,"
+                      " dOperFech, cDocTipo, cDocSerie, cDocCodigo) VALUES"
+                      " ('002', 1, 1, 10, '000007', 1, 10, '2024-03-06 10:00', '02', 'B01', 58),"
+                      " ('001', 1, 2, 11, '000007', 1, 10, '2024-03-06 11:00', '02', 'B01', 59)"));
     const ResultadoSincronizacion r = Correr();
     ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion WHERE cCajaCodi = '001' ORDER BY cOperID")),
@@ -352,7 +354,7 @@ TEST_F(Sincronizacion, VerificacionDelUltimoDiaCerrado)
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperID || ':' || cFlagSincronizacion, ' ') FROM "
                                         "(SELECT * FROM Operacion ORDER BY cOperID)")),
               QStringLiteral("1:1 2:1 3:0 4:0"));
-    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se insertó en el Servidor la Operación de código: 1")));
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se enviaron al Servidor 2 Operaciones (códigos 1 al 2)")));
 }
 
 // When the last sales day is the back office's today, nothing is looked at.
@@ -365,7 +367,10 @@ TEST_F(Sincronizacion, VerificacionNoMiraElDiaDeHoyDelServidor)
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion")), QStringLiteral("0"));
 }
 
-TEST_F(Sincronizacion, UnaFilaMalaNoFrenaALasDemasNiALasCorridasSiguientes)
+// A line that fails costs only itself, is said on screen at the end of the run,
+// keeps its period's snapshot home, and goes up with the snapshot in the first
+// run after its fault is mended.
+TEST_F(Sincronizacion, UnaFilaMalaNoFrenaALasDemasYSubeCuandoSeCorrige)
 {
     Linea({.id = 1, .codigo = 10});
     Linea({.id = 2, .codigo = 11, .usuario = QString(40, QLatin1Char('x'))});
@@ -377,27 +382,43 @@ TEST_F(Sincronizacion, UnaFilaMalaNoFrenaALasDemasNiALasCorridasSiguientes)
     // The good lines went up with consecutive numbers; the bad one is said and stays.
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion ORDER BY cOperID")),
               (QStringList{QStringLiteral("1|1"), QStringLiteral("2|3")}));
-    EXPECT_TRUE(r.lineas.contains(QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2")));
-    // The check of the last day tries it once more.
-    EXPECT_EQ(r.lineas.count(QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2")), 2);
-    EXPECT_TRUE(r.sEtiqueta.endsWith(QStringLiteral("Hubieron 2 errores."))) << r.sEtiqueta.toStdString();
+    const QString fallida = QStringLiteral("No se pudo insertar en el Servidor la Operación de código: 2");
+    // The check of the last day tries it once more; the snapshot whose product
+    // name does not fit fails too.
+    EXPECT_EQ(r.lineas.count(fallida), 2);
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("No se pudo enviar al Servidor el Z 2")));
+    EXPECT_TRUE(r.sEtiqueta.endsWith(QStringLiteral("Hubieron 3 errores."))) << r.sEtiqueta.toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("No se pudo insertar la operacion de Codigo: 2")));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = 2")), QStringLiteral("0"));
-    // The snapshot whose product name does not fit stays; the other went up.
-    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")), QStringList{QStringLiteral("1")});
+    // The run says so on screen: how many errors, and which.
+    const QStringList mensajes = prueba::Dialogos().Mensajes();
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_TRUE(mensajes.last().startsWith(QStringLiteral("La sincronización terminó con 3 errores:\n") + fallida))
+        << mensajes.last().toStdString();
+    // The snapshot of the line's period waits for it; neither snapshot went up.
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("Queda pendiente el Z 1: se enviará cuando todas las operaciones de su periodo "
+                                                 "estén en el Servidor")));
+    EXPECT_TRUE(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")).isEmpty());
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM CabeceraZ")),
-              QStringLiteral("1:1 2:0"));
+              QStringLiteral("1:0 2:0"));
 
-    // Later runs try the one left, and send it once its data fits.
+    // Later runs try both again; once the data fits, they go up, each once.
     ASSERT_TRUE(Correr().bTerminada);
-    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ FROM CabeceraZ")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 2);
+    carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cUserDesc = 'cajero' WHERE cOperID = 2"));
     carpeta.Ejecutar(QStringLiteral("UPDATE DetalleZ SET DscProd = 'ENTRADA' WHERE IdZ = 2"));
-    ASSERT_TRUE(Correr().bTerminada);
+    prueba::Dialogos().Limpiar();
+    const ResultadoSincronizacion corregida = Correr();
+    ASSERT_TRUE(corregida.bTerminada);
+    EXPECT_TRUE(corregida.sEtiqueta.endsWith(QStringLiteral("Hubieron 0 errores."))) << corregida.sEtiqueta.toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperID, cOperIdLocal FROM Operacion ORDER BY cOperID")),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|3"), QStringLiteral("3|2")}));
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ, CodigoRep FROM CabeceraZ ORDER BY IdZ")),
               (QStringList{QStringLiteral("1|Código Rep. Z1: 000001"), QStringLiteral("2|Código Rep. Z1: 000002")}));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM CabeceraZ")),
               QStringLiteral("1:1 2:1"));
-    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 2);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'")), QStringLiteral("3"));
 }
 
 // A document the back office already keeps in its current accounts is not sent:
@@ -419,11 +440,132 @@ TEST_F(Sincronizacion, DocumentoEnCuentaCorrienteSeMarcaSinSubir)
     EXPECT_EQ(Log().count(QStringLiteral("El documento B01-000058 ya existe en la base de datos.")), 2);
 }
 
-TEST_F(Sincronizacion, LaFechaDeSincronizacionEsElDiaDelServidorEscritoComoLaCaja)
+// The moment stored is the back office's, read before the download, written the
+// way the desk writes its moments; a run that stops keeps the previous one.
+TEST_F(Sincronizacion, ElMomentoDeSincronizacionEsElDelServidorEscritoComoLaCaja)
 {
     RelojServidor(QStringLiteral("2031-05-06 07:08:09"));
     ASSERT_TRUE(Correr().bTerminada);
-    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06 07:08:09"));
+    RelojServidor(QStringLiteral("2031-05-07 10:00:00"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+    EXPECT_FALSE(Correr().bTerminada);
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06 07:08:09"));
+}
+
+} // namespace
+
+namespace {
+
+// A second run of the same desk, from another program or PC, while one runs: it
+// is refused with a message and sends nothing, with no failure of its own; once
+// the first one ends, the next run goes.
+TEST_F(Sincronizacion, DosCorridasDeUnaCajaALaVezUnaSeRechaza)
+{
+    PeriodoCerrado();
+    // The other run: another session holding the desk's lock.
+    QSqlDatabase otra = prueba::ConectarPg(base);
+    {
+        QSqlQuery q(otra);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('SincronizacionCaja'), hashtext('001'))")));
+    }
+    const ResultadoSincronizacion r = Correr();
+    EXPECT_FALSE(r.bTerminada);
+    EXPECT_FALSE(r.bVentana);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{sincro::MensajeCajaOcupada(QStringLiteral("001"))});
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 0);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja")), 0);
+    EXPECT_FALSE(Log().contains(QStringLiteral("No se pudo")));
+
+    // The lock is the desk's own: another desk's run held elsewhere does not stop it.
+    {
+        QSqlQuery q(otra);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('SincronizacionCaja'), hashtext('001'))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('SincronizacionCaja'), hashtext('002'))")));
+    }
+    const QString nombre = otra.connectionName();
+    otra.close();
+    otra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
+}
+
+// The back office holds another snapshot of the desk under the snapshot's number
+// (a desk database made anew): the snapshot takes the desk's next free number and
+// goes up whole; the back office's own is left as it was.
+TEST_F(Sincronizacion, UnZConElNumeroDeOtroSubeConElSiguienteLibre)
+{
+    Pg(QStringLiteral("INSERT INTO CabeceraZ (IdZ, Caja, Fecha, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin)"
+                      " VALUES (1, '001', '2024-02-01', 'Código Rep. Z1: 000007', 100, 180, 10, 12),"
+                      " (3, '001', '2024-02-02', 'Código Rep. Z1: 000008', 180, 200, 12, 12)"));
+    PeriodoCerrado();
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_TRUE(r.lineas.contains(
+        QStringLiteral("Se envía el Z 1 con el número 4: el Servidor ya tenía otro Z 1 de la caja")));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ || ':' || CodigoRep || ':' || COALESCE(obs, '') FROM CabeceraZ ORDER BY IdZ")),
+              (QStringList{QStringLiteral("1:Código Rep. Z1: 000007:"), QStringLiteral("3:Código Rep. Z1: 000008:"),
+                           QStringLiteral("4:Código Rep. Z1: 000001:")}));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ || ':' || nItem || ':' || DscProd FROM DetalleZ ORDER BY IdZ, nItem")),
+              (QStringList{QStringLiteral("4:1:ENTRADA"), QStringLiteral("4:2:VASO")}));
+    // (3 is the placeholder with which the run's start raised the desk's numbers.)
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM (SELECT * FROM CabeceraZ ORDER BY IdZ)")),
+              QStringLiteral("3:1 4:1"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT sum(bFlagSincro) || '/' || count(*) FROM DetalleZ WHERE IdZ = 4")),
+              QStringLiteral("2/2"));
+    // Sent again after a stop before the local flag: found the same, only noted.
+    carpeta.Ejecutar(QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 0"));
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ = 4")), QStringLiteral("Ya existe registro"));
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ")), 3);
+}
+
+// A bookkeeping procedure that fails is said, and the run ends saying it had
+// errors; the next run's record counts what this one's could not.
+TEST_F(Sincronizacion, UnRegistroQueFallaSeDiceYLaSiguienteLoCuenta)
+{
+    PeriodoCerrado();
+    Pg(QStringLiteral("ALTER TABLE SincronizacionCaja RENAME TO SincronizacionCaja_Fuera"));
+    const ResultadoSincronizacion r = Correr();
+    EXPECT_TRUE(r.bTerminada);
+    EXPECT_TRUE(r.lineas.contains(QStringLiteral("No se pudo registrar la sincronización en el Servidor")));
+    ASSERT_FALSE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().last().startsWith(
+        QStringLiteral("La sincronización terminó con 1 error:\nNo se pudo registrar la sincronización en el Servidor")))
+        << prueba::Dialogos().Mensajes().last().toStdString();
+
+    Pg(QStringLiteral("ALTER TABLE SincronizacionCaja_Fuera RENAME TO SincronizacionCaja"));
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT nOperaciones || ':' || nOperacionesParalelas FROM SincronizacionCaja")),
+              QStringList{QStringLiteral("3:1")});
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM MovimientoVenta WHERE cCajaCodi = '001'")), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Texts with tabs, line breaks, backslashes and accents reach the back office as
+// the desk wrote them.
+TEST_F(Sincronizacion, TextosConTabulacionesYBarrasSubenComoSon)
+{
+    const QString usuario = QStringLiteral("Muñoz\tC:\\caja\n2");
+    Linea({.id = 1, .codigo = 10, .usuario = usuario});
+    Linea({.id = 2, .codigo = 11, .usuario = QStringLiteral("\\N")});
+    Periodo(1, 0, 2, 0, 0);
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    QSqlQuery q(pg);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT cUserDesc FROM Operacion ORDER BY cOperIdLocal")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), usuario);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("\\N"));
 }
 
 } // namespace

@@ -1,0 +1,366 @@
+#include "sync/copia_pg.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDriver>
+#include <algorithm>
+#include <charconv>
+#include <libpq-fe.h>
+
+#include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
+#include "core/limite_servidor.h"
+
+namespace teskpos {
+
+namespace {
+
+// The libpq connection under a QPSQL connection (nullptr for any other).
+PGconn* ConexionPg(clsConexion& cnn)
+{
+    if (!cnn.EstaAbierta() || cnn.EsLocal())
+        return nullptr;
+    const QVariant v = cnn.Bd().driver()->handle();
+    // Qt names the type by its typedef or by the structure under it.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+QString ErrorPg(PGconn* pg, PGresult* r = nullptr)
+{
+    const char* texto = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
+    return QString::fromUtf8(texto).trimmed();
+}
+
+// Sends `n` bytes of the COPY text in pieces libpq takes without copying much.
+bool Enviar(PGconn* pg, const char* datos, qsizetype n)
+{
+    constexpr qsizetype kTrozo = 1 << 20;
+    for (qsizetype hecho = 0; hecho < n; hecho += kTrozo) {
+        const int trozo = static_cast<int>(std::min(kTrozo, n - hecho));
+        if (PQputCopyData(pg, datos + hecho, trozo) != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray LoteCopia::Valor(const QVariant& valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return QByteArrayLiteral("\\N");
+    switch (valor.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return QByteArray::number(valor.toLongLong());
+    case QMetaType::Bool:
+        return valor.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::QDate:
+        return valor.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QDateTime:
+        return valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    default:
+        break;
+    }
+    const QByteArray texto = valor.toString().toUtf8();
+    if (std::none_of(texto.begin(), texto.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }))
+        return texto;
+    QByteArray escrito;
+    escrito.reserve(texto.size() + 8);
+    for (const char c : texto) {
+        switch (c) {
+        case '\\': escrito += "\\\\"; break;
+        case '\t': escrito += "\\t"; break;
+        case '\n': escrito += "\\n"; break;
+        case '\r': escrito += "\\r"; break;
+        default: escrito += c;
+        }
+    }
+    return escrito;
+}
+
+void LoteCopia::Campo(const QVariant& valor, bool primero)
+{
+    if (!primero)
+        texto_ += '\t';
+    // The common kinds written in place, without a text of their own.
+    char cifras[32];
+    switch (valor.isNull() ? QMetaType::UnknownType : valor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const auto r = std::to_chars(cifras, cifras + sizeof cifras, valor.toLongLong());
+        texto_.append(cifras, r.ptr - cifras);
+        return;
+    }
+    case QMetaType::Double: {
+        const auto r = std::to_chars(cifras, cifras + sizeof cifras, valor.toDouble());
+        texto_.append(cifras, r.ptr - cifras);
+        return;
+    }
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(valor.constData());
+        bool simple = true;
+        for (const QChar ch : t) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r') {
+                simple = false;
+                break;
+            }
+        }
+        if (simple) {
+            for (const QChar ch : t)
+                texto_ += static_cast<char>(ch.unicode());
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    texto_ += Valor(valor);
+}
+
+void LoteCopia::Agregar(std::initializer_list<QVariant> valores)
+{
+    Q_ASSERT(static_cast<int>(valores.size()) == columnas_);
+    bool primero = true;
+    for (const QVariant& v : valores) {
+        Campo(v, primero);
+        primero = false;
+    }
+    texto_ += '\n';
+    ++filas_;
+}
+
+void LoteCopia::Agregar(const QVariantList& valores)
+{
+    Q_ASSERT(valores.size() == columnas_);
+    for (int i = 0; i < valores.size(); ++i)
+        Campo(valores[i], i == 0);
+    texto_ += '\n';
+    ++filas_;
+}
+
+bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& columnas, const LoteCopia& lote, QString* error)
+{
+    PGconn* pg = ConexionPg(cnn);
+    if (!pg) {
+        if (error)
+            *error = QStringLiteral("La conexión con el servidor no está abierta.");
+        return false;
+    }
+    QString motivo;
+    bool ok = false;
+    bool perdida = false;
+    {
+        // The whole COPY waits for the server within the bound, as any statement.
+        LimiteSentencia limite(cnn.Bd());
+        // Whatever an earlier statement left unread goes first (the connection
+        // takes one command at a time).
+        while (PGresult* pendiente = PQgetResult(pg))
+            PQclear(pendiente);
+
+        const QByteArray sql = (QStringLiteral("COPY ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
+                                + QStringLiteral(") FROM STDIN"))
+                                   .toUtf8();
+        PGresult* r = PQexec(pg, sql.constData());
+        if (PQresultStatus(r) == PGRES_COPY_IN) {
+            PQclear(r);
+            const bool enviado = Enviar(pg, lote.Texto().constData(), lote.Texto().size());
+            if (!enviado)
+                motivo = ErrorPg(pg);
+            if (PQputCopyEnd(pg, enviado ? nullptr : "envío interrumpido") != 1 && motivo.isEmpty())
+                motivo = ErrorPg(pg);
+            ok = enviado;
+            while (PGresult* fin = PQgetResult(pg)) {
+                if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
+                    ok = false;
+                    if (motivo.isEmpty())
+                        motivo = ErrorPg(pg, fin);
+                }
+                PQclear(fin);
+            }
+        } else {
+            motivo = ErrorPg(pg, r);
+            PQclear(r);
+        }
+        perdida = limite.Cortada() || PQstatus(pg) != CONNECTION_OK;
+        if (limite.Cortada())
+            motivo = MotivoSentenciaCortada(limite.Ms());
+        else if (perdida && motivo.isEmpty())
+            motivo = ErrorPg(pg);
+    }
+    if (perdida) {
+        ok = false;
+        DBAdmin().ConexionServidorPerdida(cnn, motivo);
+    }
+    if (!ok && error)
+        *error = motivo;
+    return ok;
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+// Postgres type oids of the values told apart.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184;
+
+PGresult* R(void* r)
+{
+    return static_cast<PGresult*>(r);
+}
+
+// The digits of `texto` from `desde`, `n` of them.
+int Cifras(const char* texto, int desde, int n)
+{
+    int v = 0;
+    for (int i = desde; i < desde + n; ++i)
+        v = v * 10 + (texto[i] - '0');
+    return v;
+}
+
+// "YYYY-MM-DD" as the server writes a day.
+QDate Dia(const char* texto, int n)
+{
+    if (n < 10)
+        return {};
+    return QDate(Cifras(texto, 0, 4), Cifras(texto, 5, 2), Cifras(texto, 8, 2));
+}
+
+} // namespace
+
+ResultadoPg::ResultadoPg(void* resultado)
+    : resultado_(resultado)
+{
+}
+
+ResultadoPg::ResultadoPg(ResultadoPg&& otro) noexcept
+    : resultado_(otro.resultado_)
+{
+    otro.resultado_ = nullptr;
+}
+
+ResultadoPg& ResultadoPg::operator=(ResultadoPg&& otro) noexcept
+{
+    std::swap(resultado_, otro.resultado_);
+    return *this;
+}
+
+ResultadoPg::~ResultadoPg()
+{
+    if (resultado_)
+        PQclear(R(resultado_));
+}
+
+int ResultadoPg::RecordCount() const
+{
+    return resultado_ ? PQntuples(R(resultado_)) : 0;
+}
+
+int ResultadoPg::ColumnCount() const
+{
+    return resultado_ ? PQnfields(R(resultado_)) : 0;
+}
+
+int ResultadoPg::IndiceColumna(const QString& nombre) const
+{
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (QString::fromUtf8(PQfname(R(resultado_), c)).compare(nombre, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QVariant ResultadoPg::Valor(int fila, int columna) const
+{
+    if (!resultado_ || columna < 0 || columna >= ColumnCount() || fila < 0 || fila >= RecordCount()
+        || PQgetisnull(R(resultado_), fila, columna))
+        return {};
+    const char* texto = PQgetvalue(R(resultado_), fila, columna);
+    const int n = PQgetlength(R(resultado_), fila, columna);
+    switch (PQftype(R(resultado_), columna)) {
+    case kInt2:
+    case kInt4:
+    case kInt8: {
+        qint64 v = 0;
+        std::from_chars(texto, texto + n, v);
+        return QVariant(v);
+    }
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
+        double v = 0;
+        std::from_chars(texto, texto + n, v);
+        return QVariant(v);
+    }
+    case kBool:
+        return QVariant(n > 0 && texto[0] == 't');
+    case kDate:
+        return QVariant(Dia(texto, n));
+    case kTimestamp:
+    case kTimestampTz: // "YYYY-MM-DD HH:MM:SS[.ffffff]"
+        if (n < 19)
+            return QVariant(QDateTime(Dia(texto, n), QTime(0, 0)));
+        return QVariant(QDateTime(Dia(texto, n), QTime(Cifras(texto, 11, 2), Cifras(texto, 14, 2), Cifras(texto, 17, 2))));
+    default:
+        return QVariant(QString::fromUtf8(texto, n));
+    }
+}
+
+std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, const QVariantList& valores)
+{
+    PGconn* pg = ConexionPg(cnn);
+    const auto fallo = [&](const QString& motivo) -> std::optional<ResultadoPg> {
+        MsgInfo(motivo + QStringLiteral(" - ") + SqlConValores(sql, valores));
+        return std::nullopt;
+    };
+    if (!pg)
+        return fallo(QStringLiteral("La conexión no está abierta"));
+    // "?" becomes $1, $2... (the statements here carry no "?" inside texts).
+    QString texto;
+    int n = 0;
+    for (const QChar ch : sql)
+        texto += ch == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(ch);
+    std::vector<QByteArray> parametros;
+    std::vector<const char*> punteros;
+    for (const QVariant& v : valores) {
+        parametros.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
+        punteros.push_back(v.isNull() ? nullptr : parametros.back().constData());
+    }
+    PGresult* r = nullptr;
+    QString motivo;
+    bool perdida = false;
+    {
+        // The answer, every row of it, is waited for within the bound.
+        LimiteSentencia limite(cnn.Bd());
+        while (PGresult* pendiente = PQgetResult(pg))
+            PQclear(pendiente);
+        r = PQexecParams(pg, texto.toUtf8().constData(), static_cast<int>(punteros.size()), nullptr, punteros.data(),
+                         nullptr, nullptr, 0);
+        perdida = limite.Cortada() || PQstatus(pg) != CONNECTION_OK;
+        if (limite.Cortada())
+            motivo = MotivoSentenciaCortada(limite.Ms());
+        else if (perdida || PQresultStatus(r) != PGRES_TUPLES_OK)
+            motivo = r && !ErrorPg(pg, r).isEmpty() ? ErrorPg(pg, r) : ErrorPg(pg);
+    }
+    if (perdida || !motivo.isEmpty()) {
+        PQclear(r);
+        if (perdida)
+            DBAdmin().ConexionServidorPerdida(cnn, motivo);
+        return fallo(motivo);
+    }
+    return ResultadoPg(r);
+}
+
+} // namespace teskpos

@@ -1,0 +1,88 @@
+#pragma once
+// Rows sent to the back office in one go: COPY ... FROM STDIN on the open server
+// connection (inside its transaction, when one is open), the way PostgreSQL takes
+// many rows fastest. The rows are written into the COPY's text format as they are
+// added, so that a large upload does not hold its values twice.
+//
+//   LoteCopia lote(3);
+//   lote.Agregar({fila, QString("B01"), 15.5});
+//   if (!CopiarLote(cnn, "subida_operacion", {"fila", "serie", "monto"}, lote, &error)) ...
+//
+// Values: a null QVariant is SQL NULL; numbers are written with a point and every
+// digit they have; dates and date-times in ISO form; text as it is (tabs, line
+// breaks and backslashes escaped). The receiving table decides the types: a
+// staging table of text columns takes every row, and its rows are cast when they
+// move on, where a bad value costs only its own row.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+#include <optional>
+
+namespace teskpos {
+
+class clsConexion;
+
+class LoteCopia {
+public:
+    explicit LoteCopia(int columnas)
+        : columnas_(columnas)
+    {
+    }
+
+    // One row: exactly as many values as the lot has columns.
+    void Agregar(std::initializer_list<QVariant> valores);
+    void Agregar(const QVariantList& valores);
+
+    int Filas() const { return filas_; }
+    bool Vacio() const { return filas_ == 0; }
+    const QByteArray& Texto() const { return texto_; }
+
+    // A value in the COPY text format (without the separator).
+    static QByteArray Valor(const QVariant& valor);
+
+private:
+    void Campo(const QVariant& valor, bool primero);
+
+    int columnas_;
+    int filas_ = 0;
+    QByteArray texto_;
+};
+
+// Sends the lot into `tabla` (its `columnas`, in the lot's order). False with the
+// server's reason in `error` when the COPY failed; the open transaction is then
+// aborted on the server (undo it, or the savepoint around the call).
+bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& columnas, const LoteCopia& lote,
+                QString* error = nullptr);
+
+// The rows of a query on the back office, read in one go through the
+// connection's own client library (the master downloads bring many thousand):
+// the same rows and values a query through the data-access layer gives - whole
+// numbers, decimals, texts, days and moments, Null as an invalid value - with
+// the columns found by name without regard to case.
+class ResultadoPg {
+public:
+    ResultadoPg() = default;
+    explicit ResultadoPg(void* resultado);
+    ResultadoPg(ResultadoPg&& otro) noexcept;
+    ResultadoPg& operator=(ResultadoPg&& otro) noexcept;
+    ResultadoPg(const ResultadoPg&) = delete;
+    ResultadoPg& operator=(const ResultadoPg&) = delete;
+    ~ResultadoPg();
+
+    int RecordCount() const;
+    int ColumnCount() const;
+    int IndiceColumna(const QString& nombre) const;
+    QVariant Valor(int fila, int columna) const;
+
+private:
+    void* resultado_ = nullptr; // PGresult
+};
+
+// Runs `sql` with `valores` bound to its "?" in order. std::nullopt when it
+// failed: the server's message, " - " and the statement are shown, as for every
+// failed query.
+std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, const QVariantList& valores = {});
+
+} // namespace teskpos
