@@ -4,10 +4,13 @@
 // invoice tab holds meanwhile.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -15,6 +18,10 @@
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "advance_sales/liquidation/PestanaLiquidacion.h"
+#include "advance_sales/payments/PestanaPagosCuenta.h"
+#include "advance_sales/payments/frmDocumentosPendientes.h"
+#include "advance_sales/payments/pagos_cuenta.h"
+#include "advance_sales/payments/registro.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmCuadre.h"
 #include "mainwin/frmPrincipal.h"
@@ -233,6 +240,62 @@ protected:
         return l.mid(i, fin - i - 1);
     }
 
+
+    // "..." pressed, and Enter on the first document of the program's own picker.
+    template <class Picker>
+    void Elegido(const char* boton)
+    {
+        prueba::RespuestaModal<Picker> picker([](Picker& d) {
+            QTest::keyClick(d.template findChild<QTableWidget*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
+        });
+        Clic(boton);
+        EXPECT_TRUE(picker.Atendida()) << boton;
+        Volver();
+    }
+    // The program's note picker in place of the fixture's.
+    ResultadoNotaConsumo NotaEnPestanaConSuLista(const std::vector<std::pair<QString, QString>>& lineas)
+    {
+        Pestana(PestanaVentaFutura::NotaConsumo);
+        Elegir("cboTipoDocumento2", 0);
+        Elegido<frmDocumentosPendientesNC>("cmdBuscarDocumentoNC");
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            if (i > 0)
+                Clic("CmdAddArt_0");
+            Celda("TDGNotaConsumo", static_cast<int>(i), kColCatalogo, lineas[i].first);
+            Celda("TDGNotaConsumo", static_cast<int>(i), kColCantidad, lineas[i].second);
+        }
+        prueba::Dialogos().Limpiar();
+        Clic("cmdGrabarNC");
+        return PestanaNotaConsumoDe(*w)->UltimaNota();
+    }
+    // A cash payment in soles of the document the payments tab holds, saved with
+    // "&Grabar"; whether a new payment was recorded.
+    bool Pagar(PestanaPagosCuenta& tab, const QString& monto)
+    {
+        const qint64 antes = tab.UltimoPago().nOperCode;
+        // "E" typed into the form of payment after a pause, as the cashier does it.
+        Volver();
+        auto* forma = Control<QComboBox>("dcbFormaPago");
+        forma->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(forma, QStringLiteral("E"));
+        EXPECT_EQ(forma->currentData().toString(), kFormaEfectivo);
+        auto* moneda = Control<QComboBox>("cboMoneda1");
+        if (moneda->currentText() != kMonedaSoles) {
+            moneda->setCurrentIndex(moneda->findText(kMonedaSoles));
+            emit moneda->activated(moneda->currentIndex());
+        }
+        QApplication::processEvents();
+        QLineEdit* soles = Control("txtMontoSoles");
+        soles->setFocus();
+        soles->selectAll();
+        QTest::keyClick(soles, Qt::Key_Delete);
+        QTest::keyClicks(soles, monto);
+        prueba::Dialogos().Limpiar();
+        Clic("cmdBoton3");
+        return tab.UltimoPago().bGrabado && tab.UltimoPago().nOperCode != antes;
+    }
+
     qint64 elegido = 0; // the document the pickers choose
 };
 
@@ -365,6 +428,153 @@ TEST_F(CicloVentaFutura, NotasYLiquidacionHastaLaSincronizacion)
     EXPECT_TRUE(otra.bTerminada) << otra.sMotivo.toStdString();
     EXPECT_EQ(pg.Valor(subidas), esperadas);
     EXPECT_EQ(pg.Valor(lineas), lineasEsperadas);
+}
+
+// The whole cycle from the window's tabs: a FADE issued, part of it paid, two
+// notes drawn and one voided, the liquidation that first sends the cashier to pay
+// the rest and then settles the document with the change in the customer's
+// favour; each step in the X-1, the day's closing, and the synchronisation run
+// twice sending each row once.
+TEST_F(CicloVentaFutura, ElCicloEntero)
+{
+    RegistrarNotasConsumo(); // the pickers of the program, not the fixture's
+    RegistrarLiquidaciones();
+    RegistrarPagosCuenta();
+    RegistrarReportesCaja();
+    RegistrarResumenZ1();
+    RegistrarVentanaPrincipal();
+    RegistrarSincronizacion();
+    // The back office's forms of payment, for the payments tab's list.
+    pg.Ejecutar(QStringLiteral("INSERT INTO tipoformapago VALUES ('01', 'Efectivo'), ('02', 'Tarjeta de credito o debito'),"
+                               " ('03', 'Certificado de retencion'), ('04', 'Deposito en cuenta'), ('05', 'Cheque')"));
+    Abrir();
+    // A FADE of 142.50: 2 day passes (120.00) and 3 hot dogs (22.50).
+    const qint64 fade = FacturaEnPestana({{QStringLiteral("100004"), QStringLiteral("2")},
+                                          {QStringLiteral("500001"), QStringLiteral("3")}});
+    ASSERT_GT(fade, 0);
+
+    // 100.00 of it paid in cash.
+    Pestana(PestanaVentaFutura::PagosACuenta);
+    ASSERT_NE(PestanaPagosDe(*w), nullptr);
+    PestanaPagosCuenta& pagos = *PestanaPagosDe(*w);
+    auto* tipoPago = Control<QComboBox>("cboTipoDocumento1");
+    tipoPago->setFocus();
+    QTest::keyClick(tipoPago, Qt::Key_Down);
+    ASSERT_EQ(tipoPago->currentText(), kFADE);
+    Elegido<frmDocumentosPendientesPago>("cmdBuscarDocumento");
+    EXPECT_EQ(Control<QLabel>("lblSaldoSoles")->text(), QStringLiteral("142.50"));
+    ASSERT_TRUE(Pagar(pagos, QStringLiteral("100.00"))) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    const qint64 pago = pagos.UltimoPago().nOperCode;
+
+    // Two notes: the passes, and one hot dog.
+    const ResultadoNotaConsumo a = NotaEnPestanaConSuLista({{QStringLiteral("100004"), QStringLiteral("2")}});
+    ASSERT_TRUE(a.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    const ResultadoNotaConsumo b = NotaEnPestanaConSuLista({{QStringLiteral("500001"), QStringLiteral("1")}});
+    ASSERT_TRUE(b.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    // the notes to liquidate by product, and the payment.
+    const QString notas = QStringLiteral("X1 CHECK NC S/LIQUIDAR                ");
+    const QString pades = QStringLiteral("X1 CHECK PADE                        02");
+    QString x1 = ReporteX1();
+    QStringList bloque = Bloque(x1, notas);
+    EXPECT_EQ(bloque.mid(0, 4), (QStringList{notas, kRaya, QStringLiteral("TOTAL                             *3.00"),
+                                             QStringLiteral("                                *127.50")}))
+        << x1.toStdString();
+    EXPECT_TRUE(bloque.contains(QStringLiteral("100004     PASE LIBRE TODO E       2.00")));
+    EXPECT_TRUE(bloque.contains(QStringLiteral("500001     HOT DOG                 1.00")));
+    EXPECT_EQ(Bloque(x1, pades).mid(2, 2), (QStringList{QStringLiteral("TOTAL                         S/. *1.00"),
+                                                        QStringLiteral("                            S/. *100.00")}))
+        << x1.toStdString();
+
+    // The hot dog's note voided: only the passes are left to liquidate.
+    AnularNota(b.nOperCode);
+    x1 = ReporteX1();
+    EXPECT_EQ(Bloque(x1, notas).mid(2, 2), (QStringList{QStringLiteral("TOTAL                             *2.00"),
+                                                        QStringLiteral("                                *120.00")}))
+        << x1.toStdString();
+
+    // The liquidation: 120.00 consumed of 142.50, 22.50 in the customer's favour,
+    // 42.50 still to pay. "&Grabar" asks, then sends the cashier to the payments
+    // tab with the document loaded; nothing is recorded.
+    Pestana(PestanaVentaFutura::Liquidacion);
+    Elegir("cboTipoDocumento3", 0);
+    Elegido<frmDocumentosPendientesLQ>("cmdTXL_0");
+    ASSERT_EQ(Control<QTreeWidget>("lvwTX_1")->topLevelItemCount(), 1);
+    EXPECT_EQ(Texto("txtTotalNC"), QStringLiteral("120.00"));
+    EXPECT_EQ(Texto("txtSolesLQ"), QStringLiteral("-22.50"));
+    EXPECT_EQ(Texto("txtTotalPagos"), QStringLiteral("-100.00"));
+    EXPECT_EQ(Texto("txtSaldoFB"), QStringLiteral("42.50"));
+    const QString pregunta = QStringLiteral("Hay un saldo a favor del cliente...¿Desea liquidar de todas maneras?");
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    Clic("cmdGrabaLiq");
+    EXPECT_EQ(prueba::Dialogos().Textos(),
+              (QStringList{pregunta, QStringLiteral("Debe registrar un Pago a Cuenta (PADE), porque tiene un saldo a favor"
+                                                    " de: S/.42.50")}));
+    EXPECT_FALSE(PestanaLiquidacionDe(*w)->UltimaLiquidacion().bGrabada);
+    ASSERT_EQ(Control<QTabWidget>("SSTab1")->currentIndex(), static_cast<int>(PestanaVentaFutura::PagosACuenta));
+    EXPECT_EQ(Control<QLabel>("lblSaldoSoles")->text(), QStringLiteral("42.50"));
+
+    // The rest paid there: the liquidation tab is loaded again with it.
+    ASSERT_TRUE(Pagar(pagos, QStringLiteral("42.50"))) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(Texto("txtTotalPagos"), QStringLiteral("-142.50"));
+    EXPECT_EQ(Texto("txtSaldoFB"), QStringLiteral("0.00"));
+    Pestana(PestanaVentaFutura::Liquidacion);
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    Clic("cmdGrabaLiq");
+    const ResultadoLiquidacion& r = PestanaLiquidacionDe(*w)->UltimaLiquidacion();
+    ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{pregunta});
+    const QStringList ticket = r.sTicket.split(QStringLiteral("\r\n"));
+    for (const QString& linea : {QStringLiteral("TX%1").arg(a.nOperCode),
+                                 QStringLiteral("PASE LIBRE          2  60.00    120.00"),
+                                 QStringLiteral(" SUB/TOTL-N/C                   120.00"),
+                                 QStringLiteral(" FADE/BADE                      142.50"),
+                                 QStringLiteral(" TOT-PADE                      -142.50"),
+                                 QStringLiteral(" TOT-PAGAR                        0.00"),
+                                 QStringLiteral(" VUELTO(S/)                      22.50")})
+        EXPECT_TRUE(ticket.contains(linea)) << linea.toStdString() << "\n" << r.sTicket.toStdString();
+    EXPECT_FALSE(r.sTicket.contains(QStringLiteral("TX%1\r\n").arg(b.nOperCode)));
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT bLiquidado || '|' || cCajaLiquidacion || '|' || cOperCodeLiquidacion"
+                                      " FROM venta01 WHERE cCodVta = %1")
+                           .arg(fade)),
+              QStringLiteral("1|05|%1").arg(r.nOperCode));
+    x1 = ReporteX1();
+    EXPECT_FALSE(x1.contains(notas)) << x1.toStdString();
+    EXPECT_EQ(Bloque(x1, pades).mid(2, 2), (QStringList{QStringLiteral("TOTAL                         S/. *2.00"),
+                                                        QStringLiteral("                            S/. *142.50")}))
+        << x1.toStdString();
+
+    // The day's closing, to its synchronisation; then the synchronisation again.
+    w.reset();
+    prueba::PrincipalPrueba principal;
+    prueba::RespuestaModal<frmCuadre> cuadre([](frmCuadre& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(EjecutarCierre(principal), kCierreTerminado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperFlagAbierto = 1")), QStringLiteral("0"));
+    const QString subidas = QStringLiteral(
+        "SELECT string_agg(cOperCode || ':' || cOperTipo || ':' || cEstado || ':' || cDocSerie || '-' || cDocCodigo"
+        " || ':' || nMontoSoles::float8, ' ' ORDER BY cOperCode) FROM OperacionParalela WHERE cCajaCodi = '05'");
+    const QString lineas = QStringLiteral(
+        "SELECT string_agg(cOperCode || ':' || cProdCode || 'x' || nProdCant::float8, ' ' ORDER BY cOperCode, cProdCode)"
+        " FROM OperacionParalelaProducto WHERE cCajaCodi = '05'");
+    const QString primera = pg.Valor(subidas);
+    const QString lineasPrimera = pg.Valor(lineas);
+    // The payments, the live note and the LIQPAD, each once; the voided note and
+    // its void stay at the desk.
+    for (const QString& fila : {QStringLiteral("%1:22:").arg(pago), QStringLiteral("%1:21:2:NC1-1:120").arg(a.nOperCode),
+                                QStringLiteral("%1:24:2:LQ1-1:120").arg(r.nOperCode)})
+        EXPECT_EQ(primera.count(fila), 1) << fila.toStdString() << " in " << primera.toStdString();
+    EXPECT_FALSE(primera.contains(QStringLiteral("%1:21:").arg(b.nOperCode))) << primera.toStdString();
+    EXPECT_EQ(primera.split(u' ').size(), 4) << primera.toStdString();
+    EXPECT_EQ(lineasPrimera, QStringLiteral("%1:000004x2").arg(a.nOperCode));
+    const ResultadoSincronizacion otra = Sincronizar(0);
+    EXPECT_TRUE(otra.bTerminada) << otra.sMotivo.toStdString();
+    EXPECT_EQ(pg.Valor(subidas), primera);
+    EXPECT_EQ(pg.Valor(lineas), lineasPrimera);
 }
 
 } // namespace
