@@ -518,6 +518,7 @@ LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, c
     LineaTicket l;
     l.nOperID = Entero(f[C::cOperID]);
     l.sOperCode = Texto(f[C::cOperCode]);
+    l.nOperCode = Entero(f[C::cOperCode]);
     const QString servicio = Texto(f[C::nServicio]);
     DocumentoVenta documento{Texto(f[C::cDocTipo]), Texto(f[C::cDocSerie]), f[C::cDocCodigo]};
     if (EsEspejo(f)) {
@@ -688,21 +689,28 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
         return v;
     };
     static const QStringList columnas = ColumnasServidorLinea();
-    LoteCopia lote(static_cast<int>(columnas.size()));
-    for (size_t k = 0; k < faltan.size(); ++k)
-        lote.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
-    QString error;
-    const auto copiar = [&] { return CopiarLote(cnn, QStringLiteral("Operacion"), columnas, lote, &error); };
-    if (!bPuntoGuardado && !copiar()) {
-        RevisarConexionServidor(cnn);
-        throw CopiaFallida(error);
-    }
-    const bool enBloque = !bPuntoGuardado || EnPuntoGuardado(cnn, copiar);
-    if (enBloque) {
+    const auto enviadas = [&] {
         for (size_t k = 0; k < faltan.size(); ++k)
             resultado[faltan[k]] = {EnvioLinea::Estado::Enviada, primero + static_cast<qint64>(k), {}, {}};
         return resultado;
+    };
+    QString error;
+    if (!bPuntoGuardado) {
+        // The server stores the first rows while the next are written.
+        CopiaEnCurso copia(cnn, QStringLiteral("Operacion"), columnas);
+        for (size_t k = 0; k < faltan.size(); ++k)
+            copia.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
+        if (!copia.Terminar(&error)) {
+            RevisarConexionServidor(cnn);
+            throw CopiaFallida(error);
+        }
+        return enviadas();
     }
+    LoteCopia lote(static_cast<int>(columnas.size()));
+    for (size_t k = 0; k < faltan.size(); ++k)
+        lote.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
+    if (EnPuntoGuardado(cnn, [&] { return CopiarLote(cnn, QStringLiteral("Operacion"), columnas, lote, &error); }))
+        return enviadas();
     RevisarConexionServidor(cnn);
     // Line by line: a line that fails keeps no number.
     qint64 siguiente = primero;

@@ -172,6 +172,7 @@ QString MensajeCajaOcupada(const QString& sCaja);
 struct LineaTicket {
     qint64 nOperID = 0;   // the local cOperID, the line's key on the back office with the desk
     QString sOperCode;    // the text of cOperCode
+    qint64 nOperCode = 0; // its number (the back office numbers lines in its order)
     QVariantList valores; // the values after cOperID and cOperIdLocal, in kColumnasLinea order
 
     // A value of the line by its back-office column name (cOperCode, cProdCode,
