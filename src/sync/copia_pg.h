@@ -123,4 +123,37 @@ private:
 // failed query.
 std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, const QVariantList& valores = {});
 
+// A query's rows as the server sends them, one at a time: the program works on
+// the first rows while the server still makes the next ones (a master download
+// stores each article while the server reads the following). The whole reading,
+// from the query to its last row, runs under the connection's bound on a
+// statement. It ends at the last row or at a failure: Fallida and Motivo tell
+// (the server's message; a lost connection is released as for any statement).
+// A reading left before its end cancels the query.
+//
+//   LecturaPg lectura(cnn, "SELECT ...", {valor});
+//   while (lectura.Siguiente()) { lectura.Fila().Valor(0, columna) ... }
+//   if (lectura.Fallida()) ...
+class LecturaPg {
+public:
+    LecturaPg(clsConexion& cnn, const QString& sql, const QVariantList& valores = {});
+    ~LecturaPg();
+    LecturaPg(const LecturaPg&) = delete;
+    LecturaPg& operator=(const LecturaPg&) = delete;
+
+    // The next row into Fila(); false at the end of the rows or on a failure.
+    bool Siguiente();
+    // The current row: row 0 of a result with the query's columns.
+    const ResultadoPg& Fila() const { return fila_; }
+    bool Fallida() const;
+    QString Motivo() const;
+
+private:
+    void Terminar(const QString& motivo);
+
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+    ResultadoPg fila_;
+};
+
 } // namespace teskpos

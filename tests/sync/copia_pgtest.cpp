@@ -1,8 +1,10 @@
-// A COPY under way: rows go to the back office a piece at a time while the next
-// are written. Every row arrives exactly as written, a refused row fails the whole
-// COPY with the server's reason, a COPY left unfinished keeps nothing, and a back
-// office that hangs in the middle cuts the COPY at the bound instead of leaving
-// the writer blocked.
+// Rows streamed to and from the back office. A COPY under way: rows go a piece at
+// a time while the next are written; every row arrives exactly as written, a
+// refused row fails the whole COPY with the server's reason, a COPY left
+// unfinished keeps nothing, and a back office that hangs in the middle cuts the
+// COPY at the bound instead of leaving the writer blocked. A reading row by row:
+// the same rows and values as the query read whole, a failure in the middle told
+// with the server's reason, a reading left early cancelled, a hang cut.
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
@@ -166,6 +168,103 @@ TEST_F(CopiaEnCursoPg, ConElServidorColgadoSeCortaEnElLimite)
 
     proxy.Reenviar();
     EXPECT_EQ(std::get<0>(Guardado()), 0);
+}
+
+// ---------------------------------------------------------------- reading
+
+// Every kind of value the downloads read, in the query's order: the same values
+// the query read whole gives.
+TEST_F(CopiaEnCursoPg, LaLecturaFilaAFilaDaLoMismoQueLaConsultaEntera)
+{
+    clsConexion& cnn = Conexion();
+    const QString sql = QStringLiteral(
+        "SELECT g AS n, g * 3.742 AS monto, 'Línea ' || g AS texto, g % 2 = 0 AS par, DATE '2024-03-05' + g AS dia,"
+        " TIMESTAMP '2024-03-05 10:15:30' + g * INTERVAL '1 minute' AS momento, CASE WHEN g % 3 = 0 THEN NULL ELSE g END AS nulo"
+        " FROM generate_series(1, ?::int) g ORDER BY g");
+    const std::optional<ResultadoPg> entera = ConsultarPg(cnn, sql, {2500});
+    ASSERT_TRUE(entera.has_value());
+    LecturaPg lectura(cnn, sql, {2500});
+    int filas = 0;
+    while (lectura.Siguiente()) {
+        ASSERT_EQ(lectura.Fila().RecordCount(), 1);
+        ASSERT_EQ(lectura.Fila().ColumnCount(), 7);
+        EXPECT_EQ(lectura.Fila().IndiceColumna(QStringLiteral("MOMENTO")), 5);
+        for (int c = 0; c < 7; ++c)
+            ASSERT_EQ(lectura.Fila().Valor(0, c), entera->Valor(filas, c)) << "row " << filas << " column " << c;
+        ++filas;
+    }
+    EXPECT_FALSE(lectura.Fallida()) << lectura.Motivo().toStdString();
+    EXPECT_EQ(filas, 2500);
+
+    // No row: nothing read, nothing failed.
+    LecturaPg vacia(cnn, sql, {0});
+    EXPECT_FALSE(vacia.Siguiente());
+    EXPECT_FALSE(vacia.Fallida());
+}
+
+// The server fails after sending rows: the rows before came, then the reading
+// ends failed with the server's reason and the connection takes the next statement.
+TEST_F(CopiaEnCursoPg, UnFalloAMitadDeLaLecturaSeDiceConElMotivoDelServidor)
+{
+    clsConexion& cnn = Conexion();
+    int filas = 0;
+    {
+        LecturaPg lectura(cnn, QStringLiteral("SELECT g, 10 / (g - 3000) AS cociente FROM generate_series(1, 5000) g"));
+        while (lectura.Siguiente())
+            ++filas;
+        EXPECT_TRUE(lectura.Fallida());
+        EXPECT_TRUE(lectura.Motivo().contains(QStringLiteral("division by zero"))) << lectura.Motivo().toStdString();
+    }
+    EXPECT_LT(filas, 3000);
+    EXPECT_TRUE(cnn.EstaAbierta());
+    clsRecordset rs;
+    EXPECT_TRUE(DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT 3 AS tres"), rs));
+    EXPECT_EQ(rs.Campo(0).toInt(), 3);
+}
+
+// A reading left after a few rows of a very long query: the query is cancelled,
+// not read to its end, and the connection answers its next statement at once.
+TEST_F(CopiaEnCursoPg, UnaLecturaDejadaAntesDeSuFinSeCancela)
+{
+    clsConexion& cnn = Conexion();
+    QElapsedTimer reloj;
+    {
+        LecturaPg lectura(cnn, QStringLiteral("SELECT g, pg_sleep(0.001) FROM generate_series(1, 100000) g"));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(lectura.Siguiente());
+        reloj.start();
+    }
+    EXPECT_LT(reloj.elapsed(), 2000) << "cancelled, not read to its end";
+    clsRecordset rs;
+    EXPECT_TRUE(DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT 4 AS cuatro"), rs));
+    EXPECT_EQ(rs.Campo(0).toInt(), 4);
+}
+
+// The back office hangs in the middle of the rows: the reading ends cut at the
+// bound, and the connection is released.
+TEST_F(CopiaEnCursoPg, UnaLecturaConElServidorColgadoSeCortaEnElLimite)
+{
+    clsConexion& cnn = Conexion();
+    clsRecordset rs;
+    ASSERT_TRUE(DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT 1 AS uno"), rs));
+    QElapsedTimer reloj;
+    int filas = 0;
+    QString motivo;
+    {
+        LecturaPg lectura(cnn, QStringLiteral("SELECT g, pg_sleep(0.0005) FROM generate_series(1, 200000) g"));
+        reloj.start();
+        ASSERT_TRUE(lectura.Siguiente());
+        proxy.Retener();
+        while (lectura.Siguiente())
+            ++filas;
+        EXPECT_TRUE(lectura.Fallida());
+        motivo = lectura.Motivo();
+    }
+    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_LT(filas, 199999);
+    EXPECT_EQ(motivo, MotivoSentenciaCortada());
+    EXPECT_FALSE(cnn.EstaAbierta());
+    proxy.Reenviar();
 }
 
 } // namespace
