@@ -11,6 +11,7 @@
 #include <QString>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <sqlite3.h>
 
 #include "core/clsDBAdmin.h"
@@ -53,17 +54,30 @@ inline void Morir()
     std::raise(SIGKILL);
 }
 
-// The stop points every recording has: the document number taken ("numero"),
-// the ticket's correlative ("correlativo"), the ticket kept as pending
-// ("pendiente"). The trigger's timing and event for `punto`, "" for another point.
-inline QString DisparadorComun(const QString& punto)
+// A stop point: its name and the statement after which the process dies (a
+// trigger's timing and event, "AFTER INSERT ON main.X WHEN ...").
+struct PuntoCorte {
+    const char* punto;
+    const char* disparador;
+};
+
+// The statement of `punto`: among the program's own points first, then among
+// those every recording has - the document number taken ("numero"), the
+// ticket's correlative ("correlativo"), the ticket kept as pending
+// ("pendiente"). "" for another point.
+inline QString Disparador(const QString& punto, std::initializer_list<PuntoCorte> propios)
 {
-    if (punto == QLatin1String("numero"))
-        return QStringLiteral("AFTER UPDATE ON main.Config_Documento");
-    if (punto == QLatin1String("correlativo"))
-        return QStringLiteral("AFTER UPDATE ON main._Tmp1");
-    if (punto == QLatin1String("pendiente"))
-        return QStringLiteral("AFTER INSERT ON main.TicketPendiente");
+    static constexpr PuntoCorte kComunes[] = {
+        {"numero", "AFTER UPDATE ON main.Config_Documento"},
+        {"correlativo", "AFTER UPDATE ON main._Tmp1"},
+        {"pendiente", "AFTER INSERT ON main.TicketPendiente"},
+    };
+    for (const PuntoCorte& p : propios)
+        if (punto == QLatin1String(p.punto))
+            return QString::fromLatin1(p.disparador);
+    for (const PuntoCorte& p : kComunes)
+        if (punto == QLatin1String(p.punto))
+            return QString::fromLatin1(p.disparador);
     return {};
 }
 

@@ -26,24 +26,6 @@
 
 using namespace teskpos;
 
-namespace {
-
-// The statement after which the process dies.
-QString Disparador(const QString& punto)
-{
-    if (punto == QLatin1String("fila"))
-        return QStringLiteral("AFTER INSERT ON main.OperacionParalela");
-    if (punto == QLatin1String("linea"))
-        return QStringLiteral("AFTER INSERT ON main.OperacionParalelaProducto");
-    if (punto == QLatin1String("marca"))
-        return QStringLiteral("AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperTipo = 21");
-    if (punto == QLatin1String("trabajo"))
-        return QStringLiteral("AFTER INSERT ON main.TrabajoPendiente");
-    return prueba::DisparadorComun(punto);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,7 +50,11 @@ int main(int argc, char** argv)
     e.psPorcServ = QStringLiteral("10");
     e.pnIGV = 0.18;
     e.pnTipoCambio = 3.742;
-    if (!prueba::ArmarCorte(Disparador(punto)))
+    if (!prueba::ArmarCorte(prueba::Disparador(
+            punto, {{"fila", "AFTER INSERT ON main.OperacionParalela"},
+                    {"linea", "AFTER INSERT ON main.OperacionParalelaProducto"},
+                    {"marca", "AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperTipo = 21"},
+                    {"trabajo", "AFTER INSERT ON main.TrabajoPendiente"}})))
         return 2;
 
     AccesoSupervisor acceso;

@@ -31,22 +31,6 @@
 
 using namespace teskpos;
 
-namespace {
-
-// The statement after which the process dies.
-QString Disparador(const QString& punto)
-{
-    if (punto == QLatin1String("fila"))
-        return QStringLiteral("AFTER INSERT ON main.Operacion WHEN NEW.cProdCode <> 0");
-    if (punto == QLatin1String("dinero"))
-        return QStringLiteral("AFTER INSERT ON main.Operacion WHEN NEW.cProdCode = 0");
-    if (punto == QLatin1String("marca"))
-        return QStringLiteral("AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperCode = 101");
-    return prueba::DisparadorComun(punto);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,7 +52,10 @@ int main(int argc, char** argv)
     EstablecerProgramaCola(QDir(carpeta).filePath(QStringLiteral("lp")));
     DBAdmin().EjecutarSentencia(e.pcnnLocal, QStringLiteral("UPDATE Configuracion SET GAVETA='N', PuertoPrinter=?"),
                                 {QString::fromLocal8Bit(argv[2])}, true);
-    if (!prueba::ArmarCorte(Disparador(punto)))
+    if (!prueba::ArmarCorte(prueba::Disparador(
+            punto, {{"fila", "AFTER INSERT ON main.Operacion WHEN NEW.cProdCode <> 0"},
+                    {"dinero", "AFTER INSERT ON main.Operacion WHEN NEW.cProdCode = 0"},
+                    {"marca", "AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperCode = 101"}})))
         return 2;
 
     VentaFull v;
