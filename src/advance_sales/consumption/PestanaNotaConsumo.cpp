@@ -136,19 +136,9 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
 
     // "Ingrese su Consumo".
     auto* fraConsumo = new QGroupBox(QStringLiteral("Ingrese su Consumo"), this);
-    TDGNotaConsumo_ = new QTableView(fraConsumo);
-    TDGNotaConsumo_->setObjectName(QStringLiteral("TDGNotaConsumo"));
+    std::tie(TDGNotaConsumo_, CmdAddArt_, CmdDelArt_) = ArmarMarcoLineas(fraConsumo, QStringLiteral("TDGNotaConsumo"), 0, true);
     grilla_ = new VistaLineas(TDGNotaConsumo_, nota_.gfax2, this);
     grilla_->Modelo().columnaEditable = ColumnaEditableNota;
-    CmdAddArt_ = Boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_0"), fraConsumo);
-    CmdDelArt_ = Boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_0"), fraConsumo);
-    auto* lConsumo = new QHBoxLayout(fraConsumo);
-    lConsumo->addWidget(TDGNotaConsumo_, 1);
-    auto* botones = new QVBoxLayout;
-    botones->addWidget(CmdAddArt_);
-    botones->addWidget(CmdDelArt_);
-    botones->addStretch();
-    lConsumo->addLayout(botones);
     principal->addWidget(fraConsumo, 1);
 
     // The note's totals and the commands.

@@ -214,19 +214,9 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     lFactura->addLayout(fila1);
 
     auto* fraDetalle = new QGroupBox(QStringLiteral("Detalle"), factura);
-    TDGFacturacion_ = new QTableView(fraDetalle);
-    TDGFacturacion_->setObjectName(QStringLiteral("TDGFacturacion"));
+    std::tie(TDGFacturacion_, CmdAddArt_, CmdDelArt_) = ArmarMarcoLineas(fraDetalle, QStringLiteral("TDGFacturacion"), 2, false);
     grilla_ = new VistaLineas(TDGFacturacion_, factura_.gfax, this);
     grilla_->Modelo().columnaEditable = ColumnaEditableFactura;
-    CmdAddArt_ = Boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_2"), fraDetalle);
-    CmdDelArt_ = Boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_2"), fraDetalle);
-    auto* lDetalle = new QVBoxLayout(fraDetalle);
-    lDetalle->addWidget(TDGFacturacion_, 1);
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(CmdAddArt_);
-    botones->addWidget(CmdDelArt_);
-    botones->addStretch();
-    lDetalle->addLayout(botones);
     lFactura->addWidget(fraDetalle, 1);
 
     auto* fraTotal = new QGroupBox(factura);

@@ -305,19 +305,9 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     // Tab 0 " Artículos ".
     pestanas_[0] = new QWidget(SSTab1_);
-    TDBGrid1_ = new QTableView(pestanas_[0]);
-    TDBGrid1_->setObjectName(QStringLiteral("TDBGrid1"));
+    std::tie(TDBGrid1_, CmdAddArt_, CmdDelArt_) = ArmarMarcoLineas(pestanas_[0], QStringLiteral("TDBGrid1"), 2, false);
     grilla_ = new VistaLineas(TDBGrid1_, venta_.gfax, this);
     TDBGrid1_->verticalHeader()->setVisible(true);
-    CmdAddArt_ = Boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_2"), pestanas_[0]);
-    CmdDelArt_ = Boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_2"), pestanas_[0]);
-    auto* l0 = new QVBoxLayout(pestanas_[0]);
-    l0->addWidget(TDBGrid1_, 1);
-    auto* b0 = new QHBoxLayout;
-    b0->addWidget(CmdAddArt_);
-    b0->addWidget(CmdDelArt_);
-    b0->addStretch();
-    l0->addLayout(b0);
     SSTab1_->addTab(pestanas_[0], QStringLiteral(" Artículos "));
 
     // Tab 1 "Pago Adelantado".

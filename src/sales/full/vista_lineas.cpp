@@ -1,7 +1,9 @@
 #include "sales/full/vista_lineas.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 #include <algorithm>
 
@@ -9,6 +11,30 @@
 #include "sales/quick/frmBusquedaArticulos.h"
 
 namespace teskpos {
+
+std::tuple<QTableView*, QPushButton*, QPushButton*> ArmarMarcoLineas(QWidget* marco, const QString& nombreVista, int indice,
+                                                                     bool bBotonesAlLado)
+{
+    auto* vista = new QTableView(marco);
+    vista->setObjectName(nombreVista);
+    const auto boton = [&](const QString& texto, const QString& nombre) {
+        auto* b = new QPushButton(texto, marco);
+        b->setObjectName(nombre + QString::number(indice));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
+    };
+    QPushButton* adicionar = boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_"));
+    QPushButton* eliminar = boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_"));
+    auto* l = new QBoxLayout(bBotonesAlLado ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, marco);
+    l->addWidget(vista, 1);
+    auto* botones = new QBoxLayout(bBotonesAlLado ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    botones->addWidget(adicionar);
+    botones->addWidget(eliminar);
+    botones->addStretch();
+    l->addLayout(botones);
+    return {vista, adicionar, eliminar};
+}
 
 VistaLineas::VistaLineas(QTableView* vista, AlmacenLineas& lineas, QWidget* ventana)
     : QObject(ventana)

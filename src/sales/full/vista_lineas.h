@@ -9,14 +9,23 @@
 // (and the model's cell check and after-change step) and keeps its totals.
 #include <QObject>
 #include <functional>
+#include <tuple>
 
 #include "sales/full/grilla_lineas.h"
 
 class QModelIndex;
+class QPushButton;
 class QTableView;
 class QWidget;
 
 namespace teskpos {
+
+// A frame's product grid named `nombreVista`, and its "A&dicionar" and
+// "E&liminar" buttons (named CmdAddArt_<indice> and CmdDelArt_<indice>) in a row
+// below the grid or stacked at its right (`bBotonesAlLado`); the frame's layout
+// is made here. The grid, "A&dicionar", "E&liminar", for std::tie.
+std::tuple<QTableView*, QPushButton*, QPushButton*> ArmarMarcoLineas(QWidget* marco, const QString& nombreVista, int indice,
+                                                                     bool bBotonesAlLado);
 
 class VistaLineas final : public QObject {
     Q_OBJECT
@@ -31,7 +40,6 @@ public:
 
     ModeloLineas& Modelo() const { return *modelo_; }
     DelegadoLineas& Delegado() const { return *delegado_; }
-    QTableView* Vista() const { return vista_; }
 
     // The storage changed outside the grid: the grid reads it again.
     void Refrescar();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -256,6 +257,39 @@ TEST_F(GrillaVentana, DesconectadaNadaLlegaALaVentana)
     EXPECT_EQ(focosPerdidos, 0);
     EXPECT_EQ(grilla->Modelo().rowCount(), 0);
     EXPECT_EQ(lineas.Filas(), 2); // the lines themselves stay
+}
+
+// The frame of a grid: its buttons named by the window's index, beside the grid
+// or below it.
+TEST(MarcoLineas, LaGrillaYSusBotones)
+{
+    for (const bool bAlLado : {true, false}) {
+        SCOPED_TRACE(bAlLado);
+        QWidget marco;
+        const auto [vista, adicionar, eliminar] =
+            ArmarMarcoLineas(&marco, QStringLiteral("TDGNotaConsumo"), bAlLado ? 0 : 2, bAlLado);
+        marco.resize(600, 300);
+        marco.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&marco));
+        EXPECT_EQ(vista->objectName(), QStringLiteral("TDGNotaConsumo"));
+        EXPECT_EQ(adicionar->objectName(), bAlLado ? QStringLiteral("CmdAddArt_0") : QStringLiteral("CmdAddArt_2"));
+        EXPECT_EQ(eliminar->objectName(), bAlLado ? QStringLiteral("CmdDelArt_0") : QStringLiteral("CmdDelArt_2"));
+        EXPECT_EQ(adicionar->text(), QStringLiteral("A&dicionar"));
+        EXPECT_EQ(eliminar->text(), QStringLiteral("E&liminar"));
+        // Enter in a box does not press them.
+        EXPECT_FALSE(adicionar->autoDefault());
+        EXPECT_FALSE(eliminar->autoDefault());
+        const QRect g = vista->geometry();
+        const QRect a = adicionar->geometry();
+        const QRect e = eliminar->geometry();
+        if (bAlLado) {
+            EXPECT_GE(a.left(), g.right());
+            EXPECT_GE(e.top(), a.bottom()); // stacked
+        } else {
+            EXPECT_GE(a.top(), g.bottom());
+            EXPECT_GE(e.left(), a.right()); // in a row
+        }
+    }
 }
 
 } // namespace
