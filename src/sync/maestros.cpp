@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -390,12 +391,41 @@ void AplicarCambiadas(Contexto& ctx, const QString& sql, const QStringList& clav
     ctx.Lineas(lineas);
 }
 
+// A table that comes down in two passes, as the units and the cards do: the rows
+// created since the last synchronisation's moment (every row on the first one),
+// then, from a moment, the rows changed since, each updated with the new-rows
+// pass's update and its lines. `leer` turns the server's rows into their keys and
+// the values of the local insert and update.
+using LectorMaestro = std::function<void(const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
+                                         std::vector<QVariantList>& actualizaciones)>;
+void DescargarNuevasYCambiadas(Contexto& ctx, const QString& sqlServidor, const PasoNuevas& paso,
+                               const QString& sqlClavesLocales, const LectorMaestro& leer)
+{
+    const bool conFecha = ctx.dMomentoSincro.isValid();
+    {
+        ResultadoPg nuevas = conFecha ? Servidor(ctx, sqlServidor + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, sqlServidor);
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(nuevas, claves, inserciones, actualizaciones);
+        AplicarNuevas(ctx, paso, claves, inserciones, actualizaciones, ClavesLocales(ctx.local, sqlClavesLocales));
+    }
+    ctx.Barra(5);
+    if (conFecha) {
+        ResultadoPg cambiadas = Servidor(ctx, sqlServidor + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
+        QStringList claves;
+        std::vector<QVariantList> inserciones, actualizaciones;
+        leer(cambiadas, claves, inserciones, actualizaciones);
+        AplicarCambiadas(ctx, paso.sqlActualizacion, claves, actualizaciones, paso.lineaActualizada, paso.lineaNoActualizada);
+    }
+    ctx.Barra(5);
+    ctx.Refrescar();
+}
+
 } // namespace
 
 void DescargarUnidades(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Unidades de Medida"));
-    const bool conFecha = ctx.dMomentoSincro.isValid();
     const auto leer = [](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
                          std::vector<QVariantList>& actualizaciones) {
         Columnas c(rs);
@@ -408,28 +438,11 @@ void DescargarUnidades(Contexto& ctx)
             actualizaciones.push_back({descripcion, corta, codigo});
         }
     };
-    {
-        ResultadoPg nuevas = conFecha ? Servidor(ctx, kSqlUnidades + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlUnidades);
-        QStringList claves;
-        std::vector<QVariantList> inserciones, actualizaciones;
-        leer(nuevas, claves, inserciones, actualizaciones);
-        AplicarNuevas(ctx,
-                      {kInsertarUnidad, kSqlActualizarUnidad, QStringLiteral("Se inserto UM de código: "),
-                       QStringLiteral("No se pudo insertar UM de código: "), QStringLiteral("Se actualizó UM de código: "),
-                       QStringLiteral("No se pudo actualizar UM de código: ")},
-                      claves, inserciones, actualizaciones, ClavesLocales(ctx.local, kSqlCodigosUnidades));
-    }
-    ctx.Barra(5);
-    if (conFecha) {
-        ResultadoPg cambiadas = Servidor(ctx, kSqlUnidades + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
-        QStringList claves;
-        std::vector<QVariantList> inserciones, actualizaciones;
-        leer(cambiadas, claves, inserciones, actualizaciones);
-        AplicarCambiadas(ctx, kSqlActualizarUnidad, claves, actualizaciones, QStringLiteral("Se actualizó UM de código: "),
-                         QStringLiteral("No se pudo actualizar UM de código: "));
-    }
-    ctx.Barra(5);
-    ctx.Refrescar();
+    DescargarNuevasYCambiadas(ctx, kSqlUnidades,
+                              {kInsertarUnidad, kSqlActualizarUnidad, QStringLiteral("Se inserto UM de código: "),
+                               QStringLiteral("No se pudo insertar UM de código: "), QStringLiteral("Se actualizó UM de código: "),
+                               QStringLiteral("No se pudo actualizar UM de código: ")},
+                              kSqlCodigosUnidades, leer);
 }
 
 void DescargarArticulos(Contexto& ctx)
@@ -679,7 +692,6 @@ void DescargarClientes(Contexto& ctx)
 void DescargarTarjetas(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando Tarjetas"));
-    const bool conFecha = ctx.dMomentoSincro.isValid();
     const QString ahora = AhoraLocal();
     const auto leer = [&ahora](const ResultadoPg& rs, QStringList& claves, std::vector<QVariantList>& inserciones,
                                std::vector<QVariantList>& actualizaciones) {
@@ -692,28 +704,12 @@ void DescargarTarjetas(Contexto& ctx)
             actualizaciones.push_back({v("cClieCode"), v("cTarjActi"), DiaDe(v("dEmisDate")), Texto(v("sUserDesc")), ahora, numero});
         }
     };
-    {
-        ResultadoPg nuevas = conFecha ? Servidor(ctx, kSqlTarjetas + kNuevasDesde, {Desde(ctx)}) : Servidor(ctx, kSqlTarjetas);
-        QStringList claves;
-        std::vector<QVariantList> inserciones, actualizaciones;
-        leer(nuevas, claves, inserciones, actualizaciones);
-        AplicarNuevas(ctx,
-                      {kInsertarTarjeta, kSqlActualizarTarjeta, QStringLiteral("Se insertó Tarjeta de número: "),
-                       QStringLiteral("No se pudo insertar Tarjeta de número: "), QStringLiteral("Se actualió Tarjeta de número: "),
-                       QStringLiteral("No se pudo actualizar Tarjeta de número: ")},
-                      claves, inserciones, actualizaciones, ClavesLocales(ctx.local, kSqlCodigosTarjetas));
-    }
-    ctx.Barra(5);
-    if (conFecha) {
-        ResultadoPg cambiadas = Servidor(ctx, kSqlTarjetas + kCambiadasDesde, {Desde(ctx), Desde(ctx)});
-        QStringList claves;
-        std::vector<QVariantList> inserciones, actualizaciones;
-        leer(cambiadas, claves, inserciones, actualizaciones);
-        AplicarCambiadas(ctx, kSqlActualizarTarjeta, claves, actualizaciones, QStringLiteral("Se actualió Tarjeta de número: "),
-                         QStringLiteral("No se pudo actualizar Tarjeta de número: "));
-    }
-    ctx.Barra(5);
-    ctx.Refrescar();
+    DescargarNuevasYCambiadas(ctx, kSqlTarjetas,
+                              {kInsertarTarjeta, kSqlActualizarTarjeta, QStringLiteral("Se insertó Tarjeta de número: "),
+                               QStringLiteral("No se pudo insertar Tarjeta de número: "),
+                               QStringLiteral("Se actualió Tarjeta de número: "),
+                               QStringLiteral("No se pudo actualizar Tarjeta de número: ")},
+                              kSqlCodigosTarjetas, leer);
 }
 
 void DescargarMaestros(Contexto& ctx)

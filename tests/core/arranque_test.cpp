@@ -16,6 +16,7 @@
 #include "core/servidores.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/servidor_prueba.h"
 #include "sync/sincronizacion.h"
 
@@ -149,7 +150,8 @@ TEST_P(MarcaCierre, SeisOVacioVuelvenACero)
 
 INSTANTIATE_TEST_SUITE_P(Valores, MarcaCierre,
                          ::testing::Values(CasoMarca{"NULL", "0"}, CasoMarca{"6", "0"}, CasoMarca{"3", "3"},
-                                           CasoMarca{"1", "1"}, CasoMarca{"5", "5"}, CasoMarca{"0", "0"}));
+                                           CasoMarca{"1", "1"}, CasoMarca{"5", "5"}, CasoMarca{"0", "0"}),
+                         [](const auto& info) { return prueba::NombreCaso(std::string("marca ") + info.param.valor); });
 
 TEST_F(Arranque, MarcaSinFilasNoActualizaNada)
 {

@@ -5,6 +5,7 @@
 #include "core/ini.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 
 using namespace teskpos;
 
@@ -155,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoObligatoria{"Caja", "Debe ingresar parámetro de Caja en archivo de Configuración"},
         CasoObligatoria{"Almacen", "Debe ingresar parámetro de almacén en archivo de Configuración"},
-        CasoObligatoria{"PorcServ", "Debe ingresar parámetro de Porcentaje de Servicio en archivo de Configuración"}));
+        CasoObligatoria{"PorcServ", "Debe ingresar parámetro de Porcentaje de Servicio en archivo de Configuración"}),
+    [](const auto& info) { return prueba::NombreCaso(info.param.faltante); });
 
 TEST_F(Configuracion, GrabarParametrosDejaIgualesArchivoYTabla)
 {

@@ -8,8 +8,11 @@
 #include <QLocale>
 #include <QTime>
 
+#include <charconv>
 #include <optional>
 #include <ostream>
+
+#include "support/nombre_caso.h"
 
 namespace teskpos::formato {
 namespace {
@@ -25,6 +28,17 @@ struct CasoFormato {
 std::ostream& operator<<(std::ostream& os, const CasoFormato& c)
 {
     return os << c.valor << " with \"" << c.patron << "\"";
+}
+
+// "menos2_5_con_0": the value (its shortest form), then the pattern.
+std::string NombreFormato(const ::testing::TestParamInfo<CasoFormato>& info)
+{
+    char texto[32];
+    const auto fin = std::to_chars(std::begin(texto), std::end(texto), info.param.valor).ptr;
+    std::string valor(texto, fin);
+    if (valor.front() == '-')
+        valor = "menos" + valor.substr(1);
+    return ::prueba::NombreCaso(valor + " con " + info.param.patron);
 }
 
 class FormatoNumero : public ::testing::TestWithParam<CasoFormato> {};
@@ -53,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFormato{-0.005, "0.00", "-0.01"},
         CasoFormato{-0.004, "0.00", "-0.00"},
         CasoFormato{-0.0, "0.00", "0.00"},
-        CasoFormato{-12.345, "0.00", "-12.35"}));
+        CasoFormato{-12.345, "0.00", "-12.35"}),
+    NombreFormato);
 
 INSTANTIATE_TEST_SUITE_P(
     Agrupacion, FormatoNumero,
@@ -74,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFormato{1234.5678, "########0.00", "1234.57"},
         CasoFormato{1234567.891, "###########0.00", "1234567.89"},
         CasoFormato{5.5, "##0.00", "5.50"},
-        CasoFormato{1234567.0, "#,##0,", "1,235"}));
+        CasoFormato{1234567.0, "#,##0,", "1,235"}),
+    NombreFormato);
 
 INSTANTIATE_TEST_SUITE_P(
     MarcadoresYLiterales, FormatoNumero,
@@ -98,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFormato{5.0, "0.00;(0.00);\"cero\"", "5.00"},
         CasoFormato{-5.0, "0.00;;\"cero\"", "-5.00"},
         CasoFormato{1e15, "0.00", "1000000000000000.00"},
-        CasoFormato{2.5, "", "2.5"}));
+        CasoFormato{2.5, "", "2.5"}),
+    NombreFormato);
 
 TEST(FormatoTexto, UnTextoNumericoSeFormateaYElRestoQuedaIgual)
 {

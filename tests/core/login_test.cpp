@@ -9,6 +9,7 @@
 #include "core/programa.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRechazo{"nadie", "x", kUsuarioNoValido},
                       CasoRechazo{"O'Brien", "x", kUsuarioNoValido},        // the quote is searched for, not run
                       CasoRechazo{"x' OR '1'='1", "x", kUsuarioNoValido},
-                      CasoRechazo{"inactivo", "mal", kNoActivo}));         // inactive before the password
+                      CasoRechazo{"inactivo", "mal", kNoActivo}),          // inactive before the password
+    [](const auto& info) { return prueba::NombreCaso(info.param.usuario); });
 
 TEST_F(Usuarios, NombreVacioNoCuentaPeroTresRechazosTerminan)
 {

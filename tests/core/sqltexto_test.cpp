@@ -3,12 +3,14 @@
 
 #include "core/sqltexto.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 
 using namespace teskpos;
 
 namespace {
 
 struct CasoArmar {
+    const char* nombre;
     const char* plantilla;
     QVariantList valores;
     const char* esperado;
@@ -27,27 +29,28 @@ INSTANTIATE_TEST_SUITE_P(
     Plantillas, ArmarSQLCasos,
     ::testing::Values(
         // The name is put between the quotes without its surrounding blanks.
-        CasoArmar{"SELECT * FROM Usuario WHERE TRIM(sUserDesc) = '$'", {QStringLiteral("  admin  ")},
+        CasoArmar{"texto sin blancos", "SELECT * FROM Usuario WHERE TRIM(sUserDesc) = '$'", {QStringLiteral("  admin  ")},
                   "SELECT * FROM Usuario WHERE TRIM(sUserDesc) = 'admin'"},
         // A quoted Null loses its quotes; a Null in a date conversion loses the conversion.
-        CasoArmar{"UPDATE T SET a='$', b=$ WHERE c=CONVERT(DATETIME,'$')", {QVariant(), QVariant(), QVariant()},
+        CasoArmar{"Null", "UPDATE T SET a='$', b=$ WHERE c=CONVERT(DATETIME,'$')", {QVariant(), QVariant(), QVariant()},
                   "UPDATE T SET a=Null, b=Null WHERE c=Null"},
         // A null text, date or moment is a Null too (an empty text is not).
-        CasoArmar{"UPDATE T SET a='$', b='$', c=CONVERT(DATETIME,'$'), d='$'",
+        CasoArmar{"nulos de cada tipo", "UPDATE T SET a='$', b='$', c=CONVERT(DATETIME,'$'), d='$'",
                   {QVariant(QString()), QVariant(QDate()), QVariant(QDateTime()), QVariant(QStringLiteral(""))},
                   "UPDATE T SET a=Null, b=Null, c=Null, d=''"},
-        CasoArmar{"INSERT INTO T VALUES(CONVERT(DATETIME,'$'),'$')",
+        CasoArmar{"fecha en conversion", "INSERT INTO T VALUES(CONVERT(DATETIME,'$'),'$')",
                   {QStringLiteral("2024-05-07 10:00:00"), QStringLiteral("x")},
                   "INSERT INTO T VALUES(CONVERT(DATETIME,'2024-05-07 10:00:00'),'x')"},
         // Zero is the digit; the empty text leaves two adjacent quotes.
-        CasoArmar{"SELECT $, '$'", {0, QStringLiteral("")}, "SELECT 0, ''"},
+        CasoArmar{"cero y texto vacio", "SELECT $, '$'", {0, QStringLiteral("")}, "SELECT 0, ''"},
         // Numbers in plain decimal form.
-        CasoArmar{"$ $ $", {2.5, 1234567.125, -0.1}, "2.5 1234567.125 -0.1"},
+        CasoArmar{"numeros decimales", "$ $ $", {2.5, 1234567.125, -0.1}, "2.5 1234567.125 -0.1"},
         // Quotes in text are doubled, so user text cannot end the literal.
-        CasoArmar{"WHERE sClieApel LIKE '%$%'", {QStringLiteral("D'Angelo' OR '1'='1")},
+        CasoArmar{"comillas duplicadas", "WHERE sClieApel LIKE '%$%'", {QStringLiteral("D'Angelo' OR '1'='1")},
                   "WHERE sClieApel LIKE '%D''Angelo'' OR ''1''=''1%'"},
         // Dates as ISO text.
-        CasoArmar{"'$'", {QDateTime(QDate(2024, 7, 5), QTime(9, 3, 1))}, "'2024-07-05 09:03:01'"}));
+        CasoArmar{"momento ISO", "'$'", {QDateTime(QDate(2024, 7, 5), QTime(9, 3, 1))}, "'2024-07-05 09:03:01'"}),
+    prueba::PorNombre);
 
 TEST(ArmarSQL, MasMarcadoresQueValoresDevuelveVacioYAvisa)
 {

@@ -23,6 +23,7 @@
 #include "core/utilidades.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 
 using namespace teskpos;
 
@@ -180,7 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Order matters: upper case first, then refused.
         CasoTecla{{2, 4}, u'a', 0},
         // Unknown modes and an empty list change nothing.
-        CasoTecla{{7}, u'x', u'x'}, CasoTecla{{}, u'x', u'x'}));
+        CasoTecla{{7}, u'x', u'x'}, CasoTecla{{}, u'x', u'x'}),
+    // "modos_0_2_tecla_241": the modes, then the key's code.
+    [](const auto& info) {
+        std::string nombre = "modos";
+        for (const int modo : info.param.modos)
+            nombre += "_" + std::to_string(modo);
+        return nombre + "_tecla_" + std::to_string(static_cast<int>(info.param.entrada));
+    });
 
 TEST(ValidarTeclaNombre, DosBlancosSeguidosAvisanUnaVezYDevuelvenRetroceso)
 {

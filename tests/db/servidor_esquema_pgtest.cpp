@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "support/nombre_caso.h"
 #include "support/servidor_prueba.h"
 
 namespace {
@@ -515,7 +516,8 @@ TEST_P(LimpiarCajaDia, BorraSoloElDiaDeLaCaja)
 }
 
 INSTANTIATE_TEST_SUITE_P(FormasDeFecha, LimpiarCajaDia,
-                         ::testing::Values("05/03/2024", "5/3/2024", "2024-03-05", "2024-03-05 00:00:00", "20240305"));
+                         ::testing::Values("05/03/2024", "5/3/2024", "2024-03-05", "2024-03-05 00:00:00", "20240305"),
+                         [](const auto& info) { return prueba::NombreCaso(info.param); });
 
 TEST_F(LogisticaPg, LimpiarConFechaInvalidaNoBorraNada)
 {

@@ -15,6 +15,7 @@
 #include "maintenance/tipo_cambio.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/servidor_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -386,6 +387,7 @@ TEST_F(TipoCambio, CanceladaSolaNoGraba)
 }
 
 struct CasoRechazo {
+    const char* nombre;
     const char* fecha;
     const char* tasa;
     QString mensaje;
@@ -412,25 +414,26 @@ TEST_P(RechazoTipoCambio, MuestraElMensajeSinIconoYLaVentanaSigueAbierta)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RechazoTipoCambio,
-    ::testing::Values(CasoRechazo{"", "3.5", kMsgFechaNoValida},
-                      CasoRechazo{"31/02/2024", "3.5", kMsgFechaNoValida},
-                      CasoRechazo{"hoy", "", kMsgFechaNoValida}, // the date is checked first
-                      CasoRechazo{"05/01/2024 10:00", "3.5", kMsgFechaNoValida},
-                      CasoRechazo{"05/01/2024", "", kMsgIngreseTipoCambio},
-                      CasoRechazo{"05/01/2024", "   ", kMsgIngreseTipoCambio},
-                      CasoRechazo{"05/01/2024", "3..5", kMsgTipoCambioNoValido},
-                      CasoRechazo{"05/01/2024", "3 5", kMsgTipoCambioNoValido},
-                      CasoRechazo{"05/01/2024", "0.00", kMsgTipoCambioNoValido},
-                      CasoRechazo{"05/01/2024", ".", kMsgTipoCambioNoValido},
+    ::testing::Values(CasoRechazo{"fecha vacia", "", "3.5", kMsgFechaNoValida},
+                      CasoRechazo{"dia inexistente", "31/02/2024", "3.5", kMsgFechaNoValida},
+                      CasoRechazo{"fecha antes que tasa", "hoy", "", kMsgFechaNoValida}, // the date is checked first
+                      CasoRechazo{"fecha con hora", "05/01/2024 10:00", "3.5", kMsgFechaNoValida},
+                      CasoRechazo{"tasa vacia", "05/01/2024", "", kMsgIngreseTipoCambio},
+                      CasoRechazo{"tasa en blanco", "05/01/2024", "   ", kMsgIngreseTipoCambio},
+                      CasoRechazo{"dos puntos", "05/01/2024", "3..5", kMsgTipoCambioNoValido},
+                      CasoRechazo{"tasa con blanco", "05/01/2024", "3 5", kMsgTipoCambioNoValido},
+                      CasoRechazo{"tasa cero", "05/01/2024", "0.00", kMsgTipoCambioNoValido},
+                      CasoRechazo{"solo punto", "05/01/2024", ".", kMsgTipoCambioNoValido},
                       // The comma is dropped as it is typed: 3,76 arrives as 376.
-                      CasoRechazo{"05/01/2024", "3,76", kMsgTipoCambioNoValido},
+                      CasoRechazo{"coma", "05/01/2024", "3,76", kMsgTipoCambioNoValido},
                       // Shown with its group separator once the field is left.
-                      CasoRechazo{"05/01/2024", "1234.5", kMsgTipoCambioNoValido},
+                      CasoRechazo{"con miles", "05/01/2024", "1234.5", kMsgTipoCambioNoValido},
                       // One rate a day, however the day is written.
-                      CasoRechazo{"02/01/2024", "3.8",
+                      CasoRechazo{"dia repetido", "02/01/2024", "3.8",
                                   QStringLiteral("Ya existe un tipo de cambio registrado para el 02/01/2024.")},
-                      CasoRechazo{"2-1-24", "3.8",
-                                  QStringLiteral("Ya existe un tipo de cambio registrado para el 02/01/2024.")}));
+                      CasoRechazo{"dia repetido escrito de otro modo", "2-1-24", "3.8",
+                                  QStringLiteral("Ya existe un tipo de cambio registrado para el 02/01/2024.")}),
+    prueba::PorNombre);
 
 TEST_F(TipoCambio, BorrarUnaTasaQueNoPasaLosControles_NoBorra)
 {

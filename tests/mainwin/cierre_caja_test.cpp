@@ -6,6 +6,7 @@
 #include "mainwin/principal.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 
@@ -121,7 +122,8 @@ TEST_P(Turnos, DosCifras)
 
 INSTANTIATE_TEST_SUITE_P(Codigos, Turnos,
                          ::testing::Values(CasoTurno{"01", "02"}, CasoTurno{"09", "10"}, CasoTurno{"99", "00"},
-                                           CasoTurno{"", "01"}, CasoTurno{"x", "01"}, CasoTurno{" 5 ", "06"}));
+                                           CasoTurno{"", "01"}, CasoTurno{"x", "01"}, CasoTurno{" 5 ", "06"}),
+                         [](const auto& info) { return prueba::NombreCaso(std::string("tras ") + info.param.actual); });
 
 TEST_F(CierreCaja, AvanzarTurnoLoGuarda)
 {

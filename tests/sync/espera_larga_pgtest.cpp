@@ -13,6 +13,7 @@
 #include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
 #include "sync/copia_pg.h"
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, EsperaDeUnaSentencia,
                          ::testing::Values(CasoEspera{"outside any scope", 0, false},
                                            CasoEspera{"inside a long scope", 6000, true},
                                            CasoEspera{"inside a scope no longer than the bound", 2000, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         prueba::PorNombre);
 
 // Scopes nest: the inner one's bound while it lives, the outer one's after it,
 // and the single bound once both ended.

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/nombre_caso.h"
 #include "sync/frmUpdt.h"
 
 using namespace teskpos;
@@ -18,6 +19,7 @@ protected:
 };
 
 struct CasoTotales {
+    const char* nombre;
     QStringList lineas;
     int registros;
     int errores;
@@ -50,11 +52,13 @@ TEST_P(TotalesUpdt, LineasQueEmpiezanConNMayusculaSonErrores)
 
 INSTANTIATE_TEST_SUITE_P(
     Listas, TotalesUpdt,
-    ::testing::Values(CasoTotales{{}, 0, 0},
-                      CasoTotales{{QStringLiteral("Sincronizando Operaciones"), QStringLiteral("No se pudo insertar UM de código: KG"),
+    ::testing::Values(CasoTotales{"ninguna", {}, 0, 0},
+                      CasoTotales{"un error",
+                                  {QStringLiteral("Sincronizando Operaciones"), QStringLiteral("No se pudo insertar UM de código: KG"),
                                    QStringLiteral("Sincronizando los Z")},
                                   2, 1},
-                      CasoTotales{{QString(), QStringLiteral("no se pudo, en minúsculas"), QStringLiteral("Nada")}, 2, 1}));
+                      CasoTotales{"minusculas y vacia", {QString(), QStringLiteral("no se pudo, en minúsculas"), QStringLiteral("Nada")}, 2, 1}),
+    prueba::PorNombre);
 
 struct CasoBarra {
     int inicio;
@@ -75,7 +79,10 @@ TEST_P(Barra, CreceHastaCien)
 
 INSTANTIATE_TEST_SUITE_P(Valores, Barra,
                          ::testing::Values(CasoBarra{0, 70, 70}, CasoBarra{85, 15, 100}, CasoBarra{100, 5, 100},
-                                           CasoBarra{90, 15, 100}, CasoBarra{70, 15, 85}));
+                                           CasoBarra{90, 15, 100}, CasoBarra{70, 15, 85}),
+                         [](const auto& info) {
+                             return "de_" + std::to_string(info.param.inicio) + "_mas_" + std::to_string(info.param.incremento);
+                         });
 
 TEST_F(VentanaUpdt, CerrarSoloTrasRefrescarYLaSiguienteEmpiezaDeCero)
 {

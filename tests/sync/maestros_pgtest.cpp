@@ -111,7 +111,8 @@ TEST_P(Detraccion, IgualAlInsertarYAlActualizar)
               QStringLiteral("120:%1 121:%1").arg(GetParam().local));
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, Detraccion, ::testing::Values(CasoDetraccion{1, 1}, CasoDetraccion{0, 0}));
+INSTANTIATE_TEST_SUITE_P(Flags, Detraccion, ::testing::Values(CasoDetraccion{1, 1}, CasoDetraccion{0, 0}),
+                         [](const auto& info) { return std::string(info.param.servidor ? "con" : "sin"); });
 
 TEST_F(Maestros, DesdeLaUltimaSincronizacionNuevosYCambiados)
 {

@@ -2,6 +2,7 @@
 // the desk rises to the back office's highest number, with a placeholder row.
 #include <gtest/gtest.h>
 
+#include "support/nombre_caso.h"
 #include "sync/numeracion.h"
 #include "sync/sincro_prueba.h"
 
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A database made anew for a desk the back office knows: its
                       // numbers there are the desk's, not to be issued again.
                       CasoSerie{"local 0", 125, 0, true}, CasoSerie{"local null", 125, QVariant(QMetaType(QMetaType::Int)), true},
-                      CasoSerie{"no numbering row", 125, QVariant(), true}));
+                      CasoSerie{"no numbering row", 125, QVariant(), true}),
+    prueba::PorNombre);
 
 TEST_F(Numeracion, DosSeriesAtrasadasYUnaEnBlanco)
 {

@@ -11,6 +11,7 @@
 #include "core/utilidades.h"
 #include "sync/reenvio.h"
 #include "sync/sincro_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/ventanas_prueba.h"
 
 using namespace teskpos;
@@ -149,6 +150,7 @@ TEST_F(Reenvio, DesdeLaBarraConFechaConfirmacionYSupervisor)
 }
 
 struct CasoRechazo {
+    const char* nombre;
     std::optional<QString> fecha;
     bool pregunta;   // the date is a day: the question comes
     bool confirmar;  // its answer
@@ -182,11 +184,13 @@ TEST_P(ReenvioRechazado, NadaLlegaAlServidor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ReenvioRechazado,
-                         ::testing::Values(CasoRechazo{std::nullopt, false, false}, CasoRechazo{QStringLiteral("abc"), false, false},
-                                           CasoRechazo{QStringLiteral("31/02/2024"), false, false},
-                                           CasoRechazo{QStringLiteral("2024-03-05"), false, false},
-                                           CasoRechazo{QStringLiteral("05/03/2024"), true, false},
-                                           CasoRechazo{QStringLiteral("05/03/2024"), true, true}));
+                         ::testing::Values(CasoRechazo{"cancelada", std::nullopt, false, false},
+                                           CasoRechazo{"no es fecha", QStringLiteral("abc"), false, false},
+                                           CasoRechazo{"dia inexistente", QStringLiteral("31/02/2024"), false, false},
+                                           CasoRechazo{"fecha ISO", QStringLiteral("2024-03-05"), false, false},
+                                           CasoRechazo{"responde No", QStringLiteral("05/03/2024"), true, false},
+                                           CasoRechazo{"supervisor rechaza", QStringLiteral("05/03/2024"), true, true}),
+                         prueba::PorNombre);
 
 TEST_F(Reenvio, SinServidorNiSiquieraPideLaFecha)
 {

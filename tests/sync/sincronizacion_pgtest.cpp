@@ -245,7 +245,8 @@ TEST_P(BarraDeLaVentana, LineasYBarraDeUnaCorridaSinMaestros)
 }
 
 INSTANTIATE_TEST_SUITE_P(Periodos, BarraDeLaVentana,
-                         ::testing::Values(CasoBarra{0, 90}, CasoBarra{1, 100}, CasoBarra{2, 100}));
+                         ::testing::Values(CasoBarra{0, 90}, CasoBarra{1, 100}, CasoBarra{2, 100}),
+                         [](const auto& info) { return "periodos_" + std::to_string(info.param.periodos); });
 
 // A line written into the window while it was not shown (as the re-sending of a
 // day does) stays first and counts among the run's records.

@@ -4,21 +4,20 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/invoicing/pestana_pagina.h"
 #include "advance_sales/payments/frmDocumentosPendientes.h"
 #include "core/dialogos.h"
 #include "core/programa.h"
-#include "sales/full/grilla_lineas.h"
+#include "sales/full/vista_lineas.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 
 namespace teskpos {
@@ -75,37 +74,16 @@ void Poner(QLineEdit* caja, const QString& texto)
         caja->setText(texto);
 }
 
-// The window's tab 2, owned by the tab control; the window holds this adaptor.
-class PestanaVentaFuturaNC final : public IPestanaVentaFutura {
+// The window's tab 2: its page's load steps, its focus rule and its keys.
+class PestanaVentaFuturaNC final : public PestanaDePagina<PestanaNotaConsumo> {
 public:
-    explicit PestanaVentaFuturaNC(frmCajaFacturacionPagos& ventana)
-        : ventana_(ventana)
-    {
-    }
-    QWidget* Pagina() override
-    {
-        pagina_ = new PestanaNotaConsumo(ventana_);
-        return pagina_;
-    }
-    void Cargar(EtapaCargaVentaFutura etapa) override
-    {
-        if (!pagina_)
-            return;
-        if (etapa == EtapaCargaVentaFutura::Lineas)
-            pagina_->CargarLineas();
-        else if (etapa == EtapaCargaVentaFutura::Listas)
-            pagina_->LlenarCombos();
-    }
+    using PestanaDePagina::PestanaDePagina;
     void AlMostrarse() override
     {
         if (pagina_)
             pagina_->AlMostrarse();
     }
     bool Tecla(QKeyEvent* tecla) override { return pagina_ && pagina_->Tecla(tecla); }
-
-private:
-    frmCajaFacturacionPagos& ventana_;
-    QPointer<PestanaNotaConsumo> pagina_;
 };
 
 } // namespace
@@ -158,32 +136,9 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
 
     // "Ingrese su Consumo".
     auto* fraConsumo = new QGroupBox(QStringLiteral("Ingrese su Consumo"), this);
-    TDGNotaConsumo_ = new QTableView(fraConsumo);
-    TDGNotaConsumo_->setObjectName(QStringLiteral("TDGNotaConsumo"));
-    modelo_ = new ModeloLineas(nota_.gfax2, this);
-    modelo_->columnaEditable = ColumnaEditableNota;
-    delegado_ = new DelegadoLineas(this);
-    TDGNotaConsumo_->setModel(modelo_);
-    TDGNotaConsumo_->setItemDelegate(delegado_);
-    TDGNotaConsumo_->setSelectionMode(QAbstractItemView::SingleSelection);
-    TDGNotaConsumo_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    TDGNotaConsumo_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
-                                     | QAbstractItemView::SelectedClicked);
-    TDGNotaConsumo_->setTabKeyNavigation(true);
-    TDGNotaConsumo_->verticalHeader()->setDefaultSectionSize(22);
-    for (int c = 0; c < kColumnasLinea; ++c) {
-        TDGNotaConsumo_->setColumnWidth(c, AnchoColumna(c));
-        TDGNotaConsumo_->setColumnHidden(c, ColumnaOculta(c));
-    }
-    CmdAddArt_ = Boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_0"), fraConsumo);
-    CmdDelArt_ = Boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_0"), fraConsumo);
-    auto* lConsumo = new QHBoxLayout(fraConsumo);
-    lConsumo->addWidget(TDGNotaConsumo_, 1);
-    auto* botones = new QVBoxLayout;
-    botones->addWidget(CmdAddArt_);
-    botones->addWidget(CmdDelArt_);
-    botones->addStretch();
-    lConsumo->addLayout(botones);
+    std::tie(TDGNotaConsumo_, CmdAddArt_, CmdDelArt_) = ArmarMarcoLineas(fraConsumo, QStringLiteral("TDGNotaConsumo"), 0, true);
+    grilla_ = new VistaLineas(TDGNotaConsumo_, nota_.gfax2, this);
+    grilla_->Modelo().columnaEditable = ColumnaEditableNota;
     principal->addWidget(fraConsumo, 1);
 
     // The note's totals and the commands.
@@ -214,59 +169,47 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
     connect(Command3_, &QPushButton::clicked, this, &PestanaNotaConsumo::Command3_Click);
     connect(CmdAddArt_, &QPushButton::clicked, this, &PestanaNotaConsumo::CmdAddArt_Click);
     connect(CmdDelArt_, &QPushButton::clicked, this, &PestanaNotaConsumo::CmdDelArt_Click);
-    modelo_->validar = [this](int fila, int columna, const QString& texto) {
+    grilla_->Modelo().validar = [this](int fila, int columna, const QString& texto) {
         const ResultadoCelda r = ValidarCeldaNota(nota_, fila, columna, texto);
         for (int i = 0; i < r.nPitidos; ++i)
             QApplication::beep();
         Mostrar();
         return r;
     };
-    modelo_->trasCambio = [this] {
+    grilla_->Modelo().trasCambio = [this] {
         CalculaTotales2(nota_);
         Mostrar();
     };
-    connect(delegado_, &DelegadoLineas::botonPulsado, this, [this](int fila, int columna) {
-        IrACelda(fila, columna);
-        BotonCelda(columna);
-    });
-    connect(TDGNotaConsumo_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &PestanaNotaConsumo::SalioDeCelda);
-    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
-        connect(TDGNotaConsumo_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                &PestanaNotaConsumo::SalioDeCelda, Qt::UniqueConnection);
-    });
-    // A click on a heading sorts ascending, a double click descending.
-    connect(TDGNotaConsumo_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        nota_.gfax2.Ordenar(c, true);
-        RefrescarGrilla();
-    });
-    connect(TDGNotaConsumo_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) {
-        nota_.gfax2.Ordenar(c, false);
-        RefrescarGrilla();
-    });
+    grilla_->botonCelda = [this](int columna) { BotonCelda(columna); };
+    grilla_->salioDeFila = [this](int fila) {
+        SalirDeFilaNota(nota_, fila);
+        Mostrar();
+    };
     // The grid losing the focus recomputes the totals.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
-        const auto enGrilla = [this](QWidget* w) {
-            return w && (w == TDGNotaConsumo_ || TDGNotaConsumo_->isAncestorOf(w));
-        };
-        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) {
-            CalculaTotales2(nota_);
-            Mostrar();
-        }
-    });
+    grilla_->perdioFoco = [this] {
+        CalculaTotales2(nota_);
+        Mostrar();
+    };
     Mostrar();
 }
 
 PestanaNotaConsumo::~PestanaNotaConsumo()
 {
-    disconnect(qApp, nullptr, this, nullptr);
-    modelo_->Desconectar();
+    grilla_->Desconectar();
+}
+
+void PestanaNotaConsumo::Cargar(EtapaCargaVentaFutura etapa)
+{
+    if (etapa == EtapaCargaVentaFutura::Lineas)
+        CargarLineas();
+    else if (etapa == EtapaCargaVentaFutura::Listas)
+        LlenarCombos();
 }
 
 void PestanaNotaConsumo::CargarLineas()
 {
     nota_.gfax2.UnaFilaVacia();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 void PestanaNotaConsumo::LlenarCombos()
@@ -299,7 +242,7 @@ void PestanaNotaConsumo::cboTipoDocumento2_Click()
     nota_.cboTipoDocumento2 = cboTipoDocumento2_->currentIndex();
     LimpiarNotaConsumo(nota_);
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 void PestanaNotaConsumo::cmdBuscarDocumentoNC_Click()
@@ -333,7 +276,7 @@ void PestanaNotaConsumo::CerrarEdicion(QWidget* destino)
 {
     // A cell being edited is committed (or refused) before the lines are read:
     // the editor commits when it loses the focus.
-    if (delegado_->Editando())
+    if (grilla_->Delegado().Editando())
         destino->setFocus();
 }
 
@@ -342,7 +285,7 @@ void PestanaNotaConsumo::cmdGrabarNC_Click()
     CerrarEdicion(cmdGrabarNC_);
     CalculaTotales2(nota_);
     if (!ValidaNotaConsumo(nota_)) {
-        RefrescarGrilla();
+        grilla_->Refrescar();
         return;
     }
     if (!RevisarMontoNota(nota_)) {
@@ -356,7 +299,7 @@ void PestanaNotaConsumo::cmdGrabarNC_Click()
         cboTipoDocumento2_->setFocus();
     }
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 void PestanaNotaConsumo::Command3_Click()
@@ -382,47 +325,17 @@ void PestanaNotaConsumo::Mostrar()
     Poner(txtDolaresNC_, n.txtDolaresNC);
 }
 
-void PestanaNotaConsumo::RefrescarGrilla()
-{
-    modelo_->Refrescar();
-}
-
-int PestanaNotaConsumo::FilaActual() const
-{
-    const QModelIndex i = TDGNotaConsumo_->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void PestanaNotaConsumo::IrACelda(int fila, int columna)
-{
-    if (fila < 0 || fila >= modelo_->rowCount())
-        return;
-    TDGNotaConsumo_->setCurrentIndex(modelo_->index(fila, columna));
-}
-
 void PestanaNotaConsumo::CmdAddArt_Click()
 {
-    int fila = FilaActual();
-    if (fila >= 0 && fila < nota_.gfax2.Filas() && !nota_.gfax2.Texto(fila, kColCodigo).trimmed().isEmpty())
-        fila = modelo_->FilaNueva();
-    else if (fila < 0)
-        fila = 0;
-    // The code column is hidden: the cursor goes to the catalogue code.
-    IrACelda(fila, kColCatalogo);
-    TDGNotaConsumo_->setFocus();
+    grilla_->Adicionar();
 }
 
 void PestanaNotaConsumo::CmdDelArt_Click()
 {
-    const int fila = FilaActual();
-    if (fila >= 0 && fila < nota_.gfax2.Filas()) {
-        nota_.gfax2.EliminarFila(fila);
-        RefrescarGrilla();
-    }
-    IrACelda(std::min(std::max(fila, 0), modelo_->rowCount() - 1), kColCatalogo);
+    grilla_->EliminarFilaActual();
     CalculaTotales2(nota_);
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
     TDGNotaConsumo_->setFocus();
 }
 
@@ -431,37 +344,13 @@ void PestanaNotaConsumo::BotonCelda(int columna)
     if (columna == kColBoton) {
         CalculaTotales2(nota_);
         Mostrar();
-        AperturaBusqueda a;
-        a.frmPadre = kPadreCajaFacturacionPagos;
-        a.pOpcion = OpcionBusqueda::Producto;
-        const ResultadoBusqueda r = AbrirBusqueda(a, this);
-        if (r.bElegido && r.producto && !r.producto->lcProdCode.trimmed().isEmpty()) {
-            int fila = FilaActual();
-            if (fila < 0 || fila >= nota_.gfax2.Filas()) {
-                if (fila < 0 && nota_.gfax2.Filas() > 0)
-                    fila = 0;
-                else
-                    fila = modelo_->AbrirFilaNueva();
-            }
-            LlenarDesdeBusqueda(nota_.gfax2, fila, *r.producto);
-            RefrescarGrilla();
-            IrACelda(fila, kColCantidad);
+        if (grilla_->BuscarProducto(kPadreCajaFacturacionPagos)) {
             CalculaTotales2(nota_);
             Mostrar();
         }
     }
-    RefrescarGrilla();
+    grilla_->Refrescar();
     TDGNotaConsumo_->setFocus();
-}
-
-void PestanaNotaConsumo::SalioDeCelda(const QModelIndex& actual, const QModelIndex& anterior)
-{
-    Q_UNUSED(actual);
-    if (!anterior.isValid() || anterior.row() >= nota_.gfax2.Filas())
-        return;
-    SalirDeFilaNota(nota_, anterior.row());
-    Mostrar();
-    RefrescarGrilla();
 }
 
 // ------------------------------------------------------------------ registration

@@ -28,15 +28,14 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QModelIndex;
 class QPushButton;
 class QTableView;
 
 namespace teskpos {
 
-class DelegadoLineas;
-class ModeloLineas;
+class VistaLineas;
 class frmCajaFacturacionPagos;
+enum class EtapaCargaVentaFutura;
 
 // Opens the pending-document picker of the consumption notes for a document kind
 // ("01" FADE, "02" BADE) and returns the document chosen (std::nullopt when
@@ -57,6 +56,7 @@ public:
     const NotaConsumo& Nota() const { return nota_; }
 
     // The window's load: the lines (one empty row) and the type list.
+    void Cargar(EtapaCargaVentaFutura etapa);
     void CargarLineas();
     void LlenarCombos();
     // The tab became the showing tab.
@@ -81,10 +81,6 @@ public:
 
 private:
     void Mostrar();
-    void RefrescarGrilla();
-    int FilaActual() const;
-    void IrACelda(int fila, int columna);
-    void SalioDeCelda(const QModelIndex& actual, const QModelIndex& anterior);
     void CerrarEdicion(QWidget* destino);
 
     frmCajaFacturacionPagos& ventana_;
@@ -101,8 +97,7 @@ private:
     QLineEdit* txtMontoDocumento_ = nullptr;
     QLineEdit* txtMontoPorConsumirDocumento_ = nullptr;
     QTableView* TDGNotaConsumo_ = nullptr;
-    ModeloLineas* modelo_ = nullptr;
-    DelegadoLineas* delegado_ = nullptr;
+    VistaLineas* grilla_ = nullptr;
     QPushButton* CmdAddArt_ = nullptr;
     QPushButton* CmdDelArt_ = nullptr;
     QLineEdit* txtSolesNC_ = nullptr;

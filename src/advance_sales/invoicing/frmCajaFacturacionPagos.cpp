@@ -5,7 +5,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +22,7 @@
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
-#include "sales/full/grilla_lineas.h"
+#include "sales/full/vista_lineas.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 
 namespace teskpos {
@@ -128,8 +127,7 @@ frmCajaFacturacionPagos::frmCajaFacturacionPagos(QWidget* parent)
 frmCajaFacturacionPagos::~frmCajaFacturacionPagos()
 {
     qApp->removeEventFilter(this);
-    disconnect(qApp, nullptr, this, nullptr);
-    modelo_->Desconectar();
+    grilla_->Desconectar();
 }
 
 IPestanaVentaFutura* frmCajaFacturacionPagos::Pestana(PestanaVentaFutura pestana) const
@@ -216,32 +214,9 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     lFactura->addLayout(fila1);
 
     auto* fraDetalle = new QGroupBox(QStringLiteral("Detalle"), factura);
-    TDGFacturacion_ = new QTableView(fraDetalle);
-    TDGFacturacion_->setObjectName(QStringLiteral("TDGFacturacion"));
-    modelo_ = new ModeloLineas(factura_.gfax, this);
-    modelo_->columnaEditable = ColumnaEditableFactura;
-    delegado_ = new DelegadoLineas(this);
-    TDGFacturacion_->setModel(modelo_);
-    TDGFacturacion_->setItemDelegate(delegado_);
-    TDGFacturacion_->setSelectionMode(QAbstractItemView::SingleSelection);
-    TDGFacturacion_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    TDGFacturacion_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
-                                     | QAbstractItemView::SelectedClicked);
-    TDGFacturacion_->setTabKeyNavigation(true);
-    TDGFacturacion_->verticalHeader()->setDefaultSectionSize(22);
-    for (int c = 0; c < kColumnasLinea; ++c) {
-        TDGFacturacion_->setColumnWidth(c, AnchoColumna(c));
-        TDGFacturacion_->setColumnHidden(c, ColumnaOculta(c));
-    }
-    CmdAddArt_ = Boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_2"), fraDetalle);
-    CmdDelArt_ = Boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_2"), fraDetalle);
-    auto* lDetalle = new QVBoxLayout(fraDetalle);
-    lDetalle->addWidget(TDGFacturacion_, 1);
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(CmdAddArt_);
-    botones->addWidget(CmdDelArt_);
-    botones->addStretch();
-    lDetalle->addLayout(botones);
+    std::tie(TDGFacturacion_, CmdAddArt_, CmdDelArt_) = ArmarMarcoLineas(fraDetalle, QStringLiteral("TDGFacturacion"), 2, false);
+    grilla_ = new VistaLineas(TDGFacturacion_, factura_.gfax, this);
+    grilla_->Modelo().columnaEditable = ColumnaEditableFactura;
     lFactura->addWidget(fraDetalle, 1);
 
     auto* fraTotal = new QGroupBox(factura);
@@ -307,29 +282,17 @@ void frmCajaFacturacionPagos::ConstruirVentana()
         if (!bActualizando_)
             SSTab1_Click(i);
     });
-    modelo_->validar = [this](int fila, int columna, const QString& texto) {
+    grilla_->Modelo().validar = [this](int fila, int columna, const QString& texto) {
         return ValidarCeldaGrilla(fila, columna, texto);
     };
-    modelo_->trasCambio = [this] { CalculaTotales(); };
-    connect(delegado_, &DelegadoLineas::botonPulsado, this, [this](int fila, int columna) {
-        IrACelda(fila, columna);
-        BotonCelda(columna);
-    });
-    connect(TDGFacturacion_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &frmCajaFacturacionPagos::SalioDeCelda);
-    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
-        connect(TDGFacturacion_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                &frmCajaFacturacionPagos::SalioDeCelda, Qt::UniqueConnection);
-    });
-    // Sorting: a click on a heading sorts ascending, a double click descending.
-    connect(TDGFacturacion_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        factura_.gfax.Ordenar(c, true);
-        RefrescarGrilla();
-    });
-    connect(TDGFacturacion_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) {
-        factura_.gfax.Ordenar(c, false);
-        RefrescarGrilla();
-    });
+    grilla_->Modelo().trasCambio = [this] { CalculaTotales(); };
+    grilla_->botonCelda = [this](int columna) { BotonCelda(columna); };
+    grilla_->salioDeFila = [this](int fila) {
+        SalirDeFilaFactura(factura_, fila);
+        Mostrar();
+    };
+    // The grid losing the focus recomputes the totals.
+    grilla_->perdioFoco = [this] { CalculaTotales(); };
     // What the cashier types or picks goes into the invoice at once.
     for (QLineEdit* c : {txtTarjeta_, txtNombres_, txtLocal_, txtRUC_})
         connect(c, &QLineEdit::textEdited, this, [this] { LeerPantalla(); });
@@ -341,14 +304,6 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     connect(DTPFechaEmision_, &QDateEdit::dateChanged, this, [this] {
         if (!bActualizando_)
             LeerPantalla();
-    });
-    // The grid losing the focus recomputes the totals.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
-        const auto enGrilla = [this](QWidget* w) {
-            return w && (w == TDGFacturacion_ || TDGFacturacion_->isAncestorOf(w));
-        };
-        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora))
-            CalculaTotales();
     });
 
     resize(1180, 680);
@@ -368,7 +323,7 @@ void frmCajaFacturacionPagos::Form_Load()
     CargarPestanas(EtapaCargaVentaFutura::Inicio);
     // The invoice starts with one blank line, as after a recording.
     factura_.gfax.UnaFilaVacia();
-    RefrescarGrilla();
+    grilla_->Refrescar();
     CargarPestanas(EtapaCargaVentaFutura::Lineas);
     factura_.DTPFechaEmision = QDate::currentDate();
     CargarPestanas(EtapaCargaVentaFutura::Fechas);
@@ -560,7 +515,7 @@ void frmCajaFacturacionPagos::CalculaTotales()
 {
     teskpos::CalculaTotales(factura_);
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 void frmCajaFacturacionPagos::LimpiarFactura()
@@ -568,7 +523,7 @@ void frmCajaFacturacionPagos::LimpiarFactura()
     teskpos::LimpiarFactura(factura_);
     lblNroDocumento_->clear();
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 // ------------------------------------------------------------------ commands
@@ -578,7 +533,7 @@ void frmCajaFacturacionPagos::cmdGrabarFactura_Click()
     LeerPantalla();
     const ValidacionFactura v = ValidaFactura(factura_);
     if (!v.bValida) {
-        RefrescarGrilla();
+        grilla_->Refrescar();
         MoverFoco(v.foco);
         return;
     }
@@ -589,7 +544,7 @@ void frmCajaFacturacionPagos::cmdGrabarFactura_Click()
     if (ultimo_.estado != ResultadoFactura::Estado::NoGrabada)
         LimpiarFactura();
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 void frmCajaFacturacionPagos::cmdAnulacionFact_Click()
@@ -658,48 +613,18 @@ void frmCajaFacturacionPagos::txtBuscaCliente_Click()
 
 // ------------------------------------------------------------------ the grid
 
-void frmCajaFacturacionPagos::RefrescarGrilla()
-{
-    modelo_->Refrescar();
-}
-
-int frmCajaFacturacionPagos::FilaActual() const
-{
-    const QModelIndex i = TDGFacturacion_->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void frmCajaFacturacionPagos::IrACelda(int fila, int columna)
-{
-    if (fila < 0 || fila >= modelo_->rowCount())
-        return;
-    TDGFacturacion_->setCurrentIndex(modelo_->index(fila, columna));
-}
-
 void frmCajaFacturacionPagos::CmdAddArt_Click()
 {
-    int fila = FilaActual();
-    if (fila >= 0 && fila < factura_.gfax.Filas() && !factura_.gfax.Texto(fila, kColCodigo).trimmed().isEmpty())
-        fila = modelo_->FilaNueva();
-    else if (fila < 0)
-        fila = 0;
-    // The code column is hidden: the cursor goes to the catalogue code.
-    IrACelda(fila, kColCatalogo);
-    TDGFacturacion_->setFocus();
+    grilla_->Adicionar();
 }
 
 void frmCajaFacturacionPagos::CmdDelArt_Click()
 {
-    const int fila = FilaActual();
-    if (fila >= 0 && fila < factura_.gfax.Filas()) {
-        factura_.gfax.EliminarFila(fila);
-        RefrescarGrilla();
-    }
-    IrACelda(std::min(std::max(fila, 0), modelo_->rowCount() - 1), kColCatalogo);
+    grilla_->EliminarFilaActual();
     teskpos::CalculaTotales(factura_);
     CalculaVuelto(factura_);
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
     TDGFacturacion_->setFocus();
 }
 
@@ -707,36 +632,11 @@ void frmCajaFacturacionPagos::BotonCelda(int columna)
 {
     if (columna == kColBoton) {
         CalculaTotales();
-        AperturaBusqueda a;
-        a.frmPadre = kPadreCajaFacturacionPagos;
-        a.pOpcion = OpcionBusqueda::Producto;
-        const ResultadoBusqueda r = AbrirBusqueda(a, this);
-        if (r.bElegido && r.producto && !r.producto->lcProdCode.trimmed().isEmpty()) {
-            int fila = FilaActual();
-            if (fila < 0 || fila >= factura_.gfax.Filas()) {
-                if (fila < 0 && factura_.gfax.Filas() > 0)
-                    fila = 0;
-                else
-                    fila = modelo_->AbrirFilaNueva();
-            }
-            LlenarDesdeBusqueda(factura_.gfax, fila, *r.producto);
-            RefrescarGrilla();
-            IrACelda(fila, kColCantidad);
+        if (grilla_->BuscarProducto(kPadreCajaFacturacionPagos))
             CalculaTotales();
-        }
     }
-    RefrescarGrilla();
+    grilla_->Refrescar();
     TDGFacturacion_->setFocus();
-}
-
-void frmCajaFacturacionPagos::SalioDeCelda(const QModelIndex& actual, const QModelIndex& anterior)
-{
-    Q_UNUSED(actual);
-    if (!anterior.isValid() || anterior.row() >= factura_.gfax.Filas())
-        return;
-    SalirDeFilaFactura(factura_, anterior.row());
-    Mostrar();
-    RefrescarGrilla();
 }
 
 ResultadoCelda frmCajaFacturacionPagos::ValidarCeldaGrilla(int fila, int columna, const QString& texto)

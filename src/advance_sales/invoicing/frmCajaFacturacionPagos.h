@@ -47,8 +47,7 @@ class QTableView;
 
 namespace teskpos {
 
-class DelegadoLineas;
-class ModeloLineas;
+class VistaLineas;
 class frmCajaFacturacionPagos;
 
 // ---------------------------------------------------------------- the other tabs
@@ -160,10 +159,6 @@ private:
     void MoverFoco(FocoFactura foco);
 
     // The grid.
-    void RefrescarGrilla();
-    int FilaActual() const;
-    void IrACelda(int fila, int columna);
-    void SalioDeCelda(const QModelIndex& actual, const QModelIndex& anterior);
     ResultadoCelda ValidarCeldaGrilla(int fila, int columna, const QString& texto);
 
     FacturaAnticipo factura_;
@@ -187,8 +182,7 @@ private:
     QComboBox* dcbTipoCredito_ = nullptr;
     QDateEdit* DTPFechaEmision_ = nullptr;
     QTableView* TDGFacturacion_ = nullptr;
-    ModeloLineas* modelo_ = nullptr;
-    DelegadoLineas* delegado_ = nullptr;
+    VistaLineas* grilla_ = nullptr;
     QPushButton* CmdAddArt_ = nullptr;
     QPushButton* CmdDelArt_ = nullptr;
     QLineEdit* txtSoles_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/invoicing/pestana_pagina.h"
 #include "advance_sales/payments/PestanaPagosCuenta.h"
 #include "advance_sales/payments/frmDocumentosPendientes.h"
 #include "advance_sales/payments/registro.h"
@@ -77,44 +78,6 @@ Qt::Alignment Alineacion(short alineacion)
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
-
-// The window's tab 3, owned by the tab control; the window holds this adaptor.
-class PestanaVentaFuturaLQ final : public IPestanaVentaFutura {
-public:
-    explicit PestanaVentaFuturaLQ(frmCajaFacturacionPagos& ventana)
-        : ventana_(ventana)
-    {
-    }
-    QWidget* Pagina() override
-    {
-        pagina_ = new PestanaLiquidacion(ventana_);
-        return pagina_;
-    }
-    void Cargar(EtapaCargaVentaFutura etapa) override
-    {
-        if (!pagina_)
-            return;
-        if (etapa == EtapaCargaVentaFutura::Inicio)
-            pagina_->ConfigurarListaTX();
-        else if (etapa == EtapaCargaVentaFutura::Listas)
-            pagina_->LlenarCombos();
-        else if (etapa == EtapaCargaVentaFutura::Final) {
-            // A payment on the payments tab reloads this tab while it holds a document.
-            if (PestanaPagosCuenta* pagos = PestanaPagosDe(ventana_)) {
-                QPointer<PestanaLiquidacion> pagina = pagina_;
-                pagos->codigoLiquidacion = [pagina] { return pagina ? pagina->CodigoDocumento() : QString(); };
-                pagos->recargarLiquidacion = [pagina] {
-                    if (pagina)
-                        pagina->RecargarLiquidacion();
-                };
-            }
-        }
-    }
-
-private:
-    frmCajaFacturacionPagos& ventana_;
-    QPointer<PestanaLiquidacion> pagina_;
-};
 
 } // namespace
 
@@ -254,6 +217,25 @@ PestanaLiquidacion::PestanaLiquidacion(frmCajaFacturacionPagos& ventana, QWidget
     connect(cmdGrabaLiq_, &QPushButton::clicked, this, &PestanaLiquidacion::cmdGrabaLiq_Click);
     connect(Command1_, &QPushButton::clicked, this, &PestanaLiquidacion::Command1_Click);
     Mostrar();
+}
+
+void PestanaLiquidacion::Cargar(EtapaCargaVentaFutura etapa)
+{
+    if (etapa == EtapaCargaVentaFutura::Inicio) {
+        ConfigurarListaTX();
+    } else if (etapa == EtapaCargaVentaFutura::Listas) {
+        LlenarCombos();
+    } else if (etapa == EtapaCargaVentaFutura::Final) {
+        // A payment on the payments tab reloads this tab while it holds a document.
+        if (PestanaPagosCuenta* pagos = PestanaPagosDe(ventana_)) {
+            QPointer<PestanaLiquidacion> pagina = this;
+            pagos->codigoLiquidacion = [pagina] { return pagina ? pagina->CodigoDocumento() : QString(); };
+            pagos->recargarLiquidacion = [pagina] {
+                if (pagina)
+                    pagina->RecargarLiquidacion();
+            };
+        }
+    }
 }
 
 void PestanaLiquidacion::ConfigurarListaTX()
@@ -474,8 +456,9 @@ void RegistrarLiquidaciones()
             forma->setFocus();
     });
     RegistrarTrabajoLiquidacionVentaFutura();
+    // The window's tab 3.
     EstablecerPestanaVentaFutura(PestanaVentaFutura::Liquidacion, [](frmCajaFacturacionPagos& ventana) {
-        return std::make_unique<PestanaVentaFuturaLQ>(ventana);
+        return std::make_unique<PestanaDePagina<PestanaLiquidacion>>(ventana);
     });
 }
 

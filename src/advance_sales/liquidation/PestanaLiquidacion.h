@@ -34,6 +34,7 @@ class QTreeWidget;
 namespace teskpos {
 
 class frmCajaFacturacionPagos;
+enum class EtapaCargaVentaFutura;
 
 // The document the liquidation picker chose: its sale code and its series,
 // number and currency ("SOLES" or "DOLARES").
@@ -65,7 +66,9 @@ public:
     Liquidacion& Datos() { return liq_; }
     const Liquidacion& Datos() const { return liq_; }
 
-    // The window's load: the lists' columns first, the type list with the lists.
+    // The window's load: the lists' columns first, the type list with the lists;
+    // at the end the payments tab learns to reload this tab.
+    void Cargar(EtapaCargaVentaFutura etapa);
     void ConfigurarListaTX();
     void LlenarCombos();
 

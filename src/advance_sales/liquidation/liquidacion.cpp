@@ -142,26 +142,9 @@ CargaLiquidacion Cargar(Liquidacion& l, qint64 codigo)
 
 const std::vector<ColumnaListaLiq>& ColumnasListaLiquidacion(int Index)
 {
-    static const std::vector<ColumnaListaLiq> lista0 = {
-        {QStringLiteral("TX"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Tipo"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Doc"), 0.15f, kAlineacionCentro},
-        {QStringLiteral("Tarjeta"), 0.15f, kAlineacionIzquierda},
-        {QStringLiteral("Total(S/.)"), 0.20f, kAlineacionDerecha},
-        {QStringLiteral("Fecha"), 0.23f, kAlineacionCentro},
-        {QStringLiteral("Monto Orig."), 0.25f, kAlineacionCentro},
-        {QStringLiteral("Cliente - Glosa"), 0.50f, kAlineacionIzquierda},
-    };
-    static const std::vector<ColumnaListaLiq> lista1 = {
-        {QStringLiteral("TX"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Tipo"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Doc"), 0.15f, kAlineacionCentro},
-        {QStringLiteral("Tarjeta"), 0.15f, kAlineacionIzquierda},
-        {QStringLiteral("Total(S/.)"), 0.20f, kAlineacionDerecha},
-        {QStringLiteral("Fecha"), 0.23f, kAlineacionCentro},
-        {QStringLiteral("FADE/BADE"), 0.22f, kAlineacionIzquierda},
-    };
-    return Index == 0 ? lista0 : lista1;
+    static const std::vector<ColumnaListaLiq> listas[2] = {ColumnasListaLiq(0, {}),
+                                                           ColumnasListaLiq(1, QStringLiteral("FADE/BADE"))};
+    return listas[Index == 0 ? 0 : 1];
 }
 
 QString TipoDocLiquidacion(int cboTipoDocumento3)

@@ -92,8 +92,8 @@ extern const QString kPreguntaSaldoAFavor; // "Hay un saldo a favor del cliente.
 // "Debe registrar un Pago a Cuenta (PADE), porque tiene un saldo a favor de: S/." + balance "0.00"
 QString MensajeRegistrarPago(const QString& txtSaldoFB);
 
-// The headings of the two lists: title, width as a share of the list's width,
-// alignment.
+// The headings of the two lists (title, width as a share of the list's width,
+// alignment): the full screen's, list 1 of "FADE/BADE".
 const std::vector<ColumnaListaLiq>& ColumnasListaLiquidacion(int Index);
 
 // The document's kind of the type list's index ("01", "02"; "" for none).

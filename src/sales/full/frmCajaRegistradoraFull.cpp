@@ -32,7 +32,7 @@
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
 #include "sales/full/FrmCajaVoucher.h"
-#include "sales/full/grilla_lineas.h"
+#include "sales/full/vista_lineas.h"
 #include "sales/full/lineas_full.h"
 #include "sales/full/liquidacion_full.h"
 #include "sales/full/numeracion_full.h"
@@ -229,8 +229,7 @@ frmCajaRegistradoraFull::~frmCajaRegistradoraFull()
     // Nothing of the teardown (a cell editor that closes, the focus that moves)
     // reaches the operation, which goes first.
     qApp->removeEventFilter(this);
-    disconnect(qApp, nullptr, this, nullptr);
-    modelo_->Desconectar();
+    grilla_->Desconectar();
     if (VentanaAbierta() == this)
         VentanaAbierta() = nullptr;
 }
@@ -306,32 +305,9 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     // Tab 0 " Artículos ".
     pestanas_[0] = new QWidget(SSTab1_);
-    TDBGrid1_ = new QTableView(pestanas_[0]);
-    TDBGrid1_->setObjectName(QStringLiteral("TDBGrid1"));
-    modelo_ = new ModeloLineas(venta_, this);
-    delegado_ = new DelegadoLineas(this);
-    TDBGrid1_->setModel(modelo_);
-    TDBGrid1_->setItemDelegate(delegado_);
-    TDBGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    TDBGrid1_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    TDBGrid1_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                               QAbstractItemView::SelectedClicked);
-    TDBGrid1_->setTabKeyNavigation(true);
+    std::tie(TDBGrid1_, CmdAddArt_, CmdDelArt_) = ArmarMarcoLineas(pestanas_[0], QStringLiteral("TDBGrid1"), 2, false);
+    grilla_ = new VistaLineas(TDBGrid1_, venta_.gfax, this);
     TDBGrid1_->verticalHeader()->setVisible(true);
-    TDBGrid1_->verticalHeader()->setDefaultSectionSize(22);
-    for (int c = 0; c < kColumnasLinea; ++c) {
-        TDBGrid1_->setColumnWidth(c, AnchoColumna(c));
-        TDBGrid1_->setColumnHidden(c, ColumnaOculta(c));
-    }
-    CmdAddArt_ = Boton(QStringLiteral("A&dicionar"), QStringLiteral("CmdAddArt_2"), pestanas_[0]);
-    CmdDelArt_ = Boton(QStringLiteral("E&liminar"), QStringLiteral("CmdDelArt_2"), pestanas_[0]);
-    auto* l0 = new QVBoxLayout(pestanas_[0]);
-    l0->addWidget(TDBGrid1_, 1);
-    auto* b0 = new QHBoxLayout;
-    b0->addWidget(CmdAddArt_);
-    b0->addWidget(CmdDelArt_);
-    b0->addStretch();
-    l0->addLayout(b0);
     SSTab1_->addTab(pestanas_[0], QStringLiteral(" Artículos "));
 
     // Tab 1 "Pago Adelantado".
@@ -547,34 +523,16 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         connect(CmdDel_[i], &QPushButton::clicked, this, [this, i] { CmdDel_Click(i); });
         connect(cmdTXL_[i], &QPushButton::clicked, this, [this, i] { cmdTXL_Click(i); });
     }
-    modelo_->validar = [this](int fila, int columna, const QString& texto) {
+    grilla_->Modelo().validar = [this](int fila, int columna, const QString& texto) {
         return ValidarCeldaGrilla(fila, columna, texto);
     };
-    modelo_->trasCambio = [this] { CalculaTotales(); };
-    connect(delegado_, &DelegadoLineas::botonPulsado, this, [this](int fila, int columna) {
-        IrACelda(fila, columna);
-        BotonCelda(columna);
-    });
-    connect(TDBGrid1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &frmCajaRegistradoraFull::SalioDeCelda);
-    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
-        connect(TDBGrid1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                &frmCajaRegistradoraFull::SalioDeCelda, Qt::UniqueConnection);
-    });
-    // Sorting: a click on a heading sorts ascending, a double click descending.
-    connect(TDBGrid1_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        venta_.gfax.Ordenar(c, true);
-        RefrescarGrilla();
-    });
-    connect(TDBGrid1_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) {
-        venta_.gfax.Ordenar(c, false);
-        RefrescarGrilla();
-    });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
-        const auto enGrilla = [this](QWidget* w) { return w && (w == TDBGrid1_ || TDBGrid1_->isAncestorOf(w)); };
-        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora))
-            GrillaPierdeFoco();
-    });
+    grilla_->Modelo().trasCambio = [this] { CalculaTotales(); };
+    grilla_->botonCelda = [this](int columna) { BotonCelda(columna); };
+    grilla_->salioDeFila = [this](int fila) {
+        SalirDeFila(venta_, fila);
+        Mostrar();
+    };
+    grilla_->perdioFoco = [this] { GrillaPierdeFoco(); };
 
     // The window fits a screen of 1024 x 768 with its title bar (and the screen it
     // opens on, when that is smaller and the window can be).
@@ -662,7 +620,7 @@ void frmCajaRegistradoraFull::Form_Load()
     }
     if (!bSincronizaPantalla) {
         venta_.gfax.UnaFilaVacia();
-        RefrescarGrilla();
+        grilla_->Refrescar();
     }
     // The percentage column is shown where the desk's setting allows it.
     TDBGrid1_->setColumnHidden(kColPorcentaje, Estado().psDFlag.trimmed().toUpper() != QLatin1String("S"));
@@ -681,7 +639,7 @@ void frmCajaRegistradoraFull::RecibirTraspaso(const TraspasoVentaFull& t)
     venta_.txtNombres = t.txtNombres;
     venta_.iTipoVenta = t.iTipoVenta;
     venta_.gfax.Reemplazar(LineasDeTraspaso(t));
-    RefrescarGrilla();
+    grilla_->Refrescar();
     Mostrar();
 }
 
@@ -700,13 +658,13 @@ void frmCajaRegistradoraFull::Inicio()
     lblLocal_->setVisible(true);
     dcbLocal_->setVisible(true);
     txtTC_->setText(formato::NumeroATexto(e.pnTipoCambio));
-    modelo_->EstablecerPermisos(true, true, true);
+    grilla_->Modelo().EstablecerPermisos(true, true, true);
     CmdAddArt_->setVisible(true);
     CmdDelArt_->setVisible(true);
     cmdVoucher_->setVisible(SSTab1_->currentIndex() == 2);
     if (bSincronizaPantalla) {
         SeleccionarTipoVenta(1);
-        RefrescarGrilla();
+        grilla_->Refrescar();
         bSincronizaPantalla = false;
     } else {
         venta_.txtTarjeta.clear();
@@ -896,7 +854,7 @@ void frmCajaRegistradoraFull::AplicarModo(int tipo)
     }
     TDBGrid1_->setEnabled(SSTab1_->isTabEnabled(0));
     MostrarListas();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 // ------------------------------------------------------------------ keys
@@ -922,13 +880,13 @@ bool frmCajaRegistradoraFull::TeclaVentana(QKeyEvent* tecla)
                 return false;
             // A blank typed into a box that types names, into a cell being edited or
             // into any box that takes blanks (cash, RUC, card, site) stays there.
-            if (!cmdCambio_->isEnabled() || delegado_->Editando() || CajaTomaBlanco(QApplication::focusWidget()))
+            if (!cmdCambio_->isEnabled() || grilla_->Delegado().Editando() || CajaTomaBlanco(QApplication::focusWidget()))
                 return false;
             cmdCambio_Click();
             return true;
         case Qt::Key_F2: txtBuscaCliente_Click(); return true;
         case Qt::Key_F3:
-            modelo_->EstablecerEncabezado8(modelo_->Encabezado8() == kDscto ? kRecar : kDscto);
+            grilla_->Modelo().EstablecerEncabezado8(grilla_->Modelo().Encabezado8() == kDscto ? kRecar : kDscto);
             return true;
         case Qt::Key_F5:
             CmdAddArt_Click();
@@ -1030,7 +988,7 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
         if (w == txtEfectivoSoles_ && TeclaEscribe(tecla))
             venta_.tagEfectivoSoles = QStringLiteral("1"); // a character typed, kept or not
         // Escape in a cell being edited gives the cell back its value.
-        if (tecla->key() == Qt::Key_Escape && delegado_->Editando())
+        if (tecla->key() == Qt::Key_Escape && grilla_->Delegado().Editando())
             return false;
         if (tecla->key() == Qt::Key_Escape || (EsEnter(tecla) && w == this))
             return true; // nothing: the window does not close with Escape
@@ -1148,7 +1106,7 @@ void frmCajaRegistradoraFull::CalculaTotales()
 {
     teskpos::CalculaTotales(venta_);
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 // ------------------------------------------------------------------ commands
@@ -1162,7 +1120,7 @@ void frmCajaRegistradoraFull::cmdTecla_Click(int Index)
         if (!venta_.bLiquidaNC) {
             // A cancelled operation leaves nothing behind, its card split included.
             venta_.gfax.UnaFilaVacia();
-            RefrescarGrilla();
+            grilla_->Refrescar();
             venta_.piEmitevoucher = 0;
             venta_.prsPagoTarjeta.reset();
             Inicio();
@@ -1269,7 +1227,7 @@ void frmCajaRegistradoraFull::TrasRegistrar(const ResultadoRegistroFull& r)
 {
     venta_.bLiquidaNC = false;
     venta_.gfax.UnaFilaVacia();
-    RefrescarGrilla();
+    grilla_->Refrescar();
     Inicio();
     txtTarjeta_->setFocus();
     if (r.cOperCodeLiquidacion)
@@ -1383,7 +1341,7 @@ void frmCajaRegistradoraFull::CargarProductosLiquidacion(qint64 cOperCode)
     if (venta_.piEmitevoucher != 1)
         teskpos::CalculaTotales(venta_);
     GrillaPierdeFoco();
-    modelo_->EstablecerPermisos(false, false, false);
+    grilla_->Modelo().EstablecerPermisos(false, false, false);
     const bool bConTarjetas = venta_.piEmitevoucher == 1;
     bActualizando_ = true;
     cboTipoVenta_->clear();
@@ -1508,49 +1466,18 @@ void frmCajaRegistradoraFull::txtBuscaCliente_Click()
 
 // ------------------------------------------------------------------ grid
 
-void frmCajaRegistradoraFull::RefrescarGrilla()
-{
-    modelo_->Refrescar();
-}
-
-int frmCajaRegistradoraFull::FilaActual() const
-{
-    const QModelIndex i = TDBGrid1_->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void frmCajaRegistradoraFull::IrACelda(int fila, int columna)
-{
-    if (fila < 0 || fila >= modelo_->rowCount())
-        return;
-    TDBGrid1_->setCurrentIndex(modelo_->index(fila, columna));
-}
-
 void frmCajaRegistradoraFull::CmdAddArt_Click()
 {
-    int fila = FilaActual();
-    if (fila >= 0 && fila < venta_.gfax.Filas() && !venta_.gfax.Texto(fila, kColCodigo).trimmed().isEmpty()) {
-        fila = modelo_->PermiteAgregar() ? modelo_->FilaNueva() : fila;
-    } else if (fila < 0) {
-        fila = 0; // the first line (or the new line of an empty grid)
-    }
-    // The code column is hidden: the cursor goes to the catalogue code.
-    IrACelda(fila, kColCatalogo);
-    TDBGrid1_->setFocus();
+    grilla_->Adicionar();
 }
 
 void frmCajaRegistradoraFull::CmdDelArt_Click()
 {
-    const int fila = FilaActual();
-    if (fila >= 0 && fila < venta_.gfax.Filas() && modelo_->PermiteEliminar()) {
-        venta_.gfax.EliminarFila(fila);
-        RefrescarGrilla();
-    }
-    IrACelda(std::min(std::max(fila, 0), modelo_->rowCount() - 1), kColCatalogo);
+    grilla_->EliminarFilaActual();
     teskpos::CalculaTotales(venta_);
     CalculaVuelto(venta_);
     Mostrar();
-    RefrescarGrilla();
+    grilla_->Refrescar();
     TDBGrid1_->setFocus();
 }
 
@@ -1558,40 +1485,15 @@ void frmCajaRegistradoraFull::BotonCelda(int columna)
 {
     if (columna == kColBoton) {
         GrillaPierdeFoco();
-        AperturaBusqueda a;
-        a.frmPadre = kPadreCajaRegistradoraFull;
-        a.pOpcion = OpcionBusqueda::Producto;
-        const ResultadoBusqueda r = AbrirBusqueda(a, this);
-        if (r.bElegido && r.producto && !r.producto->lcProdCode.trimmed().isEmpty() && modelo_->PermiteCambiar()) {
-            int fila = FilaActual();
-            if (fila < 0 || fila >= venta_.gfax.Filas()) {
-                if (fila < 0 && venta_.gfax.Filas() > 0)
-                    fila = 0;
-                else
-                    fila = modelo_->AbrirFilaNueva();
-            }
-            LlenarDesdeBusqueda(venta_, fila, *r.producto);
-            RefrescarGrilla();
-            IrACelda(fila, kColCantidad);
+        if (grilla_->BuscarProducto(kPadreCajaRegistradoraFull))
             CalculaTotales();
-        }
     }
-    RefrescarGrilla();
+    grilla_->Refrescar();
 }
 
 void frmCajaRegistradoraFull::GrillaPierdeFoco()
 {
     CalculaTotales();
-}
-
-void frmCajaRegistradoraFull::SalioDeCelda(const QModelIndex& actual, const QModelIndex& anterior)
-{
-    Q_UNUSED(actual);
-    if (!anterior.isValid() || anterior.row() >= venta_.gfax.Filas())
-        return;
-    SalirDeFila(venta_, anterior.row());
-    Mostrar();
-    RefrescarGrilla();
 }
 
 ResultadoCelda frmCajaRegistradoraFull::ValidarCeldaGrilla(int fila, int columna, const QString& texto)

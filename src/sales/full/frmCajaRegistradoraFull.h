@@ -43,8 +43,7 @@ class QTreeWidget;
 
 namespace teskpos {
 
-class DelegadoLineas;
-class ModeloLineas;
+class VistaLineas;
 struct TraspasoVentaFull;
 
 class frmCajaRegistradoraFull final : public QDialog {
@@ -146,12 +145,8 @@ private:
     int SitioSeleccionado() const;
 
     // Grid.
-    void RefrescarGrilla();
     void GrillaPierdeFoco();
-    void SalioDeCelda(const QModelIndex& actual, const QModelIndex& anterior);
     ResultadoCelda ValidarCeldaGrilla(int fila, int columna, const QString& texto);
-    int FilaActual() const;
-    void IrACelda(int fila, int columna);
 
     VentaFull venta_;
     bool cargaCompleta_ = false;
@@ -159,8 +154,7 @@ private:
     bool bActualizando_ = false;
     QString textoAlEntrar_;
 
-    ModeloLineas* modelo_ = nullptr;
-    DelegadoLineas* delegado_ = nullptr;
+    VistaLineas* grilla_ = nullptr;
 
     // " Datos de la Caja ", " Datos de la Venta ", " Datos del Cliente ".
     QLineEdit* txtCajero_ = nullptr;

@@ -94,28 +94,30 @@ bool Listada(const std::vector<FilaLiquidacion>& lista, double codigo)
 
 } // namespace
 
+std::vector<ColumnaListaLiq> ColumnasListaLiq(int Index, const QString& sRelacionado)
+{
+    std::vector<ColumnaListaLiq> columnas = {
+        {QStringLiteral("TX"), 0.0f, kAlineacionIzquierda},
+        {QStringLiteral("Tipo"), 0.0f, kAlineacionIzquierda},
+        {QStringLiteral("Doc"), 0.15f, kAlineacionCentro},
+        {QStringLiteral("Tarjeta"), 0.15f, kAlineacionIzquierda},
+        {QStringLiteral("Total(S/.)"), 0.20f, kAlineacionDerecha},
+        {QStringLiteral("Fecha"), 0.23f, kAlineacionCentro},
+    };
+    if (Index == 0) {
+        columnas.push_back({QStringLiteral("Monto Orig."), 0.25f, kAlineacionCentro});
+        columnas.push_back({QStringLiteral("Cliente - Glosa"), 0.50f, kAlineacionIzquierda});
+    } else {
+        columnas.push_back({sRelacionado, 0.22f, kAlineacionIzquierda});
+    }
+    return columnas;
+}
+
 const std::vector<ColumnaListaLiq>& ColumnasListaTX(int Index)
 {
-    static const std::vector<ColumnaListaLiq> lista0 = {
-        {QStringLiteral("TX"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Tipo"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Doc"), 0.15f, kAlineacionCentro},
-        {QStringLiteral("Tarjeta"), 0.15f, kAlineacionIzquierda},
-        {QStringLiteral("Total(S/.)"), 0.20f, kAlineacionDerecha},
-        {QStringLiteral("Fecha"), 0.23f, kAlineacionCentro},
-        {QStringLiteral("Monto Orig."), 0.25f, kAlineacionCentro},
-        {QStringLiteral("Cliente - Glosa"), 0.50f, kAlineacionIzquierda},
-    };
-    static const std::vector<ColumnaListaLiq> lista1 = {
-        {QStringLiteral("TX"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Tipo"), 0.0f, kAlineacionIzquierda},
-        {QStringLiteral("Doc"), 0.15f, kAlineacionCentro},
-        {QStringLiteral("Tarjeta"), 0.15f, kAlineacionIzquierda},
-        {QStringLiteral("Total(S/.)"), 0.20f, kAlineacionDerecha},
-        {QStringLiteral("Fecha"), 0.23f, kAlineacionCentro},
-        {QStringLiteral("PADE/PADV"), 0.22f, kAlineacionIzquierda},
-    };
-    return Index == 0 ? lista0 : lista1;
+    static const std::vector<ColumnaListaLiq> listas[2] = {ColumnasListaLiq(0, {}),
+                                                           ColumnasListaLiq(1, QStringLiteral("PADE/PADV"))};
+    return listas[Index == 0 ? 0 : 1];
 }
 
 QString CodigoTransaccion(const QString& texto)

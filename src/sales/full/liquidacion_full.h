@@ -26,6 +26,10 @@ struct ColumnaListaLiq {
     float ancho = 0;
     short alineacion = 0;
 };
+// The headings of a screen's list `Index`, the last of list 1 (the document
+// each row goes with) being `sRelacionado`; list 0 does not use it.
+std::vector<ColumnaListaLiq> ColumnasListaLiq(int Index, const QString& sRelacionado);
+// This screen's (list 1 of "PADE/PADV").
 const std::vector<ColumnaListaLiq>& ColumnasListaTX(int Index);
 
 // A code box left with a code: the last six characters of "000000" and the

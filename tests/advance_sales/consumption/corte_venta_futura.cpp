@@ -17,65 +17,14 @@
 //   ""           none (the recording goes through, or the back office stops it)
 // Exit 0 when the recording went through, 1 when it did not.
 #include <QApplication>
-#include <QDir>
-#include <QSqlDriver>
-#include <csignal>
-#include <cstdio>
-#include <sqlite3.h>
 
 #include "advance_sales/consumption/nota_consumo.h"
 #include "advance_sales/consumption/registro_nota.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
-#include "core/clsDBAdmin.h"
-#include "core/dialogos.h"
-#include "core/estado.h"
+#include "support/corte_prueba.h"
 
 using namespace teskpos;
-
-namespace {
-
-// Messages go to the standard error output; questions are answered Yes.
-class DialogosConsola final : public IDialogos {
-public:
-    void Mensaje(const QString& texto, IconoMensaje, const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
-    }
-    bool PreguntaSiNo(const QString& texto, const QString&, IconoMensaje, RespuestaDefecto) override
-    {
-        std::fprintf(stderr, "? %s\n", texto.toLocal8Bit().constData());
-        return true;
-    }
-    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
-void Morir(sqlite3_context*, int, sqlite3_value**)
-{
-    std::fflush(nullptr);
-    std::raise(SIGKILL);
-}
-
-QString Disparador(const QString& punto)
-{
-    if (punto == QLatin1String("numero"))
-        return QStringLiteral("AFTER UPDATE ON main.Config_Documento");
-    if (punto == QLatin1String("fila"))
-        return QStringLiteral("AFTER INSERT ON main.OperacionParalela");
-    if (punto == QLatin1String("linea"))
-        return QStringLiteral("AFTER INSERT ON main.OperacionParalelaProducto");
-    if (punto == QLatin1String("marca"))
-        return QStringLiteral("AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperTipo = 21");
-    if (punto == QLatin1String("correlativo"))
-        return QStringLiteral("AFTER UPDATE ON main._Tmp1");
-    if (punto == QLatin1String("pendiente"))
-        return QStringLiteral("AFTER INSERT ON main.TicketPendiente");
-    if (punto == QLatin1String("trabajo"))
-        return QStringLiteral("AFTER INSERT ON main.TrabajoPendiente");
-    return {};
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -83,20 +32,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 6)
         return 2;
-    DialogosConsola dialogos;
+    prueba::DialogosConsola dialogos(true);
     EstablecerDialogos(&dialogos);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
     const QString clase = QString::fromLocal8Bit(argv[3]);
     const QString cCodVta = QString::fromLocal8Bit(argv[4]);
     const QString punto = QString::fromLocal8Bit(argv[5]);
-    EstadoPrograma& e = Estado();
-    e.psRutaApp = carpeta;
-    e.psRutaBDLocal = QDir(carpeta).filePath(QStringLiteral("TeskPos.db"));
-    e.psRutaConfig = QDir(carpeta).filePath(QStringLiteral("VARU.cfg"));
-    if (!DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true))
+    if (!prueba::AbrirCarpeta(QString::fromLocal8Bit(argv[1])))
         return 2;
+    EstadoPrograma& e = Estado();
     e.psCnnLogistica = QString::fromLocal8Bit(argv[2]);
-    e.psCnnCliente = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
+    e.psCnnCliente = prueba::kCnnSinServidor;
     e.pbClienteFueraLinea = true;
     e.psCaja = QStringLiteral("05");
     e.psUsuario = QStringLiteral("cajero01");
@@ -105,20 +50,12 @@ int main(int argc, char** argv)
     e.psPorcServ = QStringLiteral("10");
     e.pnIGV = 0.18;
     e.pnTipoCambio = 3.742;
-    e.pnFlagCortaPapelALT = 1;
-    e.kPAR_IMPRESORA_ALTERNA = QDir(carpeta).filePath(QStringLiteral("spool2")) + QLatin1Char('/');
-
-    const QString disparador = Disparador(punto);
-    if (!disparador.isEmpty()) {
-        const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
-        sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
-        sqlite3_create_function(bd, "morir", 0, SQLITE_UTF8, nullptr, &Morir, nullptr, nullptr);
-        if (!DBAdmin().EjecutarSentencia(e.pcnnLocal,
-                                         QStringLiteral("CREATE TEMP TRIGGER corte ") + disparador
-                                             + QStringLiteral(" BEGIN SELECT morir(); END"),
-                                         true))
-            return 2;
-    }
+    if (!prueba::ArmarCorte(prueba::Disparador(
+            punto, {{"fila", "AFTER INSERT ON main.OperacionParalela"},
+                    {"linea", "AFTER INSERT ON main.OperacionParalelaProducto"},
+                    {"marca", "AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperTipo = 21"},
+                    {"trabajo", "AFTER INSERT ON main.TrabajoPendiente"}})))
+        return 2;
 
     AccesoSupervisor acceso;
     if (clase == QLatin1String("nota")) {

@@ -178,6 +178,23 @@ DatosTicketLiquidacion TicketBase()
     return d;
 }
 
+// The tab's lists are the full screen's, list 1 naming the advance document.
+TEST(ColumnasListaLiquidacion, LasDelaPantallaCompletaConElDocumento)
+{
+    for (int lista = 0; lista < 2; ++lista) {
+        SCOPED_TRACE(lista);
+        const std::vector<ColumnaListaLiq>& tab = ColumnasListaLiquidacion(lista);
+        const std::vector<ColumnaListaLiq>& full = ColumnasListaTX(lista);
+        ASSERT_EQ(tab.size(), full.size());
+        for (size_t c = 0; c < tab.size(); ++c) {
+            const bool bDocumento = lista == 1 && c + 1 == tab.size();
+            EXPECT_EQ(tab[c].titulo, bDocumento ? QStringLiteral("FADE/BADE") : full[c].titulo) << c;
+            EXPECT_EQ(tab[c].ancho, full[c].ancho) << c;
+            EXPECT_EQ(tab[c].alineacion, full[c].alineacion) << c;
+        }
+    }
+}
+
 TEST(TicketLiquidacion, SinOperacionesYConUnPago)
 {
     // Nothing settled: the heading, two rules, the totals, an empty item line. A

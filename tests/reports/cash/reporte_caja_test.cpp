@@ -66,7 +66,8 @@ TEST_P(BufferLimites, CadaBloqueTieneCientoUnaLineas)
 INSTANTIATE_TEST_SUITE_P(Lineas, BufferLimites,
                          ::testing::Values(CasoBuffer{100, 0, 100, false, QString()},
                                            CasoBuffer{101, 1, 0, true, QString()},
-                                           CasoBuffer{102, 1, 1, true, QStringLiteral("L102\r\n")}));
+                                           CasoBuffer{102, 1, 1, true, QStringLiteral("L102\r\n")}),
+                         [](const auto& info) { return "lineas_" + std::to_string(info.param.lineas); });
 
 TEST(BufferReporte, UnaLineaConSaltosPropiosCuentaUnaVez)
 {
@@ -181,7 +182,8 @@ TEST_P(Reintentos, HastaElTercerReintentoYLuegoSeRinde)
 
 INSTANTIATE_TEST_SUITE_P(Marcador, Reintentos,
                          ::testing::Values(CasoReintento{0, 4}, CasoReintento{1, 3}, CasoReintento{2, 2},
-                                           CasoReintento{3, 1}, CasoReintento{9, 1}));
+                                           CasoReintento{3, 1}, CasoReintento{9, 1}),
+                         [](const auto& info) { return "desde_" + std::to_string(info.param.inicial); });
 
 TEST(Reintentos, UnReintentoQueImprimeDejaElMarcador)
 {

@@ -21,65 +21,15 @@
 // Exit 0 when the operation was recorded and its ticket handed over, 1 when it
 // was not recorded.
 #include <QApplication>
-#include <QDir>
-#include <QSqlDriver>
-#include <csignal>
-#include <cstdio>
-#include <sqlite3.h>
 
-#include "core/clsDBAdmin.h"
 #include "core/destino_impresion.h"
-#include "core/dialogos.h"
-#include "core/estado.h"
 #include "sales/full/liquidacion_full.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full_prueba.h"
+#include "support/corte_prueba.h"
 #include "support/venta_prueba.h"
 
 using namespace teskpos;
-
-namespace {
-
-// Messages go to the standard error output; questions are answered No.
-class DialogosConsola final : public IDialogos {
-public:
-    void Mensaje(const QString& texto, IconoMensaje, const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
-    }
-    bool PreguntaSiNo(const QString& texto, const QString&, IconoMensaje, RespuestaDefecto) override
-    {
-        std::fprintf(stderr, "? %s\n", texto.toLocal8Bit().constData());
-        return false;
-    }
-    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
-void Morir(sqlite3_context*, int, sqlite3_value**)
-{
-    std::fflush(nullptr);
-    std::raise(SIGKILL);
-}
-
-// The statement after which the process dies.
-QString Disparador(const QString& punto)
-{
-    if (punto == QLatin1String("numero"))
-        return QStringLiteral("AFTER UPDATE ON main.Config_Documento");
-    if (punto == QLatin1String("fila"))
-        return QStringLiteral("AFTER INSERT ON main.Operacion WHEN NEW.cProdCode <> 0");
-    if (punto == QLatin1String("dinero"))
-        return QStringLiteral("AFTER INSERT ON main.Operacion WHEN NEW.cProdCode = 0");
-    if (punto == QLatin1String("marca"))
-        return QStringLiteral("AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperCode = 101");
-    if (punto == QLatin1String("correlativo"))
-        return QStringLiteral("AFTER UPDATE ON main._Tmp1");
-    if (punto == QLatin1String("pendiente"))
-        return QStringLiteral("AFTER INSERT ON main.TicketPendiente");
-    return {};
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -87,38 +37,26 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    DialogosConsola dialogos;
+    prueba::DialogosConsola dialogos(false);
     EstablecerDialogos(&dialogos);
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
     const QString punto = QString::fromLocal8Bit(argv[3]);
-    EstadoPrograma& e = Estado();
-    e.psRutaApp = carpeta;
-    e.psRutaBDLocal = QDir(carpeta).filePath(QStringLiteral("TeskPos.db"));
-    e.psRutaConfig = QDir(carpeta).filePath(QStringLiteral("VARU.cfg"));
-    if (!DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true))
+    if (!prueba::AbrirCarpeta(carpeta))
         return 2;
+    EstadoPrograma& e = Estado();
     prueba::CajaDeVenta(QStringLiteral("01"));
     e.pnFlagCortaPapel = 1;
-    e.pnFlagCortaPapelALT = 1;
-    e.kPAR_IMPRESORA_ALTERNA = QDir(carpeta).filePath(QStringLiteral("spool2")) + QLatin1Char('/');
-    // No server: a closed port, known at once.
-    e.psCnnLogistica = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
-    e.psCnnCliente = e.psCnnLogistica;
+    // No server.
+    e.psCnnLogistica = prueba::kCnnSinServidor;
+    e.psCnnCliente = prueba::kCnnSinServidor;
     EstablecerProgramaCola(QDir(carpeta).filePath(QStringLiteral("lp")));
     DBAdmin().EjecutarSentencia(e.pcnnLocal, QStringLiteral("UPDATE Configuracion SET GAVETA='N', PuertoPrinter=?"),
                                 {QString::fromLocal8Bit(argv[2])}, true);
-
-    const QString disparador = Disparador(punto);
-    if (!disparador.isEmpty()) {
-        const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
-        sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
-        sqlite3_create_function(bd, "morir", 0, SQLITE_UTF8, nullptr, &Morir, nullptr, nullptr);
-        if (!DBAdmin().EjecutarSentencia(e.pcnnLocal,
-                                         QStringLiteral("CREATE TEMP TRIGGER corte ") + disparador
-                                             + QStringLiteral(" BEGIN SELECT morir(); END"),
-                                         true))
-            return 2;
-    }
+    if (!prueba::ArmarCorte(prueba::Disparador(
+            punto, {{"fila", "AFTER INSERT ON main.Operacion WHEN NEW.cProdCode <> 0"},
+                    {"dinero", "AFTER INSERT ON main.Operacion WHEN NEW.cProdCode = 0"},
+                    {"marca", "AFTER UPDATE ON main.OperacionParalela WHEN NEW.cOperCode = 101"}})))
+        return 2;
 
     VentaFull v;
     if (punto == QLatin1String("marca") || punto == QLatin1String("liquidacion")) {
@@ -133,6 +71,6 @@ int main(int argc, char** argv)
     }
     const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
     if (r.bGrabada && punto == QLatin1String("liquidacion"))
-        Morir(nullptr, 0, nullptr);
+        prueba::Morir();
     return r.bGrabada ? 0 : 1;
 }

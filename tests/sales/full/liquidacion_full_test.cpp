@@ -177,3 +177,22 @@ TEST_F(ListasLiquidacion, NombreDelTitularDelSitioDeLaTarjeta)
 }
 
 } // namespace
+
+// The headings of the two lists: title, width as a share of the list's width and
+// alignment (0 left, 1 right, 2 centre); the hidden columns have no width.
+TEST(ColumnasListaTX, EncabezadosAnchosYAlineaciones)
+{
+    const auto texto = [](const std::vector<ColumnaListaLiq>& columnas) {
+        QStringList r;
+        for (const ColumnaListaLiq& c : columnas)
+            r << QStringLiteral("%1 %2 %3").arg(c.titulo).arg(c.ancho).arg(c.alineacion);
+        return r.join(QStringLiteral(" | "));
+    };
+    const QString comunes =
+        QStringLiteral("TX 0 0 | Tipo 0 0 | Doc 0.15 2 | Tarjeta 0.15 0 | Total(S/.) 0.2 1 | Fecha 0.23 2 | ");
+    EXPECT_EQ(texto(ColumnasListaTX(0)), comunes + QStringLiteral("Monto Orig. 0.25 2 | Cliente - Glosa 0.5 0"));
+    EXPECT_EQ(texto(ColumnasListaTX(1)), comunes + QStringLiteral("PADE/PADV 0.22 0"));
+    // Another screen names list 1's related document its own way.
+    EXPECT_EQ(texto(ColumnasListaLiq(1, QStringLiteral("FADE/BADE"))), comunes + QStringLiteral("FADE/BADE 0.22 0"));
+    EXPECT_EQ(texto(ColumnasListaLiq(0, QStringLiteral("FADE/BADE"))), texto(ColumnasListaTX(0)));
+}

@@ -13,6 +13,7 @@
 #include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/servidor_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -196,7 +197,8 @@ TEST_P(RucAlGrabar, VacioOOnceCaracteres)
 
 INSTANTIATE_TEST_SUITE_P(Casos, RucAlGrabar,
                          ::testing::Values(CasoRuc{"", true, "02"}, CasoRuc{"2012345678", false, ""},
-                                           CasoRuc{"20123456789", true, "01"}));
+                                           CasoRuc{"20123456789", true, "01"}),
+                         [](const auto& info) { return prueba::NombreCaso(std::string("ruc ") + info.param.ruc); });
 
 // Answers the change dialog when it opens: the cash in soles, then Ctrl+Enter; or
 // Escape to cancel it.
