@@ -85,8 +85,11 @@ CREATE INDEX IF NOT EXISTS ixOperacion_Abierto ON Operacion (cOperFlagAbierto, c
 CREATE INDEX IF NOT EXISTS ixOperacion_dOperFech ON Operacion (dOperFech);
 -- "not cOperCode in (select cOperCodeAnula ...)" and liquidation links
 CREATE INDEX IF NOT EXISTS ixOperacion_cOperCodeAnula ON Operacion (cOperCodeAnula);
--- uploads and verification by the synchronised flag
-CREATE INDEX IF NOT EXISTS ixOperacion_Sincro ON Operacion (cFlagSincronizacion, dOperFech);
+-- the lines still to upload, by day (the re-sending of a day, the check of the
+-- last day); only unsent lines are in it, so marking a line sent only takes
+-- its entry out
+DROP INDEX IF EXISTS ixOperacion_Sincro;
+CREATE INDEX IF NOT EXISTS ixOperacion_PorEnviar ON Operacion (dOperFech) WHERE COALESCE(cFlagSincronizacion, '0') <> '1';
 
 -- One row per parallel operation (O/C, N/C, PADE, PADV, LIQPAD) and per void
 -- of one ("ANULACION" row). cOperCode is its own sequence ("largest plus one").

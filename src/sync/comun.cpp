@@ -8,6 +8,7 @@
 #include "core/formato.h"
 #include "core/limite_servidor.h"
 #include "core/sqltexto.h"
+#include "core/utilidades.h"
 #include <QSqlDriver>
 #include <memory>
 #include <cstring>
@@ -424,37 +425,114 @@ QVariant LineaTicket::Valor(const char* columna) const
     return i < 0 ? QVariant() : valores.value(i);
 }
 
+namespace {
+
+// The local database's own handle under its connection (nullptr when it is not open).
+sqlite3* ManejadorLocal(clsConexion& local)
+{
+    const QVariant h = local.EstaAbierta() && local.EsLocal() ? local.Bd().driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// A value bound to the `i`-th "?" (from 1) the way the data-access layer binds it.
+int Enlazar(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, i);
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime: {
+        const QString t = v.toDateTime().toString(Qt::ISODateWithMs);
+        return sqlite3_bind_text16(st, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(st, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+InsercionLocal::InsercionLocal(clsConexion& local, const QString& sql)
+{
+    sqlite3* db = ManejadorLocal(local);
+    if (!db)
+        return;
+    const QByteArray texto = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st_, nullptr) != SQLITE_OK) {
+        GrabarLog(QStringLiteral("No se pudo preparar: ") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" - ") + sql);
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+    }
+}
+
+InsercionLocal::~InsercionLocal()
+{
+    sqlite3_finalize(st_);
+}
+
+bool InsercionLocal::Insertar(const QVariantList& valores)
+{
+    if (!st_)
+        return false;
+    bool hecha = valores.size() == sqlite3_bind_parameter_count(st_);
+    for (int i = 0; hecha && i < valores.size(); ++i)
+        hecha = Enlazar(st_, i + 1, valores[i]) == SQLITE_OK;
+    hecha = hecha && sqlite3_step(st_) == SQLITE_DONE;
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    return hecha;
+}
+
+std::optional<std::vector<bool>> InsertarFilasLocales(clsConexion& local, const QString& sql, size_t filas,
+                                                      const std::function<void(size_t fila, QVariantList& valores)>& valoresDe)
+{
+    InsercionLocal insercion(local, sql);
+    if (!insercion.Preparada())
+        return std::nullopt;
+    std::vector<bool> hechas(filas, false);
+    QVariantList valores;
+    for (size_t f = 0; f < filas; ++f) {
+        valores.clear();
+        valoresDe(f, valores);
+        hechas[f] = insercion.Insertar(valores);
+    }
+    return hechas;
+}
+
 std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores)
 {
     const auto fallo = [&](const QString& motivo) -> std::optional<std::vector<FilaOperacion>> {
         MsgInfo(motivo + QStringLiteral(" - ") + SqlConValores(sql, valores));
         return std::nullopt;
     };
-    const QVariant h = local.EstaAbierta() && local.EsLocal() ? local.Bd().driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+    sqlite3* db = ManejadorLocal(local);
+    if (!db)
         return fallo(QStringLiteral("La base de datos local no está abierta"));
-    sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
     sqlite3_stmt* st = nullptr;
     const QByteArray texto = sql.toUtf8();
     if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK)
         return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
-    for (int i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores[i];
-        int r = SQLITE_OK;
-        if (!v.isValid() || v.isNull()) {
-            r = sqlite3_bind_null(st, i + 1);
-        } else if (v.metaType().id() == QMetaType::Double) {
-            r = sqlite3_bind_double(st, i + 1, v.toDouble());
-        } else if (EsEntero(v)) {
-            r = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        } else {
-            const QByteArray b = v.toString().toUtf8();
-            r = sqlite3_bind_text(st, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        }
-        if (r != SQLITE_OK)
+    for (int i = 0; i < valores.size(); ++i)
+        if (Enlazar(st, i + 1, valores[i]) != SQLITE_OK)
             return fallo(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
     if (sqlite3_column_count(st) != ColumnaLocal::kNumero)
         return fallo(QStringLiteral("La consulta no da las columnas de una línea"));
     std::vector<FilaOperacion> filas;
@@ -518,6 +596,7 @@ LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, c
     LineaTicket l;
     l.nOperID = Entero(f[C::cOperID]);
     l.sOperCode = Texto(f[C::cOperCode]);
+    l.nOperCode = Entero(f[C::cOperCode]);
     const QString servicio = Texto(f[C::nServicio]);
     DocumentoVenta documento{Texto(f[C::cDocTipo]), Texto(f[C::cDocSerie]), f[C::cDocCodigo]};
     if (EsEspejo(f)) {
@@ -688,21 +767,28 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
         return v;
     };
     static const QStringList columnas = ColumnasServidorLinea();
-    LoteCopia lote(static_cast<int>(columnas.size()));
-    for (size_t k = 0; k < faltan.size(); ++k)
-        lote.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
-    QString error;
-    const auto copiar = [&] { return CopiarLote(cnn, QStringLiteral("Operacion"), columnas, lote, &error); };
-    if (!bPuntoGuardado && !copiar()) {
-        RevisarConexionServidor(cnn);
-        throw CopiaFallida(error);
-    }
-    const bool enBloque = !bPuntoGuardado || EnPuntoGuardado(cnn, copiar);
-    if (enBloque) {
+    const auto enviadas = [&] {
         for (size_t k = 0; k < faltan.size(); ++k)
             resultado[faltan[k]] = {EnvioLinea::Estado::Enviada, primero + static_cast<qint64>(k), {}, {}};
         return resultado;
+    };
+    QString error;
+    if (!bPuntoGuardado) {
+        // The server stores the first rows while the next are written.
+        CopiaEnCurso copia(cnn, QStringLiteral("Operacion"), columnas);
+        for (size_t k = 0; k < faltan.size(); ++k)
+            copia.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
+        if (!copia.Terminar(&error)) {
+            RevisarConexionServidor(cnn);
+            throw CopiaFallida(error);
+        }
+        return enviadas();
     }
+    LoteCopia lote(static_cast<int>(columnas.size()));
+    for (size_t k = 0; k < faltan.size(); ++k)
+        lote.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
+    if (EnPuntoGuardado(cnn, [&] { return CopiarLote(cnn, QStringLiteral("Operacion"), columnas, lote, &error); }))
+        return enviadas();
     RevisarConexionServidor(cnn);
     // Line by line: a line that fails keeps no number.
     qint64 siguiente = primero;

@@ -20,6 +20,8 @@
 #include "core/clsDBAdmin.h"
 #include "core/puntos.h"
 
+struct sqlite3_stmt;
+
 namespace teskpos {
 
 class frmUpdt;
@@ -172,6 +174,7 @@ QString MensajeCajaOcupada(const QString& sCaja);
 struct LineaTicket {
     qint64 nOperID = 0;   // the local cOperID, the line's key on the back office with the desk
     QString sOperCode;    // the text of cOperCode
+    qint64 nOperCode = 0; // its number (the back office numbers lines in its order)
     QVariantList valores; // the values after cOperID and cOperIdLocal, in kColumnasLinea order
 
     // A value of the line by its back-office column name (cOperCode, cProdCode,
@@ -207,6 +210,33 @@ using FilaOperacion = std::array<QVariant, ColumnaLocal::kNumero>;
 // stored. std::nullopt when the query failed (its message shown, as every failed
 // query's is).
 std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores);
+
+// Rows into the local database through one statement prepared once (`sql`, one
+// "?" per value), each row a statement of its own so that a row the database
+// refuses costs only itself; the values bound as the data-access layer binds
+// them (Null, whole numbers, decimals, texts; other kinds as their text). Runs
+// inside the caller's transaction.
+class InsercionLocal {
+public:
+    InsercionLocal(clsConexion& local, const QString& sql);
+    ~InsercionLocal();
+    InsercionLocal(const InsercionLocal&) = delete;
+    InsercionLocal& operator=(const InsercionLocal&) = delete;
+
+    // False when the statement could not be prepared (nothing can be written).
+    bool Preparada() const { return st_ != nullptr; }
+    // Whether the row went in.
+    bool Insertar(const QVariantList& valores);
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// The same for `filas` rows, each one's values given by `valoresDe`: whether each
+// went in, in order; std::nullopt when the statement could not be prepared
+// (nothing was written).
+std::optional<std::vector<bool>> InsertarFilasLocales(clsConexion& local, const QString& sql, size_t filas,
+                                                      const std::function<void(size_t fila, QVariantList& valores)>& valoresDe);
 
 // The voided sales of the void mirror rows among `filas` (rows voiding another
 // sale that carry no document of their own), by the voided code, read from the

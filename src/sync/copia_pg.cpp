@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <libpq-fe.h>
 
 #include "core/clsDBAdmin.h"
@@ -36,7 +37,7 @@ QString ErrorPg(PGconn* pg, PGresult* r = nullptr)
 }
 
 // Sends `n` bytes of the COPY text in pieces libpq takes without copying much.
-bool Enviar(PGconn* pg, const char* datos, qsizetype n)
+bool EnviarTexto(PGconn* pg, const char* datos, qsizetype n)
 {
     constexpr qsizetype kTrozo = 1 << 20;
     for (qsizetype hecho = 0; hecho < n; hecho += kTrozo) {
@@ -151,62 +152,121 @@ void LoteCopia::Agregar(const QVariantList& valores)
     ++filas_;
 }
 
-bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& columnas, const LoteCopia& lote, QString* error)
-{
-    PGconn* pg = ConexionPg(cnn);
-    if (!pg) {
-        if (error)
-            *error = QStringLiteral("La conexión con el servidor no está abierta.");
-        return false;
-    }
-    QString motivo;
-    bool ok = false;
-    bool perdida = false;
-    {
-        // The whole COPY waits for the server within the bound, as any statement.
-        LimiteSentencia limite(cnn.Bd());
-        // Whatever an earlier statement left unread goes first (the connection
-        // takes one command at a time).
-        while (PGresult* pendiente = PQgetResult(pg))
-            PQclear(pendiente);
+// The rows of a COPY under way go to the server in pieces of about this size.
+constexpr qsizetype kTrozoCopia = 128 * 1024;
 
-        const QByteArray sql = (QStringLiteral("COPY ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
-                                + QStringLiteral(") FROM STDIN"))
-                                   .toUtf8();
-        PGresult* r = PQexec(pg, sql.constData());
-        if (PQresultStatus(r) == PGRES_COPY_IN) {
-            PQclear(r);
-            const bool enviado = Enviar(pg, lote.Texto().constData(), lote.Texto().size());
-            if (!enviado)
-                motivo = ErrorPg(pg);
-            if (PQputCopyEnd(pg, enviado ? nullptr : "envío interrumpido") != 1 && motivo.isEmpty())
-                motivo = ErrorPg(pg);
-            ok = enviado;
-            while (PGresult* fin = PQgetResult(pg)) {
+struct CopiaEnCurso::Estado {
+    explicit Estado(clsConexion& c)
+        : cnn(c)
+    {
+    }
+    clsConexion& cnn;
+    PGconn* pg = nullptr;
+    std::optional<LimiteSentencia> limite;
+    QString motivo;
+    bool abierta = false;   // the server takes the COPY's rows
+    bool enviado = true;    // every piece went
+    bool terminada = false;
+    bool ok = false;
+};
+
+CopiaEnCurso::CopiaEnCurso(clsConexion& cnn, const QString& tabla, const QStringList& columnas)
+    : e_(std::make_unique<Estado>(cnn))
+    , lote_(static_cast<int>(columnas.size()))
+{
+    e_->pg = ConexionPg(cnn);
+    if (!e_->pg) {
+        e_->motivo = QStringLiteral("La conexión con el servidor no está abierta.");
+        return;
+    }
+    // The whole COPY waits for the server within the bound, as any statement.
+    e_->limite.emplace(cnn.Bd());
+    // Whatever an earlier statement left unread goes first (the connection takes
+    // one command at a time).
+    while (PGresult* pendiente = PQgetResult(e_->pg))
+        PQclear(pendiente);
+    const QByteArray sql =
+        (QStringLiteral("COPY ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN"))
+            .toUtf8();
+    PGresult* r = PQexec(e_->pg, sql.constData());
+    if (PQresultStatus(r) == PGRES_COPY_IN)
+        e_->abierta = true;
+    else
+        e_->motivo = ErrorPg(e_->pg, r);
+    PQclear(r);
+}
+
+CopiaEnCurso::~CopiaEnCurso()
+{
+    if (!e_->terminada && e_->abierta) {
+        PQputCopyEnd(e_->pg, "copia abandonada");
+        while (PGresult* fin = PQgetResult(e_->pg))
+            PQclear(fin);
+    }
+}
+
+void CopiaEnCurso::Enviar(const QByteArray& texto)
+{
+    if (!e_->abierta || !e_->enviado || texto.isEmpty())
+        return;
+    if (!EnviarTexto(e_->pg, texto.constData(), texto.size())) {
+        e_->enviado = false;
+        e_->motivo = ErrorPg(e_->pg);
+    }
+}
+
+void CopiaEnCurso::Agregar(const QVariantList& valores)
+{
+    lote_.Agregar(valores);
+    if (lote_.Texto().size() >= kTrozoCopia) {
+        Enviar(lote_.Texto());
+        lote_.VaciarTexto();
+    }
+}
+
+bool CopiaEnCurso::Terminar(QString* error)
+{
+    if (!e_->terminada) {
+        e_->terminada = true;
+        if (e_->abierta) {
+            Enviar(lote_.Texto());
+            lote_.VaciarTexto();
+            if (PQputCopyEnd(e_->pg, e_->enviado ? nullptr : "envío interrumpido") != 1 && e_->motivo.isEmpty())
+                e_->motivo = ErrorPg(e_->pg);
+            e_->ok = e_->enviado;
+            while (PGresult* fin = PQgetResult(e_->pg)) {
                 if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
-                    ok = false;
-                    if (motivo.isEmpty())
-                        motivo = ErrorPg(pg, fin);
+                    e_->ok = false;
+                    if (e_->motivo.isEmpty())
+                        e_->motivo = ErrorPg(e_->pg, fin);
                 }
                 PQclear(fin);
             }
-        } else {
-            motivo = ErrorPg(pg, r);
-            PQclear(r);
         }
-        perdida = limite.Cortada() || PQstatus(pg) != CONNECTION_OK;
-        if (limite.Cortada())
-            motivo = MotivoSentenciaCortada(limite.Ms());
-        else if (perdida && motivo.isEmpty())
-            motivo = ErrorPg(pg);
+        if (e_->limite) {
+            const bool cortada = e_->limite->Cortada();
+            const bool perdida = cortada || PQstatus(e_->pg) != CONNECTION_OK;
+            if (cortada)
+                e_->motivo = MotivoSentenciaCortada(e_->limite->Ms());
+            else if (perdida && e_->motivo.isEmpty())
+                e_->motivo = ErrorPg(e_->pg);
+            e_->limite.reset();
+            if (perdida) {
+                e_->ok = false;
+                DBAdmin().ConexionServidorPerdida(e_->cnn, e_->motivo);
+            }
+        }
     }
-    if (perdida) {
-        ok = false;
-        DBAdmin().ConexionServidorPerdida(cnn, motivo);
-    }
-    if (!ok && error)
-        *error = motivo;
-    return ok;
+    if (!e_->ok && error)
+        *error = e_->motivo;
+    return e_->ok;
+}
+
+bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& columnas, const LoteCopia& lote, QString* error)
+{
+    CopiaEnCurso copia(cnn, tabla, columnas);
+    copia.Enviar(lote.Texto());
+    return copia.Terminar(error);
 }
 
 // ---------------------------------------------------------------- queries
@@ -318,6 +378,138 @@ QVariant ResultadoPg::Valor(int fila, int columna) const
     }
 }
 
+namespace {
+
+// `sql` with its "?" as $1, $2... (the statements here carry no "?" inside
+// texts), and `valores` as the texts libpq sends.
+struct SentenciaPg {
+    SentenciaPg(const QString& sql, const QVariantList& valores)
+    {
+        QString numerada;
+        int n = 0;
+        for (const QChar ch : sql)
+            numerada += ch == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(ch);
+        texto = numerada.toUtf8();
+        parametros.reserve(static_cast<size_t>(valores.size()));
+        for (const QVariant& v : valores) {
+            parametros.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
+            punteros.push_back(v.isNull() ? nullptr : parametros.back().constData());
+        }
+    }
+    QByteArray texto;
+    std::vector<QByteArray> parametros;
+    std::vector<const char*> punteros;
+};
+
+} // namespace
+
+struct LecturaPg::Estado {
+    explicit Estado(clsConexion& c)
+        : cnn(c)
+    {
+    }
+    clsConexion& cnn;
+    PGconn* pg = nullptr;
+    std::optional<LimiteSentencia> limite;
+    QString motivo;
+    bool enCurso = false; // rows may still come
+    bool fallida = false;
+};
+
+LecturaPg::LecturaPg(clsConexion& cnn, const QString& sql, const QVariantList& valores)
+    : e_(std::make_unique<Estado>(cnn))
+{
+    e_->pg = ConexionPg(cnn);
+    if (!e_->pg) {
+        e_->fallida = true;
+        e_->motivo = QStringLiteral("La conexión no está abierta");
+        return;
+    }
+    e_->limite.emplace(cnn.Bd());
+    while (PGresult* pendiente = PQgetResult(e_->pg))
+        PQclear(pendiente);
+    const SentenciaPg sentencia(sql, valores);
+    if (PQsendQueryParams(e_->pg, sentencia.texto.constData(), static_cast<int>(sentencia.punteros.size()), nullptr,
+                          sentencia.punteros.data(), nullptr, nullptr, 0)
+        != 1) {
+        Terminar(ErrorPg(e_->pg));
+        return;
+    }
+    PQsetSingleRowMode(e_->pg);
+    e_->enCurso = true;
+}
+
+LecturaPg::~LecturaPg()
+{
+    if (e_->enCurso) {
+        // Left before its end: the server stops sending, what it sent is dropped.
+        if (PGcancel* cancelar = PQgetCancel(e_->pg)) {
+            char error[256];
+            PQcancel(cancelar, error, sizeof error);
+            PQfreeCancel(cancelar);
+        }
+        while (PGresult* r = PQgetResult(e_->pg))
+            PQclear(r);
+        e_->enCurso = false;
+    }
+}
+
+void LecturaPg::Terminar(const QString& motivo)
+{
+    e_->enCurso = false;
+    if (!motivo.isEmpty()) {
+        e_->fallida = true;
+        e_->motivo = motivo;
+    }
+    if (!e_->limite)
+        return;
+    const bool cortada = e_->limite->Cortada();
+    const bool perdida = cortada || PQstatus(e_->pg) != CONNECTION_OK;
+    if (cortada) {
+        e_->fallida = true;
+        e_->motivo = MotivoSentenciaCortada(e_->limite->Ms());
+    } else if (perdida && e_->motivo.isEmpty()) {
+        e_->fallida = true;
+        e_->motivo = ErrorPg(e_->pg);
+    }
+    e_->limite.reset();
+    if (perdida)
+        DBAdmin().ConexionServidorPerdida(e_->cnn, e_->motivo);
+}
+
+bool LecturaPg::Siguiente()
+{
+    fila_ = ResultadoPg();
+    if (!e_->enCurso)
+        return false;
+    PGresult* r = PQgetResult(e_->pg);
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        fila_ = ResultadoPg(r);
+        return true;
+    }
+    // The end: the last result (no row) or the failure, then nothing more.
+    QString motivo;
+    if (!r)
+        motivo = ErrorPg(e_->pg).isEmpty() ? QStringLiteral("El servidor no terminó la consulta") : ErrorPg(e_->pg);
+    else if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        motivo = ErrorPg(e_->pg, r).isEmpty() ? ErrorPg(e_->pg) : ErrorPg(e_->pg, r);
+    PQclear(r);
+    while (PGresult* resto = PQgetResult(e_->pg))
+        PQclear(resto);
+    Terminar(motivo);
+    return false;
+}
+
+bool LecturaPg::Fallida() const
+{
+    return e_->fallida;
+}
+
+QString LecturaPg::Motivo() const
+{
+    return e_->motivo;
+}
+
 std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, const QVariantList& valores)
 {
     PGconn* pg = ConexionPg(cnn);
@@ -327,17 +519,7 @@ std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, con
     };
     if (!pg)
         return fallo(QStringLiteral("La conexión no está abierta"));
-    // "?" becomes $1, $2... (the statements here carry no "?" inside texts).
-    QString texto;
-    int n = 0;
-    for (const QChar ch : sql)
-        texto += ch == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(ch);
-    std::vector<QByteArray> parametros;
-    std::vector<const char*> punteros;
-    for (const QVariant& v : valores) {
-        parametros.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
-        punteros.push_back(v.isNull() ? nullptr : parametros.back().constData());
-    }
+    const SentenciaPg sentencia(sql, valores);
     PGresult* r = nullptr;
     QString motivo;
     bool perdida = false;
@@ -346,8 +528,8 @@ std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, con
         LimiteSentencia limite(cnn.Bd());
         while (PGresult* pendiente = PQgetResult(pg))
             PQclear(pendiente);
-        r = PQexecParams(pg, texto.toUtf8().constData(), static_cast<int>(punteros.size()), nullptr, punteros.data(),
-                         nullptr, nullptr, 0);
+        r = PQexecParams(pg, sentencia.texto.constData(), static_cast<int>(sentencia.punteros.size()), nullptr,
+                         sentencia.punteros.data(), nullptr, nullptr, 0);
         perdida = limite.Cortada() || PQstatus(pg) != CONNECTION_OK;
         if (limite.Cortada())
             motivo = MotivoSentenciaCortada(limite.Ms());

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace teskpos {
@@ -38,6 +39,9 @@ public:
     int Filas() const { return filas_; }
     bool Vacio() const { return filas_ == 0; }
     const QByteArray& Texto() const { return texto_; }
+    // Forgets the text written so far (the rows it holds were sent), keeping
+    // the count of rows.
+    void VaciarTexto() { texto_.resize(0); }
 
     // A value in the COPY text format (without the separator).
     static QByteArray Valor(const QVariant& valor);
@@ -55,6 +59,40 @@ private:
 // aborted on the server (undo it, or the savepoint around the call).
 bool CopiarLote(clsConexion& cnn, const QString& tabla, const QStringList& columnas, const LoteCopia& lote,
                 QString* error = nullptr);
+
+// A COPY under way: the rows go to the server a piece at a time while the next
+// ones are written, so that the server stores the first rows of a large lot
+// while the program still makes the last. The whole COPY, from its opening to
+// Terminar, runs under the connection's bound on a statement. What Terminar
+// reports is what CopiarLote reports for the same rows; a COPY that is never
+// finished is abandoned (the server's transaction is aborted, as a failed COPY
+// leaves it).
+//
+//   CopiaEnCurso copia(cnn, "Operacion", columnas);
+//   for (...) copia.Agregar({...});
+//   if (!copia.Terminar(&error)) ...
+class CopiaEnCurso {
+public:
+    CopiaEnCurso(clsConexion& cnn, const QString& tabla, const QStringList& columnas);
+    ~CopiaEnCurso();
+    CopiaEnCurso(const CopiaEnCurso&) = delete;
+    CopiaEnCurso& operator=(const CopiaEnCurso&) = delete;
+
+    // One row: exactly as many values as the COPY has columns.
+    void Agregar(const QVariantList& valores);
+    int Filas() const { return lote_.Filas(); }
+    // Ends the COPY: true when the server took every row.
+    bool Terminar(QString* error = nullptr);
+
+private:
+    friend bool CopiarLote(clsConexion&, const QString&, const QStringList&, const LoteCopia&, QString*);
+    // Sends text of whole rows (once a piece failed, nothing more is sent).
+    void Enviar(const QByteArray& texto);
+
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+    LoteCopia lote_;
+};
 
 // The rows of a query on the back office, read in one go through the
 // connection's own client library (the master downloads bring many thousand):
@@ -84,5 +122,38 @@ private:
 // failed: the server's message, " - " and the statement are shown, as for every
 // failed query.
 std::optional<ResultadoPg> ConsultarPg(clsConexion& cnn, const QString& sql, const QVariantList& valores = {});
+
+// A query's rows as the server sends them, one at a time: the program works on
+// the first rows while the server still makes the next ones (a master download
+// stores each article while the server reads the following). The whole reading,
+// from the query to its last row, runs under the connection's bound on a
+// statement. It ends at the last row or at a failure: Fallida and Motivo tell
+// (the server's message; a lost connection is released as for any statement).
+// A reading left before its end cancels the query.
+//
+//   LecturaPg lectura(cnn, "SELECT ...", {valor});
+//   while (lectura.Siguiente()) { lectura.Fila().Valor(0, columna) ... }
+//   if (lectura.Fallida()) ...
+class LecturaPg {
+public:
+    LecturaPg(clsConexion& cnn, const QString& sql, const QVariantList& valores = {});
+    ~LecturaPg();
+    LecturaPg(const LecturaPg&) = delete;
+    LecturaPg& operator=(const LecturaPg&) = delete;
+
+    // The next row into Fila(); false at the end of the rows or on a failure.
+    bool Siguiente();
+    // The current row: row 0 of a result with the query's columns.
+    const ResultadoPg& Fila() const { return fila_; }
+    bool Fallida() const;
+    QString Motivo() const;
+
+private:
+    void Terminar(const QString& motivo);
+
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+    ResultadoPg fila_;
+};
 
 } // namespace teskpos

@@ -7,7 +7,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -25,13 +26,56 @@ frmUpdt*& InstanciaActual()
     return ventana;
 }
 
+bool EsError(const QString& linea)
+{
+    return linea.startsWith(QLatin1Char('N'));
+}
+
 } // namespace
+
+// The list's lines: appended a step at a time, never changed, with the count of
+// errors kept as they come (a run of many thousand lines is counted once).
+class ModeloLineasSincro final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& padre = {}) const override { return padre.isValid() ? 0 : static_cast<int>(lineas_.size()); }
+    QVariant data(const QModelIndex& indice, int rol) const override
+    {
+        if (!indice.isValid() || indice.row() >= lineas_.size() || (rol != Qt::DisplayRole && rol != Qt::ToolTipRole))
+            return {};
+        return lineas_.at(indice.row());
+    }
+    void Agregar(const QStringList& nuevas)
+    {
+        if (nuevas.isEmpty())
+            return;
+        const int primera = static_cast<int>(lineas_.size());
+        beginInsertRows({}, primera, primera + static_cast<int>(nuevas.size()) - 1);
+        lineas_ += nuevas;
+        errores_ += static_cast<int>(std::count_if(nuevas.begin(), nuevas.end(), EsError));
+        endInsertRows();
+    }
+    void Vaciar()
+    {
+        beginResetModel();
+        lineas_.clear();
+        errores_ = 0;
+        endResetModel();
+    }
+    const QStringList& Lineas() const { return lineas_; }
+    TotalesLog Totales() const { return {static_cast<int>(lineas_.size()) - errores_, errores_}; }
+
+private:
+    QStringList lineas_;
+    int errores_ = 0;
+};
 
 TotalesLog ContarLineas(const QStringList& lineas)
 {
     TotalesLog t;
     for (const QString& linea : lineas) {
-        if (linea.startsWith(QLatin1Char('N')))
+        if (EsError(linea))
             ++t.errores;
         else
             ++t.registros;
@@ -91,9 +135,12 @@ frmUpdt::frmUpdt(QWidget* parent)
     prgBar_ = new QProgressBar(this);
     prgBar_->setObjectName(QStringLiteral("prgBar"));
     prgBar_->setRange(0, 100);
-    lstLog_ = new QListWidget(this);
+    lineas_ = new ModeloLineasSincro(this);
+    lstLog_ = new QListView(this);
     lstLog_->setObjectName(QStringLiteral("lstLog"));
     lstLog_->setUniformItemSizes(true);
+    lstLog_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstLog_->setModel(lineas_);
     auto* Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::HLine);
@@ -118,7 +165,7 @@ frmUpdt::frmUpdt(QWidget* parent)
 void frmUpdt::Form_Load()
 {
     cmdClose_->setEnabled(false);
-    lstLog_->clear();
+    lineas_->Vaciar();
     lblEtiqueta_->setText(kEtiquetaInicial);
     prgBar_->setValue(0);
     Refresh();
@@ -126,12 +173,12 @@ void frmUpdt::Form_Load()
 
 void frmUpdt::InsertaLinea(const QString& strLinea)
 {
-    lstLog_->addItem(strLinea);
+    lineas_->Agregar({strLinea});
 }
 
 void frmUpdt::InsertaLineas(const QStringList& lineas)
 {
-    lstLog_->addItems(lineas);
+    lineas_->Agregar(lineas);
 }
 
 void frmUpdt::AumentaBarra(int intValor)
@@ -144,7 +191,7 @@ void frmUpdt::AumentaBarra(int intValor)
 
 void frmUpdt::Refrescar()
 {
-    lblEtiqueta_->setText(TextoTotales(ContarLineas(Lineas())));
+    lblEtiqueta_->setText(TextoTotales(lineas_->Totales()));
     cmdClose_->setEnabled(true);
     Refresh();
 }
@@ -175,11 +222,7 @@ void frmUpdt::EstablecerBarra(int valor)
 
 QStringList frmUpdt::Lineas() const
 {
-    QStringList lineas;
-    lineas.reserve(lstLog_->count());
-    for (int i = 0; i < lstLog_->count(); ++i)
-        lineas << lstLog_->item(i)->text();
-    return lineas;
+    return lineas_->Lineas();
 }
 
 int frmUpdt::Barra() const

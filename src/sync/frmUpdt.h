@@ -15,7 +15,7 @@
 #include <QStringList>
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QProgressBar;
 class QPushButton;
 
@@ -60,6 +60,7 @@ public:
     void EstablecerEtiqueta(const QString& texto);
     void EstablecerBarra(int valor);
 
+    // The list's lines, in their order.
     QStringList Lineas() const;
     int Barra() const;
     QString Titulo() const;
@@ -76,7 +77,8 @@ private:
     QLabel* Label1_ = nullptr;
     QLabel* lblEtiqueta_ = nullptr;
     QProgressBar* prgBar_ = nullptr;
-    QListWidget* lstLog_ = nullptr;
+    QListView* lstLog_ = nullptr;
+    class ModeloLineasSincro* lineas_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
 };
 

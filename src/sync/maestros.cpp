@@ -220,38 +220,18 @@ const QString& SqlLote(const QString& cabeza, int columnas, int filas)
     return *hechas.insert(clave, cabeza + tuplas.join(QLatin1Char(',')));
 }
 
-// Inserts the rows into the local database inside the open transaction, many to
-// a statement; a statement that fails is undone (a savepoint) and its rows go one
-// by one, so that a refused row costs only itself. Whether each row went in.
+// Inserts the rows into the local database inside the open transaction, through
+// one statement prepared once, a row at a time, so that a refused row costs only
+// itself. Whether each row went in.
 std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, size_t n, int columnas,
                                   const std::function<void(size_t fila, QVariantList& destino)>& valoresDe)
 {
-    std::vector<bool> hechas(n, false);
-    QVariantList valores;
-    valores.reserve(kFilasPorLote * columnas);
-    for (size_t inicio = 0; inicio < n; inicio += kFilasPorLote) {
-        const size_t fin = std::min(n, inicio + kFilasPorLote);
-        valores.clear();
-        for (size_t i = inicio; i < fin; ++i)
-            valoresDe(i, valores);
-        if (!Sentencia(local, QStringLiteral("SAVEPOINT maestros"), {}))
-            throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
-        const bool lote = Sentencia(local, SqlLote(cabeza, columnas, static_cast<int>(fin - inicio)), valores);
-        if (!lote)
-            Sentencia(local, QStringLiteral("ROLLBACK TO SAVEPOINT maestros"), {});
-        if (!Sentencia(local, QStringLiteral("RELEASE SAVEPOINT maestros"), {}))
-            throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
-        for (size_t i = inicio; i < fin; ++i) {
-            if (lote) {
-                hechas[i] = true;
-                continue;
-            }
-            QVariantList una;
-            valoresDe(i, una);
-            hechas[i] = Sentencia(local, SqlLote(cabeza, columnas, 1), una);
-        }
-    }
-    return hechas;
+    if (n == 0)
+        return {};
+    std::optional<std::vector<bool>> hechas = InsertarFilasLocales(local, SqlLote(cabeza, columnas, 1), n, valoresDe);
+    if (!hechas)
+        throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
+    return std::move(*hechas);
 }
 
 std::vector<bool> InsertarEnLotes(clsConexion& local, const QString& cabeza, const std::vector<QVariantList>& filas)
@@ -278,7 +258,7 @@ QSet<QString> ClavesLocales(clsConexion& local, const QString& sql)
 // follow theirs, the same way for a new and for a changed article.
 struct ValoresArticulo {
     QString codigo;
-    QVariant descripcion, corta, precio, estado, proveedor, canje, puntos, servicio, unidad, catalogo, linea, detraccion, creado;
+    QVariant descripcion, corta, precio, estado, proveedor, canje, puntos, servicio, unidad, catalogo, linea, detraccion;
 
     void Insercion(const QString& almacen, QVariantList& destino) const
     {
@@ -334,7 +314,6 @@ ValoresArticulo ArticuloDeFila(const ResultadoPg& rs, int f, const IndicesArticu
     a.linea = Texto(rs.Valor(f, c.linea));
     const QVariant detraccion = rs.Valor(f, c.detraccion);
     a.detraccion = (detraccion.isNull() || Activa(detraccion)) ? 1 : 0;
-    a.creado = rs.Valor(f, c.creado);
     return a;
 }
 
@@ -471,44 +450,51 @@ void DescargarArticulos(Contexto& ctx)
     ctx.Linea(QStringLiteral("Sincronizando Articulos"));
     const bool conFecha = ctx.dMomentoSincro.isValid();
     {
-        const ResultadoPg nuevos = conFecha ? Servidor(ctx, kSqlArticulos + kArticulosEnVenta + kArticulosNuevosDesde,
-                                                        {Desde(ctx), Desde(ctx)})
-                                             : Servidor(ctx, kSqlArticulos + kArticulosEnVenta);
-        const IndicesArticulo c(nuevos);
+        const QString sql = kSqlArticulos + kArticulosEnVenta + (conFecha ? kArticulosNuevosDesde : QString());
+        const QVariantList valores = conFecha ? QVariantList{Desde(ctx), Desde(ctx)} : QVariantList{};
         QSet<qint64> existentes = CodigosLocales(ctx.local, kSqlCodigosProductos);
-        QStringList lineas;
+        QStringList actualizadas, insertadas;
         EnTransaccionLocal(ctx.local, [&] {
-            std::vector<int> aInsertar;
-            aInsertar.reserve(static_cast<size_t>(nuevos.RecordCount()));
-            for (int f = 0; f < nuevos.RecordCount(); ++f) {
-                const QString codigo = Texto(nuevos.Valor(f, c.codigo));
+            // Each article is stored as it arrives, while the server reads the next.
+            EsperaLarga espera;
+            LecturaPg nuevos(ctx.servidor, sql, valores);
+            InsercionLocal insercion(ctx.local, SqlLote(kInsertarProducto, kColumnasProducto, 1));
+            if (!insercion.Preparada())
+                throw Fallo(QStringLiteral("No se pudo escribir en la base de datos local."));
+            const QString insertado = QStringLiteral("Se insertó Artículo de código: ");
+            const QString noInsertado = QStringLiteral("No se pudo insertar Artículo de código: ");
+            std::optional<IndicesArticulo> c;
+            QVariantList fila;
+            fila.reserve(kColumnasProducto);
+            while (nuevos.Siguiente()) {
+                const ResultadoPg& rs = nuevos.Fila();
+                if (!c)
+                    c.emplace(rs);
+                const QString codigo = Texto(rs.Valor(0, c->codigo));
                 const qint64 numero = CodigoNumerico(codigo);
                 // A product the desk has, in any warehouse, is left as it is - but
                 // one created within the window came down before and is brought up
                 // to date (the changed pass does not see it).
                 if (existentes.contains(numero)) {
-                    if (conFecha && CreadoEnVentana(ctx, nuevos.Valor(f, c.creado))) {
-                        const bool ok = Sentencia(ctx.local, kSqlActualizarProducto, ArticuloDeFila(nuevos, f, c).Actualizacion(), true);
-                        lineas << (ok ? QStringLiteral("Se actualizó Artículo de código: ")
-                                      : QStringLiteral("No se pudo actualizar Artículo de código: "))
-                                      + codigo;
+                    if (conFecha && CreadoEnVentana(ctx, rs.Valor(0, c->creado))) {
+                        const bool ok = Sentencia(ctx.local, kSqlActualizarProducto, ArticuloDeFila(rs, 0, *c).Actualizacion(), true);
+                        actualizadas << (ok ? QStringLiteral("Se actualizó Artículo de código: ")
+                                            : QStringLiteral("No se pudo actualizar Artículo de código: "))
+                                            + codigo;
                     }
                     continue;
                 }
                 existentes.insert(numero);
-                aInsertar.push_back(f);
+                fila.clear();
+                ArticuloDeFila(rs, 0, *c).Insercion(ctx.sAlmacen, fila);
+                insertadas << (insercion.Insertar(fila) ? insertado : noInsertado) + codigo;
             }
-            const std::vector<bool> hechas =
-                InsertarEnLotes(ctx.local, kInsertarProducto, aInsertar.size(), kColumnasProducto, [&](size_t i, QVariantList& destino) {
-                    ArticuloDeFila(nuevos, aInsertar[i], c).Insercion(ctx.sAlmacen, destino);
-                });
-            const QString insertado = QStringLiteral("Se insertó Artículo de código: ");
-            const QString noInsertado = QStringLiteral("No se pudo insertar Artículo de código: ");
-            lineas.reserve(lineas.size() + static_cast<qsizetype>(aInsertar.size()));
-            for (size_t i = 0; i < aInsertar.size(); ++i)
-                lineas << (hechas[i] ? insertado : noInsertado) + Texto(nuevos.Valor(aInsertar[i], c.codigo));
+            if (nuevos.Fallida()) {
+                MsgInfo(nuevos.Motivo() + QStringLiteral(" - ") + SqlConValores(sql, valores));
+                throw Fallo(QStringLiteral("No se pudo leer del servidor: ") + sql.simplified().section(QLatin1Char(' '), 0, 5));
+            }
         });
-        ctx.Lineas(lineas);
+        ctx.Lineas(actualizadas + insertadas);
     }
     ctx.Barra(10);
     ctx.Refrescar();

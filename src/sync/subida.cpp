@@ -31,16 +31,16 @@ const QString kSqlLineasPeriodo = QStringLiteral(" SELECT ") + QLatin1String(kCo
                                   + QStringLiteral(" FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" ORDER BY cOperID");
 // A stretch of them: the next lines after an id.
 const QString kSqlTramoPeriodo = kSqlLineasPeriodo + QStringLiteral(" LIMIT ?");
-const QString kSqlSeriesPeriodo =
-    QStringLiteral("SELECT DISTINCT cDocSerie FROM Operacion WHERE") + kCondicionPeriodo;
+// The period's series, each with whether any of its lines is discounted, in one
+// pass over the period.
+const QString kSqlSeriesPeriodo = QStringLiteral("SELECT cDocSerie, MAX(nDscto < 0) AS conDescuento FROM Operacion WHERE")
+                                  + kCondicionPeriodo + QStringLiteral(" GROUP BY cDocSerie");
 // The discounted lines' records, written the way each line's record is.
 const QString kSqlHistDescuentosPeriodo = QStringLiteral(
     "INSERT INTO Histdescuentos (fechahora, serie, nrodoc, codiprod, descuento, anulado)"
     " SELECT TRIM(dOperFech), TRIM(IFNULL(cDocSerie, '')), substr('000000' || CAST(IFNULL(cDocCodigo, 0) AS INTEGER), -6),"
     " substr('000000' || TRIM(IFNULL(cProdCode, '')), -6), nDscto, TRIM(IFNULL(cOperFlagAnula, ''))"
     " FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" AND nDscto < 0 ORDER BY cOperID");
-const QString kSqlHayDescuentosPeriodo =
-    QStringLiteral("SELECT 1 FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" AND nDscto < 0 LIMIT 1");
 const QString kSqlMarcarTramo = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID >= ? AND cOperID <= ? AND")
                                 + kCondicionLineasPendientes;
 const QString kSqlMarcarTransaccion = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
@@ -219,27 +219,30 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
             lineas.reserve(filas.size());
             for (const FilaOperacion& f : filas)
                 lineas.push_back(LineaDeFila(f, ctx.clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal])), anulados));
-            // The back office numbers the lines in transaction order.
-            std::stable_sort(lineas.begin(), lineas.end(), [](const LineaTicket& a, const LineaTicket& b) {
-                const qint64 ca = Entero(a.sOperCode);
-                const qint64 cb = Entero(b.sOperCode);
-                return ca != cb ? ca < cb : a.nOperID < b.nOperID;
-            });
+            // The back office numbers the lines in transaction order (most often
+            // the order they were read in already).
+            const auto antes = [](const LineaTicket& a, const LineaTicket& b) {
+                return a.nOperCode != b.nOperCode ? a.nOperCode < b.nOperCode : a.nOperID < b.nOperID;
+            };
+            if (!std::is_sorted(lineas.begin(), lineas.end(), antes))
+                std::sort(lineas.begin(), lineas.end(), antes);
             const std::vector<EnvioLinea> envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas, bPuntoGuardado);
             Bloque& b = bloques.emplace_back();
             b.desde = Entero(filas.front()[C::cOperID]);
             b.hasta = Entero(filas.back()[C::cOperID]);
             despuesDe = b.hasta;
             for (size_t i = 0; i < lineas.size(); ++i) {
-                const QString id = QString::number(lineas[i].nOperID);
                 switch (envios[i].estado) {
-                case EnvioLinea::Estado::Fallida:
+                case EnvioLinea::Estado::Fallida: {
                     b.fuera << lineas[i].nOperID;
+                    const QString id = QString::number(lineas[i].nOperID);
                     GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
                     b.errores << kLineaNoEnviada + id;
                     break;
+                }
                 case EnvioLinea::Estado::Conflicto: {
                     b.fuera << lineas[i].nOperID;
+                    const QString id = QString::number(lineas[i].nOperID);
                     const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
                                           + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
                                           + envios[i].sMotivo + QLatin1Char(')');
@@ -309,20 +312,22 @@ int SubirPeriodos(Contexto& ctx)
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
     using C = ColumnaLocal;
+    QSet<QString> series;
+    bool conDescuento = false;
+    {
+        clsRecordset rs = Local(ctx, kSqlSeriesPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
+        for (int f = 0; f < rs.RecordCount(); ++f) {
+            series.insert(Texto(rs.Valor(f, 0)));
+            conDescuento = conDescuento || Entero(rs.Valor(f, 1)) != 0;
+        }
+    }
     // Discounted lines are recorded whatever becomes of their upload.
-    if (!Local(ctx, kSqlHayDescuentosPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo.")).Vacio()
-        && !DBAdmin().EjecutarSentencia(ctx.local, kSqlHistDescuentosPeriodo, {ini, fin}, true))
+    if (conDescuento && !DBAdmin().EjecutarSentencia(ctx.local, kSqlHistDescuentosPeriodo, {ini, fin}, true))
         Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
 
     // Documents the back office already has in its current accounts are not
     // sent. It is asked once for the period's series; only when it has any of
     // them are the lines' documents looked at one by one.
-    QSet<QString> series;
-    {
-        clsRecordset rs = Local(ctx, kSqlSeriesPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
-        for (int f = 0; f < rs.RecordCount(); ++f)
-            series.insert(Texto(rs.Valor(f, 0)));
-    }
     if (series.isEmpty())
         return;
     const QSet<QString> enCuenta = DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, series);

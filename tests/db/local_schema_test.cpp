@@ -390,6 +390,42 @@ TEST_F(EsquemaLocal, ConsultasDeGrabacionUsanIndices)
     }
 }
 
+// The lines still to upload are found by day on an index that holds only them,
+// so marking a line sent takes its entry out and nothing else (a sent line is
+// never looked for there).
+TEST_F(EsquemaLocal, LasLineasPorEnviarDeUnDiaSeBuscanEnSuIndice)
+{
+    // A desk's history: a month of sent lines, and three lines of two days not sent.
+    EXPECT_TRUE(Ejecutar("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                         " INSERT INTO Operacion (cOperID, cOperCode, cProdCode, dOperFech, cOperFlagAbierto, cOperTipo,"
+                         " cFlagSincronizacion) SELECT 100 + i, 100 + i / 2, 7 + i % 2,"
+                         " datetime('2024-02-04 09:00:00', '+' || (i / 100) || ' days'), 0, 1, '1' FROM n"))
+        << ultimoError_.toStdString();
+    EXPECT_TRUE(Ejecutar("INSERT INTO Operacion (cOperID, cOperCode, cProdCode, dOperFech, cOperFlagAbierto, cOperTipo,"
+                         " cFlagSincronizacion) VALUES (1, 1, 7, '2024-03-05 10:00:00', 0, 1, '0'),"
+                         " (2, 1, 8, '2024-03-05 10:00:00', 0, 1, '1'), (3, 2, 7, '2024-03-06 09:00:00', 0, 1, NULL)"))
+        << ultimoError_.toStdString();
+    EXPECT_TRUE(Ejecutar("ANALYZE"));
+    const QString porEnviar = QStringLiteral(
+        "SELECT cOperID FROM Operacion WHERE cOperFlagAbierto = 0 AND cProdCode <> 0 AND COALESCE(cFlagSincronizacion, '0') <> '1'"
+        " AND dOperFech >= '2024-03-05' AND dOperFech < '2024-03-07' AND cOperTipo NOT IN (10, 11) ORDER BY cOperID");
+    EXPECT_TRUE(Plan(porEnviar).contains(QLatin1String("ixOperacion_PorEnviar"))) << Plan(porEnviar).toStdString();
+    const auto filas = Filas(porEnviar);
+    ASSERT_EQ(filas.size(), 2u);
+    EXPECT_EQ(filas[0][0].toInt(), 1);
+    EXPECT_EQ(filas[1][0].toInt(), 3);
+
+    // Marked sent, a line leaves the index; the purge still finds sent lines by day.
+    EXPECT_TRUE(Ejecutar("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID = 3"));
+    EXPECT_EQ(Filas(porEnviar).size(), 1u);
+    EXPECT_EQ(Valor("SELECT count(*) FROM Operacion INDEXED BY ixOperacion_PorEnviar"
+                    " WHERE COALESCE(cFlagSincronizacion, '0') <> '1' AND dOperFech >= '2024-01-01'").toInt(), 1);
+    const QString enviadas = QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1' AND dOperFech < '2024-03-07'");
+    EXPECT_EQ(Valor(enviadas).toInt(), 3002);
+    for (const QString& linea : Plan(enviadas).split(QLatin1Char('\n')))
+        EXPECT_FALSE(linea.startsWith(QLatin1String("SCAN"))) << linea.toStdString();
+}
+
 // ---------------------------------------------------------------- demo
 
 TEST_F(EsquemaLocal, DemoCargaEncimaDeLaSemilla)

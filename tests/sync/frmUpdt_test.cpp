@@ -1,5 +1,5 @@
 // The synchronisation window: its totals, its bar and its close button.
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>

@@ -275,6 +275,37 @@ TEST_F(Maestros, UnaConsultaQueFallaDetieneLaCorrida)
     EXPECT_TRUE(prueba::Dialogos().Mensajes().front().contains(QStringLiteral("tarjeta"), Qt::CaseInsensitive));
 }
 
+// The articles are stored as the back office sends them: a failure in the middle
+// of the list stops the run with the server's message, and the next run brings
+// the rest - every article once, none lost.
+TEST_F(Maestros, UnFalloAMitadDeLaListaDetieneLaCorridaYLaSiguienteTraeElResto)
+{
+    // Two lines under one code: the article of that line cannot be read.
+    Pg(QStringLiteral("ALTER TABLE Linea DROP CONSTRAINT linea_pkey CASCADE"));
+    Pg(QStringLiteral("INSERT INTO Linea VALUES ('05', 'SNACKS'), ('05', 'SNACKS BIS')"));
+    Pg(QStringLiteral("INSERT INTO Articulo (cCodArtic, vDscartic, vDscartCt, cCodLinea)"
+                      " SELECT lpad(n::text, 6, '0'), 'ARTICULO ' || n, 'ART ' || n, CASE WHEN n = 2500 THEN '05' ELSE '04' END"
+                      " FROM generate_series(1, 3000) n"));
+    Pg(QStringLiteral("INSERT INTO ArticuloPrecioVenta (cCodArtic, nNumItem, nPrecioVtaNew)"
+                      " SELECT lpad(n::text, 6, '0'), 1, 3.742 + n / 100.0 FROM generate_series(1, 3000) n"));
+
+    const ResultadoSincronizacion fallida = Correr(true);
+    EXPECT_FALSE(fallida.bTerminada);
+    EXPECT_EQ(fallida.sEtiqueta, QStringLiteral("Hubieron errores en la sincronización"));
+    ASSERT_FALSE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().front().contains(QStringLiteral("more than one row"))) << prueba::Dialogos().Mensajes().front().toStdString();
+    const int primeros = LocalValor(QStringLiteral("SELECT count(*) FROM Producto")).toInt();
+    EXPECT_LT(primeros, 2500) << "nothing after the article that failed";
+
+    Pg(QStringLiteral("DELETE FROM Linea WHERE vDscLinea = 'SNACKS BIS'"));
+    const ResultadoSincronizacion r = Correr(true);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) || ':' || count(DISTINCT cProdCode) || ':' || printf('%.3f', sum(nProdPrecUnit))"
+                                        " FROM Producto WHERE cAlmaCode = '01'")),
+              QStringLiteral("3000:3000:%1").arg(3.742 * 3000 + 3000.0 * 3001 / 2 / 100, 0, 'f', 3));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT sDescLinea FROM Producto WHERE cProdCode = 2500")), QStringLiteral("SNACKS"));
+}
+
 // Transactions the back office has committed for its database: every statement
 // sent outside a transaction is one. A connection's statistics reach the view
 // for certain when it closes: the desk's connections (the shared one and the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clsDBAdmin.h"
+#include "core/config_en_memoria.h"
 #include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
@@ -474,7 +475,7 @@ DatosTicketFull DatosTicket(const VentaFull& v, const Operacion& o)
     const Montos& m = o.montos;
     DatosTicketFull t;
     t.iTipoVenta = o.tipo;
-    t.cabecera = LineasCabecera();
+    t.cabecera = CabeceraEnMemoria();
     t.sRuc = o.sRuc;
     t.sTarjeta = o.sTarjeta;
     t.sNombres = v.txtNombres;
@@ -730,7 +731,6 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
         for (const PagoTarjeta& p : *v.prsPagoTarjeta)
             o.sTiposTarjeta += QStringLiteral(",") + p.cod_tar.trimmed();
 
-    CargarCabeceraImpresion();
     DatosTicketFull ticket = DatosTicket(v, o);
     if (InconsistenciaVoucher(ticket))
         Mensaje(kMensajeInconsistencia);
@@ -796,10 +796,10 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     // printers, one job after the other) and the screen is free at once; the
     // ticket's outcome is reported when the worker is done.
     const bool bEnCola = ImpresionDiferida() && ModoImpresion(o.nImpresora) == 1;
-    if (LeerConfig(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper()
+    if (LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper()
         == QStringLiteral("S")) {
         SeleccionarImpresora(e.kPAR_IMPRESORA);
-        const QString modelo = LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
+        const QString modelo = LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
         if (bEnCola)
             AbrirGavetaEnCola(modelo, 1);
         else
