@@ -44,6 +44,7 @@
 #include "sync/frmUpdt.h"
 #include "sync/maestros.h"
 #include "sync/subida.h"
+#include "core/utilidades.h"
 
 using namespace teskpos;
 
@@ -505,6 +506,7 @@ bool FilaCajas(const QString& base, int cajas, int ventas, int veces, const QStr
 
 int main(int argc, char** argv)
 {
+    FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {

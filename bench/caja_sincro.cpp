@@ -34,6 +34,7 @@
 #include "reports/cash/registro.h"
 #include "sales/quick/registro_venta.h"
 #include "sync/sincronizacion.h"
+#include "core/utilidades.h"
 
 using namespace teskpos;
 
@@ -66,6 +67,7 @@ bool Ejecutar(const QString& sql)
 
 int main(int argc, char** argv)
 {
+    FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 6) {
