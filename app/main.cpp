@@ -15,9 +15,11 @@
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sync/resumen_z1.h"
 #include "sync/sincronizacion.h"
+#include "core/utilidades.h"
 
 int main(int argc, char** argv)
 {
+    teskpos::FijarZonaHoraria();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TeskPos"));
     QApplication::setApplicationVersion(QStringLiteral(TESKPOS_VERSION));

@@ -62,6 +62,7 @@
 #include "support/proxy_tcp.h"
 
 #include "banco_full.h"
+#include "core/utilidades.h"
 
 using namespace teskpos;
 
@@ -627,6 +628,7 @@ void Reportes(const QString& carpetaBase, int delDia, bool bDiaYUltimo)
 
 int main(int argc, char** argv)
 {
+    FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru));

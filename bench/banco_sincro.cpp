@@ -44,6 +44,7 @@
 #include "sync/frmUpdt.h"
 #include "sync/maestros.h"
 #include "sync/subida.h"
+#include "core/utilidades.h"
 
 using namespace teskpos;
 
@@ -446,13 +447,15 @@ double CajasALaVez(const QString& base, int cajas, int ventas, const QString& ca
     if (!CrearOficina(base))
         return -1;
     const QString senal = carpeta + QStringLiteral("/ya-%1").arg(cajas);
+    const QString senalFin = senal + QStringLiteral(".fin");
     QFile::remove(senal);
+    QFile::remove(senalFin);
     std::vector<std::unique_ptr<QProcess>> procesos;
     for (int i = 0; i < cajas; ++i) {
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral(TESKPOS_CAJA_SINCRO),
                  {carpeta + QStringLiteral("/caja%1").arg(i), Cadena(base), QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')),
-                  QString::number(ventas), senal});
+                  QString::number(ventas), senal, senalFin});
         if (!p->waitForStarted())
             return -1;
         procesos.push_back(std::move(p));
@@ -469,6 +472,14 @@ double CajasALaVez(const QString& base, int cajas, int ventas, const QString& ca
     QFile(senal).open(QIODevice::WriteOnly);
     qint64 primero = std::numeric_limits<qint64>::max();
     qint64 ultimo = 0;
+    // Every desk has closed before any ends its process.
+    for (int i = 0; i < cajas; ++i)
+        while (!salidas[i].contains("fin ") && procesos[i]->state() != QProcess::NotRunning) {
+            procesos[i]->waitForReadyRead(100);
+            salidas[i] += procesos[i]->readAllStandardOutput();
+        }
+    QFile(senalFin).open(QIODevice::WriteOnly);
+    const bool bDetalle = qEnvironmentVariableIsSet("TESKPOS_BANCO_DETALLE");
     for (int i = 0; i < cajas; ++i) {
         procesos[i]->waitForFinished(600000);
         salidas[i] += procesos[i]->readAllStandardOutput();
@@ -478,6 +489,10 @@ double CajasALaVez(const QString& base, int cajas, int ventas, const QString& ca
         }
         const int k = salidas[i].indexOf("fin ");
         const QList<QByteArray> campos = salidas[i].mid(k).split('\n').front().split(' ');
+        if (bDetalle)
+            std::fprintf(stderr, "  desk %d of %d: closing %lld ms, synchronisation %lld ms\n", i + 1, cajas,
+                         campos.value(2).toLongLong() - campos.value(1).toLongLong(),
+                         campos.value(4).toLongLong() - campos.value(3).toLongLong());
         primero = std::min(primero, campos.value(1).toLongLong());
         ultimo = std::max(ultimo, campos.value(2).toLongLong());
     }
@@ -505,6 +520,7 @@ bool FilaCajas(const QString& base, int cajas, int ventas, int veces, const QStr
 
 int main(int argc, char** argv)
 {
+    FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -5,7 +5,7 @@
 // the day from the Z1 report on (the report with its snapshot, then the last
 // step, which synchronises).
 //
-//   teskpos_caja_sincro FOLDER BACK_OFFICE DESK SALES SIGNAL_FILE
+//   teskpos_caja_sincro FOLDER BACK_OFFICE DESK SALES SIGNAL_FILE [END_FILE]
 //
 // BACK_OFFICE is the back office's connection string; SALES the number of quick
 // sales (two lines each). Prints "listo" once the sales are recorded, waits until
@@ -15,11 +15,15 @@
 // the closing showed, one per line, after "mensaje: ". The printer's pause after
 // each report block is left out (a printer that takes the job at once). Exit 0 when the run
 // finished and the closing showed nothing but its own closing message; 3 when it
-// did not; 2 when the desk could not be made.
+// did not; 2 when the desk could not be made. With END_FILE the desk stays until
+// that file exists before it ends (so that the desks that finished first do not
+// end their processes while the others still close). Before saying it is ready
+// the desk shows a window, as a desk at work has its windows up.
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QThread>
 #include <cstdio>
 
@@ -34,6 +38,7 @@
 #include "reports/cash/registro.h"
 #include "sales/quick/registro_venta.h"
 #include "sync/sincronizacion.h"
+#include "core/utilidades.h"
 
 using namespace teskpos;
 
@@ -66,6 +71,7 @@ bool Ejecutar(const QString& sql)
 
 int main(int argc, char** argv)
 {
+    FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 6) {
@@ -156,6 +162,13 @@ int main(int argc, char** argv)
         }
     }
     dialogos.mensajes.clear();
+    {
+        QWidget ventana;
+        QLabel rotulo(QStringLiteral("Caja %1").arg(caja), &ventana);
+        ventana.show();
+        QApplication::processEvents();
+        ventana.grab();
+    }
     std::printf("listo\n");
     std::fflush(stdout);
     while (!QFile::exists(senal))
@@ -175,6 +188,11 @@ int main(int argc, char** argv)
             limpio = false;
     }
     std::fflush(stdout);
+    if (argc > 6) {
+        const QString fin = QString::fromLocal8Bit(argv[6]);
+        while (!QFile::exists(fin))
+            QThread::msleep(2);
+    }
     DetenerServidores();
     return limpio ? 0 : 3;
 }

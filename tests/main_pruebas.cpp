@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "support/dialogos_prueba.h"
+#include "core/utilidades.h"
 
 int main(int argc, char** argv)
 {
+    teskpos::FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TeskPos"));

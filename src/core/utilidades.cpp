@@ -1,6 +1,7 @@
 #include "core/utilidades.h"
 
 #include <QApplication>
+#include <ctime>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -31,6 +32,17 @@
 #include "core/servidores.h"
 
 namespace teskpos {
+
+void FijarZonaHoraria()
+{
+    if (!qEnvironmentVariableIsEmpty("TZ"))
+        return;
+    const QByteArray zona = QByteArrayLiteral("/etc/localtime");
+    if (!QFileInfo::exists(QString::fromLatin1(zona)))
+        return;
+    qputenv("TZ", ":" + zona);
+    tzset();
+}
 
 namespace {
 

@@ -61,6 +61,15 @@ namespace teskpos {
 inline constexpr char16_t kTeclaRetroceso = 8;
 inline constexpr char16_t kTeclaBlanco = 32;
 
+// ---------------------------------------------------------------- the process
+
+// Names the system's time zone for the C library once, at the top of main (before
+// any thread): unless TZ names a zone already, the C library looks at
+// /etc/localtime again at every local moment it works out, and a sale works out
+// several. The zone stays the system's own (the same file); a TZ the user set is
+// kept. A change of the system's zone reaches the program at its next start.
+void FijarZonaHoraria();
+
 // ---------------------------------------------------------------- daily log
 
 // Appends one line to the daily log. Every failure is ignored (the line is lost).

@@ -582,3 +582,62 @@ TEST(CerrarVentana, UnProcesoYaDestruidoNoSeBusca)
 } // namespace
 
 #include "utilidades_test.moc"
+
+// ---------------------------------------------------------------- the time zone
+
+namespace {
+
+// TZ as it was, put back (with the C library told) when the test ends.
+class ZonaGuardada {
+public:
+    ZonaGuardada()
+        : bHabia_(qEnvironmentVariableIsSet("TZ"))
+        , valor_(qgetenv("TZ"))
+    {
+    }
+    ~ZonaGuardada()
+    {
+        if (bHabia_)
+            qputenv("TZ", valor_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool bHabia_;
+    QByteArray valor_;
+};
+
+// The local offset of a moment of winter and one of summer, as the C library
+// works them out now.
+std::pair<int, int> Desfases()
+{
+    return {QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC).toLocalTime().offsetFromUtc(),
+            QDateTime(QDate(2024, 7, 15), QTime(12, 0), Qt::UTC).toLocalTime().offsetFromUtc()};
+}
+
+} // namespace
+
+// Without TZ the system's zone is named once: local moments stay what they were.
+TEST(ZonaHoraria, SinTzSeNombraLaDelSistemaSinCambiarLaHoraLocal)
+{
+    ZonaGuardada guardada;
+    qunsetenv("TZ");
+    tzset();
+    const auto antes = Desfases();
+    FijarZonaHoraria();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    EXPECT_EQ(Desfases(), antes);
+}
+
+// A zone the user named is kept, and so are its moments.
+TEST(ZonaHoraria, LaZonaQueElUsuarioNombroSeRespeta)
+{
+    ZonaGuardada guardada;
+    qputenv("TZ", "America/Lima");
+    tzset();
+    FijarZonaHoraria();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("America/Lima"));
+    EXPECT_EQ(Desfases(), std::make_pair(-5 * 3600, -5 * 3600));
+}

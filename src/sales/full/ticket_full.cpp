@@ -383,9 +383,15 @@ void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
 {
     const EstadoPrograma& e = Estado();
     const bool bPrincipal = nImpresora == 1;
-    SeleccionarImpresora(bPrincipal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
-    ImprimirTextoEnCola(texto, bPrincipal ? 1 : 2, bPrincipal ? QString::number(cOperCode) : QString(),
-                        std::move(alTerminar), std::move(alImprimir));
+    const QString& nombre = bPrincipal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA;
+    // The system's printers are listed only to change the selected one: a printer
+    // named by its raw destination takes the job there whichever is selected, and
+    // the one selected already stays as it is.
+    if (!EsDestinoCrudo(nombre) && ImpresoraActual().nombre != nombre)
+        SeleccionarImpresora(nombre);
+    // The job's bytes are made by the queue's worker.
+    ImprimirEnCola([texto] { return texto; }, bPrincipal ? 1 : 2, bPrincipal ? QString::number(cOperCode) : QString(),
+                   std::move(alTerminar), std::move(alImprimir));
 }
 
 ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode)

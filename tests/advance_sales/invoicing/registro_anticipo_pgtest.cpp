@@ -351,8 +351,12 @@ public:
                 bd.setDatabaseName(base);
                 bOk_ = bd.open() && bd.transaction() && QSqlQuery(bd).exec(sql);
                 listo_ = true;
-                while (!soltar_)
+                const auto inicio = std::chrono::steady_clock::now();
+                while (!soltar_) {
+                    if (cuandoEspere_ && (AlguienEspera(bd) || std::chrono::steady_clock::now() - inicio > std::chrono::seconds(20)))
+                        break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
                 bd.commit();
                 bd.close();
             }
@@ -367,20 +371,26 @@ public:
         hilo_.join();
     }
     bool Ok() const { return bOk_; }
-    // Commits in a moment (while this desk waits on the key the other one holds).
-    void SoltarLuego(int ms)
-    {
-        std::thread([this, ms] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            Soltar();
-        }).detach();
-    }
+    // Commits once this desk waits on the key the other one holds (however slow
+    // the machine is to get there).
+    void SoltarCuandoEspere() { cuandoEspere_ = true; }
     void Soltar() { soltar_ = true; }
 
 private:
+    // Whether a session of the database waits on a lock.
+    static bool AlguienEspera(QSqlDatabase& bd)
+    {
+        QSqlQuery q(bd);
+        q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        return q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                     " AND wait_event_type = 'Lock'"))
+               && q.next() && q.value(0).toInt() > 0;
+    }
+
     std::thread hilo_;
     std::atomic<bool> listo_{false};
     std::atomic<bool> soltar_{false};
+    std::atomic<bool> cuandoEspere_{false};
     std::atomic<bool> bOk_{false};
 };
 
@@ -395,7 +405,7 @@ TEST_F(RegistroAnticipoPg, DosCajasNuncaCompartenCodigoNiNumero)
         OtraCaja otra(pg.nombre, QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
                                                 " VALUES (8, '02', '002', '000004', '02')"));
         ASSERT_TRUE(otra.Ok());
-        otra.SoltarLuego(300);
+        otra.SoltarCuandoEspere();
         const ResultadoFactura r = Registrar(FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}}));
         ASSERT_EQ(r.estado, Estado_::Grabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         EXPECT_EQ(r.cCodVta, 9);
@@ -413,7 +423,7 @@ TEST_F(RegistroAnticipoPg, DosCajasNuncaCompartenCodigoNiNumero)
         OtraCaja otra(pg.nombre, QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
                                                 " VALUES (10, '02', '005', '000005', '15')"));
         ASSERT_TRUE(otra.Ok());
-        otra.SoltarLuego(300);
+        otra.SoltarCuandoEspere();
         const ResultadoFactura r = Registrar(FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}}));
         ASSERT_EQ(r.estado, Estado_::Grabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         EXPECT_EQ(r.nNumero, 6);
