@@ -453,18 +453,27 @@ int Enlazar(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::Bool:
         return sqlite3_bind_int64(st, i, v.toLongLong());
     case QMetaType::QString: {
+        // A null text is Null, an empty one is a text.
         const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isNull())
+            return sqlite3_bind_null(st, i);
         return sqlite3_bind_text16(st, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
     }
+    case QMetaType::QDate:
+        if (v.toDate().isNull())
+            return sqlite3_bind_null(st, i);
+        break;
     case QMetaType::QDateTime: {
+        if (v.toDateTime().isNull())
+            return sqlite3_bind_null(st, i);
         const QString t = v.toDateTime().toString(Qt::ISODateWithMs);
         return sqlite3_bind_text16(st, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
     }
-    default: {
-        const QString t = v.toString();
-        return sqlite3_bind_text16(st, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    default:
+        break;
     }
-    }
+    const QString t = v.toString();
+    return sqlite3_bind_text16(st, i, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
 } // namespace
