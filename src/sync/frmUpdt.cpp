@@ -53,7 +53,7 @@ public:
         const int primera = static_cast<int>(lineas_.size());
         beginInsertRows({}, primera, primera + static_cast<int>(nuevas.size()) - 1);
         lineas_ += nuevas;
-        errores_ += static_cast<int>(std::count_if(nuevas.begin(), nuevas.end(), EsError));
+        errores_ += ContarLineas(nuevas).errores;
         endInsertRows();
     }
     void Vaciar()

@@ -59,11 +59,6 @@ bool ColumnaEditable(int columna)
 
 // ---------------------------------------------------------------- the model
 
-ModeloLineas::ModeloLineas(VentaFull& venta, QObject* parent)
-    : ModeloLineas(venta.gfax, parent)
-{
-}
-
 ModeloLineas::ModeloLineas(AlmacenLineas& lineas, QObject* parent)
     : QAbstractTableModel(parent)
     , gfax_(lineas)

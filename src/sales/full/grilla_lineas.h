@@ -27,7 +27,6 @@ bool ColumnaEditable(int columna);
 class ModeloLineas final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    ModeloLineas(VentaFull& venta, QObject* parent = nullptr);
     ModeloLineas(AlmacenLineas& lineas, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
