@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -216,8 +217,9 @@ void ReiniciarSubida(QSqlDatabase& oficina)
     q.exec(QStringLiteral("DELETE FROM Histdescuentos"));
 }
 
-// The period's upload as the run does it.
-double Subida(int lineas)
+// A step of a run timed as the run does it (its window shown), then the rows it
+// must have left counted: its milliseconds, or -1.
+double PasoCronometrado(const char* que, const std::function<void(sincro::Contexto&)>& paso, const QString& cuenta, int esperadas)
 {
     clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
     if (!servidor)
@@ -228,20 +230,27 @@ double Subida(int lineas)
     QElapsedTimer t;
     t.start();
     try {
-        sincro::SubirPeriodos(ctx);
+        paso(ctx);
     } catch (const sincro::Fallo& f) {
-        std::fprintf(stderr, "upload failed: %s\n", f.Motivo().toLocal8Bit().constData());
+        std::fprintf(stderr, "%s failed: %s\n", que, f.Motivo().toLocal8Bit().constData());
         return -1;
     }
     const double ms = Ms(t);
     frmUpdt::Descargar();
     QSqlQuery q(CnnLocal().Bd());
-    q.exec(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'"));
-    if (!q.next() || q.value(0).toInt() != lineas) {
-        std::fprintf(stderr, "upload marked %d lines of %d\n", q.value(0).toInt(), lineas);
+    q.exec(cuenta);
+    if (!q.next() || q.value(0).toInt() != esperadas) {
+        std::fprintf(stderr, "%s left %d rows of %d\n", que, q.value(0).toInt(), esperadas);
         return -1;
     }
     return ms;
+}
+
+// The period's upload as the run does it.
+double Subida(int lineas)
+{
+    return PasoCronometrado("upload", [](sincro::Contexto& ctx) { sincro::SubirPeriodos(ctx); },
+                            QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'"), lineas);
 }
 
 // The same rows COPYed into the same table in one transaction, the text written
@@ -345,29 +354,8 @@ const QString kSqlArticulosPiso = QStringLiteral(
 // The download of the articles as a first run does it.
 double Descarga(int articulos)
 {
-    clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
-    if (!servidor)
-        return -1;
-    frmUpdt& ventana = frmUpdt::Instancia();
-    ventana.show();
-    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, &ventana, {}};
-    QElapsedTimer t;
-    t.start();
-    try {
-        sincro::DescargarArticulos(ctx);
-    } catch (const sincro::Fallo& f) {
-        std::fprintf(stderr, "download failed: %s\n", f.Motivo().toLocal8Bit().constData());
-        return -1;
-    }
-    const double ms = Ms(t);
-    frmUpdt::Descargar();
-    QSqlQuery q(CnnLocal().Bd());
-    q.exec(QStringLiteral("SELECT count(*) FROM Producto"));
-    if (!q.next() || q.value(0).toInt() != articulos) {
-        std::fprintf(stderr, "download wrote %d products of %d\n", q.value(0).toInt(), articulos);
-        return -1;
-    }
-    return ms;
+    return PasoCronometrado("download", [](sincro::Contexto& ctx) { sincro::DescargarArticulos(ctx); },
+                            QStringLiteral("SELECT count(*) FROM Producto"), articulos);
 }
 
 // The floor: the same query read row by row, one prepared insert per article.
