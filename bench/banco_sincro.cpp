@@ -226,7 +226,7 @@ double PasoCronometrado(const char* que, const std::function<void(sincro::Contex
         return -1;
     frmUpdt& ventana = frmUpdt::Instancia();
     ventana.show();
-    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, &ventana, {}};
+    sincro::Contexto ctx{*servidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, &ventana, {}, {}};
     QElapsedTimer t;
     t.start();
     try {

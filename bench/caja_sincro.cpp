@@ -1,9 +1,10 @@
 // One desk in a process of its own, for the runs of many desks at once against
 // one back office (the ten-desk test and scripts/bench-sincro): it makes its
-// program folder and local database, records its sales through the quick
-// screen's recording, says it is ready, waits for the signal, and then closes
-// the day from the Z1 report on (the report with its snapshot, then the last
-// step, which synchronises).
+// program folder and local database, starts as the program starts (its numbers
+// caught up and the start-up synchronisation), records its sales through the
+// quick screen's recording, says it is ready, waits for the signal, and then
+// closes the day from the Z1 report on (the report with its snapshot, then the
+// last step, which synchronises).
 //
 //   teskpos_caja_sincro FOLDER BACK_OFFICE DESK SALES SIGNAL_FILE [END_FILE]
 //
@@ -13,12 +14,13 @@
 // <run finished 0/1>" (milliseconds since the epoch: the closing, and the
 // synchronisation run within it) when the closing has ended, then every message
 // the closing showed, one per line, after "mensaje: ". The printer's pause after
-// each report block is left out (a printer that takes the job at once). Exit 0 when the run
-// finished and the closing showed nothing but its own closing message; 3 when it
-// did not; 2 when the desk could not be made. With END_FILE the desk stays until
-// that file exists before it ends (so that the desks that finished first do not
-// end their processes while the others still close). Before saying it is ready
-// the desk shows a window, as a desk at work has its windows up.
+// each report block is left out (a printer that takes the job at once). Exit 0
+// when the run finished and the closing showed nothing but its own closing
+// message; 3 when it did not; 2 when the desk could not be made or its start
+// showed a message. With END_FILE the desk stays until that file exists before it
+// ends (so that the desks that finished first do not end their processes while
+// the others still close). Before saying it is ready the desk shows a window, as
+// a desk at work has its windows up.
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -136,6 +138,15 @@ int main(int argc, char** argv)
         finCorrida = QDateTime::currentMSecsSinceEpoch();
         return corrida.bTerminada;
     };
+
+    // The program's start: the desk's numbers caught up with the back office and
+    // the start-up synchronisation (with the masters), as every desk starts its day.
+    RecuperarNumeracionAlIniciar();
+    SincronizarAlIniciar();
+    if (!dialogos.mensajes.isEmpty()) {
+        std::fprintf(stderr, "start-up: %s\n", dialogos.mensajes.join(QLatin1Char('|')).toLocal8Bit().constData());
+        return 2;
+    }
 
     // The day's sales.
     for (int i = 0; i < ventas; ++i) {

@@ -17,15 +17,10 @@ SET client_min_messages = warning;
 -- The whole number at the start of a text ('000058' -> 58, ' 12 ' -> 12);
 -- NULL when the text does not start with one.
 CREATE OR REPLACE FUNCTION fn_valor_entero(p_texto text) RETURNS bigint
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-    v_digitos text := substring(btrim(coalesce(p_texto, '')) FROM '^[+-]?[0-9]{1,18}');
-BEGIN
-    IF v_digitos IS NULL THEN
-        RETURN NULL;
-    END IF;
-    RETURN v_digitos::bigint;
-END;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    -- One expression, so that the planner writes it into the queries that call
+    -- it for every row instead of calling a function each time.
+    SELECT substring(btrim(coalesce(p_texto, '')) FROM '^[+-]?[0-9]{1,18}')::bigint
 $$;
 
 -- The day of a date text in any of the forms the callers send (see the head of
@@ -420,25 +415,41 @@ $$;
 -- Groups under a Z1 header every row its desk has uploaded since the last
 -- grouping: the ticket lines that are not voided and the product lines of the
 -- live orders of consumption and of the consumption notes, per day, warehouse,
--- document kind and product. The rows are marked with the header so that no
--- later grouping counts them again; a synchronisation header (-2) is then done
--- (state 0).
+-- document kind and product. The ticket lines a synchronisation run uploads carry
+-- its header already (nidZ1); those that came without one, and those of a run
+-- that stopped before its grouping (its header still -2), are marked with this
+-- header here. Each row is counted once: a header's own rows only while the header
+-- has not been grouped yet. A synchronisation header (-2) is then done (state 0).
 CREATE OR REPLACE FUNCTION spr_agrupar_z1(p_idz1 integer)
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_caja text;
+    v_caja        text;
+    v_estado      integer;
+    v_inconclusas integer[];
 BEGIN
-    SELECT c.cCajaCodi INTO v_caja FROM TCABECERAZ1 c WHERE c.nidZ1 = p_idz1 FOR UPDATE;
+    SELECT c.cCajaCodi, c.nidEstado INTO v_caja, v_estado FROM TCABECERAZ1 c WHERE c.nidZ1 = p_idz1 FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'No existe la cabecera Z1 %', p_idz1;
     END IF;
+    -- The desk's runs that uploaded under a header of their own and stopped before
+    -- grouping it.
+    v_inconclusas := ARRAY(SELECT c.nidZ1 FROM TCABECERAZ1 c
+                            WHERE c.cCajaCodi = v_caja AND c.nidEstado = -2 AND c.nidZ1 <> p_idz1);
 
-    WITH tickets AS (
+    WITH sueltas AS (
         UPDATE Operacion o SET nidZ1 = p_idz1
-         WHERE o.cCajaCodi = v_caja AND o.nidZ1 IS NULL
+         WHERE o.cCajaCodi = v_caja
+           AND (o.nidZ1 IS NULL OR o.nidZ1 = ANY (v_inconclusas))
         RETURNING o.cCajaCodi, o.dOperFech, o.cAlmaCode, o.cDocTipo, o.cProdCode, o.nProdCant,
                   o.nProdPrecUnit, o.nDscto, o.cOperFlagAnula, o.cOperTipo),
+    tickets AS (
+        SELECT * FROM sueltas
+        UNION ALL
+        SELECT o.cCajaCodi, o.dOperFech, o.cAlmaCode, o.cDocTipo, o.cProdCode, o.nProdCant,
+               o.nProdPrecUnit, o.nDscto, o.cOperFlagAnula, o.cOperTipo
+          FROM Operacion o
+         WHERE v_estado = -2 AND o.cCajaCodi = v_caja AND o.nidZ1 = p_idz1),
     paralelas AS (
         UPDATE OperacionParalela p SET nidZ1 = p_idz1
          WHERE p.cCajaCodi = v_caja AND p.nidZ1 IS NULL

@@ -220,8 +220,15 @@ CREATE INDEX ix_cuentacte_documento ON Cuentacte (cSerieDoc, cNroDoc, cCodCaja);
 -- per desk: the largest cOperID of the desk plus one. cOperIdLocal is the
 -- line's own cOperID at the desk: a desk's line is here at most once, so an
 -- upload repeated after a failure finds it and adds nothing; spr_limpiar_caja_dia
--- clears a desk's day before it is sent again. nidZ1 is set when spr_agrupar_z1
--- has counted the row into a Z1 summary; dFechRegistro is when the row arrived.
+-- clears a desk's day before it is sent again. nidZ1 is the Z1 header the row
+-- is counted under: the upload of a synchronisation run writes its own header,
+-- and spr_agrupar_z1 counts the rows of the header it groups (and takes the rows
+-- that came without one). dFechRegistro is when the row arrived.
+--
+-- The table is split by desk (a hash of cCajaCodi): every desk's rows, and the
+-- index entries over them, are stored apart from most other desks', so desks that
+-- close and upload at the same moment do not queue for the same pages. Queries
+-- by desk read one part; the others read every part through its own indexes.
 CREATE TABLE Operacion (
     cCajaCodi           varchar(10)   NOT NULL,
     cOperID             integer       NOT NULL,
@@ -255,15 +262,24 @@ CREATE TABLE Operacion (
     nidZ1               integer,
     dFechRegistro       timestamp     NOT NULL DEFAULT now(),
     PRIMARY KEY (cCajaCodi, cOperID)
-);
+) PARTITION BY HASH (cCajaCodi);
+DO $$
+BEGIN
+    FOR i IN 0..31 LOOP
+        EXECUTE format('CREATE TABLE Operacion_%s PARTITION OF Operacion FOR VALUES WITH (MODULUS 32, REMAINDER %s)',
+                       lpad(i::text, 2, '0'), i);
+    END LOOP;
+END;
+$$;
 CREATE UNIQUE INDEX ux_operacion_caja_local ON Operacion (cCajaCodi, cOperIdLocal) WHERE cOperIdLocal IS NOT NULL;
 CREATE INDEX ix_operacion_serie ON Operacion (cDocSerie, cDocCodigo);
-CREATE INDEX ix_operacion_caja_serie ON Operacion (cCajaCodi, cDocSerie);
-CREATE INDEX ix_operacion_opercode ON Operacion (cOperCode, cProdCode);
-CREATE INDEX ix_operacion_fecha ON Operacion (dOperFech);
-CREATE INDEX ix_operacion_caja_fecha ON Operacion (cCajaCodi, dOperFech);
-CREATE INDEX ix_operacion_registro ON Operacion (cCajaCodi, dFechRegistro);
-CREATE INDEX ix_operacion_sin_z1 ON Operacion (cCajaCodi) WHERE nidZ1 IS NULL;
+-- Inside a desk's part its rows lie in the order they arrived, which is the order
+-- of their days too: the two moments are summarised per block of pages (BRIN),
+-- which costs an upload nothing per row. A desk's day, or what it sent since its
+-- last synchronisation, is read through these within its part.
+CREATE INDEX ix_operacion_fecha ON Operacion USING brin (dOperFech) WITH (autosummarize = on);
+CREATE INDEX ix_operacion_registro ON Operacion USING brin (dFechRegistro) WITH (autosummarize = on);
+CREATE INDEX ix_operacion_z1 ON Operacion (cCajaCodi, nidZ1);
 
 -- The closed parallel operations (O/C, N/C, PADE, PADV, LIQPAD) of every desk,
 -- under the desk's own cOperCode. The upload adds an operation only when the

@@ -36,9 +36,10 @@ constexpr Columna kColumnasLinea[] = {
     {"nDscto", "numeric"},          {"nServicio", "numeric"},      {"cCodiCLie", "text"},
     {"vDescClie", "text"},          {"cDocCodigo", "integer"},     {"cDocSerie", "text"},
     {"cDocTipo", "text"},           {"cRuc", "text"},              {"iTipoCliente", "integer"},
-    {"IdLocal", "text"},
+    {"IdLocal", "text"},            {"nidZ1", "integer"},
 };
-// The values of a LineaTicket: every column but the two numbers, the desk and the flag.
+// The values of a LineaTicket: every column but the two numbers, the desk, the
+// flag and the Z1 header (those come from the upload).
 constexpr int kAntesDeCaja = 13; // cOperCode .. nMontoDolares
 
 const QString kSqlInsertarHistDescuento =
@@ -334,12 +335,14 @@ namespace {
 
 int IndiceLinea(const char* columna)
 {
-    // The values of a LineaTicket leave out cOperID, cOperIdLocal, the desk and the flag.
+    // The values of a LineaTicket leave out cOperID, cOperIdLocal, the desk, the
+    // flag and the Z1 header.
     int indice = 0;
     for (const Columna& c : kColumnasLinea) {
         const QLatin1String nombre(c.nombre);
         if (nombre == QLatin1String("cOperID") || nombre == QLatin1String("cOperIdLocal")
-            || nombre == QLatin1String("cCajaCodi") || nombre == QLatin1String("cFlagSincronizacion"))
+            || nombre == QLatin1String("cCajaCodi") || nombre == QLatin1String("cFlagSincronizacion")
+            || nombre == QLatin1String("nidZ1"))
             continue;
         if (nombre.compare(QLatin1String(columna), Qt::CaseInsensitive) == 0)
             return indice;
@@ -703,7 +706,8 @@ QString DescribirLineaServidor(const QVariantMap& s)
 } // namespace
 
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
-                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado)
+                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado, const QVariant& idZ1,
+                                     const std::function<void(const std::vector<EnvioLinea>&)>& mientras)
 {
     std::vector<EnvioLinea> resultado(lineas.size());
     if (lineas.empty())
@@ -750,8 +754,11 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
             break;
         }
     }
-    if (faltan.empty())
+    if (faltan.empty()) {
+        if (mientras && !bPuntoGuardado)
+            mientras(resultado);
         return resultado;
+    }
 
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS n FROM Operacion WHERE cCajaCodi = ?"),
@@ -766,13 +773,14 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     // only one numbering the desk's lines).
     const auto valores = [&](const LineaTicket& l, qint64 numero) {
         QVariantList v;
-        v.reserve(l.valores.size() + 4);
+        v.reserve(l.valores.size() + 5);
         v << numero << l.nOperID;
         for (int i = 0; i < l.valores.size(); ++i) {
             if (i == kAntesDeCaja)
                 v << sCaja << bandera;
             v << l.valores[i];
         }
+        v << (idZ1.isValid() ? idZ1 : QVariant(QMetaType::fromType<qint64>()));
         return v;
     };
     static const QStringList columnas = ColumnasServidorLinea();
@@ -787,6 +795,12 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
         CopiaEnCurso copia(cnn, QStringLiteral("Operacion"), columnas);
         for (size_t k = 0; k < faltan.size(); ++k)
             copia.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
+        // The caller's own work goes on while the server stores the rows; what it
+        // does stands only once they are stored.
+        if (mientras) {
+            copia.Cerrar();
+            mientras(enviadas());
+        }
         if (!copia.Terminar(&error)) {
             RevisarConexionServidor(cnn);
             throw CopiaFallida(error);

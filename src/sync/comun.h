@@ -103,6 +103,9 @@ struct Contexto {
     // showing it).
     frmUpdt* ventana = nullptr;
     BuscadorClientes clientes;
+    // The Z1 header this run asked for and got (its new lines go up under it);
+    // Null when it has none of its own.
+    QVariant idZ1;
 
     void Linea(const QString& texto) const;
     void Lineas(const QStringList& textos) const;
@@ -288,8 +291,19 @@ struct EnvioLinea {
 // Without bPuntoGuardado the COPY goes without a savepoint (the cheapest way for
 // many lines): when it fails the transaction is lost and CopiaFallida is thrown,
 // and the caller sends the lines again in a new transaction with it.
+//
+// `idZ1` is the Z1 header of the run the new lines go up under (their nidZ1, which
+// spr_agrupar_z1 counts them by); Null when the run has none of its own, and the
+// grouping then takes them as lines that came without one.
+//
+// Without bPuntoGuardado, `mientras` (when given) is called with what becomes of
+// every line should the COPY succeed, once the rows are on their way and while
+// the back office stores them; when the COPY then fails, CopiaFallida is thrown
+// all the same, and the caller undoes what `mientras` did.
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
-                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado = true);
+                                     const std::vector<LineaTicket>& lineas, bool bPuntoGuardado = true,
+                                     const QVariant& idZ1 = {},
+                                     const std::function<void(const std::vector<EnvioLinea>&)>& mientras = {});
 class CopiaFallida : public Fallo {
 public:
     using Fallo::Fallo;

@@ -166,6 +166,7 @@ struct CopiaEnCurso::Estado {
     QString motivo;
     bool abierta = false;   // the server takes the COPY's rows
     bool enviado = true;    // every piece went
+    bool cerrada = false;   // its end went (the server finishes on its own)
     bool terminada = false;
     bool ok = false;
 };
@@ -199,7 +200,8 @@ CopiaEnCurso::CopiaEnCurso(clsConexion& cnn, const QString& tabla, const QString
 CopiaEnCurso::~CopiaEnCurso()
 {
     if (!e_->terminada && e_->abierta) {
-        PQputCopyEnd(e_->pg, "copia abandonada");
+        if (!e_->cerrada)
+            PQputCopyEnd(e_->pg, "copia abandonada");
         while (PGresult* fin = PQgetResult(e_->pg))
             PQclear(fin);
     }
@@ -224,15 +226,23 @@ void CopiaEnCurso::Agregar(const QVariantList& valores)
     }
 }
 
+void CopiaEnCurso::Cerrar()
+{
+    if (e_->cerrada || e_->terminada || !e_->abierta)
+        return;
+    e_->cerrada = true;
+    Enviar(lote_.Texto());
+    lote_.VaciarTexto();
+    if (PQputCopyEnd(e_->pg, e_->enviado ? nullptr : "envío interrumpido") != 1 && e_->motivo.isEmpty())
+        e_->motivo = ErrorPg(e_->pg);
+}
+
 bool CopiaEnCurso::Terminar(QString* error)
 {
     if (!e_->terminada) {
+        Cerrar();
         e_->terminada = true;
         if (e_->abierta) {
-            Enviar(lote_.Texto());
-            lote_.VaciarTexto();
-            if (PQputCopyEnd(e_->pg, e_->enviado ? nullptr : "envío interrumpido") != 1 && e_->motivo.isEmpty())
-                e_->motivo = ErrorPg(e_->pg);
             e_->ok = e_->enviado;
             while (PGresult* fin = PQgetResult(e_->pg)) {
                 if (PQresultStatus(fin) != PGRES_COMMAND_OK) {

@@ -81,7 +81,12 @@ public:
     // One row: exactly as many values as the COPY has columns.
     void Agregar(const QVariantList& valores);
     int Filas() const { return lote_.Filas(); }
-    // Ends the COPY: true when the server took every row.
+    // Sends the last rows and the COPY's end without waiting: the server goes on
+    // storing them while the caller does other work (no other statement goes on
+    // the connection until Terminar).
+    void Cerrar();
+    // Ends the COPY (closing it when Cerrar did not) and waits for the server:
+    // true when it took every row.
     bool Terminar(QString* error = nullptr);
 
 private:

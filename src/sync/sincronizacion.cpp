@@ -40,16 +40,21 @@ const QString kSqlMomentoServidor =
 constexpr int kErroresEnMensaje = 15;
 
 // A new Z1 header of the kind of a synchronisation run; its number in psIdZ1 (kept
-// when the back office returns none).
+// when the back office returns none) and in the run's context, for the lines it
+// uploads.
 void PedirCabeceraZ1(sincro::Contexto& ctx)
 {
     sincro::TransaccionServidor tx(ctx.servidor);
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlCabeceraZ1, {ctx.sCaja}, rs))
         throw sincro::Fallo(QStringLiteral("El servidor no dio una cabecera Z1."));
-    if (!rs.Vacio())
-        Estado().psIdZ1 = sincro::Texto(rs[QStringLiteral("idZ1")]);
     tx.Confirmar();
+    if (rs.Vacio())
+        return;
+    const QVariant id = rs[QStringLiteral("idZ1")];
+    Estado().psIdZ1 = sincro::Texto(id);
+    if (!id.isNull())
+        ctx.idZ1 = sincro::Entero(id);
 }
 
 // The back office's bookkeeping: the grouping of the run's Z1 header and the
@@ -183,7 +188,7 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
     ventana.show();
     ventana.Refresh();
     r.bVentana = true;
-    sincro::Contexto ctx{*servidor, CnnLocal(), e.psCaja, e.psAlmacen, momentoSincro, {}, &ventana, {}};
+    sincro::Contexto ctx{*servidor, CnnLocal(), e.psCaja, e.psAlmacen, momentoSincro, {}, &ventana, {}, {}};
     {
         CursorEspera espera;
         try {

@@ -178,15 +178,6 @@ struct Bloque {
     QStringList errores;         // their progress lines
 };
 
-// The lines the reader gives (in cOperID order, a stretch of ids at a time, each
-// stretch a block) sent to the back office in one transaction, block by block:
-// those it does not hold yet in one COPY per block, those it holds compared (the same line after a stop is
-// taken as sent; a line voided or closed since is brought up to date; another
-// line under the same id is a conflict). When the back office refuses a line,
-// everything goes again a line at a time, so that the bad one costs only itself.
-// After the commit, the marks of each block in one local statement (`condicion`
-// with its values narrows it as the selection did), in one local transaction,
-// and one progress line per block; a line that did not go has a line of its own.
 // The next stretch of lines after an id (an empty one: no more), in id order.
 using LectorLineas = std::function<std::vector<FilaOperacion>(qint64 despuesDe)>;
 
@@ -201,13 +192,97 @@ LectorLineas LectorDe(const std::vector<FilaOperacion>& filas)
     };
 }
 
+// What became of a block's lines (read as `filas`, sent as `lineas`): its stretch
+// of ids, the lines on the back office now and those that are not, each of these
+// with its progress line and its line in the daily log.
+Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<LineaTicket>& lineas,
+                const std::vector<EnvioLinea>& envios)
+{
+    using C = ColumnaLocal;
+    Bloque b;
+    b.desde = Entero(filas.front()[C::cOperID]);
+    b.hasta = Entero(filas.back()[C::cOperID]);
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        switch (envios[i].estado) {
+        case EnvioLinea::Estado::Fallida: {
+            b.fuera << lineas[i].nOperID;
+            const QString id = QString::number(lineas[i].nOperID);
+            GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
+            b.errores << kLineaNoEnviada + id;
+            break;
+        }
+        case EnvioLinea::Estado::Conflicto: {
+            b.fuera << lineas[i].nOperID;
+            const QString id = QString::number(lineas[i].nOperID);
+            const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
+                                  + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
+                                  + envios[i].sMotivo + QLatin1Char(')');
+            GrabarLog(texto);
+            b.errores << texto;
+            break;
+        }
+        default:
+            ++b.enviadas;
+        }
+    }
+    return b;
+}
+
+// A transaction of the local database whose statements stand together: kept by
+// Confirmar, undone when it goes out of scope without it.
+class TransaccionLocal {
+public:
+    explicit TransaccionLocal(clsConexion& cnn)
+        : cnn_(cnn)
+    {
+        if (!cnn_.BeginTrans())
+            throw Fallo(QStringLiteral("No se pudo iniciar una transacción en la base de datos local."));
+    }
+    ~TransaccionLocal()
+    {
+        if (abierta_)
+            cnn_.RollbackTrans();
+    }
+    TransaccionLocal(const TransaccionLocal&) = delete;
+    TransaccionLocal& operator=(const TransaccionLocal&) = delete;
+    void Confirmar()
+    {
+        abierta_ = false;
+        if (!cnn_.CommitTrans()) {
+            cnn_.RollbackTrans();
+            throw Fallo(QStringLiteral("No se pudo guardar en la base de datos local."));
+        }
+    }
+
+private:
+    clsConexion& cnn_;
+    bool abierta_ = true;
+};
+
+// The lines the reader gives (in cOperID order, a stretch of ids at a time, each
+// stretch a block) sent to the back office in one transaction, block by block:
+// those it does not hold yet in one COPY per block, those it holds compared (the
+// same line after a stop is taken as sent; a line voided or closed since is
+// brought up to date; another line under the same id is a conflict). The marks of
+// each block, in one local statement (`condicion` with its values narrows it as
+// the selection did), are written while the back office stores the block, in one
+// local transaction kept only once the back office has committed. When the back
+// office refuses a line, everything goes again a line at a time, so that the bad
+// one costs only itself, and the marks follow the commit. One progress line per
+// block; a line that did not go has a line of its own.
 void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, const QString& condicion = {},
                    const QVariantList& valoresCondicion = {})
 {
     using C = ColumnaLocal;
+    // The blocks sent; with `marcadas`, their local marks are written and kept
+    // already.
+    bool marcadas = false;
     const auto enviar = [&](bool bPuntoGuardado) {
         std::vector<Bloque> bloques;
         std::optional<TransaccionServidor> tx;
+        // Blocks that go in one COPY each are marked while the back office stores
+        // them, in one local transaction kept only after the back office's commit.
+        std::optional<TransaccionLocal> marcas;
         for (qint64 despuesDe = inicio;;) {
             const std::vector<FilaOperacion> filas = lector(despuesDe);
             if (filas.empty())
@@ -226,37 +301,26 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
             };
             if (!std::is_sorted(lineas.begin(), lineas.end(), antes))
                 std::sort(lineas.begin(), lineas.end(), antes);
-            const std::vector<EnvioLinea> envios = EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas, bPuntoGuardado);
-            Bloque& b = bloques.emplace_back();
-            b.desde = Entero(filas.front()[C::cOperID]);
-            b.hasta = Entero(filas.back()[C::cOperID]);
-            despuesDe = b.hasta;
-            for (size_t i = 0; i < lineas.size(); ++i) {
-                switch (envios[i].estado) {
-                case EnvioLinea::Estado::Fallida: {
-                    b.fuera << lineas[i].nOperID;
-                    const QString id = QString::number(lineas[i].nOperID);
-                    GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
-                    b.errores << kLineaNoEnviada + id;
-                    break;
-                }
-                case EnvioLinea::Estado::Conflicto: {
-                    b.fuera << lineas[i].nOperID;
-                    const QString id = QString::number(lineas[i].nOperID);
-                    const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
-                                          + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
-                                          + envios[i].sMotivo + QLatin1Char(')');
-                    GrabarLog(texto);
-                    b.errores << texto;
-                    break;
-                }
-                default:
-                    ++b.enviadas;
-                }
-            }
+            std::optional<Bloque> marcado;
+            std::function<void(const std::vector<EnvioLinea>&)> marcar;
+            if (!bPuntoGuardado)
+                marcar = [&](const std::vector<EnvioLinea>& envios) {
+                    marcado = BloqueDe(filas, lineas, envios);
+                    if (!marcas)
+                        marcas.emplace(ctx.local);
+                    MarcarTramos(ctx, marcado->desde, marcado->hasta, marcado->fuera, condicion, valoresCondicion);
+                };
+            const std::vector<EnvioLinea> envios =
+                EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas, bPuntoGuardado, ctx.idZ1, marcar);
+            bloques.push_back(marcado ? std::move(*marcado) : BloqueDe(filas, lineas, envios));
+            despuesDe = bloques.back().hasta;
         }
         if (tx)
             tx->Confirmar();
+        if (marcas) {
+            marcas->Confirmar();
+            marcadas = true;
+        }
         return bloques;
     };
     std::vector<Bloque> bloques;
@@ -267,10 +331,11 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
     }
     if (bloques.empty())
         return;
-    EnTransaccionLocal(ctx.local, [&] {
-        for (const Bloque& b : bloques)
-            MarcarTramos(ctx, b.desde, b.hasta, b.fuera, condicion, valoresCondicion);
-    });
+    if (!marcadas)
+        EnTransaccionLocal(ctx.local, [&] {
+            for (const Bloque& b : bloques)
+                MarcarTramos(ctx, b.desde, b.hasta, b.fuera, condicion, valoresCondicion);
+        });
     for (const Bloque& b : bloques) {
         if (b.enviadas > 0)
             ctx.Linea(QStringLiteral("Se enviaron al Servidor %1 Operaciones (códigos %2 al %3)").arg(b.enviadas).arg(b.desde).arg(b.hasta));

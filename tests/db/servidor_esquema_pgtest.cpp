@@ -415,6 +415,72 @@ TEST_F(LogisticaPg, AgruparCuentaLoSubidoPorLaCajaUnaSolaVez)
     EXPECT_FALSE(Intentar(QStringLiteral("SELECT * FROM spr_agrupar_z1()")));
 }
 
+// Lines that went up under their run's own header are counted by that header's
+// grouping, once; the lines of a run that stopped before its grouping are taken
+// by the desk's next one; another desk's header and lines are left alone.
+TEST_F(LogisticaPg, AgruparCuentaLasLineasDeSuCabeceraYLasDeUnaCorridaInconclusa)
+{
+    const QString dia = QStringLiteral("2024-03-05 10:00:00");
+    const auto cabecera = [&](const char* caja) {
+        return Valor(QStringLiteral("SELECT * FROM spr_insertar_cabecera_z1('%1', -2)").arg(QLatin1String(caja))).toInt();
+    };
+    // A line as a run with a header of its own uploads it.
+    const auto subir = [&](const QString& caja, int operId, double cantidad, double precio, int cabeceraZ1) {
+        LineaTicket(caja, operId, operId, QStringLiteral("000007"), cantidad, precio, 0, 0, QStringLiteral("02"), dia);
+        Ejecutar(QStringLiteral("UPDATE Operacion SET nidZ1 = %1 WHERE cCajaCodi = '%2' AND cOperID = %3").arg(cabeceraZ1).arg(caja).arg(operId));
+    };
+    const auto cantidad = [&](int id) {
+        return Valor(QStringLiteral("SELECT coalesce(sum(nProdCant), 0)::float8 FROM TDETALLEZ1 WHERE nidZ1 = %1").arg(id)).toDouble();
+    };
+
+    // A run of desk 01 uploads under its header and stops before grouping it.
+    const int inconclusa = cabecera("01");
+    subir(QStringLiteral("01"), 1, 2, 3.75, inconclusa);
+    // Desk 02's run is under way with its own header.
+    const int otraCaja = cabecera("02");
+    subir(QStringLiteral("02"), 1, 5, 20.5, otraCaja);
+    // Desk 01's next run: one line under its own header, one that came without.
+    const int corrida = cabecera("01");
+    subir(QStringLiteral("01"), 2, 3, 20.5, corrida);
+    LineaTicket(QStringLiteral("01"), 3, 3, QStringLiteral("000007"), 1, 3.75, 0, 0, QStringLiteral("02"), dia);
+
+    Ejecutar(QStringLiteral("SELECT spr_agrupar_z1(%1)").arg(corrida));
+    EXPECT_DOUBLE_EQ(cantidad(corrida), 6);
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT nMontoTotal::float8 FROM TCABECERAZ1 WHERE nidZ1 = %1").arg(corrida)).toDouble(),
+                     2 * 3.75 + 3 * 20.5 + 3.75);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '01' AND nidZ1 = %1").arg(corrida)), 3);
+    EXPECT_DOUBLE_EQ(cantidad(inconclusa), 0);
+    EXPECT_DOUBLE_EQ(cantidad(otraCaja), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '02' AND nidZ1 = %1").arg(otraCaja)), 1);
+
+    // Grouped again (a run that reuses the number), nothing is counted twice.
+    Ejecutar(QStringLiteral("SELECT spr_agrupar_z1(%1)").arg(corrida));
+    EXPECT_DOUBLE_EQ(cantidad(corrida), 6);
+    // Desk 02's grouping counts its own line only.
+    Ejecutar(QStringLiteral("SELECT spr_agrupar_z1(%1)").arg(otraCaja));
+    EXPECT_DOUBLE_EQ(cantidad(otraCaja), 5);
+    EXPECT_DOUBLE_EQ(cantidad(corrida), 6);
+}
+
+// The whole number a text starts with, as the grouping and the movements read
+// product codes and document numbers.
+TEST_F(LogisticaPg, ValorEnteroDeUnTexto)
+{
+    const struct {
+        const char* texto; // nullptr: Null
+        const char* valor; // "": Null
+    } casos[] = {
+        {"000058", "58"}, {" 12 ", "12"},  {"+7", "7"},      {"-3", "-3"},   {"12abc", "12"}, {"abc", ""},
+        {"", ""},         {nullptr, ""},   {"- 3", ""},      {"000000", "0"}, {"1234567890123456789", "123456789012345678"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto ? c.texto : "(null)");
+        const QString argumento = c.texto ? QStringLiteral("'%1'").arg(QLatin1String(c.texto)) : QStringLiteral("NULL");
+        EXPECT_EQ(Valor(QStringLiteral("SELECT coalesce(fn_valor_entero(%1)::text, '')").arg(argumento)).toString(),
+                  QLatin1String(c.valor));
+    }
+}
+
 TEST_F(LogisticaPg, SincronizacionRegistraYActualizaMovimientos)
 {
     LineaTicket(QStringLiteral("01"), 1, 1, QStringLiteral("000013"), 2, 3, 0, 0, QStringLiteral("02"),

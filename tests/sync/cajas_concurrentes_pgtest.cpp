@@ -1,7 +1,7 @@
-// Ten desks, each its own process with its own database, close the day and
-// synchronise at the same moment against one back office: every line arrives
-// once, every desk's record of the synchronisation and its movements are kept,
-// and no desk is shown an error.
+// Ten desks, each its own process with its own database, start their day (with
+// the start-up synchronisation), then close the day and synchronise at the same
+// moment against one back office: every line arrives once, every desk's record of
+// the synchronisation and its movements are kept, and no desk is shown an error.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -70,8 +70,13 @@ TEST_F(CajasALaVez, DiezCajasCierranYSincronizanALaVez)
                                      " HAVING count(*) = %1) x")
                           .arg(kVentas * 2)),
               QStringList{QString::number(kCajas)});
+    // Two records a desk: its start-up synchronisation's and its closing's, which
+    // counts the day's lines.
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(DISTINCT cCajaCodi) FROM SincronizacionCaja")), kCajas);
-    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja")), kCajas);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja")), kCajas * 2);
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT DISTINCT nOperaciones FROM SincronizacionCaja s WHERE dFechSincro ="
+                                     " (SELECT max(dFechSincro) FROM SincronizacionCaja t WHERE t.cCajaCodi = s.cCajaCodi)")),
+              QStringList{QString::number(kVentas * 2)});
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ")), kCajas);
     // Each desk's movements: its two articles, its own quantities.
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM MovimientoVenta")), kCajas * 2);

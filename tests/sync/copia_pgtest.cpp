@@ -1,7 +1,8 @@
 // Rows streamed to and from the back office. A COPY under way: rows go a piece at
 // a time while the next are written; every row arrives exactly as written, a
-// refused row fails the whole COPY with the server's reason, a COPY left
-// unfinished keeps nothing, and a back office that hangs in the middle cuts the
+// refused row fails the whole COPY with the server's reason, a COPY closed without
+// waiting reports the server's answer afterwards, a COPY left unfinished keeps
+// nothing, and a back office that hangs in the middle cuts the
 // COPY at the bound instead of leaving the writer blocked. A reading row by row:
 // the same rows and values as the query read whole, a failure in the middle told
 // with the server's reason, a reading left early cancelled, a hang cut.
@@ -117,6 +118,55 @@ TEST_F(CopiaEnCursoPg, UnaFilaRechazadaHaceFallarLaCopiaSinGuardarNada)
     EXPECT_TRUE(cnn.EstaAbierta());
     clsRecordset rs;
     EXPECT_TRUE(DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT 1 AS uno"), rs));
+}
+
+// A COPY closed without waiting, while the program does other work: Terminar then
+// reports what the server made of it - every row kept, or the refused row's
+// reason and nothing kept - and a COPY closed and then left (the other work
+// failed) keeps nothing; the connection takes the next statement each time.
+TEST_F(CopiaEnCursoPg, UnaCopiaCerradaSinEsperarDiceLuegoLoQueHizoElServidor)
+{
+    struct Caso {
+        const char* nombre;
+        bool repetida;   // a row the server refuses
+        bool abandonada; // left without Terminar
+        int guardadas;
+    };
+    const Caso casos[] = {
+        {"aceptada", false, false, 30000},
+        {"rechazada", true, false, 0},
+        {"abandonada", false, true, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        clsConexion& cnn = Conexion();
+        ASSERT_TRUE(cnn.BeginTrans());
+        bool copiado = false;
+        QString error;
+        {
+            CopiaEnCurso copia(cnn, QStringLiteral("parametro"), kColumnas);
+            for (int i = 0; i < 30000; ++i)
+                copia.Agregar(Fila(c.repetida && i == 29999 ? 7 : i));
+            copia.Cerrar();
+            // Work of the program's own while the server stores the rows.
+            QThread::msleep(20);
+            if (!c.abandonada)
+                copiado = copia.Terminar(&error);
+        }
+        EXPECT_EQ(copiado, c.guardadas > 0);
+        EXPECT_EQ(error.contains(QStringLiteral("duplicate key")), c.repetida) << error.toStdString();
+        if (copiado)
+            ASSERT_TRUE(cnn.CommitTrans());
+        else
+            cnn.RollbackTrans();
+        EXPECT_EQ(std::get<0>(Guardado()), c.guardadas);
+        clsRecordset rs;
+        EXPECT_TRUE(DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT 3 AS tres"), rs));
+        EXPECT_EQ(rs.Campo(0).toInt(), 3);
+        QSqlDatabase pg = prueba::ConectarPg(base);
+        QSqlQuery(pg).exec(QStringLiteral("DELETE FROM parametro WHERE cCodParam LIKE 'C%'"));
+        pg.close();
+    }
 }
 
 // A COPY left without its end (an error in the program between two rows): the

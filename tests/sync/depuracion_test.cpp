@@ -16,7 +16,7 @@ class DepuracionHistoricos : public ::testing::Test {
 protected:
     prueba::CarpetaPrograma carpeta;
     clsConexion sinServidor;
-    sincro::Contexto ctx{sinServidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, nullptr, {}};
+    sincro::Contexto ctx{sinServidor, CnnLocal(), QStringLiteral("001"), QStringLiteral("01"), {}, {}, nullptr, {}, {}};
     const QDate hoy{2024, 4, 20};
 
     // A ticket line: id, day, document kind, sent mark, open flag.

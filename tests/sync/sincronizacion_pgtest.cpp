@@ -129,14 +129,17 @@ TEST_F(Sincronizacion, MarcasPerdidasTrasElCommitNoDuplicanNada)
     EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se enviaron al Servidor 3 Operaciones (códigos 1 al 4)")));
 }
 
-// A run killed after the back office committed the period and before the desk
-// marked its lines: the next run adds nothing and marks them.
-TEST_F(Sincronizacion, CorteEntreElCommitYLasMarcasLocales)
+// A run killed while it writes its marks, with the period stored on the back
+// office in the run's open transaction: the back office keeps nothing of it and
+// nothing is marked at home; the next run sends the period once and marks it.
+// (A stop after the back office's commit and before the marks are kept is the
+// state of MarcasPerdidasTrasElCommitNoDuplicanNada.)
+TEST_F(Sincronizacion, CorteMientrasMarcaNoDejaNadaAMedias)
 {
     PeriodoCerrado();
     // Another connection holds the local database's write lock: the run in the
     // other process reads and sends, then waits at its first local write - the
-    // marks - where it is killed.
+    // marks, while the back office has stored the COPY - where it is killed.
     QSqlDatabase bloqueo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bloqueo-corte"));
     bloqueo.setDatabaseName(carpeta.RutaBD());
     ASSERT_TRUE(bloqueo.open());
@@ -149,8 +152,12 @@ TEST_F(Sincronizacion, CorteEntreElCommitYLasMarcasLocales)
     ASSERT_TRUE(corrida.waitForStarted());
     QElapsedTimer reloj;
     reloj.start();
-    while (PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")) < 3 && reloj.elapsed() < 20000)
+    const QString copiaHecha = QStringLiteral(
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state = 'idle in transaction'"
+        " AND query ILIKE 'COPY Operacion%'");
+    while (PgCuenta(copiaHecha) < 1 && reloj.elapsed() < 20000)
         QThread::msleep(10);
+    ASSERT_EQ(PgCuenta(copiaHecha), 1);
     corrida.kill();
     ASSERT_TRUE(corrida.waitForFinished(10000));
     EXPECT_EQ(corrida.exitStatus(), QProcess::CrashExit);
@@ -162,8 +169,14 @@ TEST_F(Sincronizacion, CorteEntreElCommitYLasMarcasLocales)
     bloqueo = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bloqueo-corte"));
 
-    // The period is on the back office; nothing is marked at home.
-    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), 3);
+    // Nothing of the period on the back office once its session is gone; nothing
+    // marked at home.
+    reloj.restart();
+    while (PgCuenta(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                   " AND query ILIKE 'COPY Operacion%'")) > 0
+           && reloj.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), 0);
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'")), QStringLiteral("0"));
 
     const ResultadoSincronizacion r = Correr();
@@ -545,6 +558,52 @@ TEST_F(Sincronizacion, UnRegistroQueFallaSeDiceYLaSiguienteLoCuenta)
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT nOperaciones || ':' || nOperacionesParalelas FROM SincronizacionCaja")),
               QStringList{QStringLiteral("3:1")});
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM MovimientoVenta WHERE cCajaCodi = '001'")), 3);
+}
+
+// The lines go up under their run's own Z1 header. A run whose grouping fails
+// leaves them under its header, and the next run's grouping counts them, once;
+// the run after that counts nothing again. The lines of the closing's last run
+// (no header of its own) go up without one and are counted by the next run.
+TEST_F(Sincronizacion, LasLineasSubenConLaCabeceraDeSuCorridaYSeCuentanUnaVez)
+{
+    PeriodoCerrado();
+    const auto cabeceras = [&] {
+        return PgFilas(QStringLiteral("SELECT nidZ1 FROM TCABECERAZ1 WHERE cCajaCodi = '001' ORDER BY nidZ1"));
+    };
+    const auto resumen = [&](const QString& id) {
+        return PgValor(QStringLiteral("SELECT count(*) || ':' || coalesce(sum(nProdCant), 0)::float8 FROM TDETALLEZ1 WHERE nidZ1 = %1")
+                           .arg(id));
+    };
+    Pg(QStringLiteral("CREATE FUNCTION rechazar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'sin resumen'; END $$;"
+                      " CREATE TRIGGER rechazo BEFORE INSERT ON TDETALLEZ1 FOR EACH ROW EXECUTE FUNCTION rechazar()"));
+    const ResultadoSincronizacion fallida = Correr();
+    ASSERT_TRUE(fallida.bTerminada) << fallida.sMotivo.toStdString();
+    ASSERT_EQ(cabeceras().size(), 1);
+    const QString primera = cabeceras().front();
+    EXPECT_TRUE(fallida.lineas.contains(QStringLiteral("No se pudo agrupar en el Servidor la cabecera Z1 ") + primera));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT DISTINCT coalesce(nidZ1::text, 'null') FROM Operacion WHERE cCajaCodi = '001'")),
+              QStringList{primera});
+    EXPECT_EQ(resumen(primera), QStringLiteral("0:0"));
+
+    Pg(QStringLiteral("DROP TRIGGER rechazo ON TDETALLEZ1"));
+    ASSERT_TRUE(Correr().bTerminada);
+    ASSERT_EQ(cabeceras().size(), 2);
+    const QString segunda = cabeceras().back();
+    // The three ticket lines (2 + 1 + 1) and the live O/C's two lines (2 + 1).
+    EXPECT_EQ(resumen(segunda), QStringLiteral("5:7"));
+    EXPECT_EQ(resumen(primera), QStringLiteral("0:0"));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT DISTINCT nidZ1 FROM Operacion WHERE cCajaCodi = '001'")), QStringList{segunda});
+
+    // A line of the closing's last run goes up without a header; the next run
+    // counts it alone.
+    Linea({.id = 6, .codigo = 13, .producto = 7, .cantidad = 4, .precio = 3.75, .documento = 61});
+    Periodo(2, 5, 6, 3, 3, {});
+    ASSERT_TRUE(Correr(false, true).bTerminada);
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT coalesce(nidZ1::text, 'null') FROM Operacion WHERE cCajaCodi = '001' AND cOperIdLocal = 6")),
+              QStringLiteral("null"));
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(resumen(cabeceras().back()), QStringLiteral("1:4"));
+    EXPECT_EQ(resumen(segunda), QStringLiteral("5:7"));
 }
 
 } // namespace
