@@ -121,9 +121,13 @@ const QString kLineaNoEnviada = QStringLiteral("No se pudo insertar en el Servid
 const QString kLineaParalelaEnviada = QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: ");
 const QString kLineaParalelaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación Paralela de código: ");
 
-// Lines read and sent at a time: each goes up in one COPY, the next one read while
-// the back office stores it.
-constexpr int kLineasPorTrozo = 2000;
+// Lines read and sent at a time: each piece goes up in one COPY, the next one
+// read while the back office stores it. The first piece is small, so that the
+// back office starts soon; each next one doubles, up to the largest, so that a
+// large period costs few round trips (reading twice the lines takes the desk
+// less than the back office takes to store the last piece).
+constexpr int kLineasPrimerTrozo = 2000;
+constexpr int kLineasMayorTrozo = 16000;
 // Lines with one progress line (the pieces they were sent in joined).
 constexpr int kLineasPorBloque = 25000;
 
@@ -181,16 +185,17 @@ struct Bloque {
     QStringList registro;        // and their lines in the daily log
 };
 
-// The next stretch of lines after an id (an empty one: no more), in id order.
-using LectorLineas = std::function<std::vector<FilaOperacion>(qint64 despuesDe)>;
+// The next stretch of at most `cuantas` lines after an id (an empty one: no more), in id
+// order.
+using LectorLineas = std::function<std::vector<FilaOperacion>(qint64 despuesDe, int cuantas)>;
 
 // The lines of a list, a stretch at a time.
 LectorLineas LectorDe(const std::vector<FilaOperacion>& filas)
 {
-    return [&filas](qint64 despuesDe) {
+    return [&filas](qint64 despuesDe, int cuantas) {
         const auto desde = std::upper_bound(filas.begin(), filas.end(), despuesDe,
                                             [](qint64 id, const FilaOperacion& f) { return id < Entero(f[ColumnaLocal::cOperID]); });
-        const auto hasta = desde + std::min<std::ptrdiff_t>(kLineasPorTrozo, filas.end() - desde);
+        const auto hasta = desde + std::min<std::ptrdiff_t>(cuantas, filas.end() - desde);
         return std::vector<FilaOperacion>(desde, hasta);
     };
 }
@@ -284,9 +289,11 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
         std::vector<FilaOperacion> filas;
         std::vector<LineaTicket> lineas;
     };
+    int cuantas = kLineasPrimerTrozo;
     const auto leer = [&](qint64 despuesDe) {
         Trozo t;
-        t.filas = lector(despuesDe);
+        t.filas = lector(despuesDe, cuantas);
+        cuantas = std::min(cuantas * 2, kLineasMayorTrozo);
         const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(t.filas);
         t.lineas.reserve(t.filas.size());
         for (const FilaOperacion& f : t.filas)
@@ -320,6 +327,7 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
     // already.
     bool marcadas = false;
     const auto enviar = [&](bool bPuntoGuardado) {
+        cuantas = kLineasPrimerTrozo;
         std::vector<Bloque> bloques;
         qsizetype lineasEnBloque = 0;
         std::optional<TransaccionServidor> tx;
@@ -433,8 +441,8 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
     const QSet<QString> enCuenta = DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, series);
     if (enCuenta.isEmpty()) {
         // The period's lines read a stretch at a time.
-        const LectorLineas tramos = [&](qint64 despuesDe) {
-            return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, kLineasPorTrozo},
+        const LectorLineas tramos = [&](qint64 despuesDe, int cuantas) {
+            return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, cuantas},
                          QStringLiteral("No se pudieron leer las operaciones del periodo."));
         };
         EnviarYMarcar(ctx, tramos, ini);
