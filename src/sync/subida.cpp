@@ -121,8 +121,14 @@ const QString kLineaNoEnviada = QStringLiteral("No se pudo insertar en el Servid
 const QString kLineaParalelaEnviada = QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: ");
 const QString kLineaParalelaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación Paralela de código: ");
 
-// Lines that go up in one COPY, with their marks in one local statement and one
-// progress line.
+// Lines read and sent at a time: each piece goes up in one COPY, the next one
+// read while the back office stores it. The first piece is small, so that the
+// back office starts soon; each next one doubles, up to the largest, so that a
+// large period costs few round trips (reading twice the lines takes the desk
+// less than the back office takes to store the last piece).
+constexpr int kLineasPrimerTrozo = 2000;
+constexpr int kLineasMayorTrozo = 16000;
+// Lines with one progress line (the pieces they were sent in joined).
 constexpr int kLineasPorBloque = 25000;
 
 std::vector<FilaOperacion> Filas(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo)
@@ -176,25 +182,27 @@ struct Bloque {
     qint64 enviadas = 0;         // lines on the back office now
     QList<qint64> fuera;         // ids of the lines that did not go
     QStringList errores;         // their progress lines
+    QStringList registro;        // and their lines in the daily log
 };
 
-// The next stretch of lines after an id (an empty one: no more), in id order.
-using LectorLineas = std::function<std::vector<FilaOperacion>(qint64 despuesDe)>;
+// The next stretch of at most `cuantas` lines after an id (an empty one: no more), in id
+// order.
+using LectorLineas = std::function<std::vector<FilaOperacion>(qint64 despuesDe, int cuantas)>;
 
 // The lines of a list, a stretch at a time.
 LectorLineas LectorDe(const std::vector<FilaOperacion>& filas)
 {
-    return [&filas](qint64 despuesDe) {
+    return [&filas](qint64 despuesDe, int cuantas) {
         const auto desde = std::upper_bound(filas.begin(), filas.end(), despuesDe,
                                             [](qint64 id, const FilaOperacion& f) { return id < Entero(f[ColumnaLocal::cOperID]); });
-        const auto hasta = desde + std::min<std::ptrdiff_t>(kLineasPorBloque, filas.end() - desde);
+        const auto hasta = desde + std::min<std::ptrdiff_t>(cuantas, filas.end() - desde);
         return std::vector<FilaOperacion>(desde, hasta);
     };
 }
 
 // What became of a block's lines (read as `filas`, sent as `lineas`): its stretch
 // of ids, the lines on the back office now and those that are not, each of these
-// with its progress line and its line in the daily log.
+// with its progress line and its line for the daily log.
 Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<LineaTicket>& lineas,
                 const std::vector<EnvioLinea>& envios)
 {
@@ -207,7 +215,7 @@ Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<Linea
         case EnvioLinea::Estado::Fallida: {
             b.fuera << lineas[i].nOperID;
             const QString id = QString::number(lineas[i].nOperID);
-            GrabarLog(QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id);
+            b.registro << QStringLiteral("No se pudo insertar la operacion de Codigo: ") + id;
             b.errores << kLineaNoEnviada + id;
             break;
         }
@@ -217,7 +225,7 @@ Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<Linea
             const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
                                   + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
                                   + envios[i].sMotivo + QLatin1Char(')');
-            GrabarLog(texto);
+            b.registro << texto;
             b.errores << texto;
             break;
         }
@@ -260,60 +268,95 @@ private:
 };
 
 // The lines the reader gives (in cOperID order, a stretch of ids at a time, each
-// stretch a block) sent to the back office in one transaction, block by block:
-// those it does not hold yet in one COPY per block, those it holds compared (the
+// stretch a piece) sent to the back office in one transaction, piece by piece:
+// those it does not hold yet in one COPY per piece, those it holds compared (the
 // same line after a stop is taken as sent; a line voided or closed since is
-// brought up to date; another line under the same id is a conflict). The marks of
-// each block, in one local statement (`condicion` with its values narrows it as
-// the selection did), are written while the back office stores the block, in one
-// local transaction kept only once the back office has committed. When the back
-// office refuses a line, everything goes again a line at a time, so that the bad
-// one costs only itself, and the marks follow the commit. One progress line per
-// block; a line that did not go has a line of its own.
+// brought up to date; another line under the same id is a conflict). While the
+// back office stores a piece, the desk writes its marks, in one local statement
+// (`condicion` with its values narrows it as the selection did) within one local
+// transaction kept only once the back office has committed, and reads the next
+// piece. When the back office refuses a line, everything goes again a line at a
+// time, so that the bad one costs only itself, and the marks follow the commit.
+// One progress line per block of pieces; a line that did not go has a line of its
+// own.
 void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, const QString& condicion = {},
                    const QVariantList& valoresCondicion = {})
 {
     using C = ColumnaLocal;
+    // A piece of lines read, made ready to go (in the order the back office
+    // numbers them: transaction order, most often the order they were read in).
+    struct Trozo {
+        std::vector<FilaOperacion> filas;
+        std::vector<LineaTicket> lineas;
+    };
+    int cuantas = kLineasPrimerTrozo;
+    const auto leer = [&](qint64 despuesDe) {
+        Trozo t;
+        t.filas = lector(despuesDe, cuantas);
+        cuantas = std::min(cuantas * 2, kLineasMayorTrozo);
+        const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(t.filas);
+        t.lineas.reserve(t.filas.size());
+        for (const FilaOperacion& f : t.filas)
+            t.lineas.push_back(LineaDeFila(f, ctx.clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal])), anulados));
+        const auto antes = [](const LineaTicket& a, const LineaTicket& b) {
+            return a.nOperCode != b.nOperCode ? a.nOperCode < b.nOperCode : a.nOperID < b.nOperID;
+        };
+        if (!std::is_sorted(t.lineas.begin(), t.lineas.end(), antes))
+            std::sort(t.lineas.begin(), t.lineas.end(), antes);
+        return t;
+    };
+    // The pieces joined into blocks of about kLineasPorBloque lines, one progress
+    // line each; a piece's log lines are written once it is sent for good.
+    const auto juntar = [](std::vector<Bloque>& bloques, Bloque&& trozo, qsizetype& lineasEnBloque, qsizetype lineas) {
+        for (const QString& texto : std::as_const(trozo.registro))
+            GrabarLog(texto);
+        trozo.registro.clear();
+        if (bloques.empty() || lineasEnBloque + lineas > kLineasPorBloque) {
+            bloques.push_back(std::move(trozo));
+            lineasEnBloque = lineas;
+            return;
+        }
+        Bloque& b = bloques.back();
+        b.hasta = trozo.hasta;
+        b.enviadas += trozo.enviadas;
+        b.fuera += trozo.fuera;
+        b.errores += trozo.errores;
+        lineasEnBloque += lineas;
+    };
     // The blocks sent; with `marcadas`, their local marks are written and kept
     // already.
     bool marcadas = false;
     const auto enviar = [&](bool bPuntoGuardado) {
+        cuantas = kLineasPrimerTrozo;
         std::vector<Bloque> bloques;
+        qsizetype lineasEnBloque = 0;
         std::optional<TransaccionServidor> tx;
-        // Blocks that go in one COPY each are marked while the back office stores
-        // them, in one local transaction kept only after the back office's commit.
+        // Pieces that go in one COPY each are marked while the back office stores
+        // them, in one local transaction kept only after the back office's commit,
+        // and the next piece is read meanwhile.
         std::optional<TransaccionLocal> marcas;
-        for (qint64 despuesDe = inicio;;) {
-            const std::vector<FilaOperacion> filas = lector(despuesDe);
-            if (filas.empty())
-                break;
+        Trozo actual = leer(inicio);
+        while (!actual.filas.empty()) {
             if (!tx)
                 tx.emplace(ctx.servidor);
-            const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(filas);
-            std::vector<LineaTicket> lineas;
-            lineas.reserve(filas.size());
-            for (const FilaOperacion& f : filas)
-                lineas.push_back(LineaDeFila(f, ctx.clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal])), anulados));
-            // The back office numbers the lines in transaction order (most often
-            // the order they were read in already).
-            const auto antes = [](const LineaTicket& a, const LineaTicket& b) {
-                return a.nOperCode != b.nOperCode ? a.nOperCode < b.nOperCode : a.nOperID < b.nOperID;
-            };
-            if (!std::is_sorted(lineas.begin(), lineas.end(), antes))
-                std::sort(lineas.begin(), lineas.end(), antes);
-            std::optional<Bloque> marcado;
-            std::function<void(const std::vector<EnvioLinea>&)> marcar;
+            std::optional<Bloque> hecho;
+            std::optional<Trozo> siguiente;
+            std::function<void(const std::vector<EnvioLinea>&)> mientras;
             if (!bPuntoGuardado)
-                marcar = [&](const std::vector<EnvioLinea>& envios) {
-                    marcado = BloqueDe(filas, lineas, envios);
+                mientras = [&](const std::vector<EnvioLinea>& envios) {
+                    hecho = BloqueDe(actual.filas, actual.lineas, envios);
                     if (!marcas)
                         marcas.emplace(ctx.local);
-                    MarcarTramos(ctx, marcado->desde, marcado->hasta, marcado->fuera, condicion, valoresCondicion);
+                    MarcarTramos(ctx, hecho->desde, hecho->hasta, hecho->fuera, condicion, valoresCondicion);
+                    siguiente = leer(hecho->hasta);
                 };
             const std::vector<EnvioLinea> envios =
-                EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), lineas, bPuntoGuardado, ctx.idZ1, marcar);
-            bloques.push_back(marcado ? std::move(*marcado) : BloqueDe(filas, lineas, envios));
-            despuesDe = bloques.back().hasta;
+                EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), actual.lineas, bPuntoGuardado, ctx.idZ1, mientras);
+            if (!hecho)
+                hecho = BloqueDe(actual.filas, actual.lineas, envios);
+            const qint64 hasta = hecho->hasta;
+            juntar(bloques, std::move(*hecho), lineasEnBloque, static_cast<qsizetype>(actual.lineas.size()));
+            actual = siguiente ? std::move(*siguiente) : leer(hasta);
         }
         if (tx)
             tx->Confirmar();
@@ -398,8 +441,8 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
     const QSet<QString> enCuenta = DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, series);
     if (enCuenta.isEmpty()) {
         // The period's lines read a stretch at a time.
-        const LectorLineas tramos = [&](qint64 despuesDe) {
-            return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, kLineasPorBloque},
+        const LectorLineas tramos = [&](qint64 despuesDe, int cuantas) {
+            return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, cuantas},
                          QStringLiteral("No se pudieron leer las operaciones del periodo."));
         };
         EnviarYMarcar(ctx, tramos, ini);

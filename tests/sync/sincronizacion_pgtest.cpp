@@ -560,6 +560,50 @@ TEST_F(Sincronizacion, UnRegistroQueFallaSeDiceYLaSiguienteLoCuenta)
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM MovimientoVenta WHERE cCajaCodi = '001'")), 3);
 }
 
+// A period of several pieces: they go up in transaction order, numbered one after
+// another, with one progress line and every line marked. When the back office
+// refuses a line of the last piece, the marks already written for the first
+// pieces are undone with the back office's transaction, and everything goes again
+// a line at a time: all but the bad line go up and are marked.
+TEST_F(Sincronizacion, UnPeriodoDeVariosTrozosSubeEnOrdenYSeMarcaConElServidor)
+{
+    constexpr int kLineas = 5001;
+    constexpr int kMala = 4500;
+    for (const bool conMala : {false, true}) {
+        SCOPED_TRACE(conMala ? "con una linea mala" : "sin falla");
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM CabeceraZ"));
+        Pg(QStringLiteral("DELETE FROM Operacion"));
+        Linea({.id = 1, .codigo = 1});
+        carpeta.Ejecutar(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO Operacion (cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+            " nDscto, nServicio, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cOperFlagAbierto,"
+            " cFlagSincronizacion, cOperFlagAnula)"
+            " SELECT i, i, 'cajero', nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, nServicio, dOperFech,"
+            " cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, 57 + i, 0, '0', 0 FROM n, Operacion WHERE cOperID = 1")
+                             .arg(kLineas));
+        if (conMala)
+            carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cUserDesc = '%1' WHERE cOperID = %2").arg(QString(40, QLatin1Char('x'))).arg(kMala));
+        Periodo(1, 0, kLineas, 0, 0);
+        const ResultadoSincronizacion r = Correr();
+        ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+        const int enviadas = conMala ? kLineas - 1 : kLineas;
+        EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), enviadas);
+        // Numbered in the order of the desk's lines, the bad one left out.
+        EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'"
+                                          " AND cOperID <> cOperIdLocal - (cOperIdLocal > %1)::int")
+                               .arg(conMala ? kMala : kLineas)),
+                  0);
+        EXPECT_TRUE(r.lineas.contains(QStringLiteral("Se enviaron al Servidor %1 Operaciones (códigos 1 al %2)").arg(enviadas).arg(kLineas)))
+            << r.lineas.join(QLatin1Char('\n')).left(2000).toStdString();
+        EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'")), QString::number(enviadas));
+        EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = %1").arg(kMala)),
+                  conMala ? QStringLiteral("0") : QStringLiteral("1"));
+        prueba::Dialogos().Limpiar();
+    }
+}
+
 // The lines go up under their run's own Z1 header. A run whose grouping fails
 // leaves them under its header, and the next run's grouping counts them, once;
 // the run after that counts nothing again. The lines of the closing's last run
