@@ -236,27 +236,39 @@ void Contexto::Refrescar() const
 
 // ---------------------------------------------------------------- transactions
 
-TransaccionServidor::TransaccionServidor(clsConexion& cnn)
-    : cnn_(cnn)
+TransaccionSincro::TransaccionSincro(clsConexion& cnn, const QString& noIniciada, QString noConfirmada)
+    : cnn_(cnn), noConfirmada_(std::move(noConfirmada))
 {
     if (!cnn_.BeginTrans())
-        throw Fallo(QStringLiteral("No se pudo iniciar una transacción en el servidor."));
+        throw Fallo(noIniciada);
     abierta_ = true;
 }
 
-TransaccionServidor::~TransaccionServidor()
+TransaccionSincro::~TransaccionSincro()
 {
     if (abierta_)
         cnn_.RollbackTrans();
 }
 
-void TransaccionServidor::Confirmar()
+void TransaccionSincro::Confirmar()
 {
     abierta_ = false;
     if (!cnn_.CommitTrans()) {
         cnn_.RollbackTrans();
-        throw Fallo(QStringLiteral("El servidor no confirmó la transacción."));
+        throw Fallo(noConfirmada_);
     }
+}
+
+TransaccionServidor::TransaccionServidor(clsConexion& cnn)
+    : TransaccionSincro(cnn, QStringLiteral("No se pudo iniciar una transacción en el servidor."),
+                        QStringLiteral("El servidor no confirmó la transacción."))
+{
+}
+
+TransaccionEnCaja::TransaccionEnCaja(clsConexion& cnn)
+    : TransaccionSincro(cnn, QStringLiteral("No se pudo iniciar una transacción en la base de datos local."),
+                        QStringLiteral("No se pudo guardar en la base de datos local."))
+{
 }
 
 bool EnPuntoGuardado(clsConexion& cnn, const std::function<bool()>& trabajo)

@@ -115,21 +115,36 @@ struct Contexto {
 
 // ---------------------------------------------------------------- transactions
 
-// A transaction on the back office: begun here, rolled back when it goes out of
-// scope without a commit (a failed step never leaves one open).
-class TransaccionServidor {
+// A transaction of the run: begun here (Fallo when it cannot be), rolled back
+// when it goes out of scope without a commit (a failed step never leaves one
+// open). On the back office (TransaccionServidor) or on the desk's own database
+// (TransaccionEnCaja).
+class TransaccionSincro {
 public:
-    explicit TransaccionServidor(clsConexion& cnn);
-    ~TransaccionServidor();
-    TransaccionServidor(const TransaccionServidor&) = delete;
-    TransaccionServidor& operator=(const TransaccionServidor&) = delete;
+    ~TransaccionSincro();
+    TransaccionSincro(const TransaccionSincro&) = delete;
+    TransaccionSincro& operator=(const TransaccionSincro&) = delete;
 
     // Throws Fallo when the commit fails.
     void Confirmar();
 
+protected:
+    TransaccionSincro(clsConexion& cnn, const QString& noIniciada, QString noConfirmada);
+
 private:
     clsConexion& cnn_;
+    QString noConfirmada_;
     bool abierta_ = false;
+};
+
+class TransaccionServidor final : public TransaccionSincro {
+public:
+    explicit TransaccionServidor(clsConexion& cnn);
+};
+
+class TransaccionEnCaja final : public TransaccionSincro {
+public:
+    explicit TransaccionEnCaja(clsConexion& cnn);
 };
 
 // Runs `trabajo` inside a savepoint of the open transaction: kept when it answers

@@ -236,37 +236,6 @@ Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<Linea
     return b;
 }
 
-// A transaction of the local database whose statements stand together: kept by
-// Confirmar, undone when it goes out of scope without it.
-class TransaccionLocal {
-public:
-    explicit TransaccionLocal(clsConexion& cnn)
-        : cnn_(cnn)
-    {
-        if (!cnn_.BeginTrans())
-            throw Fallo(QStringLiteral("No se pudo iniciar una transacción en la base de datos local."));
-    }
-    ~TransaccionLocal()
-    {
-        if (abierta_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionLocal(const TransaccionLocal&) = delete;
-    TransaccionLocal& operator=(const TransaccionLocal&) = delete;
-    void Confirmar()
-    {
-        abierta_ = false;
-        if (!cnn_.CommitTrans()) {
-            cnn_.RollbackTrans();
-            throw Fallo(QStringLiteral("No se pudo guardar en la base de datos local."));
-        }
-    }
-
-private:
-    clsConexion& cnn_;
-    bool abierta_ = true;
-};
-
 // The lines the reader gives (in cOperID order, a stretch of ids at a time, each
 // stretch a piece) sent to the back office in one transaction, piece by piece:
 // those it does not hold yet in one COPY per piece, those it holds compared (the
@@ -334,7 +303,7 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
         // Pieces that go in one COPY each are marked while the back office stores
         // them, in one local transaction kept only after the back office's commit,
         // and the next piece is read meanwhile.
-        std::optional<TransaccionLocal> marcas;
+        std::optional<TransaccionEnCaja> marcas;
         Trozo actual = leer(inicio);
         while (!actual.filas.empty()) {
             if (!tx)
