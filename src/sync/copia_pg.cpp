@@ -155,8 +155,12 @@ void LoteCopia::Agregar(const QVariantList& valores)
 // The rows of a COPY under way go to the server in pieces of about this size.
 constexpr qsizetype kTrozoCopia = 128 * 1024;
 
-struct CopiaEnCurso::Estado {
-    explicit Estado(clsConexion& c)
+namespace {
+
+// What a COPY under way and a reading row by row hold of their connection: the
+// client library's handle, the bound on the wait and the reason of a failure.
+struct EnConexion {
+    explicit EnConexion(clsConexion& c)
         : cnn(c)
     {
     }
@@ -164,6 +168,12 @@ struct CopiaEnCurso::Estado {
     PGconn* pg = nullptr;
     std::optional<LimiteSentencia> limite;
     QString motivo;
+};
+
+} // namespace
+
+struct CopiaEnCurso::Estado : EnConexion {
+    using EnConexion::EnConexion;
     bool abierta = false;   // the server takes the COPY's rows
     bool enviado = true;    // every piece went
     bool cerrada = false;   // its end went (the server finishes on its own)
@@ -413,15 +423,8 @@ struct SentenciaPg {
 
 } // namespace
 
-struct LecturaPg::Estado {
-    explicit Estado(clsConexion& c)
-        : cnn(c)
-    {
-    }
-    clsConexion& cnn;
-    PGconn* pg = nullptr;
-    std::optional<LimiteSentencia> limite;
-    QString motivo;
+struct LecturaPg::Estado : EnConexion {
+    using EnConexion::EnConexion;
     bool enCurso = false; // rows may still come
     bool fallida = false;
 };

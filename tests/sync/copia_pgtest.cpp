@@ -15,6 +15,7 @@
 #include "core/estado.h"
 #include "core/limite_servidor.h"
 #include "core/servidores.h"
+#include "support/oficina_por_proxy.h"
 #include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
 #include "sync/copia_pg.h"
@@ -25,22 +26,8 @@ namespace {
 
 const QStringList kColumnas{QStringLiteral("cCodParam"), QStringLiteral("vDscParam"), QStringLiteral("nmonto1")};
 
-class CopiaEnCursoPg : public ::testing::Test {
+class CopiaEnCursoPg : public prueba::OficinaPorProxy {
 protected:
-    QString base;
-    prueba::ProxyTcp proxy{prueba::PuertoServidor()};
-
-    void SetUp() override
-    {
-        ReiniciarEstado();
-        base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
-        Estado().psCnnLogistica = proxy.Cadena(base);
-    }
-    void TearDown() override
-    {
-        DetenerServidores();
-        ReiniciarEstado();
-    }
     clsConexion& Conexion()
     {
         clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);

@@ -14,6 +14,7 @@
 #include "core/servidores.h"
 #include "support/dialogos_prueba.h"
 #include "support/nombre_caso.h"
+#include "support/oficina_por_proxy.h"
 #include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
 #include "sync/copia_pg.h"
@@ -25,22 +26,8 @@ namespace {
 // A statement that answers after 3.6 seconds: past a single statement's bound.
 const QString kLenta = QStringLiteral("SELECT pg_sleep(3.6) AS espera, 'ok' AS fin");
 
-class EsperaLargaPg : public ::testing::Test {
+class EsperaLargaPg : public prueba::OficinaPorProxy {
 protected:
-    QString base;
-    prueba::ProxyTcp proxy{prueba::PuertoServidor()};
-
-    void SetUp() override
-    {
-        ReiniciarEstado();
-        base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
-        Estado().psCnnLogistica = proxy.Cadena(base);
-    }
-    void TearDown() override
-    {
-        DetenerServidores();
-        ReiniciarEstado();
-    }
     // The back office's connection; after a cut, once its watcher finds it
     // answering again.
     clsConexion& Conexion()
