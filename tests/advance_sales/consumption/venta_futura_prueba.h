@@ -3,7 +3,8 @@
 // desk "05" of the advance-sale tests (anticipo_prueba.h), printer 1 and printer 2
 // writing their raw jobs into the test's spool folders, the back office's
 // parameters; advance documents issued through the invoice tab's recording, and
-// consumption notes drawn on them through the note tab's own functions.
+// consumption notes drawn on them through the note tab's own functions, and
+// payments on account through the payments tab's recording.
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,6 +13,8 @@
 #include "advance_sales/consumption/registro_nota.h"
 #include "advance_sales/invoicing/anticipo_prueba.h"
 #include "advance_sales/invoicing/registro_anticipo.h"
+#include "advance_sales/payments/anulacion_ctacte.h"
+#include "advance_sales/payments/fixtura_pagos.h"
 #include "core/servidores.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
@@ -28,7 +31,7 @@ protected:
     void SetUp() override
     {
         pg.Abrir(CrearBaseDatos(kPlantillaLogistica));
-        pg.Ejecutar(kParametrosDetraccion);
+        LogisticaDePagos(pg.bd);
         CajaAnticipo();
         ProductosAnticipo(carpeta);
         teskpos::EstadoPrograma& e = teskpos::Estado();
@@ -40,6 +43,7 @@ protected:
         salida.Impresora1(QStringLiteral("spool/"));
         salida.Impresora2(QStringLiteral("spool2/"));
         teskpos::OlvidarEjecutoresTrabajo();
+        teskpos::RegistrarTrabajosPagosCuenta();
     }
     void TearDown() override
     {
@@ -114,23 +118,30 @@ protected:
         return n;
     }
 
-    // A payment on account of a document: its back office's `pagos` row.
-    // TO SWITCH: until the payments on account (RegistrarPagoCuenta) are on main,
-    // the row is written here with the columns that recording writes.
+    // A cash payment on account of a document ('N' soles, 'E' dollars), recorded
+    // as the payments tab records it (its PADE at the desk, its `pagos` row, its
+    // ticket on printer 2) on a day whose rate is `tipoCambio`; with `bAnulado`,
+    // then voided as the current-account void does it.
     void PagoACuenta(const QString& tipoDoc, const QString& serie, const QString& numero, double monto,
                      const QString& moneda = QStringLiteral("N"), double tipoCambio = 3.742, bool bAnulado = false)
     {
-        static int nPago = 0;
-        ++nPago;
-        pg.Ejecutar(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, FormaPago,"
-                                   " FechaPago, Monto, Moneda, nTipoCambio, FechaAnulacion) VALUES ('PA1', '%1', '%2',"
-                                   " '%3', '%4', '01', now(), %5, '%6', %7, %8)")
-                        .arg(nPago)
-                        .arg(tipoDoc, serie, numero)
-                        .arg(monto, 0, 'f', 2)
-                        .arg(moneda)
-                        .arg(tipoCambio, 0, 'f', 4)
-                        .arg(bAnulado ? QStringLiteral("now()") : QStringLiteral("NULL")));
+        teskpos::EstadoPrograma& e = teskpos::Estado();
+        const double tasaDeLaCaja = e.pnTipoCambio;
+        e.pnTipoCambio = tipoCambio;
+        const teskpos::EntradaPago entrada =
+            EntradaDe(tipoDoc, serie, numero, teskpos::kFormaEfectivo,
+                      moneda == QLatin1String("E") ? teskpos::kMonedaDolares : teskpos::kMonedaSoles,
+                      QString::number(monto, 'f', 2), QDate::currentDate(), tipoCambio);
+        const teskpos::ResultadoPagoCuenta pago = teskpos::RegistrarPagoCuenta(entrada, teskpos::AccesoSupervisor{});
+        e.pnTipoCambio = tasaDeLaCaja;
+        ASSERT_TRUE(pago.bGrabado && !pago.bOficinaPendiente) << Dialogos().Textos().join(u'|').toStdString();
+        if (!bAnulado)
+            return;
+        const teskpos::CargaCtaCte carga =
+            teskpos::CargarDocumentoCtaCte(teskpos::kAnulaPago, pago.sSerie, QString::number(pago.nNumero));
+        ASSERT_TRUE(carga.documento.has_value());
+        ASSERT_TRUE(teskpos::AnularDocumentoCtaCte(*carga.documento, teskpos::ContextoActual(QStringLiteral("supervisora")))
+                        .bAnulado);
     }
 
     // "&Grabar" of a note with these lines on that document: the tab's checks, then

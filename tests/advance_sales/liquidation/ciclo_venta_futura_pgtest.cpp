@@ -444,9 +444,6 @@ TEST_F(CicloVentaFutura, ElCicloEntero)
     RegistrarResumenZ1();
     RegistrarVentanaPrincipal();
     RegistrarSincronizacion();
-    // The back office's forms of payment, for the payments tab's list.
-    pg.Ejecutar(QStringLiteral("INSERT INTO tipoformapago VALUES ('01', 'Efectivo'), ('02', 'Tarjeta de credito o debito'),"
-                               " ('03', 'Certificado de retencion'), ('04', 'Deposito en cuenta'), ('05', 'Cheque')"));
     Abrir();
     // A FADE of 142.50: 2 day passes (120.00) and 3 hot dogs (22.50).
     const qint64 fade = FacturaEnPestana({{QStringLiteral("100004"), QStringLiteral("2")},

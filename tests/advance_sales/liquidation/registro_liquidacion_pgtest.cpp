@@ -156,7 +156,7 @@ TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
     const ResultadoLiquidacion r = Liquidar(l);
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     EXPECT_FALSE(r.bOficinaPendiente);
-    EXPECT_EQ(r.nOperCode, 3);
+    EXPECT_EQ(r.nOperCode, 5); // after the two notes and the two payments
     EXPECT_EQ(r.sSerie, QStringLiteral("LQ1"));
     EXPECT_EQ(r.nNumero, 1);
 
@@ -164,20 +164,20 @@ TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
     // customer as change), liquidated and tied to the document; its notes liquidated;
     // no money row (no cash taken); the counter; nothing owed.
     EXPECT_EQ(FilasLocales(kFilaLiquidacion),
-              QStringList{QStringLiteral("3|24|1|00000002|0|130|-18.71|0|70||2|05|0|01|cajero01|") + QString::number(fade)
+              QStringList{QStringLiteral("5|24|1|00000002|0|130|-18.71|0|70||2|05|0|01|cajero01|") + QString::number(fade)
                           + QStringLiteral("|0|0|LQ1|1|14")});
     EXPECT_EQ(Local(kEstados), QStringLiteral("1:2 2:2"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("0"));
     EXPECT_EQ(Local(QStringLiteral("SELECT cSerieDoc || '-' || nDocCodigo || '-' || cOperCode FROM Config_Documento"
                                    " WHERE cTipoDoc = '14'")),
-              QStringLiteral("LQ1-1-3"));
+              QStringLiteral("LQ1-1-5"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
     // The back office: the document liquidated by this desk's LIQPAD.
-    EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|3"));
+    EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|5"));
 
     // The ticket, on printer 2 (the factura's blanks and RUC, printer 1's serial).
     const QStringList trabajos = Trabajos2();
-    ASSERT_EQ(trabajos.size(), 3u); // two notes and the LIQPAD
+    ASSERT_EQ(trabajos.size(), 5u); // two notes, two payments and the LIQPAD
     EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + trabajos.last()),
               prueba::kInicioTrabajo + BytesImpresora(r.sTicket) + "\r\n" + prueba::kFinTrabajo);
     for (const QString& linea :
@@ -186,7 +186,7 @@ TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
           QStringLiteral("ENT ADULTO          2  25.00     50.00"), QStringLiteral(" SUB/TOTL-N/C                   130.00"),
           QStringLiteral(" FADE/BADE                      200.00"), QStringLiteral(" TOT-PADE                      -200.00"),
           QStringLiteral(" TOT-PAGAR                        0.00"), QStringLiteral(" VUELTO(S/)                      70.00"),
-          QStringLiteral(" ITEM                            12.00"), QStringLiteral("         Correlativo: 000003")})
+          QStringLiteral(" ITEM                            12.00"), QStringLiteral("         Correlativo: 000005")})
         EXPECT_TRUE(r.sTicket.split(QStringLiteral("\r\n")).contains(linea)) << linea.toStdString();
 
     // The tab is emptied.
@@ -223,12 +223,12 @@ TEST_F(LiquidacionPg, ExactaConEfectivoYUnProductoEnDosTeclas)
                                    " OperacionParalela WHERE cOperTipo = 24")),
               QStringLiteral("142.5|0.0|42.5"));
     // The cash taken: one money row, its code the sales' next one (not the LIQPAD's
-    // 3), tied to the LIQPAD by its code and its number, with the document's site.
+    // 4), tied to the LIQPAD by its code and its number, with the document's site.
     EXPECT_EQ(FilasLocales(QStringLiteral(
                   "SELECT cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit, nMontoDolares, cOperTipo,"
                   " cCajaCodi, cTurnoCodi, nMontoSoles, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo, cOperCodeAnula,"
                   " IdLocal FROM Operacion")),
-              QStringList{QStringLiteral("1|cajero01|00000002|0|1|0|0|1|05|01|42.5|0|LQ1|1|14|3|1")});
+              QStringList{QStringLiteral("1|cajero01|00000002|0|1|0|0|1|05|01|42.5|0|LQ1|1|14|4|1")});
     EXPECT_EQ(r.sTicket.count(QStringLiteral("HOT DOG")), 1);
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n EFECTIVO(S/)                    42.50\r\n")));
     EXPECT_FALSE(r.sTicket.contains(QStringLiteral("VUELTO")));

@@ -97,9 +97,11 @@ inline void DocumentosDePagos(const CarpetaPrograma& carpeta)
 }
 
 // The tab's inputs for a payment on a document as the back office shows it now
-// (its balances), dated 06/05/2031.
+// (its balances), dated 06/05/2031 unless told, the other currency's box filled at
+// the rate given (the fixture's unless told).
 inline teskpos::EntradaPago EntradaDe(const QString& tipo, const QString& serie, const QString& numero,
-                                      const QString& forma, const QString& moneda, const QString& monto)
+                                      const QString& forma, const QString& moneda, const QString& monto,
+                                      const QDate& fecha = QDate(2031, 5, 6), double tipoCambio = kTasaPrueba)
 {
     using namespace teskpos;
     EntradaPago e;
@@ -119,8 +121,8 @@ inline teskpos::EntradaPago EntradaDe(const QString& tipo, const QString& serie,
     e.cboMoneda1 = moneda;
     const bool bSoles = moneda == kMonedaSoles;
     (bSoles ? e.txtMontoSoles : e.txtMontoDolares) = monto;
-    (bSoles ? e.txtMontoDolares : e.txtMontoSoles) = ConvertirMonto(monto, bSoles, kTasaPrueba).value_or(QString());
-    e.DTPFechaPago = QDate(2031, 5, 6);
+    (bSoles ? e.txtMontoDolares : e.txtMontoSoles) = ConvertirMonto(monto, bSoles, tipoCambio).value_or(QString());
+    e.DTPFechaPago = fecha;
     return e;
 }
 
