@@ -25,6 +25,13 @@
 //  - the void window's latest document, against an index seek;
 //  - start-up to the login window with the back office hung, and with both
 //    servers hung.
+//
+// The whole measuring runs on the processor it started on (its threads too), so
+// that every case and its floor, measured in turns, run on the same processor:
+// the processors of a virtual machine can differ in speed from one moment to the
+// next, and a thread that waits on a server is woken on whichever processor the
+// system picks, which would make a ratio measure the machine instead of the
+// program. TESKPOS_BANCO_SIN_FIJAR=1 leaves the process free to move.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,6 +44,7 @@
 #include <cstdio>
 #include <functional>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -628,6 +636,14 @@ void Reportes(const QString& carpetaBase, int delDia, bool bDiaYUltimo)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: the threads made later keep the same processor.
+    if (!qEnvironmentVariableIsSet("TESKPOS_BANCO_SIN_FIJAR")) {
+        cpu_set_t uno;
+        CPU_ZERO(&uno);
+        CPU_SET(sched_getcpu(), &uno);
+        if (sched_setaffinity(0, sizeof uno, &uno) != 0)
+            std::perror("sched_setaffinity");
+    }
     FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
