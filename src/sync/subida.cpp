@@ -24,8 +24,13 @@ const QString kSqlPeriodosPendientes = QStringLiteral(
     "SELECT IdZ, Caja, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin FROM CabeceraZ WHERE bFlagSincro = 0 ORDER BY IdZ");
 // Closed product lines that are not sent yet: those of a period, and the marks
 // of a stretch of them (a block's range of ids, less the lines that did not go).
+// The flag of the open period is compared as a value ("+"), not through its
+// index: nearly every row of the table is closed, and without the planner's
+// statistics (a database never measured, or measured when it was empty) that
+// index would be read whole, and the rows sorted, for every piece of a period,
+// where the range of ids or days reads just the period's rows.
 const QString kCondicionLineasPendientes = QStringLiteral(
-    " cOperFlagAbierto = 0 AND cProdCode <> 0 AND COALESCE(cFlagSincronizacion, '0') <> '1'");
+    " +cOperFlagAbierto = 0 AND cProdCode <> 0 AND COALESCE(cFlagSincronizacion, '0') <> '1'");
 const QString kCondicionPeriodo = QStringLiteral(" cOperID > ? AND cOperID <= ? AND") + kCondicionLineasPendientes;
 const QString kSqlLineasPeriodo = QStringLiteral(" SELECT ") + QLatin1String(kColumnasLocalesLinea)
                                   + QStringLiteral(" FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" ORDER BY cOperID");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utilidades.h"
+#include "support/consultas_prueba.h"
 #include "sync/comun.h"
 #include "sync/sincro_prueba.h"
 
@@ -602,6 +603,43 @@ TEST_F(Sincronizacion, UnPeriodoDeVariosTrozosSubeEnOrdenYSeMarcaConElServidor)
                   conMala ? QStringLiteral("0") : QStringLiteral("1"));
         prueba::Dialogos().Limpiar();
     }
+}
+
+// On a desk database the planner never measured, the period's lines are still
+// read and marked by their range of ids: a long history of closed lines does not
+// make each piece read the whole history through the open-period flag and sort it.
+TEST_F(Sincronizacion, UnaBaseSinEstadisticasLeeElPeriodoPorSuRango)
+{
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+    Linea({.id = 1, .codigo = 1});
+    // Three thousand lines of earlier days, closed and sent, then a period of twenty.
+    carpeta.Ejecutar(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3021)"
+        " INSERT INTO Operacion (cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+        " nDscto, nServicio, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cOperFlagAbierto,"
+        " cFlagSincronizacion, cOperFlagAnula)"
+        " SELECT i, i, 'cajero', nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, nServicio, dOperFech,"
+        " cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, 57 + i, 0, CASE WHEN i <= 3001 THEN '1' ELSE '0' END, 0"
+        " FROM n, Operacion WHERE cOperID = 1"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperID = 1"));
+    carpeta.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    Periodo(1, 3001, 3021, 0, 0);
+
+    prueba::RegistroConsultas registro;
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), 20);
+    int revisadas = 0;
+    for (const QString& sql : registro.Sentencias()) {
+        if (!sql.contains(QStringLiteral("cOperFlagAbierto")) || !sql.contains(QStringLiteral("cOperID >")))
+            continue;
+        ++revisadas;
+        const QString plan = prueba::PlanConsulta(sql);
+        EXPECT_TRUE(plan.contains(QStringLiteral("USING INTEGER PRIMARY KEY"))) << sql.toStdString() << "\n  " << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY"))) << sql.toStdString() << "\n  " << plan.toStdString();
+    }
+    // The period's series, its pending count, its lines and its marks at least.
+    EXPECT_GE(revisadas, 4);
 }
 
 // The lines go up under their run's own Z1 header. A run whose grouping fails
