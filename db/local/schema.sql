@@ -619,8 +619,9 @@ CREATE TABLE IF NOT EXISTS UnidadMedida (
     vDscCrta            TEXT COLLATE NOCASE
 );
 
--- Queue of point accruals waiting for the customer database, rows come from
--- outside the program, the program sends those with cSincroFlag 0.
+-- The points each card sale earned, queued for the customer database by the
+-- sale's own transaction; the program sends those with cSincroFlag 0 and keeps
+-- the row (with the balance its ticket printed) for the reprint.
 CREATE TABLE IF NOT EXISTS Acumulacion_Punto (
     cClieCode           INTEGER,
     IdLocal             INTEGER,
@@ -635,8 +636,12 @@ CREATE TABLE IF NOT EXISTS Acumulacion_Punto (
     cDocTipo            TEXT COLLATE NOCASE,
     cDocSerie           TEXT COLLATE NOCASE,
     cDocCodigo          INTEGER,
--- 0 pending, 1 sent
-    cSincroFlag         INTEGER DEFAULT 0
+-- 0 pending, 1 sent, 2 never to be credited (voided before it was sent, or no
+-- customer of the points program holds the card at that site)
+    cSincroFlag         INTEGER DEFAULT 0,
+-- the balance the sale's ticket printed after these points; Null: no points lines
+    nSaldoTicket        REAL
 );
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_cSincroFlag ON Acumulacion_Punto (cSincroFlag);
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClieCode, cAcumCode, IdLocal);
+CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);

@@ -144,8 +144,19 @@ bool ActualizarEsquemaLocal()
                                                     " dCreado TEXT)"),
                                      true))
         return false;
-    // Indexes that came after them: made once, when missing.
+    // Columns that came after them.
     clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM pragma_table_info('Acumulacion_Punto')"
+                                                        " WHERE name = 'nSaldoTicket'"),
+                                    rs))
+        return false;
+    if (rs[QStringLiteral("n")].toInt() == 0
+        && (!DBAdmin().EjecutarSentencia(cnn, QStringLiteral("ALTER TABLE Acumulacion_Punto ADD COLUMN nSaldoTicket REAL"), true)
+            || !DBAdmin().EjecutarSentencia(cnn, QStringLiteral("CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento"
+                                                                " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"),
+                                            true)))
+        return false;
+    // Indexes that came after them: made once, when missing.
     if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index'"
                                                         " AND name = 'ixOperacion_DocTipoOper'"),
                                     rs))
