@@ -323,6 +323,27 @@ CREATE TABLE IF NOT EXISTS TrabajoPendiente (
     PRIMARY KEY (cTipo, cClave)
 );
 
+-- A change of state (liquidated, voided, live again) of a parallel operation
+-- already uploaded, owed to the back office: written by the trigger below in the
+-- transaction that changed it, sent by the next synchronisation and removed once
+-- the back office holds it.
+CREATE TABLE IF NOT EXISTS EstadoParalelaPendiente (
+    cOperCode           INTEGER PRIMARY KEY,
+    cEstado             TEXT,
+    cOperCodeRela       INTEGER,
+    cOperCodeAnul       INTEGER,
+    dCambio             TEXT
+);
+CREATE TRIGGER IF NOT EXISTS tgEstadoParalelaPendiente
+AFTER UPDATE OF cEstado, cOperCodeRela, cOperCodeAnul ON OperacionParalela
+WHEN COALESCE(OLD.cFlagSincronizacion, '0') = '1'
+ AND (OLD.cEstado IS NOT NEW.cEstado OR OLD.cOperCodeRela IS NOT NEW.cOperCodeRela
+      OR OLD.cOperCodeAnul IS NOT NEW.cOperCodeAnul)
+BEGIN
+    INSERT OR REPLACE INTO EstadoParalelaPendiente (cOperCode, cEstado, cOperCodeRela, cOperCodeAnul, dCambio)
+    VALUES (NEW.cOperCode, NEW.cEstado, NEW.cOperCodeRela, NEW.cOperCodeAnul, datetime('now', 'localtime'));
+END;
+
 -- A live cash report while it prints: kept whole (its blocks as a JSON array of
 -- texts) when it is counted, before its first block goes to the printer, with the
 -- blocks handed over so far; removed once its printing ended. cClave: 'X', 'Z',
