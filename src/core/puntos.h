@@ -154,9 +154,11 @@ qint64 PuntosEnCola(const QString& tarjeta, const QString& idLocal);
 //  1. each local Cliente row with cSincroFlag 0, oldest dUltTDate first: the
 //     server customer's dUltTDate (the day) and cTranCode, then the local flag;
 //  2. each local Acumulacion_Punto row with cSincroFlag 0, in one server
-//     transaction: lock the customer, skip when the document already has its
-//     accrual, otherwise insert it with the customer's next cAcumCode and add
-//     its points to the customer's balance; commit; then the local flag.
+//     transaction: its customer (the row's, or else the card's holder of type 1
+//     at the site: none, and the row is flagged 2), lock the customer, skip when
+//     the document already has its accrual (flag 1) or a reversal (flag 2),
+//     otherwise insert it with the customer's next cAcumCode and add its points
+//     to the customer's balance; commit; then the local flag.
 // The run stops at the first failure (its message shown); rows sent before stay
 // flagged, the rest stay queued for the next run. The hourglass is shown while
 // it runs.
