@@ -323,6 +323,27 @@ CREATE TABLE IF NOT EXISTS TrabajoPendiente (
     PRIMARY KEY (cTipo, cClave)
 );
 
+-- A change of state (liquidated, voided, live again) of a parallel operation
+-- already uploaded, owed to the back office: written by the trigger below in the
+-- transaction that changed it, sent by the next synchronisation and removed once
+-- the back office holds it.
+CREATE TABLE IF NOT EXISTS EstadoParalelaPendiente (
+    cOperCode           INTEGER PRIMARY KEY,
+    cEstado             TEXT,
+    cOperCodeRela       INTEGER,
+    cOperCodeAnul       INTEGER,
+    dCambio             TEXT
+);
+CREATE TRIGGER IF NOT EXISTS tgEstadoParalelaPendiente
+AFTER UPDATE OF cEstado, cOperCodeRela, cOperCodeAnul ON OperacionParalela
+WHEN COALESCE(OLD.cFlagSincronizacion, '0') = '1'
+ AND (OLD.cEstado IS NOT NEW.cEstado OR OLD.cOperCodeRela IS NOT NEW.cOperCodeRela
+      OR OLD.cOperCodeAnul IS NOT NEW.cOperCodeAnul)
+BEGIN
+    INSERT OR REPLACE INTO EstadoParalelaPendiente (cOperCode, cEstado, cOperCodeRela, cOperCodeAnul, dCambio)
+    VALUES (NEW.cOperCode, NEW.cEstado, NEW.cOperCodeRela, NEW.cOperCodeAnul, datetime('now', 'localtime'));
+END;
+
 -- A live cash report while it prints: kept whole (its blocks as a JSON array of
 -- texts) when it is counted, before its first block goes to the printer, with the
 -- blocks handed over so far; removed once its printing ended. cClave: 'X', 'Z',
@@ -619,8 +640,9 @@ CREATE TABLE IF NOT EXISTS UnidadMedida (
     vDscCrta            TEXT COLLATE NOCASE
 );
 
--- Queue of point accruals waiting for the customer database, rows come from
--- outside the program, the program sends those with cSincroFlag 0.
+-- The points each card sale earned, queued for the customer database by the
+-- sale's own transaction; the program sends those with cSincroFlag 0 and keeps
+-- the row (with the balance its ticket printed) for the reprint.
 CREATE TABLE IF NOT EXISTS Acumulacion_Punto (
     cClieCode           INTEGER,
     IdLocal             INTEGER,
@@ -635,8 +657,12 @@ CREATE TABLE IF NOT EXISTS Acumulacion_Punto (
     cDocTipo            TEXT COLLATE NOCASE,
     cDocSerie           TEXT COLLATE NOCASE,
     cDocCodigo          INTEGER,
--- 0 pending, 1 sent
-    cSincroFlag         INTEGER DEFAULT 0
+-- 0 pending, 1 sent, 2 never to be credited (voided before it was sent, or no
+-- customer of the points program holds the card at that site)
+    cSincroFlag         INTEGER DEFAULT 0,
+-- the balance the sale's ticket printed after these points; Null: no points lines
+    nSaldoTicket        REAL
 );
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_cSincroFlag ON Acumulacion_Punto (cSincroFlag);
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClieCode, cAcumCode, IdLocal);
+CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);

@@ -144,8 +144,38 @@ bool ActualizarEsquemaLocal()
                                                     " dCreado TEXT)"),
                                      true))
         return false;
-    // Indexes that came after them: made once, when missing.
+    // A state change of an uploaded parallel operation, owed to the back office
+    // (db/local/schema.sql says how).
+    if (!DBAdmin().EjecutarSentencia(cnn,
+                                     QStringLiteral("CREATE TABLE IF NOT EXISTS EstadoParalelaPendiente ("
+                                                    " cOperCode INTEGER PRIMARY KEY, cEstado TEXT, cOperCodeRela INTEGER,"
+                                                    " cOperCodeAnul INTEGER, dCambio TEXT)"),
+                                     true)
+        || !DBAdmin().EjecutarSentencia(
+            cnn,
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS tgEstadoParalelaPendiente"
+                           " AFTER UPDATE OF cEstado, cOperCodeRela, cOperCodeAnul ON OperacionParalela"
+                           " WHEN COALESCE(OLD.cFlagSincronizacion, '0') = '1'"
+                           " AND (OLD.cEstado IS NOT NEW.cEstado OR OLD.cOperCodeRela IS NOT NEW.cOperCodeRela"
+                           " OR OLD.cOperCodeAnul IS NOT NEW.cOperCodeAnul)"
+                           " BEGIN INSERT OR REPLACE INTO EstadoParalelaPendiente"
+                           " (cOperCode, cEstado, cOperCodeRela, cOperCodeAnul, dCambio) VALUES (NEW.cOperCode,"
+                           " NEW.cEstado, NEW.cOperCodeRela, NEW.cOperCodeAnul, datetime('now', 'localtime')); END"),
+            true))
+        return false;
+    // Columns that came after them.
     clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM pragma_table_info('Acumulacion_Punto')"
+                                                        " WHERE name = 'nSaldoTicket'"),
+                                    rs))
+        return false;
+    if (rs[QStringLiteral("n")].toInt() == 0
+        && (!DBAdmin().EjecutarSentencia(cnn, QStringLiteral("ALTER TABLE Acumulacion_Punto ADD COLUMN nSaldoTicket REAL"), true)
+            || !DBAdmin().EjecutarSentencia(cnn, QStringLiteral("CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento"
+                                                                " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"),
+                                            true)))
+        return false;
+    // Indexes that came after them: made once, when missing.
     if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index'"
                                                         " AND name = 'ixOperacion_DocTipoOper'"),
                                     rs))

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -505,6 +506,21 @@ bool clsDBAdmin::EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QS
     return cnn.CommitTrans();
 }
 
+namespace {
+
+// Whether `sentencia` (up to a ';') is a CREATE TRIGGER whose body has not reached
+// its END yet.
+bool DentroDeDisparador(const QString& sentencia)
+{
+    static const QRegularExpression disparador(QStringLiteral("^CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fin(QStringLiteral("\\bEND$"), QRegularExpression::CaseInsensitiveOption);
+    const QString texto = sentencia.trimmed();
+    return disparador.match(texto).hasMatch() && !fin.match(texto).hasMatch();
+}
+
+} // namespace
+
 QStringList DividirScriptSql(const QString& texto)
 {
     QStringList sentencias;
@@ -536,6 +552,10 @@ QStringList DividirScriptSql(const QString& texto)
             continue;
         }
         if (c == QLatin1Char(';')) {
+            if (DentroDeDisparador(actual)) {
+                actual += c;
+                continue;
+            }
             if (!actual.trimmed().isEmpty())
                 sentencias << actual.trimmed();
             actual.clear();

@@ -176,7 +176,9 @@ private:
     QString ultimoError_;
 };
 
-// Splits a SQL script into statements at ';' outside quotes and comments.
+// Splits a SQL script into statements at ';' outside quotes and comments. A
+// CREATE TRIGGER statement runs to the ';' after its END: the ';' that end the
+// statements of its body stay in it.
 QStringList DividirScriptSql(const QString& texto);
 
 // A statement with its bound values written in place of its "?" placeholders (as

@@ -12,6 +12,8 @@
 #include "core/servidores.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "core/transaccion_trabajo.h"
+#include "core/utilidades.h"
 
 namespace teskpos {
 
@@ -51,10 +53,22 @@ const QString kSqlAcumulacionesEnCola = QStringLiteral(
     "SELECT rowid AS nFilaCola, * "
     "  FROM Acumulacion_Punto "
     " WHERE cSincroFlag = 0");
+// 1 on the customer database, 2 never to be credited.
 const QString kSqlAcumulacionEnviada = QStringLiteral(
     " UPDATE Acumulacion_Punto"
-    "    SET cSincroFlag = 1"
+    "    SET cSincroFlag = ?"
     "  WHERE rowid = ?");
+const QString kSqlEncolarAcumulacion = QStringLiteral(
+    "INSERT INTO Acumulacion_Punto (cClieCode, IdLocal, cAcumCode, nTarjNumb, nAcumImpo, nPuntCant, sUserDesc,"
+    " dAcumDate, cDocTipo, cDocSerie, cDocCodigo, cSincroFlag, nSaldoTicket)"
+    " VALUES (NULL, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
+const QString kSqlPuntosImpresos = QStringLiteral(
+    "SELECT nPuntCant, nSaldoTicket FROM Acumulacion_Punto"
+    " WHERE cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ? AND nTarjNumb = ? AND nSaldoTicket IS NOT NULL"
+    " ORDER BY rowid DESC LIMIT 1");
+const QString kSqlPuntosEnCola = QStringLiteral(
+    "SELECT COALESCE(SUM(nPuntCant), 0) AS nPuntos FROM Acumulacion_Punto"
+    " WHERE cSincroFlag = 0 AND nTarjNumb = ? AND IdLocal = ?");
 
 // -- The queue of customer data (customer database side)
 const QString kSqlUltimaTransaccion = QStringLiteral(
@@ -63,6 +77,11 @@ const QString kSqlUltimaTransaccion = QStringLiteral(
     "       cTranCode = ? "
     " WHERE cClieCode = ? "
     "   AND IdLocal = ?");
+// The customer of a queued sale: the holder of the card at the site, when the
+// points program counts it (iTipo 1, the customers whose balance the tickets print).
+const QString kSqlTitularPuntos = QStringLiteral(
+    " SELECT t.cClieCode FROM Tarjeta t JOIN Cliente c ON c.cClieCode = t.cClieCode AND c.IdLocal = t.IdLocal"
+    "  WHERE t.nTarjNumb = ? AND t.IdLocal = ? AND c.iTipo = 1");
 // Taken first in the accrual's transaction: the accruals of one customer are
 // numbered and added one desk at a time.
 const QString kSqlBloquearCliente = QStringLiteral(
@@ -76,6 +95,10 @@ const QString kSqlAcumulacionDelDocumento = QStringLiteral(
     "  WHERE cClieCode = ? AND IdLocal = ?"
     "    AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?"
     "    AND cAjusFlag <> 1");
+// The points of the document already taken back by its void.
+const QString kSqlExtornoDelDocumento = QStringLiteral(
+    " SELECT 1 FROM Extorno_Punto"
+    "  WHERE cClieCode = ? AND IdLocal = ? AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?");
 const QString kSqlUltimaAcumulacion = QStringLiteral(
     "SELECT MAX(cAcumCode) AS Codigo FROM Acumulacion_Punto "
     " WHERE cClieCode = ? "
@@ -141,61 +164,10 @@ QVariant DiaParaServidor(const QVariant& valor)
     return texto;
 }
 
-// Reports a transaction step that failed the way the data layer reports a
-// statement: the database's message, " - " and what was run.
-void MostrarErrorTransaccion(clsConexion& cnn, const QString& paso)
-{
-    QString texto;
-    if (!cnn.EstaAbierta()) {
-        texto = QStringLiteral("La conexión no está abierta");
-    } else {
-        const QSqlError error = cnn.Bd().lastError();
-        texto = error.databaseText().trimmed();
-        if (texto.isEmpty())
-            texto = error.text().trimmed();
-    }
-    MsgInfo(texto + QStringLiteral(" - ") + paso);
-}
-
-// One transaction of the customer database, rolled back unless confirmed.
-class TransaccionServidor {
-public:
-    explicit TransaccionServidor(clsConexion& cnn) : cnn_(cnn) {}
-    ~TransaccionServidor()
-    {
-        if (activa_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionServidor(const TransaccionServidor&) = delete;
-    TransaccionServidor& operator=(const TransaccionServidor&) = delete;
-
-    bool Iniciar()
-    {
-        activa_ = cnn_.BeginTrans();
-        if (!activa_)
-            MostrarErrorTransaccion(cnn_, QStringLiteral("BEGIN TRANSACTION"));
-        return activa_;
-    }
-
-    bool Confirmar()
-    {
-        activa_ = false;
-        if (cnn_.CommitTrans())
-            return true;
-        MostrarErrorTransaccion(cnn_, QStringLiteral("COMMIT TRANSACTION"));
-        cnn_.RollbackTrans();
-        return false;
-    }
-
-private:
-    clsConexion& cnn_;
-    bool activa_ = false;
-};
-
 // One queued accrual as it is sent.
 struct AcumulacionEnCola {
     QVariant filaLocal;
-    QVariant cliente;
+    QVariant cliente; // Null: a sale's row, whose customer is the card's holder at the site
     QVariant sitio;
     QString tarjeta;
     double importe = 0;
@@ -226,42 +198,60 @@ AcumulacionEnCola LeerAcumulacion(const clsRecordset& rs)
     if (codigo.isEmpty())
         throw std::runtime_error(kErrorUsoNulo.toStdString());
     a.docCodigo = formato::CEnteroLargo(formato::Val(codigo));
+    // The server's texts are never Null.
+    for (QString* texto : {&a.tarjeta, &a.usuario, &a.docTipo, &a.docSerie})
+        if (texto->isNull())
+            *texto = QStringLiteral("");
     return a;
 }
 
-// Sends one accrual in one transaction of the customer database. True when it is
-// on the server (sent now or by an earlier run); false after a failure has been
-// shown, with nothing of it written.
-bool EnviarAcumulacion(const AcumulacionEnCola& a)
+// What became of one accrual sent.
+enum class EnvioAcumulacion {
+    Acreditada,   // on the server: credited now, or by an earlier run
+    SinAcreditar, // never to be credited: nobody of the points program holds the
+                  // card there, or the document's points were taken back already
+    Fallida       // nothing of it written (the reason in the transaction)
+};
+
+// Sends one accrual in one transaction of the customer database.
+EnvioAcumulacion EnviarAcumulacion(const AcumulacionEnCola& a, TransaccionTrabajo& tx)
 {
-    clsConexion& cnn = Estado().pcnnCliente;
-    clsDBAdmin& db = DBAdmin();
-    TransaccionServidor transaccion(cnn);
-    if (!transaccion.Iniciar())
-        return false;
+    if (!tx.Iniciar())
+        return EnvioAcumulacion::Fallida;
+    QList<QVariantList> filas;
+    QVariant cliente = a.cliente;
+    if (cliente.isNull()) {
+        if (!tx.Ejecutar(kSqlTitularPuntos, {a.tarjeta, a.sitio}, &filas))
+            return EnvioAcumulacion::Fallida;
+        if (filas.isEmpty())
+            return tx.Confirmar() ? EnvioAcumulacion::SinAcreditar : EnvioAcumulacion::Fallida;
+        cliente = filas.first().value(0);
+    }
+    const QVariantList documento{cliente, a.sitio, a.docTipo, a.docSerie, a.docCodigo};
+    if (!tx.Ejecutar(kSqlBloquearCliente, {cliente, a.sitio}) || !tx.Ejecutar(kSqlAcumulacionDelDocumento, documento, &filas))
+        return EnvioAcumulacion::Fallida;
+    if (!filas.isEmpty()) // sent by an earlier run that stopped before flagging it
+        return tx.Confirmar() ? EnvioAcumulacion::Acreditada : EnvioAcumulacion::Fallida;
+    if (!tx.Ejecutar(kSqlExtornoDelDocumento, documento, &filas))
+        return EnvioAcumulacion::Fallida;
+    if (!filas.isEmpty()) // the sale was voided and its points taken back
+        return tx.Confirmar() ? EnvioAcumulacion::SinAcreditar : EnvioAcumulacion::Fallida;
 
-    clsRecordset rs;
-    if (!db.EjecutarConsulta(cnn, kSqlBloquearCliente, {a.cliente, a.sitio}, rs))
-        return false;
-    if (!db.EjecutarConsulta(cnn, kSqlAcumulacionDelDocumento,
-                             {a.cliente, a.sitio, a.docTipo, a.docSerie, a.docCodigo}, rs))
-        return false;
-    if (!rs.Vacio())
-        return transaccion.Confirmar(); // sent by an earlier run that stopped before flagging it
-
-    if (!db.EjecutarConsulta(cnn, kSqlUltimaAcumulacion, {a.cliente, a.sitio}, rs))
-        return false;
-    const QString ultimo = rs.Vacio() ? QString() : NuloACadena(rs[QStringLiteral("Codigo")]);
+    if (!tx.Ejecutar(kSqlUltimaAcumulacion, {cliente, a.sitio}, &filas))
+        return EnvioAcumulacion::Fallida;
+    const QString ultimo = filas.isEmpty() ? QString() : NuloACadena(filas.first().value(0));
     const qint64 nuevoCodigo = ultimo.isEmpty() ? 1 : static_cast<qint64>(formato::Val(ultimo)) + 1;
+    if (!tx.Ejecutar(kSqlInsertarAcumulacion,
+                     {cliente, nuevoCodigo, a.tarjeta, a.importe, a.puntos, a.usuario, a.fecha, a.docTipo, a.docSerie,
+                      a.docCodigo, a.sitio})
+        || !tx.Ejecutar(kSqlSumarPuntos, {a.puntos, cliente, a.sitio}) || !tx.Confirmar())
+        return EnvioAcumulacion::Fallida;
+    return EnvioAcumulacion::Acreditada;
+}
 
-    if (!db.EjecutarSentencia(cnn, kSqlInsertarAcumulacion,
-                              {a.cliente, nuevoCodigo, a.tarjeta, a.importe, a.puntos, a.usuario, a.fecha,
-                               a.docTipo, a.docSerie, a.docCodigo, a.sitio},
-                              true))
-        return false;
-    if (!db.EjecutarSentencia(cnn, kSqlSumarPuntos, {a.puntos, a.cliente, a.sitio}, true))
-        return false;
-    return transaccion.Confirmar();
+EjecucionTrabajo FalloLocal()
+{
+    return {ResultadoTrabajo::Fallido, DBAdmin().UltimoError()};
 }
 
 // The customers' last transaction. False when the run must stop.
@@ -280,24 +270,6 @@ bool EnviarClientesPendientes()
         if (!db.EjecutarSentencia(cnnCliente, kSqlUltimaTransaccion, {fecha, transaccion, codigo, sitio}, true))
             return false;
         if (!db.EjecutarSentencia(CnnLocal(), kSqlClienteEnviado, {codigo, sitio}, true))
-            return false;
-    }
-    return true;
-}
-
-// The accruals. False when the run stopped.
-bool EnviarAcumulacionesPendientes()
-{
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAcumulacionesEnCola, rs))
-        return false;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        const AcumulacionEnCola acumulacion = LeerAcumulacion(rs);
-        if (!EnviarAcumulacion(acumulacion))
-            return false;
-        // Only after the server's commit: a run cut short here sends the row again
-        // next time, and the server recognises its document.
-        if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAcumulacionEnviada, {acumulacion.filaLocal}, true))
             return false;
     }
     return true;
@@ -367,7 +339,9 @@ QString ObtenerPuntosTarjeta(const QString& tarjeta, const QString& idLocal)
         clsRecordset rsPuntos;
         if (!ConsultarBDCliente(kSqlPuntosCliente, {codigo, sitio}, rsPuntos, !e.pbClienteFueraLinea) || rsPuntos.Vacio())
             return sinSaldo;
-        return formato::NumeroATexto(formato::Val(NuloACadena(rsPuntos[QStringLiteral("nPuntCant")])));
+        // What this desk has queued for the card counts: it is the customer's already.
+        const double saldo = formato::Val(NuloACadena(rsPuntos[QStringLiteral("nPuntCant")]));
+        return formato::NumeroATexto(saldo + static_cast<double>(PuntosEnCola(tarjeta, sitio)));
     } catch (const std::exception& error) {
         MensajeError(error);
     }
@@ -413,15 +387,85 @@ void ObtenerClienteTarjeta(const QString& tarjeta, const QString& idLocal, QStri
 
 // ---------------------------------------------------------------- the queue
 
+bool EncolarAcumulacionVenta(const AcumulacionVenta& a)
+{
+    const QVariant saldo = a.nSaldoTicket ? QVariant(*a.nSaldoTicket) : QVariant(QMetaType(QMetaType::LongLong));
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlEncolarAcumulacion,
+                                     {a.nIdLocal, a.sTarjeta, a.nImporte, a.nPuntos, a.sUsuario, a.sFecha, a.sDocTipo,
+                                      a.sDocSerie, a.nDocCodigo, saldo},
+                                     true))
+        return false;
+    return AsegurarTrabajoPendiente(kTrabajoEnvioPuntos, QStringLiteral("cola"));
+}
+
+std::optional<PuntosImpresos> PuntosImpresosDocumento(const QString& tarjeta, const QString& cDocTipo,
+                                                      const QString& cDocSerie, qint64 cDocCodigo)
+{
+    clsRecordset rs;
+    if (tarjeta.trimmed().isEmpty()
+        || !DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPuntosImpresos, {cDocTipo, cDocSerie, cDocCodigo, tarjeta.trimmed()},
+                                       rs)
+        || rs.Vacio())
+        return std::nullopt;
+    return PuntosImpresos{static_cast<qint64>(formato::Val(NuloACadena(rs[QStringLiteral("nPuntCant")]))),
+                          static_cast<qint64>(formato::Val(NuloACadena(rs[QStringLiteral("nSaldoTicket")])))};
+}
+
+qint64 PuntosEnCola(const QString& tarjeta, const QString& idLocal)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPuntosEnCola, {tarjeta.trimmed(), TextoSitio(idLocal)}, rs) || rs.Vacio())
+        return 0;
+    return static_cast<qint64>(formato::Val(NuloACadena(rs[QStringLiteral("nPuntos")])));
+}
+
+EjecucionTrabajo EnviarAcumulacionesEnCola()
+{
+    try {
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAcumulacionesEnCola, {}, rs, false))
+            return FalloLocal();
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            const AcumulacionEnCola acumulacion = LeerAcumulacion(rs);
+            TransaccionTrabajo tx(Servidor::Cliente);
+            const EnvioAcumulacion envio = EnviarAcumulacion(acumulacion, tx);
+            if (envio == EnvioAcumulacion::Fallida)
+                return tx.Fallo();
+            if (envio == EnvioAcumulacion::SinAcreditar)
+                GrabarLog(QStringLiteral("Puntos no acreditados (la tarjeta ") + acumulacion.tarjeta
+                          + QStringLiteral(" no tiene titular con puntos en el local ") + Texto(acumulacion.sitio)
+                          + QStringLiteral(", o el documento fue anulado): ") + acumulacion.docTipo + QLatin1Char(' ')
+                          + acumulacion.docSerie + QLatin1Char('-') + QString::number(acumulacion.docCodigo));
+            // Only after the server's commit: a run cut short here sends the row
+            // again next time, and the server recognises its document.
+            const int bandera = envio == EnvioAcumulacion::Acreditada ? 1 : 2;
+            if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAcumulacionEnviada, {bandera, acumulacion.filaLocal}, false))
+                return FalloLocal();
+        }
+    } catch (const std::exception& error) {
+        return {ResultadoTrabajo::Fallido, QString::fromUtf8(error.what())};
+    }
+    return {ResultadoTrabajo::Hecho, {}};
+}
+
 void EnviarPuntosPendientes()
 {
     CursorEspera espera;
     try {
-        if (EnviarClientesPendientes())
-            EnviarAcumulacionesPendientes();
+        if (!EnviarClientesPendientes())
+            return;
+        const EjecucionTrabajo envio = EnviarAcumulacionesEnCola();
+        if (envio.resultado != ResultadoTrabajo::Hecho)
+            MsgInfo(envio.motivo);
     } catch (const std::exception& error) {
         MensajeError(error);
     }
+}
+
+void RegistrarEnvioPuntos()
+{
+    RegistrarEjecutorTrabajo(kTrabajoEnvioPuntos, Servidor::Cliente, QStringLiteral("envío de puntos a la Base de Datos Cliente"),
+                             [](const TrabajoPendiente&) { return EnviarAcumulacionesEnCola(); });
 }
 
 void ProcesarPendientesCliente(bool bMensaje)

@@ -13,16 +13,34 @@
 //                        by the reads that tell once per outage.
 // A successful connect gives (true, false), a failed one or a loss (false, true).
 //
-// Store and forward. Customer data queued in the local database (the local
-// Cliente rows and Acumulacion_Punto rows with cSincroFlag 0) are sent to the
-// customer database at start-up by ProcesarPendientesCliente. Each accrual is
-// sent in one transaction of the customer database; the local row is flagged
-// only after that commit. An accrual is known on the server by its document:
-// before inserting, the transaction looks for an accrual of the same customer,
-// site and document (kind, series, number) and, when there is one, adds nothing
-// (the row was sent by an earlier run that stopped before flagging it). So a run
-// cut short anywhere never adds the points twice; the server's unique index
-// ux_acumulacion_punto_documento holds the same rule.
+// Store and forward. A quick sale with a card and its site queues, in its own
+// local transaction, the points it earns (EncolarAcumulacionVenta): one local
+// Acumulacion_Punto row with cSincroFlag 0, keyed by the sale's document. The
+// queue (and the local Cliente rows with cSincroFlag 0) is sent to the customer
+// database at start-up by ProcesarPendientesCliente, and while the program runs,
+// whenever the customer database answers, as work owed (RegistrarEnvioPuntos).
+// The queue is the one owner of a card's earned points: nothing else adds them.
+//
+// Each accrual is sent in one transaction of the customer database; the local
+// row is flagged only after that commit. An accrual is known on the server by its
+// document: before inserting, the transaction looks for an accrual of the same
+// customer, site and document (kind, series, number) and, when there is one, adds
+// nothing (the row was sent by an earlier run that stopped before flagging it).
+// So a run cut short anywhere never adds the points twice; the server's unique
+// index ux_acumulacion_punto_documento holds the same rule. A document whose
+// points were taken back by a void (Extorno_Punto) is not credited either.
+//
+// The local flag: 0 queued; 1 on the customer database; 2 never to be credited
+// (taken out of the queue by the void of its sale, or no customer of the points
+// program holds the card at that site when it is sent). A row queued by a sale
+// names no customer: the holder of the card at the site is looked for when it is
+// sent. A row is kept after it is sent: with nSaldoTicket (the balance its ticket
+// printed, Null when the ticket printed no points lines) it gives the reprint the
+// ticket's own figures.
+//
+// The balance a desk reads (ObtenerPuntosTarjeta) counts what it still has queued
+// for the card, so that its tickets show the points of its earlier sales before
+// they were sent.
 //
 // Loyalty rule. A sale of amount A earns Int(A / nPuntImpo) * nPuntCant points.
 // The rule is read from the customer database when it is reachable (refreshing
@@ -31,6 +49,8 @@
 #include <QVariantList>
 #include <QtGlobal>
 #include <optional>
+
+#include "core/trabajos_pendientes.h"
 
 namespace teskpos {
 
@@ -69,6 +89,8 @@ bool ConsultarBDCliente(const QString& sql, const QVariantList& valores, clsReco
 //                        (the customer database unreachable or lost, or a query
 //                        failed). A ticket prints no points lines for it: an
 //                        unread balance is never printed as a number.
+// The balance as text counts the points this desk still has queued for the card
+// at that site (PuntosEnCola).
 // When the customer database cannot be reached, kMensajeSinBDCliente shows, unless
 // the link is already marked down (the cashier has been told). The connection
 // stays open.
@@ -95,14 +117,48 @@ void ObtenerClienteTarjeta(const QString& tarjeta, const QString& idLocal, QStri
 
 // ---------------------------------------------------------------- the queue
 
+// The points a sale earns, as its recording queues them.
+struct AcumulacionVenta {
+    QString sTarjeta;        // the card, 8 digits
+    qint64 nIdLocal = 0;     // its site
+    double nImporte = 0;     // the amount that earned them
+    qint64 nPuntos = 0;      // the points the ticket prints as earned
+    QString sUsuario;        // the cashier
+    QString sFecha;          // the sale's moment, "YYYY-MM-DD HH:MM:SS"
+    QString sDocTipo;        // the sale's document
+    QString sDocSerie;
+    qint64 nDocCodigo = 0;
+    std::optional<qint64> nSaldoTicket; // the balance the ticket prints (none: no points lines)
+};
+
+// Inside the sale's local transaction: queues the accrual and records that the
+// queue is owed to the customer database. False when a statement failed (its
+// message shown): the caller rolls back.
+bool EncolarAcumulacionVenta(const AcumulacionVenta& a);
+
+// What a sale's ticket printed of points: the points earned and the balance
+// after them. std::nullopt when the document queued no accrual for that card
+// or its ticket printed no points lines.
+struct PuntosImpresos {
+    qint64 nPuntos = 0;
+    qint64 nSaldo = 0;
+};
+std::optional<PuntosImpresos> PuntosImpresosDocumento(const QString& tarjeta, const QString& cDocTipo,
+                                                      const QString& cDocSerie, qint64 cDocCodigo);
+
+// The points this desk still has queued for card `tarjeta` at site `idLocal`.
+qint64 PuntosEnCola(const QString& tarjeta, const QString& idLocal);
+
 // Sends the customer data queued in the local database to the customer database
 // (pcnnCliente must be open):
 //  1. each local Cliente row with cSincroFlag 0, oldest dUltTDate first: the
 //     server customer's dUltTDate (the day) and cTranCode, then the local flag;
 //  2. each local Acumulacion_Punto row with cSincroFlag 0, in one server
-//     transaction: lock the customer, skip when the document already has its
-//     accrual, otherwise insert it with the customer's next cAcumCode and add
-//     its points to the customer's balance; commit; then the local flag.
+//     transaction: its customer (the row's, or else the card's holder of type 1
+//     at the site: none, and the row is flagged 2), lock the customer, skip when
+//     the document already has its accrual (flag 1) or a reversal (flag 2),
+//     otherwise insert it with the customer's next cAcumCode and add its points
+//     to the customer's balance; commit; then the local flag.
 // The run stops at the first failure (its message shown); rows sent before stay
 // flagged, the rest stay queued for the next run. The hourglass is shown while
 // it runs.
@@ -112,6 +168,17 @@ void EnviarPuntosPendientes();
 // then connected, EnviarPuntosPendientes. The connection stays open for the rest
 // of the run.
 void ProcesarPendientesCliente(bool bMensaje = true);
+
+// The accruals queued, sent as EnviarPuntosPendientes sends them but without a
+// message: Hecho when the queue is empty, Reintentar when the customer database
+// was lost on the way, Fallido (with the reason) when it refused a row; the rest
+// of the queue then waits.
+EjecucionTrabajo EnviarAcumulacionesEnCola();
+
+// The work owed that sends the queue while the program runs (trabajos_pendientes.h):
+// its kind, and its registration (the program does it when it starts).
+inline const QString kTrabajoEnvioPuntos = QStringLiteral("envio_puntos");
+void RegistrarEnvioPuntos();
 
 // ---------------------------------------------------------------- the rule
 

@@ -43,6 +43,8 @@ bool& EnCurso()
 
 const QString kSqlRegistrar = QStringLiteral(
     "INSERT INTO TrabajoPendiente (cTipo, cClave, sDatos, dCreado, nIntentos) VALUES (?, ?, ?, ?, 0)");
+const QString kSqlAsegurar = QStringLiteral(
+    "INSERT OR IGNORE INTO TrabajoPendiente (cTipo, cClave, sDatos, dCreado, nIntentos) VALUES (?, ?, ?, ?, 0)");
 const QString kSqlQuitar = QStringLiteral("DELETE FROM TrabajoPendiente WHERE cTipo = ? AND cClave = ?");
 const QString kSqlFallo = QStringLiteral(
     "UPDATE TrabajoPendiente SET nIntentos = nIntentos + 1, sUltimoError = ? WHERE cTipo = ? AND cClave = ?");
@@ -116,14 +118,28 @@ void OlvidarEjecutoresTrabajo()
     SinPendientes() = false;
 }
 
-bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
+namespace {
+
+bool Anotar(const QString& sql, const QString& cTipo, const QString& cClave, const QJsonObject& datos)
 {
     const QString texto = QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact));
     const QString creado = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlRegistrar, {cTipo, cClave, texto, creado}, true))
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sql, {cTipo, cClave, texto, creado}, true))
         return false;
     SinPendientes() = false;
     return true;
+}
+
+} // namespace
+
+bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
+{
+    return Anotar(kSqlRegistrar, cTipo, cClave, datos);
+}
+
+bool AsegurarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
+{
+    return Anotar(kSqlAsegurar, cTipo, cClave, datos);
 }
 
 bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave)

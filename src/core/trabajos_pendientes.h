@@ -72,6 +72,10 @@ void OlvidarEjecutoresTrabajo();
 // already: the caller rolls back.
 bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos = {});
 
+// The same for a work that stands for a queue of its own (one key for the whole
+// queue): recorded unless it is owed already. False when the statement failed.
+bool AsegurarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos = {});
+
 // Removes a work owed without doing it (in the caller's transaction when one is
 // open), e.g. when a later recording made it needless. False when the statement failed.
 bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave);

@@ -74,8 +74,9 @@ const QString kSqlAnularCopias = QStringLiteral(
     " AND cEstado = '1' AND cDocTipo IN ('12', '13')");
 const QString kSqlBorrarDinero = QStringLiteral(
     "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo IN ('10', '14')");
+// Out of the queue of points, never to be sent (extorno_puntos.h).
 const QString kSqlQuitarCola = QStringLiteral(
-    "DELETE FROM Acumulacion_Punto WHERE cSincroFlag = 0 AND cClieCode = ? AND IdLocal = ? AND cDocTipo = ?"
+    "UPDATE Acumulacion_Punto SET cSincroFlag = 2 WHERE cSincroFlag = 0 AND cClieCode = ? AND IdLocal = ? AND cDocTipo = ?"
     " AND cDocSerie = ? AND cDocCodigo = ?");
 
 double Numero(const QVariant& valor)

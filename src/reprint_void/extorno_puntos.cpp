@@ -1,7 +1,7 @@
 #include "reprint_void/extorno_puntos.h"
 
 #include <QJsonObject>
-#include <cmath>
+#include <optional>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
@@ -31,9 +31,11 @@ const QString kSqlBloquear = QStringLiteral("SELECT nPuntCant FROM Cliente WHERE
 const QString kSqlHecho = QStringLiteral(
     "SELECT nPuntCant FROM Extorno_Punto"
     " WHERE cClieCode = ? AND IdLocal = ? AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?");
+// The document's accruals, with the points they credited.
 const QString kSqlBorrarAcumulaciones = QStringLiteral(
     "DELETE FROM Acumulacion_Punto"
-    " WHERE cClieCode = ? AND IdLocal = ? AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?");
+    " WHERE cClieCode = ? AND IdLocal = ? AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?"
+    " RETURNING nPuntCant");
 const QString kSqlRestar = QStringLiteral("UPDATE Cliente SET nPuntCant = nPuntCant - ? WHERE cClieCode = ? AND IdLocal = ?");
 const QString kSqlAnotar = QStringLiteral(
     "INSERT INTO Extorno_Punto (cClieCode, IdLocal, cDocTipo, cDocSerie, cDocCodigo, nPuntCant)"
@@ -95,13 +97,6 @@ QString MensajeTarjetaNoRegistrada(const QString& tarjeta, const QString& idLoca
     return texto + QLatin1Char('.');
 }
 
-qint64 PuntosExtorno(double nTotal, int nPuntImpo, int nPuntCant)
-{
-    const qint64 divisor = nPuntImpo > 0 ? nPuntImpo : 1;
-    const qint64 centimos = std::llround(nTotal * 100.0);
-    return static_cast<qint64>(std::floor(static_cast<double>(centimos) / static_cast<double>(divisor * 100))) * nPuntCant;
-}
-
 ResultadoExtorno ExtornarPuntos(const ExtornoPuntos& e)
 {
     ResultadoExtorno r;
@@ -116,11 +111,8 @@ ResultadoExtorno ExtornarPuntos(const ExtornoPuntos& e)
     QList<QVariantList> filas;
     if (!tx.Iniciar() || !tx.Ejecutar(kSqlRegla, {}, &filas))
         return NoHecho(r, tx.Fallo());
-    if (filas.isEmpty()) {
-        r.sMotivo = kMensajeSinReglaPunto;
-        return r;
-    }
-    const QVariantList regla = filas.first();
+    // The rule is copied, not used: what is taken back is what was credited.
+    const std::optional<QVariantList> regla = filas.isEmpty() ? std::nullopt : std::optional<QVariantList>(filas.first());
 
     // The customer: at the site given, or the card's only holder (of several, the
     // one holding the document's accrual).
@@ -166,14 +158,20 @@ ResultadoExtorno ExtornarPuntos(const ExtornoPuntos& e)
         r.bExtornado = tx.Confirmar();
         return r.bExtornado ? r : NoHecho(r, tx.Fallo());
     }
-    const qint64 puntos = PuntosExtorno(e.nTotal, regla.value(1).toInt(), regla.value(2).toInt());
-    if (!tx.Ejecutar(kSqlBorrarAcumulaciones, clave) || !tx.Ejecutar(kSqlRestar, {puntos, cliente, local})
-        || !tx.Ejecutar(kSqlAnotar, clave + QVariantList{puntos}) || !tx.Confirmar())
+    // The points the document's accruals credited, taken back with them.
+    if (!tx.Ejecutar(kSqlBorrarAcumulaciones, clave, &filas))
+        return NoHecho(r, tx.Fallo());
+    qint64 puntos = 0;
+    for (const QVariantList& fila : std::as_const(filas))
+        puntos += fila.value(0).toLongLong();
+    if (!tx.Ejecutar(kSqlRestar, {puntos, cliente, local}) || !tx.Ejecutar(kSqlAnotar, clave + QVariantList{puntos})
+        || !tx.Confirmar())
         return NoHecho(r, tx.Fallo());
     r.bExtornado = true;
     r.nPuntos = puntos;
     // The customer database's rule is the local copy now.
-    DBAdmin().EjecutarSentencia(CnnLocal(), kSqlCopiarRegla, {regla.value(0), regla.value(1), regla.value(2)}, false);
+    if (regla)
+        DBAdmin().EjecutarSentencia(CnnLocal(), kSqlCopiarRegla, {regla->value(0), regla->value(1), regla->value(2)}, false);
     return r;
 }
 
@@ -215,9 +213,10 @@ ResultadoTrabajo CompletarExtornoPuntos(const QString& clave)
 
 bool QuitarAcumulacionesEnCola(const QString& tarjeta, const QString& nIdLocal, const DocumentoTransaccion& documento)
 {
+    // Kept, never to be sent: the reprint still prints what the ticket printed.
     QString sql = QStringLiteral(
-        "DELETE FROM Acumulacion_Punto WHERE cSincroFlag = 0 AND nTarjNumb = ? AND cDocTipo = ? AND cDocSerie = ?"
-        " AND cDocCodigo = ?");
+        "UPDATE Acumulacion_Punto SET cSincroFlag = 2 WHERE cSincroFlag = 0 AND nTarjNumb = ? AND cDocTipo = ?"
+        " AND cDocSerie = ? AND cDocCodigo = ?");
     QVariantList valores{tarjeta.trimmed(), documento.cDocTipo, documento.cDocSerie, documento.cDocCodigo};
     if (!nIdLocal.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND IdLocal = ?");

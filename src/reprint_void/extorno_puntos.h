@@ -1,11 +1,12 @@
 #pragma once
 // Taking back the loyalty points of a voided document on the customer database.
 //
-// The amount: the points the document's total is worth under the loyalty rule of
-// the customer database: nPuntCant x the whole blocks of nPuntImpo in the total
-// (a rule of 0 counts every unit as a block). The customer's balance is lowered
-// by them, also below 0, and the document's accruals (Acumulacion_Punto) of that
-// customer and site are removed. Only that customer, at that site, for that
+// The amount: what the document credited, no more and no less. The document's
+// accruals (Acumulacion_Punto) of that customer and site are removed and the
+// customer's balance is lowered by the points they held; a document that
+// credited nothing (its points never sent, a sale of the full screen, which earns
+// none) takes nothing back. So a card's balance is always the points its sales
+// earned less those their voids took back. Only that customer, at that site, for that
 // document: the customer is found from the card at the site stored with the sale;
 // a document that stores no site (a parallel operation) takes the card's only
 // holder, or among several the one that holds the document's accrual. A card no
@@ -24,8 +25,9 @@
 // cashier is told that it is still owed.
 //
 // Accruals of the document still waiting in the local queue (Acumulacion_Punto
-// rows with cSincroFlag 0) never reach the customer database: the void removes
-// them in its own local transaction (QuitarAcumulacionesEnCola).
+// rows with cSincroFlag 0) never reach the customer database: the void takes them
+// out of the queue in its own local transaction (QuitarAcumulacionesEnCola), and
+// the customer database credits no accrual of a document it holds a reversal of.
 #include <QString>
 
 #include "core/trabajos_pendientes.h"
@@ -39,7 +41,7 @@ struct ExtornoPuntos {
     QString cClieCode;    // the customer of a payment on account ("" with a card)
     QString sIdLocal;     // the site ("" : the card's holder is looked for at every site)
     DocumentoTransaccion documento;
-    double nTotal = 0;    // the document's amount
+    double nTotal = 0;    // the document's amount (for the record: the points are its accruals')
 };
 
 struct ResultadoExtorno {
@@ -61,10 +63,6 @@ QString MensajeTarjetaNoRegistrada(const QString& tarjeta, const QString& idLoca
 inline const QString kMensajeExtornoPendiente = QStringLiteral(
     "La devolución de los puntos quedó pendiente: se hará cuando responda la Base de Datos Cliente.");
 
-// The points of `nTotal` under a rule: nPuntCant x Int(nTotal / nPuntImpo), with
-// nPuntImpo 0 (or less) read as 1; the total is taken to the cent.
-qint64 PuntosExtorno(double nTotal, int nPuntImpo, int nPuntCant);
-
 // The reversal now, on the customer database (which must answer: otherwise
 // bReintentar). Shows nothing. The loyalty rule of the customer database is
 // copied into the local Regla_Punto.
@@ -82,9 +80,9 @@ ResultadoTrabajo CompletarExtornoPuntos(const QString& clave);
 // The work owed (run by CompletarTrabajosPendientes).
 EjecucionTrabajo EjecutarExtornoPuntos(const TrabajoPendiente& t);
 
-// Inside the caller's local transaction: removes the queued (unsent) accruals of
-// the document for that card (and site, when given). False when the statement
-// failed (its message shown).
+// Inside the caller's local transaction: takes the queued (unsent) accruals of
+// the document for that card (and site, when given) out of the queue (cSincroFlag
+// 2, kept for the reprint). False when the statement failed (its message shown).
 bool QuitarAcumulacionesEnCola(const QString& tarjeta, const QString& nIdLocal, const DocumentoTransaccion& documento);
 
 } // namespace teskpos

@@ -32,11 +32,7 @@ frmReimpresion::frmReimpresion(const QString& sitio, QWidget* parent)
 
 DocumentosHallados frmReimpresion::UltimaVenta()
 {
-    const DocumentosEncontrados r = teskpos::Busca_operacion(VentanaBusqueda::Reimpresion);
-    // The points lines of a card: the site stored with the sale when the opener gave none.
-    if (r && !r->empty() && idLocal.trimmed().isEmpty() && !r->front().IdLocal.isEmpty())
-        idLocal = r->front().IdLocal;
-    return Hallados(r);
+    return Hallados(teskpos::Busca_operacion(VentanaBusqueda::Reimpresion));
 }
 
 DocumentosHallados frmReimpresion::UltimaParalela()
@@ -99,7 +95,7 @@ void frmReimpresion::MuestraTransaccion()
 {
     if (!cargada_)
         return;
-    MostrarTexto(TextoReimpresion(DatosReimpresionDe(*cargada_, nTipoCambio_, idLocal)));
+    MostrarTexto(TextoReimpresion(DatosReimpresionDe(*cargada_, nTipoCambio_)));
 }
 
 void frmReimpresion::cmdImprimir_Click()

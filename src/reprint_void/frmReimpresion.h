@@ -10,8 +10,8 @@
 // for a parallel operation, and is then disabled until a search finds the
 // document again.
 //
-// The opener gives the site of its customer card (`idLocal`): the points lines of
-// a card whose sale stores no site look the card up there.
+// The opener gives the site of its customer card (`idLocal`), kept as given: the
+// points lines are those the sale's own ticket printed, kept with the sale.
 #include <optional>
 
 #include "core/frmAutorizarOperacion.h"

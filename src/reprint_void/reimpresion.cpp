@@ -83,7 +83,7 @@ void AtenderTicketPendiente(const TicketPendiente& ticket)
     }
     const TransaccionCargada& t = *c.transaccion;
     const double tasa = TipoCambioDelDia(t.dFechaOperacion, false).value_or(0);
-    ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(t, tasa, QString())), bParalela);
+    ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(t, tasa)), bParalela);
 }
 
 } // namespace teskpos

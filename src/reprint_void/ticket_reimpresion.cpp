@@ -23,10 +23,6 @@ const QString kCuenta = QStringLiteral("###,##0.00");
 const QString kRaya = QString(39, QLatin1Char('-'));
 const QString kGuiones = QString(28, QLatin1Char('-'));
 
-const QString kSqlCodigoTarjeta = QStringLiteral("SELECT cClieCode AS Codigo FROM Tarjeta WHERE nTarjNumb = ? AND IdLocal = ?");
-const QString kSqlSaldo =
-    QStringLiteral("SELECT nPuntCant FROM Cliente WHERE iTipo = 1 AND cClieCode = ? AND IdLocal = ?");
-
 // Label in 23 columns, amount right-aligned in 15 (never cut).
 QString LineaTotal(const QString& etiqueta, double monto, const QString& patron = kMonto)
 {
@@ -148,26 +144,7 @@ QString TextoReimpresion(const DatosReimpresion& d)
     return AjustarLineas(s, kAnchoTicket, kFin);
 }
 
-std::optional<qint64> SaldoPuntosTarjeta(const QString& tarjeta, const QString& idLocal)
-{
-    const QString sitio = idLocal.trimmed();
-    if (tarjeta.trimmed().isEmpty() || sitio.isEmpty())
-        return std::nullopt;
-    // A reprint goes on without the balance: nothing is said when the customer
-    // database cannot be reached.
-    clsRecordset rs;
-    if (!ConsultarBDCliente(kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs, false) || rs.Vacio())
-        return std::nullopt;
-    const QString codigo = NuloACadena(rs[QStringLiteral("Codigo")]);
-    if (!ConsultarBDCliente(kSqlSaldo, {codigo, sitio}, rs, false) || rs.Vacio())
-        return std::nullopt;
-    const QString saldo = NuloACadena(rs[QStringLiteral("nPuntCant")]);
-    if (saldo.isEmpty())
-        return std::nullopt;
-    return static_cast<qint64>(ParteEntera(Val(saldo)));
-}
-
-DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio, const QString& idLocal)
+DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio)
 {
     const EstadoPrograma& e = Estado();
     DatosReimpresion d;
@@ -184,13 +161,13 @@ DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCam
     d.lineas = t.aLineas;
     d.nIGV = e.pnIGV;
     d.sPorcServ = e.psPorcServ;
-    double bruto = 0;
-    for (const LineaVenta& l : t.aLineas)
-        bruto += MontoLineaReimpresion(l);
-    d.nPuntos = PuntosPorMonto(bruto, e.pnPuntImpo, e.pnPuntCant);
-    if (!t.nTarjNumb.trimmed().isEmpty() && d.nPuntos > 0) {
-        const QString sitio = t.IdLocal.trimmed().isEmpty() ? idLocal : t.IdLocal;
-        d.nSaldo = SaldoPuntosTarjeta(t.nTarjNumb, sitio);
+    // The points lines of the sale's own ticket, as it printed them.
+    if (!t.bParalela) {
+        if (const std::optional<PuntosImpresos> p =
+                PuntosImpresosDocumento(t.nTarjNumb, t.documento.cDocTipo, t.documento.cDocSerie, t.documento.cDocCodigo)) {
+            d.nPuntos = p->nPuntos;
+            d.nSaldo = p->nSaldo;
+        }
     }
     d.dOperFech = FechaDeTexto(t.dFechaOperacion);
     d.cUserDesc = t.cUserDesc;

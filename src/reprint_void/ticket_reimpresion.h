@@ -6,9 +6,11 @@
 // time of sale in what only the sale knew: the document line reads
 // " TICKET NRO: " (with the registered serial of printer 1), there is no card
 // line, no payment lines (cash given, change), no print correlative, the totals
-// are those of the stored lines, the points lines are worked out again from the
-// loyalty rule in force and the customer's balance now, and the foot is printed
-// for parallel operations too. Every line, the last one included, ends with CR LF.
+// are those of the stored lines, and the foot is printed for parallel operations
+// too. The points lines are those the sale's ticket printed (the points earned and
+// the balance after them, kept with the sale's queued points, puntos.h): a reprint
+// prints the same figures however the balance has moved since, and none for a
+// ticket that printed none. Every line, the last one included, ends with CR LF.
 //
 // Lines (when):
 //   ""; the header lines centred on 40 columns (sales); "";
@@ -53,9 +55,9 @@ struct DatosReimpresion {
     std::vector<LineaVenta> lineas;
     double nIGV = 0;                 // fraction
     QString sPorcServ;               // configured service percentage ("10")
-    qint64 nPuntos = 0;              // points the amount earns under the rule now
-    std::optional<qint64> nSaldo;    // the card holder's balance now (none: no card,
-                                     // no holder at that site, or not known)
+    qint64 nPuntos = 0;              // points the sale's ticket printed as earned
+    std::optional<qint64> nSaldo;    // the balance it printed after them (none: it
+                                     // printed no points lines)
     QDateTime dOperFech;
     QString cUserDesc;
     QString cCajaCodi;
@@ -70,17 +72,9 @@ QString TextoReimpresion(const DatosReimpresion& datos);
 // The amount a reprint sums: quantity x price with the line's discount or surcharge.
 double MontoLineaReimpresion(const LineaVenta& linea);
 
-// The balance of the customer holding `tarjeta` at site `idLocal` (a customer of
-// kind 1), read now from the customer database: std::nullopt when the card has no
-// holder there, the site is empty, the customer database cannot be reached or a
-// query failed (its message shown). Never a made-up 0.
-std::optional<qint64> SaldoPuntosTarjeta(const QString& tarjeta, const QString& idLocal);
-
 // The reprint data of a loaded transaction from the shared state: the header
-// lines reloaded, IGV, service, the serial of printer 1, the loyalty rule
-// (pnPuntImpo, pnPuntCant) and the holder's balance. The card's site is the one
-// stored with the sale; without one (a parallel operation, a sale without site),
-// `idLocal` as the opener gave it.
-DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio, const QString& idLocal);
+// lines reloaded, IGV, service, the serial of printer 1, and the points lines of
+// the sale's own ticket.
+DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio);
 
 } // namespace teskpos

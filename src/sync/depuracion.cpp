@@ -64,6 +64,9 @@ void DepurarHistoricos(Contexto& ctx, const QDate& hoy)
          {tresMeses}},
         {QStringLiteral("DELETE FROM OPERACIONPARALELA_HISTORICO WHERE dOperFech < ?"), {tresMeses}},
         {QStringLiteral("DELETE FROM OPERACION_HISTORICO WHERE dOperFech < ?"), {tresMeses}},
+        // The points of those sales, once they are out of the queue (sent, or never
+        // to be): nothing is left to send or to reprint.
+        {QStringLiteral("DELETE FROM Acumulacion_Punto WHERE cSincroFlag <> 0 AND dAcumDate < ?"), {tresMeses}},
     };
     if (!ctx.local.BeginTrans())
         throw Fallo(QStringLiteral("No se pudo iniciar la depuración de históricos."));

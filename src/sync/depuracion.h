@@ -21,7 +21,9 @@
 // The purge keeps the live operation tables short: rows the rule lets go that
 // are sent themselves and older than the eighth newest day of their table move
 // into the history tables of the same shape (facturas and payments on account
-// stay); history rows older than three months are deleted. The moves are one
+// stay); history rows older than three months are deleted, and so are the
+// loyalty points of sales of those days that are out of the queue (sent, or never
+// to be sent; what is still queued stays until it goes). The moves are one
 // local transaction: a failure leaves both tables as they were.
 //
 // The stamp stores the moment on the back office's clock that this run's master

@@ -127,6 +127,7 @@ void Pasos(sincro::Contexto& ctx)
     const int marca = sincro::SubirPeriodos(ctx);
     if (marca == 0)
         sincro::VerificarUltimoDia(ctx);
+    sincro::SubirEstadosParalelas(ctx);
     sincro::SubirZ(ctx);
     ctx.Barra(15);
     ctx.Refrescar();

@@ -71,6 +71,17 @@ const QString kSqlParalelasAnuladasPeriodo = QStringLiteral(
     " SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela"
     " WHERE cOperFlagAbierto = 0 AND cOperCodeAnul <> 0 AND cOperCode > ? AND cOperCode <= ?");
 
+// State changes of uploaded parallel operations owed to the back office, with
+// what identifies the operation there.
+const QString kSqlEstadosPendientes = QStringLiteral(
+    "SELECT e.cOperCode, e.cEstado, e.cOperCodeRela, e.cOperCodeAnul, p.cOperTipo, p.cDocSerie, p.cDocCodigo"
+    "  FROM EstadoParalelaPendiente e LEFT JOIN OperacionParalela p ON p.cOperCode = e.cOperCode"
+    " ORDER BY e.cOperCode");
+// Done: the change the back office holds now (a later change stays owed).
+const QString kSqlQuitarEstadoPendiente = QStringLiteral(
+    "DELETE FROM EstadoParalelaPendiente"
+    " WHERE cOperCode = ? AND cEstado IS ? AND cOperCodeRela IS ? AND cOperCodeAnul IS ?");
+
 const QString kSqlUltimoDia = QStringLiteral(
     "SELECT MAX(dOperFech) AS ultimo FROM Operacion WHERE cOperTipo NOT IN (10, 11) AND cProdCode <> 0");
 // Closed product lines of the day not marked as sent (a line marked as sent is on
@@ -114,6 +125,19 @@ const QString kSqlAnularParalelas = QStringLiteral(
     "UPDATE OperacionParalela o SET cEstado = v.estado, cOperCodeAnul = v.anulacion, dFechRegistro = now()"
     " FROM unnest(?::integer[], ?::text[], ?::integer[]) AS v(codigo, estado, anulacion)"
     " WHERE o.cCajaCodi = ? AND o.cOperCode = v.codigo AND o.cOperCodeAnul = 0");
+// The state of operations the back office holds as the desk uploaded them (the
+// same kind and document): changed only where it differs, so that a change sent
+// again changes nothing; the registration moment moves with it, so that the
+// desk's movements of the operation's day are rebuilt (spr_inserta_sincronizacion).
+const QString kSqlCambiarEstadosParalelas = QStringLiteral(
+    "UPDATE OperacionParalela o SET cEstado = v.estado, cOperCodeRela = v.rela, cOperCodeAnul = v.anulacion,"
+    " dFechRegistro = now()"
+    " FROM unnest(?::integer[], ?::text[], ?::integer[], ?::integer[], ?::integer[], ?::text[], ?::integer[])"
+    "      AS v(codigo, estado, rela, anulacion, tipo, serie, numero)"
+    " WHERE o.cCajaCodi = ? AND o.cOperCode = v.codigo AND o.cOperTipo = v.tipo AND o.cDocSerie = v.serie"
+    "   AND o.cDocCodigo = v.numero"
+    "   AND (o.cEstado, o.cOperCodeRela, o.cOperCodeAnul) IS DISTINCT FROM (v.estado, v.rela, v.anulacion)"
+    " RETURNING o.cOperCode");
 const QString kSqlObservarCabeceraZ = QStringLiteral("UPDATE CabeceraZ SET obs='Ya existe registro' WHERE IdZ=? AND Caja=?");
 const QString kSqlInsertarCabeceraZ = QStringLiteral(
     "INSERT INTO CabeceraZ(IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,"
@@ -563,6 +587,64 @@ void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin)
         throw Fallo(QStringLiteral("No se pudieron anular en el servidor las operaciones paralelas anuladas en la caja."));
     }
     tx.Confirmar();
+}
+
+void SubirEstadosParalelas(Contexto& ctx)
+{
+    clsRecordset pendientes = Local(ctx, kSqlEstadosPendientes, {},
+                                    QStringLiteral("No se pudieron leer los cambios de estado de las operaciones paralelas."));
+    if (pendientes.Vacio())
+        return;
+    QList<qint64> codigos, relacionadas, anulaciones, tipos, numeros;
+    QStringList estados, series;
+    for (pendientes.MoveFirst(); !pendientes.EOF_(); pendientes.MoveNext()) {
+        const QVariant tipo = pendientes[QStringLiteral("cOperTipo")];
+        if (tipo.isNull()) {
+            // The operation is no longer at the desk: nothing to say of it.
+            GrabarLog(QStringLiteral("Cambio de estado sin operación paralela en la caja, código: ")
+                      + Texto(pendientes[QStringLiteral("cOperCode")]));
+            continue;
+        }
+        codigos << Entero(pendientes[QStringLiteral("cOperCode")]);
+        estados << Texto(pendientes[QStringLiteral("cEstado")]);
+        relacionadas << Entero(pendientes[QStringLiteral("cOperCodeRela")]);
+        anulaciones << Entero(pendientes[QStringLiteral("cOperCodeAnul")]);
+        tipos << Entero(tipo);
+        series << Texto(pendientes[QStringLiteral("cDocSerie")]);
+        numeros << Entero(pendientes[QStringLiteral("cDocCodigo")]);
+    }
+
+    clsRecordset cambiadas;
+    if (!codigos.isEmpty()) {
+        TransaccionServidor tx(ctx.servidor);
+        if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlCambiarEstadosParalelas,
+                                        {ArregloEnteros(codigos), ArregloTextos(estados), ArregloEnteros(relacionadas),
+                                         ArregloEnteros(anulaciones), ArregloEnteros(tipos), ArregloTextos(series),
+                                         ArregloEnteros(numeros), ctx.sCaja},
+                                        cambiadas)) {
+            RevisarConexionServidor(ctx.servidor);
+            throw Fallo(QStringLiteral("No se pudo actualizar en el servidor el estado de las operaciones paralelas."));
+        }
+        tx.Confirmar();
+    }
+
+    // The back office holds each change now (or never held the operation as the
+    // desk has it): none is owed any more, unless it changed again meanwhile.
+    QStringList lineas;
+    for (cambiadas.MoveFirst(); !cambiadas.EOF_(); cambiadas.MoveNext())
+        lineas << QStringLiteral("Se actualizó en el Servidor el estado de la Operación Paralela de código: ")
+                      + Texto(cambiadas.Campo(0));
+    EnTransaccionLocal(ctx.local, [&] {
+        for (pendientes.MoveFirst(); !pendientes.EOF_(); pendientes.MoveNext())
+            if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlQuitarEstadoPendiente,
+                                             {pendientes[QStringLiteral("cOperCode")], pendientes[QStringLiteral("cEstado")],
+                                              pendientes[QStringLiteral("cOperCodeRela")],
+                                              pendientes[QStringLiteral("cOperCodeAnul")]},
+                                             true))
+                throw Fallo(QStringLiteral("No se pudo marcar como enviado el estado de la operación paralela ")
+                            + Texto(pendientes[QStringLiteral("cOperCode")]) + QLatin1Char('.'));
+    });
+    ctx.Lineas(lineas);
 }
 
 void VerificarUltimoDia(Contexto& ctx)

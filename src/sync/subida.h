@@ -60,6 +60,15 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin);
 
+// The changes of state (liquidated, voided, live again) of parallel operations
+// made after they went up, which the desk keeps owed (EstadoParalelaPendiente,
+// written in the transaction of the change): sent in one back-office transaction
+// to the operation the back office holds under the desk, code, kind and
+// document, changing only what differs (a change sent twice changes nothing),
+// then no longer owed. Each operation changed there is said in the progress
+// window.
+void SubirEstadosParalelas(Contexto& ctx);
+
 // The last sales day (unless it is the back office's today): its closed lines not
 // marked as sent go up when the back office does not hold them, and are marked.
 void VerificarUltimoDia(Contexto& ctx);

@@ -136,4 +136,21 @@ TEST(DividirScriptSql, RespetaComillasYComentarios)
     EXPECT_EQ(s[1], QStringLiteral("INSERT INTO a VALUES ('it''s; ok')"));
 }
 
+// A trigger's body holds statements of its own: the trigger is one statement, to
+// its END.
+TEST(DividirScriptSql, UnDisparadorVaHastaSuEnd)
+{
+    const QStringList s = DividirScriptSql(QStringLiteral(
+        "CREATE TABLE a (x);\n"
+        "CREATE TRIGGER IF NOT EXISTS t AFTER UPDATE ON a BEGIN\n"
+        "  INSERT INTO b VALUES (1);\n  DELETE FROM c; -- and; more\nend;\n"
+        "create temp trigger u after insert on a begin select 1; END ;\n"
+        "INSERT INTO a VALUES ('end');\n"));
+    ASSERT_EQ(s.size(), 4) << s.join(u'|').toStdString();
+    EXPECT_EQ(s[1], QStringLiteral("CREATE TRIGGER IF NOT EXISTS t AFTER UPDATE ON a BEGIN\n"
+                                   "  INSERT INTO b VALUES (1);\n  DELETE FROM c; \nend"));
+    EXPECT_EQ(s[2], QStringLiteral("create temp trigger u after insert on a begin select 1; END"));
+    EXPECT_EQ(s[3], QStringLiteral("INSERT INTO a VALUES ('end')"));
+}
+
 } // namespace

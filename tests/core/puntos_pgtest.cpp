@@ -11,11 +11,12 @@
 #include "core/estado.h"
 #include "core/puntos.h"
 #include "core/servidores.h"
+#include "core/trabajos_pendientes.h"
 #include "advance_sales/invoicing/factura_anticipo.h"
-#include "reprint_void/ticket_reimpresion.h"
 #include "sales/quick/busqueda.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -31,8 +32,14 @@ protected:
         base_ = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
         Estado().psCnnCliente = prueba::CadenaServidor(base_);
         pg_ = prueba::ConectarPg(base_);
+        RegistrarEnvioPuntos(); // as the program registers it
     }
-    void TearDown() override { pg_.close(); }
+    void TearDown() override
+    {
+        OlvidarEjecutoresTrabajo();
+        DetenerServidores();
+        pg_.close();
+    }
 
     void Pg(const QString& sql)
     {
@@ -99,6 +106,16 @@ protected:
     QString AcumulacionesEnServidor()
     {
         return PgValor(QStringLiteral("SELECT count(*) FROM Acumulacion_Punto"));
+    }
+
+    // A sale's points queued as its recording queues them (with no customer: the
+    // card's holder at the site is looked for when they are sent).
+    static void EncolarVenta(const QString& tarjeta, qint64 sitio, double importe, qint64 puntos, qint64 documento,
+                             std::optional<qint64> saldo = std::nullopt)
+    {
+        ASSERT_TRUE(EncolarAcumulacionVenta({tarjeta, sitio, importe, puntos, QStringLiteral("cajero01"),
+                                             QStringLiteral("2024-12-05 18:40:00"), QStringLiteral("02"), QStringLiteral("005"),
+                                             documento, saldo}));
     }
 
     prueba::CarpetaPrograma carpeta_;
@@ -318,6 +335,104 @@ TEST_F(PuntosPg, UnCorteEntreElServidorYLaMarcaLocalNoDuplicaPuntos)
     EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("1"));
 }
 
+// A sale's points go to the customer of the points program (iTipo 1) who holds
+// the card at the sale's site, once; a card nobody of the program holds there,
+// and a document whose points were already taken back by its void, credit
+// nothing and are never sent again.
+TEST_F(PuntosPg, LaVentaAcreditaAlTitularDeLaTarjetaEnSuLocal)
+{
+    ClienteServidor(7, 1, QStringLiteral("PEREZ"), QStringLiteral("ANA"), 1, 150);
+    TarjetaServidor(QStringLiteral("00000007"), 1, 7);
+    ClienteServidor(3, 2, QStringLiteral("ROJAS"), QStringLiteral("LUIS"), 1, 40);
+    TarjetaServidor(QStringLiteral("00000007"), 2, 3);
+    ClienteServidor(8, 1, QStringLiteral("COLEGIO"), QStringLiteral("SAN JOSE"), 2, 90);
+    TarjetaServidor(QStringLiteral("00000008"), 1, 8);
+    // Boleta 005-44 of customer 7 was voided and its (then unsent) points taken back.
+    Pg(QStringLiteral("INSERT INTO Extorno_Punto (cClieCode, IdLocal, cDocTipo, cDocSerie, cDocCodigo, nPuntCant)"
+                      " VALUES (7, 1, '02', '005', 44, 0)"));
+
+    EncolarVenta(QStringLiteral("00000007"), 1, 125.50, 12, 41);
+    EncolarVenta(QStringLiteral("00000007"), 2, 37.42, 3, 42);
+    EncolarVenta(QStringLiteral("00000008"), 1, 60.00, 6, 43); // its customer is not of the points program
+    EncolarVenta(QStringLiteral("00000007"), 1, 88.90, 8, 44); // voided on the customer database already
+    EncolarVenta(QStringLiteral("99999999"), 1, 15.00, 1, 45); // no such card
+    EXPECT_EQ(TrabajosPendientes(kTrabajoEnvioPuntos).size(), 1);
+
+    for (int arranque = 1; arranque <= 2; ++arranque) {
+        SCOPED_TRACE(arranque);
+        ProcesarPendientesCliente();
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        EXPECT_EQ(Saldo(7, 1), QStringLiteral("162"));
+        EXPECT_EQ(Saldo(3, 2), QStringLiteral("43"));
+        EXPECT_EQ(Saldo(8, 1), QStringLiteral("90"));
+        EXPECT_EQ(PgValor(QStringLiteral("SELECT string_agg(cClieCode || ':' || IdLocal || ':' || cDocCodigo || ':' || nPuntCant"
+                                         " || ':' || nAcumImpo || ':' || nTarjNumb || ':' || sUserDesc, ' ' ORDER BY cDocCodigo)"
+                                         " FROM Acumulacion_Punto")),
+                  QStringLiteral("7:1:41:12:125.50:00000007:cajero01 3:2:42:3:37.42:00000007:cajero01"));
+        EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT group_concat(cDocCodigo || ':' || cSincroFlag, ' ')"
+                                                " FROM (SELECT * FROM Acumulacion_Punto ORDER BY cDocCodigo)")),
+                  QStringLiteral("41:1 42:1 43:2 44:2 45:2"));
+    }
+    // The work owed for the queue is done with it.
+    CompletarTrabajosPendientes();
+    EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
+}
+
+// The balance a desk reads counts the points it still has queued for that card at
+// that site: a second sale of the morning prints the first one's points.
+TEST_F(PuntosPg, ElSaldoCuentaLoQueLaCajaTieneEnCola)
+{
+    ClienteServidor(7, 1, QStringLiteral("PEREZ"), QStringLiteral("ANA"), 1, 150);
+    TarjetaServidor(QStringLiteral("00000007"), 1, 7);
+    ClienteServidor(3, 2, QStringLiteral("ROJAS"), QStringLiteral("LUIS"), 1, 40);
+    TarjetaServidor(QStringLiteral("00000007"), 2, 3);
+    EncolarVenta(QStringLiteral("00000007"), 1, 125.50, 12, 41);
+    EncolarVenta(QStringLiteral("00000007"), 1, 37.42, 3, 42);
+
+    EXPECT_EQ(ObtenerPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")), QStringLiteral("165"));
+    EXPECT_EQ(ObtenerPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("2")), QStringLiteral("40"));
+    ProcesarPendientesCliente();
+    EXPECT_EQ(Saldo(7, 1), QStringLiteral("165"));
+    EXPECT_EQ(ObtenerPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")), QStringLiteral("165"));
+}
+
+// With the customer database down the queue waits (owed, said to the supervisor);
+// once it answers again the running program sends it, once.
+TEST_F(PuntosPg, SinBaseDeClientesLaColaEsperaYSeEnviaUnaVezAlVolver)
+{
+    ClienteServidor(7, 1, QStringLiteral("PEREZ"), QStringLiteral("ANA"), 1, 150);
+    TarjetaServidor(QStringLiteral("00000007"), 1, 7);
+    prueba::ProxyTcp proxy(prueba::PuertoServidor());
+    Estado().psCnnCliente = proxy.Cadena(base_);
+    proxy.Cortar();
+    EncolarVenta(QStringLiteral("00000007"), 1, 125.50, 12, 41);
+
+    CompletarTrabajosPendientes();
+    EXPECT_EQ(Saldo(7, 1), QStringLiteral("150"));
+    EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("0"));
+    const QStringList debidos = DescribirTrabajosPendientes();
+    ASSERT_EQ(debidos.size(), 1);
+    EXPECT_TRUE(debidos[0].startsWith(QStringLiteral("envío de puntos a la Base de Datos Cliente (cola), desde ")))
+        << debidos[0].toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    proxy.Reenviar();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (AlcanceServidor(Servidor::Cliente) != Alcance::Disponible && reloj.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_EQ(AlcanceSinEsperar(Servidor::Cliente), Alcance::Disponible) << MotivoServidor(Servidor::Cliente).toStdString();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        CompletarTrabajosPendientes();
+        EXPECT_EQ(Saldo(7, 1), QStringLiteral("162"));
+        EXPECT_EQ(AcumulacionesEnServidor(), QStringLiteral("1"));
+        EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("1"));
+        EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    }
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+}
+
 TEST_F(PuntosPg, UnaFallaDetieneLaColaSinDejarNadaAMedias)
 {
     struct Caso {
@@ -372,7 +487,7 @@ TEST_F(PuntosPg, UnaFallaDetieneLaColaSinDejarNadaAMedias)
 
 // The customer database restarted while the desk ran: its link was found dead and
 // marked down, and the server answers again. Every reader of customer data reopens it and reads the server again,
-// without a message: the reprint's balance, the advance sale's card and the
+// without a message: the card's balance, the advance sale's card and the
 // customer search (which would otherwise fall back to the desk's copy).
 TEST_F(PuntosPg, CadaLectorReabreLaBaseDeClientesCaida)
 {
@@ -381,7 +496,7 @@ TEST_F(PuntosPg, CadaLectorReabreLaBaseDeClientesCaida)
                       "VALUES ('00000007', 1, 7, now(), 1, now() + interval '1 year')"));
 
     const std::vector<std::pair<const char*, std::function<bool()>>> lectores = {
-        {"reprint balance", [] { return SaldoPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")) == 150; }},
+        {"card balance", [] { return ObtenerPuntosTarjeta(QStringLiteral("00000007"), QStringLiteral("1")) == QStringLiteral("150"); }},
         {"advance-sale card",
          [] {
              const auto c = BuscarClientesTarjeta(QStringLiteral("00000007"), 1);

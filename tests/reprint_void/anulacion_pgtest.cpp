@@ -1,11 +1,12 @@
-// The void and the reprint with the servers reachable: the points of the voided
-// document taken back on the customer database exactly once, the back office's
-// clock on the void's rows, the payment document marked voided, and the holder's
-// balance on a reprint.
+// The void and the reprint with the servers reachable: the points the voided
+// document credited taken back on the customer database exactly once, the back
+// office's clock on the void's rows, the payment document marked voided, and the
+// points lines of the sale's ticket on a reprint.
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/puntos.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
 #include "reprint_void/extorno_puntos.h"
@@ -105,11 +106,11 @@ protected:
     }
 };
 
-// The balance of that customer at that site is lowered by the points the sale's
-// total is worth under the customer database's rule (2 x 25.50 = 51.00: two
-// blocks of 20.00, 2 points each), whatever its accruals held; only that
-// customer's accruals of that document at that site come off; a second reversal
-// takes nothing more.
+// The void takes back what the sale credited: its points went up with the queue
+// (2 x 25.50 = 51.00: five blocks of 10.00 under the desk's rule), the void takes
+// those off (not what the customer database's own rule of 20 / 2 would make of
+// the total), once; only that customer's accruals of that document at that site
+// come off.
 TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
 {
     Cliente(10, 1, 100, QStringLiteral("00001234"));
@@ -118,20 +119,21 @@ TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
     const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash,
                                      QStringLiteral("1234"), QStringLiteral("1"));
     const QString serie = caja.Valor(QStringLiteral("SELECT cDocSerie FROM Operacion WHERE cOperCode = %1").arg(venta));
-    Acumulacion(10, 1, 1, 12, QStringLiteral("02"), serie, 1);  // this sale's
-    Acumulacion(10, 1, 2, 7, QStringLiteral("02"), serie, 2);   // another document of the customer
+    Acumulacion(10, 1, 1, 7, QStringLiteral("02"), serie, 2);   // another document of the customer
     Acumulacion(10, 2, 1, 5, QStringLiteral("02"), serie, 1);   // the other site's customer
     Acumulacion(11, 1, 1, 3, QStringLiteral("02"), serie, 1);   // another customer
+    CompletarTrabajosPendientes(); // the queue, sent while the program runs
+    ASSERT_EQ(Saldo(10, 1), QStringLiteral("105"));
     prueba::Dialogos().Limpiar();
 
     ASSERT_EQ(Anular(venta, false).resultado, ResultadoAnulacion::Anulada);
 
-    EXPECT_EQ(Saldo(10, 1), QStringLiteral("96"));
+    EXPECT_EQ(Saldo(10, 1), QStringLiteral("100"));
     EXPECT_EQ(Saldo(10, 2), QStringLiteral("50"));
     EXPECT_EQ(Saldo(11, 1), QStringLiteral("30"));
     EXPECT_EQ(Acumulaciones(), QStringLiteral("10:1:02%1-2:7 10:2:02%1-1:5 11:1:02%1-1:3").arg(serie));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
-    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
     // The customer database's rule is the local copy now.
     EXPECT_EQ(caja.Valor(QStringLiteral("SELECT nImpoMaxi || ',' || nPuntImpo || ',' || nPuntCant FROM Regla_Punto")),
               QStringLiteral("500,20,2"));
@@ -140,21 +142,53 @@ TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
         ExtornarPuntos({QStringLiteral("00001234"), {}, QStringLiteral("1"), {QStringLiteral("02"), serie, 1}, 51.0});
     EXPECT_TRUE(otra.bExtornado);
     EXPECT_EQ(otra.nPuntos, 0);
-    EXPECT_EQ(Saldo(10, 1), QStringLiteral("96"));
+    EXPECT_EQ(Saldo(10, 1), QStringLiteral("100"));
 }
 
-// A document that earned its points without an accrual row still gives them
-// back, and the balance may go below 0.
-TEST_F(AnulacionPg, ElSaldoPuedeQuedarBajoCero)
+// A sale voided before its points were sent: they are taken out of the queue and
+// never sent, and the customer database, which credited nothing, takes nothing
+// back.
+TEST_F(AnulacionPg, PuntosAunEnColaNoSeAcreditanNiSeDevuelven)
+{
+    Cliente(10, 1, 100, QStringLiteral("00001234"));
+    const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 3, 37.42)}, {}, kVentaCash,
+                                     QStringLiteral("1234"), QStringLiteral("1"));
+    ASSERT_EQ(caja.Valor(QStringLiteral("SELECT CAST(nPuntCant AS INTEGER) || ':' || cSincroFlag FROM Acumulacion_Punto")),
+              QStringLiteral("11:0"));
+    prueba::Dialogos().Limpiar();
+
+    ASSERT_EQ(Anular(venta, false).resultado, ResultadoAnulacion::Anulada);
+    for (int vez = 1; vez <= 2; ++vez) {
+        CompletarTrabajosPendientes();
+        ProcesarPendientesCliente(false);
+        EXPECT_EQ(Saldo(10, 1), QStringLiteral("100"));
+        EXPECT_EQ(Acumulaciones(), QString());
+        EXPECT_EQ(caja.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("2"));
+    }
+    EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+}
+
+// A document that credited nothing takes nothing back, and the balance is not
+// lowered below what the card earned; its points arriving afterwards (a desk's
+// queue sent late) are not credited either.
+TEST_F(AnulacionPg, UnDocumentoSinAcumulacionNoDevuelveNada)
 {
     Cliente(10, 1, 5, QStringLiteral("00001234"));
     const ResultadoExtorno r =
         ExtornarPuntos({QStringLiteral("00001234"), {}, QStringLiteral("1"), {QStringLiteral("02"), QStringLiteral("B01"), 9},
                         125.50});
     EXPECT_TRUE(r.bExtornado);
-    EXPECT_EQ(r.nPuntos, 12);  // six blocks of 20.00
+    EXPECT_EQ(r.nPuntos, 0);
     EXPECT_EQ(r.cClieCode, QStringLiteral("10"));
-    EXPECT_EQ(Saldo(10, 1), QStringLiteral("-7"));
+    EXPECT_EQ(Saldo(10, 1), QStringLiteral("5"));
+
+    ASSERT_TRUE(EncolarAcumulacionVenta({QStringLiteral("00001234"), 1, 125.50, 12, QStringLiteral("cajero01"),
+                                         QStringLiteral("2031-05-06 07:08:09"), QStringLiteral("02"), QStringLiteral("B01"), 9,
+                                         std::nullopt}));
+    ProcesarPendientesCliente(false);
+    EXPECT_EQ(Saldo(10, 1), QStringLiteral("5"));
+    EXPECT_EQ(caja.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("2"));
 }
 
 // A card that the site does not hold has nothing to take back, and that is said;
@@ -211,32 +245,42 @@ TEST_F(AnulacionPg, ParalelaConTarjetaYPagoDelServidor)
     EXPECT_EQ(MarcarPagoAnulado(QStringLiteral("PA1"), 3), 0);
 }
 
-// The reprint's points lines: the holder's balance now; a balance of 0 is printed,
-// a balance that could not be read is not printed as 0.
-TEST_F(AnulacionPg, PuntosDeLaReimpresion)
+// The reprint's points lines are those the sale's ticket printed, whatever the
+// balance is now and whether or not the customer database answers; a ticket
+// that printed none (the customer database out of reach at the sale) gets none.
+TEST_F(AnulacionPg, LaReimpresionImprimeLosPuntosDelTicket)
 {
     Cliente(10, 1, 0, QStringLiteral("00001234"));
     Estado().pnPuntImpo = 10;
     Estado().pnPuntCant = 1;
-    const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25)}, {}, kVentaCash,
+    const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash,
                                      QStringLiteral("1234"), QStringLiteral("1"));
+    const QString lineas = QStringLiteral(" UD. ACUMULO: 5 PUNTOS\r\n TIENE ACUMULADO: 5 PUNTOS\r\n");
+    ASSERT_TRUE(caja.ultimoTicket.contains(lineas)) << caja.ultimoTicket.toStdString();
+    // Another sale of the card, and both sent: the balance is 10 now.
+    caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash, QStringLiteral("1234"),
+                QStringLiteral("1"));
+    ASSERT_TRUE(caja.ultimoTicket.contains(QStringLiteral(" TIENE ACUMULADO: 10 PUNTOS"))) << caja.ultimoTicket.toStdString();
+    CompletarTrabajosPendientes();
+    ASSERT_EQ(Saldo(10, 1), QStringLiteral("10"));
+
     const CargaReimpresion c = CargarParaReimprimir(venta, false);
     ASSERT_TRUE(c.transaccion);
-    QString texto = TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76, QString()));
-    EXPECT_TRUE(texto.contains(QStringLiteral(" UD. ACUMULO: 5 PUNTOS\r\n TIENE ACUMULADO: 0 PUNTOS\r\n"))) << texto.toStdString();
-
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76)).contains(lineas));
     Pg(cliente, QStringLiteral("ALTER TABLE Cliente RENAME COLUMN nPuntCant TO nPuntos"));
-    prueba::Dialogos().Limpiar();
-    texto = TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76, QString()));
-    EXPECT_FALSE(texto.contains(QStringLiteral("PUNTOS"))) << texto.toStdString();
-    EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1); // the failed query's own message
+    EXPECT_TRUE(TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76)).contains(lineas));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
 
-    // With no rule amount, no points and nothing asked.
-    Estado().pnPuntImpo = 0;
-    prueba::Dialogos().Limpiar();
-    texto = TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76, QString()));
-    EXPECT_FALSE(texto.contains(QStringLiteral("PUNTOS")));
-    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    // Sold with the balance out of reach: the ticket had no points lines, nor has
+    // its reprint (its points are queued all the same).
+    const qint64 sinSaldo = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash,
+                                        QStringLiteral("1234"), QStringLiteral("1"));
+    ASSERT_FALSE(caja.ultimoTicket.contains(QStringLiteral("PUNTOS"))) << caja.ultimoTicket.toStdString();
+    const CargaReimpresion d = CargarParaReimprimir(sinSaldo, false);
+    ASSERT_TRUE(d.transaccion);
+    EXPECT_FALSE(TextoReimpresion(DatosReimpresionDe(*d.transaccion, 3.76)).contains(QStringLiteral("PUNTOS")));
+    EXPECT_EQ(caja.Valor(QStringLiteral("SELECT count(*) FROM Acumulacion_Punto WHERE cSincroFlag = 0")), QStringLiteral("1"));
 }
 
 } // namespace

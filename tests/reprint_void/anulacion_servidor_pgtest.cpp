@@ -208,9 +208,9 @@ TEST_F(AnulacionServidorPg, PagoDeHoyConSuCopiaYSusPuntos)
     EXPECT_EQ(caja.Valor(QStringLiteral("SELECT cEstado || ',' || cOperCodeAnul FROM OperacionParalela WHERE cOperCode = 7")),
               QStringLiteral("0,%1").arg(h.nCodigoAnulacion));
     EXPECT_EQ(caja.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCode = 7")), QStringLiteral("0"));
-    // The payment's 150.00 is worth seven blocks of 20.00, 2 points each; its
-    // accrual comes off.
-    EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT nPuntCant FROM Cliente WHERE cClieCode = 10")), QStringLiteral("6"));
+    // What the document credited comes off with its accrual (8 points), whatever
+    // its 150.00 would earn under the rule now (14).
+    EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT nPuntCant FROM Cliente WHERE cClieCode = 10")), QStringLiteral("12"));
     EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT COUNT(*) FROM Acumulacion_Punto")), QStringLiteral("0"));
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAnulado});

@@ -339,8 +339,8 @@ TEST_F(Anulacion, RechazosAlCargar)
     EXPECT_EQ(MensajeCarga(EstadoCarga::NoExiste), QStringLiteral("El número de transacción no existe o ya ha sido cerrada."));
 }
 
-// A card sale: its accruals still waiting in the local queue are dropped with the
-// void (they would add the points after it); the customer database being down,
+// A card sale: its accruals still waiting in the local queue are taken out of it
+// with the void (they would add the points after it); the customer database being down,
 // the reversal says so and stays owed, with what it needs to be done later.
 TEST_F(Anulacion, VentaConTarjetaSinBaseDeClientes)
 {
@@ -358,9 +358,12 @@ TEST_F(Anulacion, VentaConTarjetaSinBaseDeClientes)
 
     ASSERT_EQ(Anular(venta, false).resultado, ResultadoAnulacion::Anulada);
 
+    // The sale's own (queued by its recording) and this document's queued one are
+    // out of the queue, kept; the sent one, another document's and another site's
+    // stay as they were.
     EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(IdLocal || ':' || cDocCodigo || ':' || cSincroFlag) "
                                    "FROM Acumulacion_Punto")),
-              QStringLiteral("1:%1:1,1:%2:0,2:%1:0").arg(numero).arg(numero.toInt() + 1));
+              QStringLiteral("1:%1:2,1:%1:2,1:%1:1,1:%2:0,2:%1:0").arg(numero).arg(numero.toInt() + 1));
     EXPECT_EQ(prueba::Dialogos().Mensajes().value(0),
               MensajeExtornoFallido(QStringLiteral("0")) + QStringLiteral("\n") + kMensajeExtornoPendiente);
     const auto owed = BuscarTrabajoPendiente(kTrabajoExtornoPuntos, ClaveTrabajoAnulacion(QStringLiteral("05"), kOrigenAnulacionVenta, venta + 1));
@@ -462,24 +465,6 @@ TEST_F(Anulacion, ConLaColaLaConstanciaVaTrasElTicket)
             EXPECT_EQ(prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(1).last()), h.sConstancia);
             EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'|').toStdString();
         }
-    }
-}
-
-// The points a voided document gives back: nPuntCant for each whole block of
-// nPuntImpo in its total (a rule of 0 counts every unit), the total taken to the
-// cent.
-TEST(PuntosDelExtorno, BloquesEnterosDelTotal)
-{
-    struct Caso {
-        double total;
-        int nPuntImpo;
-        int nPuntCant;
-        qint64 puntos;
-    };
-    for (const Caso& c : {Caso{125.50, 10, 1, 12}, Caso{7.90, 0, 2, 14}, Caso{19.99, 20, 2, 0}, Caso{40.00, 20, 2, 4},
-                          Caso{37.42, 10, 3, 9}, Caso{0.30, 0, 1, 0}, Caso{59.999, 20, 1, 3}, Caso{-25.00, 20, 2, -4}}) {
-        SCOPED_TRACE(c.total);
-        EXPECT_EQ(PuntosExtorno(c.total, c.nPuntImpo, c.nPuntCant), c.puntos);
     }
 }
 

@@ -1,9 +1,10 @@
-// A card sale's void whose process is killed at each row it writes, before and
-// after its commit, with both servers up: once the void committed, the points are
-// taken back exactly once (by the stopped process or by the next start, however
-// often the next start runs); a void killed before its commit takes nothing back.
-// With the customer database down at the void, the reversal stays owed and the
-// next start with it up takes the points back once.
+// A card sale whose points reached the customer database (100 + 5), voided by a
+// process killed at each row it writes, before and after its commit, with both
+// servers up: once the void committed, the points are taken back exactly once (by
+// the stopped process or by the next start, however often the next start runs);
+// a void killed before its commit takes nothing back. With the customer database
+// down at the void, the reversal stays owed and the next start with it up takes
+// the points back once.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "core/clsDBAdmin.h"
+#include "core/puntos.h"
+#include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
 #include "reprint_void/fixtura_anulacion.h"
@@ -29,7 +32,7 @@ protected:
     void SetUp() override
     {
         baseLogistica = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
-        // 2 x 25.50: 51.00 holds two blocks of 20.00, 2 points each.
+        // 2 x 25.50: 51.00 earns five points (one per 10.00), queued with the sale.
         venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash,
                             QStringLiteral("1234"), QStringLiteral("1"));
         caja.Ejecutar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -65,11 +68,25 @@ protected:
         return q.value(0).toString();
     }
 
-    // Voids the sale in a process of its own, on a copy of the desk's database in
+    // A copy of the desk's database in `copia` whose queued points were sent to
+    // the customer database `cliente` (as start-up sends them).
+    void CopiaConPuntosEnviados(const QTemporaryDir& copia, const QString& cliente)
+    {
+        EXPECT_TRUE(QFile::copy(caja.carpeta.RutaBD(), copia.filePath(QStringLiteral("TeskPos.db"))));
+        EstadoPrograma& e = Estado();
+        EXPECT_TRUE(DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(copia.filePath(QStringLiteral("TeskPos.db"))), false));
+        e.psCnnCliente = prueba::CadenaServidor(cliente);
+        e.pbClienteFueraLinea = false;
+        ProcesarPendientesCliente(false);
+        EXPECT_EQ(Saldo(cliente), QStringLiteral("105"));
+        EXPECT_TRUE(DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(caja.carpeta.RutaBD()), false));
+        DetenerServidores();
+    }
+
+    // Voids the sale in a process of its own, on the copy of the desk's database in
     // `copia`, killed at row `fila`; true when it was killed.
     bool AnularEnOtroProceso(const QTemporaryDir& copia, int fila, const QString& cliente)
     {
-        EXPECT_TRUE(QFile::copy(caja.carpeta.RutaBD(), copia.filePath(QStringLiteral("TeskPos.db"))));
         QProcess p;
         p.start(QStringLiteral(TESKPOS_CORTE_ANULACION),
                 {copia.path(), QString::number(venta), QStringLiteral("0"), QString::number(fila), cliente,
@@ -90,7 +107,10 @@ protected:
         e.psCnnLogistica = prueba::CadenaServidor(baseLogistica);
         e.pbClienteFueraLinea = false;
         RegistrarTrabajosAnulacion();
+        RegistrarEnvioPuntos();
+        ProcesarPendientesCliente(false);
         CompletarTrabajosPendientes();
+        ProcesarPendientesCliente(false);
         CompletarTrabajosPendientes();
         const bool anulada = caja.Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE cOperCodeAnula = %1").arg(venta))
                              != QStringLiteral("0");
@@ -110,9 +130,10 @@ TEST_F(CorteAnulacionPg, LosPuntosSeDevuelvenUnaVezSeaDondeSeaQueSeDetenga)
         SCOPED_TRACE(fila);
         const QString cliente = BaseCliente();
         QTemporaryDir copia;
+        CopiaConPuntosEnviados(copia, cliente);
         const bool muerto = AnularEnOtroProceso(copia, fila, prueba::CadenaServidor(cliente));
         const bool anulada = Arrancar(copia, cliente);
-        EXPECT_EQ(Saldo(cliente), anulada ? QStringLiteral("96") : QStringLiteral("100"));
+        EXPECT_EQ(Saldo(cliente), anulada ? QStringLiteral("100") : QStringLiteral("105"));
         Borrar(cliente);
         if (muerto && anulada)
             ++despues;
@@ -130,10 +151,11 @@ TEST_F(CorteAnulacionPg, ConLaBaseDeClientesCaidaQuedaDebidaYSeHaceAlArrancar)
 {
     const QString cliente = BaseCliente();
     QTemporaryDir copia;
+    CopiaConPuntosEnviados(copia, cliente);
     ASSERT_FALSE(AnularEnOtroProceso(copia, 0, prueba::CadenaServidorCaido()));
-    EXPECT_EQ(Saldo(cliente), QStringLiteral("100"));
+    EXPECT_EQ(Saldo(cliente), QStringLiteral("105"));
     EXPECT_TRUE(Arrancar(copia, cliente));
-    EXPECT_EQ(Saldo(cliente), QStringLiteral("96"));
+    EXPECT_EQ(Saldo(cliente), QStringLiteral("100"));
 }
 
 } // namespace

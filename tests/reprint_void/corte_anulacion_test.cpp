@@ -120,7 +120,7 @@ TEST_F(CorteAnulacion, VentaDeLiquidacionTodoONada)
 }
 
 // A parallel operation with a card: its void row, its mark, its money row and the
-// queued accrual of its document.
+// queued accrual of its document taken out of the queue.
 TEST_F(CorteAnulacion, OperacionParalelaTodoONada)
 {
     prueba::DeskAnulacion::Paralela oc;
@@ -136,7 +136,9 @@ TEST_F(CorteAnulacion, OperacionParalelaTodoONada)
 
     EXPECT_GE(filas, 5);
     EXPECT_TRUE(final.contains(QStringLiteral("ANULACION")));
-    EXPECT_EQ(final.section(QStringLiteral("Acumulacion_Punto\n"), 1).section(QStringLiteral("_Tmp1\n"), 0, 0), QString());
+    // Out of the queue (never to be sent), kept for the reprint.
+    EXPECT_EQ(final.section(QStringLiteral("Acumulacion_Punto\n"), 1).section(QStringLiteral("_Tmp1\n"), 0, 0),
+              QStringLiteral("10|1||00001234||5|||10|OC1|1|2|\n"));
 }
 
 } // namespace

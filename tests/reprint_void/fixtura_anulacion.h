@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "core/puntos.h"
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
@@ -41,8 +42,10 @@ public:
         carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N'"));
         carpeta.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO Usuario (sUserDesc, sUserPass, cPerfCode, cUserActi) "
                                         "VALUES ('supervisora', 'clave', 1, 1)"));
-        // The works a void owes the servers, as the program registers them.
+        // The works a void owes the servers, and the sending of the points the
+        // sales queue, as the program registers them.
         teskpos::RegistrarTrabajosAnulacion();
+        teskpos::RegistrarEnvioPuntos();
     }
     ~DeskAnulacion()
     {

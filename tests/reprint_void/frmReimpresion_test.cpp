@@ -62,8 +62,8 @@ TEST_F(VentanaReimpresion, ConLaColaLaReimpresionVaTrasElTicket)
     EXPECT_EQ(prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(1).last()), w->Texto());
 }
 
-// It opens on the latest sale with its ticket; the site of the sale stands in for
-// the opener's empty one; one print, then a search before the next.
+// It opens on the latest sale with its ticket; one print, then a search before
+// the next.
 TEST_F(VentanaReimpresion, AbreConLaUltimaVentaEImprimeUnaVez)
 {
     caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 1, 25)});
@@ -72,8 +72,7 @@ TEST_F(VentanaReimpresion, AbreConLaUltimaVentaEImprimeUnaVez)
     Abrir();
     ASSERT_TRUE(w->Transaccion().has_value());
     EXPECT_EQ(w->Transaccion()->cOperCode, venta);
-    EXPECT_EQ(w->idLocal, QStringLiteral("2"));
-    EXPECT_EQ(w->Texto(), TextoReimpresion(DatosReimpresionDe(*w->Transaccion(), 3.76, QString())));
+    EXPECT_EQ(w->Texto(), TextoReimpresion(DatosReimpresionDe(*w->Transaccion(), 3.76)));
     EXPECT_TRUE(w->Texto().contains(QStringLiteral(" TICKET NRO: ")));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
     const int antes = caja.Trabajos(1).size();

@@ -53,7 +53,7 @@ TEST_F(ReimpresionPendiente, ConSupervisorSeReimprimeAlArrancar)
     const CargaReimpresion c = CargarParaReimprimir(t.cOperCode, false);
     ASSERT_TRUE(c.transaccion);
     EXPECT_EQ(prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(1).last()),
-              TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76, QString())));
+              TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76)));
     EXPECT_TRUE(TicketsPendientes().isEmpty());
 }
 

@@ -61,8 +61,8 @@ TEST(TicketReimpresion, BoletaEnEfectivo)
     Golden(TextoReimpresion(Base()), QStringLiteral("reimpresion_boleta.txt"));
 }
 
-// The worked factura of the sales ticket (service on the second line), with a card
-// holder's points worked out again.
+// The worked factura of the sales ticket (service on the second line), with the
+// points lines its ticket printed.
 TEST(TicketReimpresion, FacturaConServicioYPuntos)
 {
     DatosReimpresion d = Base();

@@ -85,7 +85,9 @@ TEST_F(DepuracionHistoricos, ConPocosDiasNadaSeMueveYSinFilasNoHayLimite)
 }
 
 // History lives three months from the day of the run: a row of the day three
-// months back stays, an older one goes, products of old parallel operations first.
+// months back stays, an older one goes, products of old parallel operations first;
+// so do the points of old sales that are out of the queue (what is still queued
+// stays until it is sent).
 TEST_F(DepuracionHistoricos, HistoriaDeMasDeTresMesesSeBorra)
 {
     carpeta.Ejecutar(QStringLiteral("INSERT INTO OPERACION_HISTORICO (cOperID, dOperFech) VALUES (1, '2024-01-19 23:59:59'),"
@@ -93,10 +95,17 @@ TEST_F(DepuracionHistoricos, HistoriaDeMasDeTresMesesSeBorra)
     carpeta.Ejecutar(QStringLiteral("INSERT INTO OPERACIONPARALELA_HISTORICO (cOperCode, dOperFech) VALUES (1, '2024-01-19 10:00:00'),"
                                     " (2, '2024-01-20 10:00:00')"));
     carpeta.Ejecutar(QStringLiteral("INSERT INTO OPERACIONPARALELAPRODUCTOHIST (cOperCode, cProdCode) VALUES (1, 13), (2, 13)"));
+    // The points of sales of those days: sent, never to be sent, still queued.
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Acumulacion_Punto (nTarjNumb, IdLocal, nPuntCant, dAcumDate, cDocTipo, cDocSerie,"
+                                    " cDocCodigo, cSincroFlag) VALUES ('00012345', 1, 6, '2024-01-19 18:40:00', '02', '005', 1, 1),"
+                                    " ('00012345', 1, 4, '2024-01-19 18:41:00', '02', '005', 2, 2),"
+                                    " ('00012345', 1, 3, '2024-01-19 18:42:00', '02', '005', 3, 0),"
+                                    " ('00012345', 1, 5, '2024-01-20 09:00:00', '02', '005', 4, 1)"));
     sincro::DepurarHistoricos(ctx, hoy);
     EXPECT_EQ(Ids(QStringLiteral("SELECT cOperID AS x FROM OPERACION_HISTORICO")), QStringLiteral("2"));
     EXPECT_EQ(Ids(QStringLiteral("SELECT cOperCode AS x FROM OPERACIONPARALELA_HISTORICO")), QStringLiteral("2"));
     EXPECT_EQ(Ids(QStringLiteral("SELECT cOperCode AS x FROM OPERACIONPARALELAPRODUCTOHIST")), QStringLiteral("2"));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT cDocCodigo AS x FROM Acumulacion_Punto")), QStringLiteral("3 4"));
 }
 
 // A statement that fails undoes the whole purge: nothing is in both tables or in

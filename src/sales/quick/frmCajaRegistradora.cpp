@@ -73,6 +73,8 @@ void MostrarCajaRegistradora(QWidget* padre)
 void RegistrarCajaRapida()
 {
     Ventanas().CajaRegistradora = [](QWidget* padre) { MostrarCajaRegistradora(padre); };
+    // The points its sales earn reach the customer database while the program runs.
+    RegistrarEnvioPuntos();
 }
 
 frmCajaRegistradora::frmCajaRegistradora(QWidget* parent)

@@ -359,11 +359,26 @@ qint64 PuntosAcumulados(const VentaRapida& v, const QString& sTarjeta)
     return Entero(ObtenerPuntosTarjeta(sTarjeta, sitio));
 }
 
+double SumaLineas(const std::vector<LineaVenta>& lineas)
+{
+    double suma = 0;
+    for (const LineaVenta& linea : lineas)
+        suma += static_cast<double>(linea.nCantidad) * linea.nPrecioUnit;
+    return suma;
+}
+
+// The points of a sale: those it earns and, for a card, the holder's balance
+// before it.
+struct PuntosVenta {
+    qint64 nGanados = 0;
+    std::optional<qint64> nAcumulados;
+};
+
 // What the ticket of a stored sale prints: the header lines (as they stand; kept
 // in memory while they do not change), the card holder's points, the print
 // correlative of printer 1 the recording took.
 DatosTicketRapido DatosTicket(const VentaRapida& v, const ResultadoVentaRapida& r, const QString& sTarjeta,
-                              const QString& sRuc, const QString& sCorrelativo)
+                              const QString& sRuc, const QString& sCorrelativo, const PuntosVenta& puntos)
 {
     DatosTicketRapido d;
     d.cabecera = CabeceraEnMemoria();
@@ -384,12 +399,8 @@ DatosTicketRapido DatosTicket(const VentaRapida& v, const ResultadoVentaRapida& 
     d.nIGV = v.nIGV;
     d.sPorcServ = v.sPorcServ;
     d.nTipoCambio = v.nTipoCambio;
-    double suma = 0;
-    for (const LineaVenta& linea : v.lineas)
-        suma += static_cast<double>(linea.nCantidad) * linea.nPrecioUnit;
-    d.nPuntosGanados = PuntosPorMonto(suma, v.nPuntImpo, v.nPuntCant);
-    if (!sTarjeta.isEmpty())
-        d.nPuntosAcumulados = PuntosAcumulados(v, sTarjeta);
+    d.nPuntosGanados = puntos.nGanados;
+    d.nPuntosAcumulados = puntos.nAcumulados;
     d.sUsuario = v.sUsuario;
     d.sCaja = v.sCaja;
     d.sTurno = v.sTurno;
@@ -460,6 +471,14 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
     const QString sitio = venta.sLocal.trimmed();
     const QVariant idLocal = sitio.isEmpty() ? QVariant() : QVariant(Entero(sitio));
 
+    // The points: those the sale earns, and the holder's balance before it (read
+    // before the transaction, which may not wait on the customer database).
+    const double suma = SumaLineas(venta.lineas);
+    PuntosVenta puntos;
+    puntos.nGanados = PuntosPorMonto(suma, venta.nPuntImpo, venta.nPuntCant);
+    if (!sTarjeta.isEmpty())
+        puntos.nAcumulados = PuntosAcumulados(venta, sTarjeta);
+
     const DatosLogistica logistica = LeerLogistica(venta.sCaja);
     r.sFecha = logistica.sFecha.isEmpty()
                    ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
@@ -480,6 +499,17 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
     if (!MarcarTicketPendiente({kOrigenVenta, g.nOperCode, r.sTipoDoc, g.sSerie, g.nNumero, r.sFecha})) {
         cnn.RollbackTrans();
         return r;
+    }
+    // The points a card sale earns go to its holder through the queue, with the
+    // balance the ticket prints: one commit with the sale.
+    if (!sTarjeta.isEmpty() && !sitio.isEmpty() && puntos.nGanados > 0) {
+        const std::optional<qint64> saldo =
+            puntos.nAcumulados ? SaldoTrasVenta(*puntos.nAcumulados, puntos.nGanados) : std::nullopt;
+        if (!EncolarAcumulacionVenta({sTarjeta, Entero(sitio), suma, puntos.nGanados, venta.sUsuario, r.sFecha, r.sTipoDoc,
+                                      g.sSerie, g.nNumero, saldo})) {
+            cnn.RollbackTrans();
+            return r;
+        }
     }
     if (!cnn.CommitTrans()) {
         MsgInfo(TextoErrorTransaccion(QStringLiteral("completar")));
@@ -511,7 +541,7 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
             AbrirGaveta(modelo, 1);
     }
 
-    DatosTicketRapido ticket = DatosTicket(venta, r, sTarjeta, sRuc, sCorrelativo);
+    DatosTicketRapido ticket = DatosTicket(venta, r, sTarjeta, sRuc, sCorrelativo, puntos);
     if (bEnCola) {
         r.impresion = EstadoImpresion::EnCola;
         ImprimirEnCola([ticket = std::move(ticket)] { return TextoTicketRapido(ticket); }, 1, QString::number(r.nOperCode),

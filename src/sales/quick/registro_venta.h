@@ -19,8 +19,10 @@
 // documento ".
 //
 // One transaction, one commit. The counter, the own-kind row of Config_Documento,
-// every Operacion row of the sale, the print correlative of printer 1 and the
-// ticket owed (tickets_pendientes.h) are written in one local transaction, with
+// every Operacion row of the sale, the print correlative of printer 1, the ticket
+// owed (tickets_pendientes.h) and, for a card sale with its site, the points the
+// sale earns queued for the card's holder with the balance its ticket prints
+// (puntos.h: sent to the customer database once) are written in one local transaction, with
 // the number check and the largest-plus-one operation code read inside it before
 // anything is written. A failure on the way rolls everything back (its message has
 // been shown) and the sale stays on the screen; nothing was printed and the drawer
@@ -125,9 +127,11 @@ EntradaVenta EntradaDeVenta(const VentaRapida& venta);
 // screen keeps out (RevisarEntradaVenta: a card, site, RUC or quantity).
 //
 // The ticket's points of a card holder are the balance the card check read, or
-// else the one read now; a card without a site names no holder (a card number is
-// unique only with its site), so its ticket prints no points and the customer
-// database is not asked.
+// else the one read before the recording; a card without a site names no holder
+// (a card number is unique only with its site), so its ticket prints no points,
+// the customer database is not asked and nothing is queued. A card sale with its
+// site queues the points it earns whether or not its ticket could print the
+// balance (the customer database out of reach): they are the holder's all the same.
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta);
 
 // Asks the back office's watcher for the desk's highest number while the cashier

@@ -102,6 +102,13 @@ QString NumeroDocumentoTicket(qint64 numero)
     return texto.size() >= 6 ? texto : QString(6 - texto.size(), QLatin1Char('0')) + texto;
 }
 
+std::optional<qint64> SaldoTrasVenta(qint64 acumulado, qint64 ganado)
+{
+    if (acumulado == -1 || ganado <= 0 || acumulado + ganado < 0)
+        return std::nullopt;
+    return acumulado + ganado;
+}
+
 QString TextoTicketRapido(const DatosTicketRapido& d)
 {
     const bool bFactura = d.sTipoDoc == QStringLiteral("01");
@@ -182,12 +189,9 @@ QString TextoTicketRapido(const DatosTicketRapido& d)
 
     s += kFin;
     if (bTarjeta && d.nPuntosAcumulados) {
-        const qint64 acumulado = *d.nPuntosAcumulados;
-        const qint64 ganado = d.nPuntosGanados;
-        if (acumulado + ganado >= 0 && ganado > 0 && acumulado != -1)
-            s += QStringLiteral(" UD. ACUMULO: ") + QString::number(ganado) + QStringLiteral(" PUNTOS") + kFin
-                 + QStringLiteral(" TIENE ACUMULADO: ") + QString::number(acumulado + ganado)
-                 + QStringLiteral(" PUNTOS") + kFin + kFin;
+        if (const std::optional<qint64> saldo = SaldoTrasVenta(*d.nPuntosAcumulados, d.nPuntosGanados))
+            s += QStringLiteral(" UD. ACUMULO: ") + QString::number(d.nPuntosGanados) + QStringLiteral(" PUNTOS") + kFin
+                 + QStringLiteral(" TIENE ACUMULADO: ") + QString::number(*saldo) + QStringLiteral(" PUNTOS") + kFin + kFin;
     }
     s += Espacios(9) + FormatoFecha(d.momento, QStringLiteral("(DDD) DD/MM/YYYY "), d.idioma)
          + FormatoFecha(d.momento, QStringLiteral("hh:mm"), d.idioma) + kFin;

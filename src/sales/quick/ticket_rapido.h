@@ -89,6 +89,12 @@ TotalesTicketRapido CalcularTotalesTicketRapido(const std::vector<LineaVenta>& l
 // The ticket text (lines joined by CR LF, no line end after the foot).
 QString TextoTicketRapido(const DatosTicketRapido& datos);
 
+// The balance the points lines of a card sale print: the holder's `acumulado`
+// points before the sale plus the `ganado` it earns. std::nullopt when the
+// ticket prints no points lines: no balance known (-1), nothing earned, or a
+// balance that would stay below 0.
+std::optional<qint64> SaldoTrasVenta(qint64 acumulado, qint64 ganado);
+
 // The document number as printed: six digits with zeros in front; a number of more
 // digits is printed whole.
 QString NumeroDocumentoTicket(qint64 numero);

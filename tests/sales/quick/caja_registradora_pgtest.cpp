@@ -379,7 +379,8 @@ TEST_F(CortesCajaRapida, UnaBaseDeClientesColgadaCuestaUnaEsperaYUnMensajePorVen
 
 // Both servers drop and come back: while they are gone a card sale shows the
 // program's messages only and prints no balance; once they are back, card sales
-// print the holder's points again within seconds, without a restart.
+// print the holder's points again within seconds, without a restart, with every
+// earlier card sale's points counted once.
 TEST_F(CortesCajaRapida, TrasCaerYVolverLosServidoresLasTarjetasVuelvenASumarPuntos)
 {
     const int antes = Ventas();
@@ -405,7 +406,11 @@ TEST_F(CortesCajaRapida, TrasCaerYVolverLosServidoresLasTarjetasVuelvenASumarPun
     while (!conPuntos && reloj.elapsed() < 10000) {
         prueba::Dialogos().Limpiar();
         VentaConTarjeta();
-        conPuntos = Tickets().last().contains(kPuntosDelTitular);
+        // 45 points, and 5 for each card sale so far (this one included).
+        const int ventas = carpeta.Valor(QStringLiteral("SELECT count(*) FROM Acumulacion_Punto WHERE nTarjNumb = '00000002'"
+                                                        " AND cSincroFlag <> 2")).toInt();
+        conPuntos = Tickets().last().contains(QStringLiteral(" UD. ACUMULO: 5 PUNTOS\r\n TIENE ACUMULADO: %1 PUNTOS\r\n")
+                                                  .arg(45 + 5 * ventas));
         SinTextoSql();
         if (!conPuntos)
             QThread::msleep(200);

@@ -184,6 +184,7 @@ TEST_F(RegistroVentaPg, UnaTarjetaSinSitioNoPreguntaPorPuntos)
         EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) FROM Operacion WHERE IdLocal IS NULL AND cOperCode = ")
                                 + QString::number(r.nOperCode)),
                   QStringLiteral("2"));
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) FROM Acumulacion_Punto")), QStringLiteral("0"));
     }
 }
 
@@ -212,6 +213,12 @@ TEST_F(RegistroVentaPg, ElTicketMuestraLosPuntosDelTitular)
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n UD. ACUMULO: 4 PUNTOS\r\n TIENE ACUMULADO: 104 PUNTOS\r\n\r\n")))
         << r.sTicket.toStdString();
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    // The points the ticket prints, queued with the sale for the card's holder at
+    // its site (the customer's balance itself does not move yet).
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT nTarjNumb || '|' || IdLocal || '|' || nAcumImpo || '|' || nPuntCant || '|'"
+                                           " || nSaldoTicket || '|' || sUserDesc || '|' || dAcumDate || '|' || cDocTipo || '|'"
+                                           " || cDocSerie || '|' || cDocCodigo || '|' || cSincroFlag FROM Acumulacion_Punto")),
+              QStringLiteral("00012345|1|40.0|4.0|104.0|cajero01|2031-05-06 07:08:09|02|%1|%2|0").arg(r.sSerie).arg(r.nNumero));
 }
 
 } // namespace
