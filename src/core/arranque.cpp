@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPrinterInfo>
 #include <QThread>
 #include <QTimer>
 #include <memory>
 
+#include "core/bloqueo_instancia.h"
 #include "core/cola_impresion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
@@ -32,23 +32,19 @@ namespace {
 const QString kArchivoBD = QStringLiteral("TeskPos.db");
 
 // Held for the whole run: a second copy of the program in the same folder cannot
-// take it. A turn change runs Main again in the same process and keeps it.
-std::unique_ptr<QLockFile>& Bloqueo()
+// take it, and it goes with the process however that ends (bloqueo_instancia.h).
+// A turn change runs Main again in the same process and keeps it.
+std::unique_ptr<BloqueoInstancia>& Bloqueo()
 {
-    static std::unique_ptr<QLockFile> bloqueo;
+    static std::unique_ptr<BloqueoInstancia> bloqueo;
     return bloqueo;
 }
 
 bool EsPrimeraInstancia(const QString& carpeta)
 {
-    if (Bloqueo())
-        return true;
-    auto bloqueo = std::make_unique<QLockFile>(QDir(carpeta).filePath(QStringLiteral("TeskPos.lock")));
-    bloqueo->setStaleLockTime(0);
-    if (!bloqueo->tryLock(0))
-        return false;
-    Bloqueo() = std::move(bloqueo);
-    return true;
+    if (!Bloqueo())
+        Bloqueo() = BloqueoInstancia::Tomar(QDir(carpeta).filePath(QStringLiteral("TeskPos.lock")));
+    return Bloqueo() != nullptr;
 }
 
 QString Barra(const QString& carpeta)

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 #include "core/config_en_memoria.h"
@@ -104,6 +105,11 @@ QString OpcionesServidor(int segundos)
 }
 
 const QString kSinConexion = QStringLiteral("La conexión no está abierta");
+// The server's refusal of a statement that writes inside a read-only transaction.
+constexpr const char* kSinEscrituraEnLectura = "25006";
+// A query whose connection was found closed is tried again only with at least this
+// much of its bound left (the reopening and the query need some).
+constexpr int kMinimoReintentoMs = 100;
 const QString kTransaccionPerdida =
     QStringLiteral("La conexión con el servidor se perdió durante la transacción; no se grabó nada de ella");
 
@@ -380,17 +386,59 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
 bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
                                   clsRecordset& rs, bool bMensajes)
 {
-    rs.Cerrar();
     QSqlError error;
-    if (cnn.Preparar(error)) {
-        bool nueva = false;
-        QSqlQuery libre(cnn.Bd());
-        libre.setForwardOnly(true);
-        QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
-        // The answer of a server is waited for within the bound, rows included.
-        std::optional<LimiteSentencia> limite;
-        if (!cnn.EsLocal())
-            limite.emplace(cnn.Bd());
+    int ms = kEsperaSentenciaMs;
+    const auto inicio = std::chrono::steady_clock::now();
+    Resultado r = Consultar(cnn, sql, valores, rs, error, false, &ms);
+    if (r == Resultado::SinRespuesta) {
+        // Once more on a reopened connection, within the first try's bound.
+        const auto tope = inicio + std::chrono::milliseconds(ms);
+        if (tope - std::chrono::steady_clock::now() < std::chrono::milliseconds(kMinimoReintentoMs)) {
+            cnn.Cortar(TextoError(error)); // too late: lost, as any other
+            r = Resultado::Fallida;
+        } else {
+            TopeEspera limite(tope);
+            QSqlError otro;
+            r = Consultar(cnn, sql, valores, rs, otro, true, nullptr);
+            // The second try's reason, when it ran: the server's own error, the
+            // connection lost again, or cut at the bound (its owner has been told).
+            // A refusal to write, or no connection to try on (the opening told the
+            // owner why), leaves the first failure's.
+            if (r == Resultado::Fallida && otro.driverText() != kSinConexion
+                && otro.nativeErrorCode() != QLatin1String(kSinEscrituraEnLectura))
+                error = otro;
+        }
+    }
+    if (r == Resultado::Leida)
+        return true;
+    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
+    if (bMensajes)
+        MsgInfo(ultimoError_);
+    return false;
+}
+
+clsDBAdmin::Resultado clsDBAdmin::Consultar(clsConexion& cnn, const QString& sql, const QVariantList& valores,
+                                            clsRecordset& rs, QSqlError& error, bool bSoloLectura, int* msLimite)
+{
+    rs.Cerrar();
+    if (!cnn.Preparar(error))
+        return Resultado::Fallida;
+    bool nueva = false;
+    QSqlQuery libre(cnn.Bd());
+    libre.setForwardOnly(true);
+    QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
+    // The answer of a server is waited for within the bound, rows included.
+    std::optional<LimiteSentencia> limite;
+    if (!cnn.EsLocal()) {
+        limite.emplace(cnn.Bd());
+        if (msLimite)
+            *msLimite = limite->Ms();
+    }
+    std::optional<QSqlQuery> marco;
+    if (bSoloLectura)
+        marco.emplace(cnn.Bd());
+    const bool enMarco = marco && marco->exec(QStringLiteral("BEGIN READ ONLY"));
+    if (enMarco || !bSoloLectura) {
         if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
             const QSqlRecord registro = q->record();
             for (int i = 0; i < registro.count(); ++i)
@@ -405,25 +453,44 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
             const bool leida = !q->lastError().isValid() && !(limite && limite->Cortada());
             if (leida) {
                 q->finish();
-                return true;
+                // Every row is in: however the read-only transaction ends, the
+                // answer stands (a connection lost meanwhile is found by the next
+                // caller).
+                if (enMarco && !marco->exec(QStringLiteral("ROLLBACK")) && !limite->Cortada())
+                    RevisarConexion(cnn, marco->lastError());
+                if (limite && limite->Cortada())
+                    cnn.Cortar(MotivoSentenciaCortada(limite->Ms()));
+                return Resultado::Leida;
             }
         }
         error = limite && limite->Cortada()
                     ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
                     : q->lastError();
-        rs.Cerrar();
-        q->finish();
-        if (nueva)
-            cnn.preparadas_.erase(sql);
-        if (limite && limite->Cortada())
-            cnn.Cortar(error.text());
-        else
-            RevisarConexion(cnn, error);
+    } else {
+        error = limite && limite->Cortada()
+                    ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
+                    : marco->lastError();
     }
-    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
-    if (bMensajes)
-        MsgInfo(ultimoError_);
-    return false;
+    rs.Cerrar();
+    q->finish();
+    if (nueva)
+        cnn.preparadas_.erase(sql);
+    if (limite && limite->Cortada()) {
+        cnn.Cortar(error.text());
+        return Resultado::Fallida;
+    }
+    // The driver counts a server connection whose end it met as no longer open.
+    const bool cerrada = !cnn.EsLocal() && (!cnn.EstaAbierta() || ConexionServidorCerrada(cnn.Bd()));
+    // Out of the failed read-only transaction, on a connection that is still there.
+    if (enMarco && !cerrada)
+        marco->exec(QStringLiteral("ROLLBACK"));
+    // Nothing came back but the end of the connection: the server had closed it.
+    if (!bSoloLectura && cerrada && cnn.TieneDueno() && !cnn.EnTransaccion()) {
+        cnn.Liberar();
+        return Resultado::SinRespuesta;
+    }
+    RevisarConexion(cnn, error);
+    return Resultado::Fallida;
 }
 
 bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, bool bMensajes)

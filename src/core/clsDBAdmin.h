@@ -139,6 +139,13 @@ public:
 
     // Runs a query into `rs`. On failure always shows the database's message,
     // " - " and the SQL.
+    // On a shared server connection (servidores.h), outside a transaction, a query
+    // that fails because the server had already closed the connection when it was
+    // sent (a restart, an idle session dropped; the close not seen yet) is tried
+    // once more on a reopened connection, without a message, within what is left
+    // of the first try's bound. The second try runs in a read-only transaction, so
+    // a statement that writes never runs twice: the server refuses it and the
+    // first failure is reported. A query cut at the bound is never tried again.
     bool EjecutarConsulta(clsConexion& cnn, const QString& sql, clsRecordset& rs);
     // The same with values bound to the "?" placeholders of the statement.
     bool EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
@@ -172,6 +179,21 @@ private:
     // After a failed statement on a server connection: a dead connection is
     // released and its owner told.
     void RevisarConexion(clsConexion& cnn, const QSqlError& error);
+
+    enum class Resultado {
+        Leida,
+        Fallida,
+        // Nothing came back but the end of the shared connection (the server had
+        // closed it; not cut at the bound), outside any transaction: the
+        // connection has been released without telling its owner, for the query
+        // to be tried once more.
+        SinRespuesta
+    };
+    // One run of a query. With bSoloLectura it runs in a read-only transaction (the
+    // server refuses it if it would write) and is never SinRespuesta. `msLimite`
+    // gets the bound it ran under.
+    Resultado Consultar(clsConexion& cnn, const QString& sql, const QVariantList& valores, clsRecordset& rs,
+                        QSqlError& error, bool bSoloLectura, int* msLimite);
 
     QString ultimoError_;
 };

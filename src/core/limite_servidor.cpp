@@ -181,7 +181,30 @@ QString MotivoSentenciaCortada(int ms)
 namespace {
 // The bound of the innermost EsperaLarga of this thread (0 outside any).
 thread_local int tEsperaLargaMs = 0;
+// The moment of the innermost TopeEspera of this thread.
+thread_local std::optional<Reloj::time_point> tTope;
+
+// `ms`, or what is left until this thread's TopeEspera when that is sooner (a
+// moment already past cuts at once).
+int HastaElTope(int ms)
+{
+    if (!tTope)
+        return ms;
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(*tTope - Reloj::now()).count();
+    return static_cast<int>(std::clamp<long long>(resta, 0, ms));
+}
 } // namespace
+
+TopeEspera::TopeEspera(Reloj::time_point momento)
+    : anterior_(tTope)
+{
+    tTope = tTope ? std::min(*tTope, momento) : momento;
+}
+
+TopeEspera::~TopeEspera()
+{
+    tTope = anterior_;
+}
 
 EsperaLarga::EsperaLarga(int ms)
     : anterior_(tEsperaLargaMs)
@@ -199,7 +222,7 @@ LimiteSentencia::LimiteSentencia(const QSqlDatabase& bd, int ms)
 {
     const int socket = SocketServidor(bd);
     if (socket >= 0)
-        id_ = ElGuardian().Vigilar([socket] { ::shutdown(socket, SHUT_RDWR); }, ms_);
+        id_ = ElGuardian().Vigilar([socket] { ::shutdown(socket, SHUT_RDWR); }, HastaElTope(ms_));
 }
 
 LimiteApertura::LimiteApertura(int puerto, int ms)
@@ -212,7 +235,7 @@ LimiteApertura::LimiteApertura(int puerto, int ms)
                 if (!antes.count(fd) && PuertoRemoto(fd) == puerto)
                     ::shutdown(fd, SHUT_RDWR);
         },
-        ms);
+        HastaElTope(ms));
 }
 
 LimiteApertura::~LimiteApertura()

@@ -15,7 +15,9 @@
 // nothing (trabajos_pendientes.h).
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace teskpos {
 
@@ -44,6 +46,21 @@ public:
 
 private:
     int anterior_;
+};
+
+// While it lives, every wait for a server that its thread starts (a statement, the
+// opening of a connection) is cut at `momento` at the latest, however long its own
+// bound: a statement tried again after its connection was found closed keeps the
+// first try's bound for both. Nested scopes keep the earlier moment.
+class TopeEspera {
+public:
+    explicit TopeEspera(std::chrono::steady_clock::time_point momento);
+    ~TopeEspera();
+    TopeEspera(const TopeEspera&) = delete;
+    TopeEspera& operator=(const TopeEspera&) = delete;
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> anterior_;
 };
 
 // While it lives, the statements run on `bd` are watched: when `ms` have passed

@@ -1,7 +1,11 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include "core/arranque.h"
@@ -54,6 +58,122 @@ TEST_F(Arranque, SegundaCopiaSeRechazaSinTocarNingunArchivo)
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("La aplicación ya se encuentra en uso")});
     EXPECT_FALSE(QFile::exists(carpeta.RutaConfig()));
     EXPECT_FALSE(QDir(carpeta.Ruta()).exists(QStringLiteral("Temp")));
+}
+
+// The program's start-up in a process of its own, on the test's folder.
+class CopiaEnOtroProceso {
+public:
+    explicit CopiaEnOtroProceso(const QString& carpeta)
+    {
+        proceso_.start(QStringLiteral(TESKPOS_ARRANQUE), {carpeta});
+    }
+    ~CopiaEnOtroProceso()
+    {
+        if (proceso_.state() != QProcess::NotRunning)
+            Matar();
+    }
+    // True once its start-up has reached the login window (it then holds the
+    // folder); false when it stopped first.
+    bool Arrancada()
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!proceso_.canReadLine()) {
+            if (proceso_.state() == QProcess::NotRunning || reloj.elapsed() > 60000)
+                return false;
+            proceso_.waitForReadyRead(1000);
+        }
+        return proceso_.readLine().trimmed() == "arrancado";
+    }
+    // True when its start-up stopped because another copy holds the folder.
+    bool Rechazada()
+    {
+        return proceso_.waitForFinished(60000) && proceso_.exitStatus() == QProcess::NormalExit
+            && proceso_.exitCode() == 1
+            && QString::fromLocal8Bit(proceso_.readAllStandardError()).contains(kEnUso);
+    }
+    // Ends as the program ends when the user leaves.
+    bool Terminar()
+    {
+        proceso_.closeWriteChannel();
+        return proceso_.waitForFinished(60000) && proceso_.exitStatus() == QProcess::NormalExit
+            && proceso_.exitCode() == 0;
+    }
+    // Killed (SIGKILL), as by a power cut of the program alone or the task manager.
+    bool Matar()
+    {
+        proceso_.kill();
+        return proceso_.waitForFinished(60000) && proceso_.exitStatus() == QProcess::CrashExit;
+    }
+
+    static inline const QString kEnUso = QStringLiteral("La aplicación ya se encuentra en uso");
+
+private:
+    QProcess proceso_;
+};
+
+// A copy running in another process keeps this one out until it ends; then this
+// one starts, and keeps the next one out.
+TEST_F(Arranque, UnaCopiaEnMarchaEnOtroProcesoImpideArrancarHastaQueTermina)
+{
+    CopiaEnOtroProceso otra(carpeta.Ruta());
+    ASSERT_TRUE(otra.Arrancada());
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{CopiaEnOtroProceso::kEnUso});
+
+    ASSERT_TRUE(otra.Terminar());
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Main());
+    EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(CopiaEnOtroProceso::kEnUso));
+    CopiaEnOtroProceso tercera(carpeta.Ruta());
+    EXPECT_TRUE(tercera.Rechazada());
+}
+
+// A copy killed while it runs leaves its lock file behind; the next start does not
+// mind it, and holds the folder for itself.
+TEST_F(Arranque, UnaCopiaMuertaNoImpideArrancar)
+{
+    {
+        CopiaEnOtroProceso muerta(carpeta.Ruta());
+        ASSERT_TRUE(muerta.Arrancada());
+        ASSERT_TRUE(muerta.Matar());
+    }
+    ASSERT_TRUE(QFile::exists(carpeta.Archivo(QStringLiteral("TeskPos.lock")))) << "the kill left its file";
+    ASSERT_TRUE(Main());
+    EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(CopiaEnOtroProceso::kEnUso));
+    CopiaEnOtroProceso otra(carpeta.Ruta());
+    EXPECT_TRUE(otra.Rechazada());
+}
+
+// Lock files that nobody holds, as a kill at any moment of a start-up may leave
+// them: empty, cut short, or naming a process number that a running program has
+// taken since (this very process, with its name and host).
+TEST_F(Arranque, UnArchivoDeBloqueoQueNadieTieneNoImpideArrancar)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;
+    };
+    const Caso casos[] = {
+        {"vacio", QByteArray()},
+        {"cortado", QByteArray("1")},
+        {"proceso vivo ajeno", QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                   + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+                                   + QSysInfo::machineHostName().toUtf8() + '\n'},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LiberarInstancia();
+        prueba::Dialogos().Limpiar();
+        QFile archivo(carpeta.Archivo(QStringLiteral("TeskPos.lock")));
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write(c.contenido);
+        archivo.close();
+        ASSERT_TRUE(Main());
+        EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(CopiaEnOtroProceso::kEnUso));
+        CopiaEnOtroProceso otra(carpeta.Ruta());
+        EXPECT_TRUE(otra.Rechazada()) << "the folder is held now";
+    }
 }
 
 TEST_F(Arranque, SinBaseDeDatosTermina)

@@ -104,11 +104,12 @@ TEST_F(ServidoresPg, UnaConexionCerradaPorElServidorLaReabreElSiguienteLlamador)
         SCOPED_TRACE(c.base.toStdString());
         clsConexion* cnn = ConexionServidor(c.servidor, true);
         ASSERT_NE(cnn, nullptr);
+        // Each session ended, the server waiting (within a bound) until it is gone.
         QSqlQuery q(pg);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 20000)) FROM pg_stat_activity "
                                           "WHERE datname = '%1' AND pid <> pg_backend_pid()")
                                .arg(c.base)));
-        QThread::msleep(100);
+        ASSERT_TRUE(q.next() && q.value(0).toBool());
 
         // A statement straight on the shared connection, as the card lookups run theirs.
         clsRecordset rs;
@@ -157,6 +158,137 @@ protected:
         return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
     }
 };
+
+// The server ended the desk's session while it was idle and the desk has not seen
+// it yet (a restart): the read sent on it gets nothing back. It is read again on a
+// reopened connection, without a message, whether it carries values or not; the
+// watcher is not told of anything, and the reopened connection is not left inside
+// the read-only transaction of the second try.
+TEST_F(ServidorColgadoPg, UnaLecturaEnviadaAUnaConexionQueElServidorYaCerroSeLeeDeNuevo)
+{
+    struct Caso {
+        const char* sql;
+        QVariantList valores;
+        double esperado;
+        const char* codigo; // of a row written afterwards
+    };
+    const Caso casos[] = {
+        {"SELECT nmonto1 FROM parametro WHERE cCodParam = 'IGV'", {}, 18, "LEC1"},
+        {"SELECT nmonto1 FROM parametro WHERE cCodParam = ?", {QStringLiteral("DETRS")}, 700.5, "LEC2"},
+    };
+    QSqlQuery q(pg);
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO parametro (cCodParam, vDscParam, nmonto1) VALUES "
+                                      "('IGV', 'IGV', 18), ('DETRS', 'Monto minimo de detraccion', 700.50)")));
+    const QString kInsertar = QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES (?, ?)");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+        ASSERT_NE(cnn, nullptr);
+        const QString sql = QString::fromLatin1(c.sql);
+        clsRecordset rs;
+        ASSERT_TRUE(DBAdmin().EjecutarConsulta(*cnn, sql, c.valores, rs)); // prepared once, as on a hot path
+        const int intentos = IntentosConexionServidor();
+
+        proxy.Abandonar();
+        EXPECT_TRUE(DBAdmin().EjecutarConsulta(*cnn, sql, c.valores, rs));
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(rs[QStringLiteral("nmonto1")].toDouble(), c.esperado);
+        EXPECT_EQ(IntentosConexionServidor(), intentos + 1) << "one connection opened again";
+        EXPECT_TRUE(cnn->EstaAbierta());
+        EXPECT_EQ(ConexionServidor(Servidor::Logistica, false), cnn);
+        EXPECT_EQ(AlcanceSinEsperar(Servidor::Logistica), Alcance::Disponible);
+        EXPECT_TRUE(DBAdmin().EjecutarSentencia(*cnn, kInsertar, {QString::fromLatin1(c.codigo), 3.75}, true));
+    }
+    EXPECT_EQ(Filas(QStringLiteral("SELECT count(*) FROM parametro WHERE nmonto1 = 3.75")), 2);
+}
+
+// What is not tried again on a connection the server had closed: a statement that
+// writes, a query that writes, a read inside a transaction. Each fails once, with
+// its message, and nothing is written.
+TEST_F(ServidorColgadoPg, LoQueEscribeOEstaEnUnaTransaccionNoSeRepite)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<bool(clsConexion&)> ejecutar;
+        const char* sql;
+        bool bTransaccion = false;
+    };
+    const Caso casos[] = {
+        {"sentencia",
+         [](clsConexion& cnn) {
+             return DBAdmin().EjecutarSentencia(cnn, QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES ('PRB1', 3.75)"),
+                                                true);
+         },
+         "INSERT INTO parametro (cCodParam, nmonto1) VALUES ('PRB1', 3.75)"},
+        {"consulta que escribe",
+         [](clsConexion& cnn) {
+             clsRecordset rs;
+             return DBAdmin().EjecutarConsulta(
+                 cnn, QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES (?, ?) RETURNING cCodParam"),
+                 {QStringLiteral("PRB2"), 3.742}, rs);
+         },
+         "INSERT INTO parametro (cCodParam, nmonto1) VALUES ('PRB2', 3.742) RETURNING cCodParam"},
+        {"lectura en una transaccion",
+         [](clsConexion& cnn) {
+             clsRecordset rs;
+             return DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) FROM parametro"), rs);
+         },
+         "SELECT count(*) FROM parametro", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        clsConexion* cnn = nullptr;
+        ASSERT_GE(Esperar([&] { return (cnn = ConexionServidor(Servidor::Logistica, false)) != nullptr; }, 10000), 0);
+        if (c.bTransaccion)
+            ASSERT_TRUE(cnn->BeginTrans());
+        proxy.Abandonar();
+        EXPECT_FALSE(c.ejecutar(*cnn));
+        if (c.bTransaccion)
+            cnn->RollbackTrans();
+        const QStringList m = prueba::Dialogos().Mensajes();
+        ASSERT_EQ(m.size(), 1) << m.join(u'|').toStdString();
+        EXPECT_TRUE(m[0].endsWith(QStringLiteral(" - ") + QString::fromLatin1(c.sql))) << m[0].toStdString();
+    }
+    EXPECT_EQ(Filas(QStringLiteral("SELECT count(*) FROM parametro WHERE cCodParam LIKE 'PRB%'")), 0);
+}
+
+// A read whose connection the server had closed, on a server that then hangs: the
+// second try ends with the first one's bound, and the server is counted down.
+TEST_F(ServidorColgadoPg, UnaLecturaQueSeReintentaNoEsperaMasQueSuLimite)
+{
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    ASSERT_NE(cnn, nullptr);
+    proxy.Abandonar();
+    proxy.Retener();
+    QElapsedTimer reloj;
+    reloj.start();
+    clsRecordset rs;
+    EXPECT_FALSE(DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT 1 AS uno"), rs));
+    EXPECT_LT(reloj.elapsed(), kEsperaSentenciaMs + 1000);
+    EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+    EXPECT_FALSE(cnn->EstaAbierta());
+    EXPECT_EQ(AlcanceSinEsperar(Servidor::Logistica), Alcance::Caido);
+}
+
+// A wait for a server started under a TopeEspera ends at its moment, sooner than
+// its own bound.
+TEST_F(ServidoresPg, UnaEsperaTerminaEnElTopeDeSuHilo)
+{
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    ASSERT_NE(cnn, nullptr);
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        TopeEspera tope(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+        clsRecordset rs;
+        EXPECT_FALSE(DBAdmin().EjecutarConsulta(*cnn, QStringLiteral("SELECT pg_sleep(10)"), rs));
+    }
+    EXPECT_GE(reloj.elapsed(), 450);
+    EXPECT_LT(reloj.elapsed(), kEsperaSentenciaMs - 500) << "cut at the moment, not at the statement's bound";
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MotivoSentenciaCortada() + QStringLiteral(" - SELECT pg_sleep(10)")});
+}
 
 // A back office that hangs while connected: the statement waiting for it is cut at
 // the bound, the server counted down, nobody waits again; when it answers again

@@ -18,6 +18,9 @@
 #include <memory>
 
 #include <csignal>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 #include "core/estado.h"
 #include "core/utilidades.h"
@@ -501,29 +504,78 @@ TEST_F(AbrirEnlaceTest, AccesoQueNoSePuedeEscribirAvisaYNoAbreNada)
 
 // ---------------------------------------------------------------- processes
 
-TEST(EsperarProceso, EsperaHastaQueTermineUnHijo)
+// Ends process `pid` from a thread of its own once `hilo` is blocked in poll (as
+// EsperarProceso waits), or after ten seconds; VioEsperar tells which.
+class FinAlEsperar {
+public:
+    FinAlEsperar(qint64 pid, pid_t hilo)
+    {
+        hilo_ = std::thread([this, pid, hilo] {
+            const QString ruta = QStringLiteral("/proc/self/task/%1/syscall").arg(hilo);
+            QElapsedTimer reloj;
+            reloj.start();
+            while (!visto_ && reloj.elapsed() < 10000) {
+                QFile estado(ruta);
+                const long llamada = estado.open(QIODevice::ReadOnly) ? estado.readAll().split(' ').value(0).toLong() : -1;
+                visto_ = llamada == SYS_poll || llamada == SYS_ppoll;
+                if (!visto_)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        });
+    }
+    ~FinAlEsperar()
+    {
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    bool VioEsperar()
+    {
+        hilo_.join();
+        return visto_;
+    }
+
+private:
+    std::thread hilo_;
+    bool visto_ = false;
+};
+
+// True when process `pid` no longer runs (gone, or ended and not yet reaped).
+bool Terminado(qint64 pid)
 {
-    QProcess proceso;
-    proceso.start(QStringLiteral("sleep"), {QStringLiteral("0.4")});
-    ASSERT_TRUE(proceso.waitForStarted());
-    QElapsedTimer reloj;
-    reloj.start();
-    EXPECT_TRUE(EsperarProceso(proceso.processId()));
-    EXPECT_GE(reloj.elapsed(), 300);
-    proceso.waitForFinished();
+    QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!estado.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray linea = estado.readAll();
+    const qsizetype fin = linea.lastIndexOf(')');
+    return fin < 0 || linea.mid(fin + 2, 1) == "Z";
 }
 
-TEST(EsperarProceso, EsperaTambienAUnProcesoQueNoEsHijo)
+// A child, and a process that is not a child (its parent has ended): the wait
+// ends when the process does, not before.
+TEST(EsperarProceso, EsperaHastaQueTermineElProceso)
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.4 & echo $!")});
-    ASSERT_TRUE(shell.waitForFinished());
-    const qint64 pid = shell.readAllStandardOutput().trimmed().toLongLong();
-    ASSERT_GT(pid, 0);
-    QElapsedTimer reloj;
-    reloj.start();
-    EXPECT_TRUE(EsperarProceso(pid));
-    EXPECT_GE(reloj.elapsed(), 200);
+    for (const bool bHijo : {true, false}) {
+        SCOPED_TRACE(bHijo ? "child" : "not a child");
+        QProcess proceso;
+        qint64 pid = 0;
+        if (bHijo) {
+            proceso.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+            ASSERT_TRUE(proceso.waitForStarted());
+            pid = proceso.processId();
+        } else {
+            proceso.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 60 >/dev/null & echo $!")});
+            ASSERT_TRUE(proceso.waitForFinished());
+            pid = proceso.readAllStandardOutput().trimmed().toLongLong();
+        }
+        ASSERT_GT(pid, 0);
+        ASSERT_FALSE(Terminado(pid));
+        FinAlEsperar fin(pid, ::gettid());
+        EXPECT_TRUE(EsperarProceso(pid));
+        EXPECT_TRUE(Terminado(pid)) << "the wait ended while the process ran";
+        EXPECT_TRUE(fin.VioEsperar()) << "it did not wait";
+        proceso.waitForFinished();
+    }
 }
 
 TEST(EsperarProceso, SinProcesoQueEsperarDaFalso)

@@ -142,14 +142,16 @@ protected:
         ASSERT_TRUE(imagen.save(ruta, "PNG")) << ruta.toStdString();
     }
 
-    // The camera stand-in: a shell script that drops the pictures given (copies of
-    // `imagen`, in that order) into "Fotos Nuevas" of its working folder, then
-    // waits to be closed, and writes "camara_cerrada" there when it is.
+    // The camera stand-in: a shell script that writes "camara_abierta" in its
+    // working folder once it can be closed, drops the pictures given (copies of
+    // `imagen`, in that order) into "Fotos Nuevas" there, then waits to be closed,
+    // and writes "camara_cerrada" when it is.
     QString ScriptCamara(const QStringList& fotos, const QString& imagen)
     {
         const QString ruta = carpeta_.Archivo(QStringLiteral("camara.sh"));
         QString texto = QStringLiteral("#!/bin/sh\n"
                                        "trap 'echo cerrada > camara_cerrada; exit 0' TERM\n"
+                                       "echo abierta > camara_abierta\n"
                                        "mkdir -p 'Fotos Nuevas'\n");
         for (const QString& foto : fotos)
             texto += QStringLiteral("cp '%1' 'Fotos Nuevas/parcial.tmp' && mv 'Fotos Nuevas/parcial.tmp' 'Fotos Nuevas/%2'\n")

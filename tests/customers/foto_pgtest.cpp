@@ -29,6 +29,13 @@ protected:
         return carpeta_.Archivo(QStringLiteral("Fotos Nuevas/") + nombre);
     }
     bool CamaraCerrada() const { return QFileInfo::exists(carpeta_.Archivo(QStringLiteral("camara_cerrada"))); }
+    // Waits for the camera just started to be up (it can be closed then); its mark
+    // is taken away for the next one.
+    bool CamaraAbierta() const
+    {
+        const QString marca = carpeta_.Archivo(QStringLiteral("camara_abierta"));
+        return QTest::qWaitFor([&] { return QFileInfo::exists(marca); }, 10000) && QFile::remove(marca);
+    }
     // Runs a capture to its end (a photo, a refusal or the minute given up).
     void Capturar(CapturaFoto& captura)
     {
@@ -141,13 +148,13 @@ TEST_F(FotoPg, SinFotoSeRindeYCierraLaCamara)
     CapturaFoto::EstablecerIntervalo(1000);
     CapturaFoto captura;
     ASSERT_TRUE(captura.Iniciar());
-    QTest::qWait(300);
+    ASSERT_TRUE(CamaraAbierta());
     ASSERT_FALSE(CamaraCerrada());
     ASSERT_TRUE(captura.Iniciar()); // the camera left open is closed first
     EXPECT_TRUE(QTest::qWaitFor([&] { return CamaraCerrada(); }, 5000));
     QFile::remove(carpeta_.Archivo(QStringLiteral("camara_cerrada")));
 
-    QTest::qWait(300);
+    ASSERT_TRUE(CamaraAbierta()); // the second camera
     captura.Cerrar(); // the window closes
     EXPECT_TRUE(QTest::qWaitFor([&] { return CamaraCerrada(); }, 5000));
 

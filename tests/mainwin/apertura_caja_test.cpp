@@ -374,8 +374,12 @@ protected:
             delete ventana;
         AperturaCaja::TearDown();
     }
-    // Lets a closed window delete itself.
-    void Procesar() { QTest::qWait(20); }
+    // Lets a closed window delete itself (its deletion is posted by the close).
+    void Procesar()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     FrmApertura* ventana = nullptr;
     bool destruida = false;

@@ -13,6 +13,7 @@
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
 #include "support/principal_prueba.h"
+#include "support/ventanas_prueba.h"
 
 using namespace teskpos;
 
@@ -95,7 +96,7 @@ TEST_F(ContadoCuadre, CerrarConUnMontoQueNoEsUnNumeroNoCierra)
             QTest::mouseClick(cerrar, Qt::LeftButton);
         else
             QTest::keyClick(Caja("txtCajaDolares"), Qt::Key_C, Qt::AltModifier);
-        QTest::qWait(bClic ? 20 : 300); // an access key shows the button pressed before it clicks
+        ASSERT_TRUE(prueba::EsperarBotonSoltado(cerrar)); // an access key shows the button pressed before it clicks
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeMontoCuadreNoValido});
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->UltimaImpresion().has_value());

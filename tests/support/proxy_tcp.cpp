@@ -82,6 +82,17 @@ void ProxyTcp::Reenviar() { Cambiar(Modo::Reenviar); }
 void ProxyTcp::Retener() { Cambiar(Modo::Retener); }
 void ProxyTcp::Cortar() { Cambiar(Modo::Cortar); }
 
+void ProxyTcp::Abandonar()
+{
+    if (!hilo_.joinable())
+        return;
+    std::unique_lock lk(m_);
+    abandonar_ = true;
+    const unsigned long pedido = ++pedido_;
+    (void)::write(aviso_[1], "x", 1);
+    cv_.wait(lk, [&] { return atendido_ >= pedido; });
+}
+
 int ProxyTcp::Conexiones()
 {
     std::lock_guard lk(m_);
@@ -131,13 +142,23 @@ void ProxyTcp::Bucle()
     for (;;) {
         Modo modo;
         unsigned long pedido;
+        bool abandonar;
         {
             std::lock_guard lk(m_);
             if (salir_)
                 return;
             modo = modo_;
             pedido = pedido_;
+            abandonar = abandonar_;
+            abandonar_ = false;
         }
+        if (abandonar)
+            for (Par& par : pares_) {
+                if (par.servidor >= 0)
+                    ::close(par.servidor);
+                par.servidor = -1;
+                par.abandonado = true;
+            }
         // Apply the mode before telling the caller it holds.
         if (modo == Modo::Cortar) {
             for (Par& par : pares_)
@@ -145,7 +166,7 @@ void ProxyTcp::Bucle()
             pares_.clear();
         } else if (modo == Modo::Reenviar) {
             for (auto it = pares_.begin(); it != pares_.end();) {
-                if (it->servidor < 0 && !Conectar(*it)) {
+                if (!it->abandonado && it->servidor < 0 && !Conectar(*it)) {
                     Cerrar(*it);
                     it = pares_.erase(it);
                 } else {
@@ -160,12 +181,14 @@ void ProxyTcp::Bucle()
         }
         cv_.notify_all();
 
+        // Two entries a connection (-1 is not looked at): both sides while bytes go
+        // through, the program's side of an abandoned one.
         std::vector<pollfd> fds{{escucha_, POLLIN, 0}, {aviso_[0], POLLIN, 0}};
-        if (modo == Modo::Reenviar)
-            for (const Par& par : pares_) {
-                fds.push_back({par.cliente, POLLIN, 0});
-                fds.push_back({par.servidor, POLLIN, 0});
-            }
+        for (const Par& par : pares_) {
+            const bool pasa = modo == Modo::Reenviar && !par.abandonado;
+            fds.push_back({pasa || par.abandonado ? par.cliente : -1, POLLIN, 0});
+            fds.push_back({pasa ? par.servidor : -1, POLLIN, 0});
+        }
         if (::poll(fds.data(), fds.size(), -1) < 0)
             continue;
         if (fds[1].revents) {
@@ -185,12 +208,19 @@ void ProxyTcp::Bucle()
                     Cerrar(par);
             }
         }
-        if (modo != Modo::Reenviar)
-            continue;
         std::vector<bool> cerrar(pares_.size(), false);
-        for (size_t i = 0; i < pares_.size(); ++i) {
+        for (size_t i = 0; i < pares_.size() && 2 + 2 * i < fds.size(); ++i) {
             const pollfd& c = fds[2 + 2 * i];
             const pollfd& s = fds[3 + 2 * i];
+            if (pares_[i].abandonado) {
+                // Whatever the program sends ends it, unanswered.
+                if (c.revents) {
+                    char datos[65536];
+                    (void)::recv(pares_[i].cliente, datos, sizeof datos, MSG_DONTWAIT);
+                    cerrar[i] = true;
+                }
+                continue;
+            }
             bool abierto = true;
             if (c.revents)
                 abierto = Pasar(pares_[i].cliente, pares_[i].servidor);

@@ -8,6 +8,12 @@
 //             whatever waited through;
 //   Cortar    every connection is closed, and new ones are closed as soon as they
 //             arrive, until Reenviar: a server that dropped.
+// And once, whatever the mode:
+//   Abandonar the server's side of every connection open now is closed; the
+//             program's side stays open and silent until the program sends
+//             something, and is then closed unanswered: a server that ended its
+//             sessions while they were idle (a restart), whose close the program
+//             has not seen yet. New connections go as the mode says.
 // Each change has taken effect when the call returns. It needs no test framework
 // (the benchmark uses it too).
 #include <QString>
@@ -33,6 +39,7 @@ public:
     void Reenviar();
     void Retener();
     void Cortar();
+    void Abandonar();
 
     // Connections open through the proxy now.
     int Conexiones();
@@ -42,6 +49,7 @@ private:
     struct Par {
         int cliente = -1;
         int servidor = -1; // -1 until it is connected (a connection taken while held)
+        bool abandonado = false;
     };
 
     void Cambiar(Modo modo);
@@ -58,6 +66,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     Modo modo_ = Modo::Reenviar;
+    bool abandonar_ = false;
     unsigned long pedido_ = 0;   // changes asked for
     unsigned long atendido_ = 0; // changes the thread has applied
     bool salir_ = false;

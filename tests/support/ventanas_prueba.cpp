@@ -1,6 +1,26 @@
 #include "support/ventanas_prueba.h"
 
+#include <QAbstractButton>
+#include <QPointer>
+#include <algorithm>
+
 namespace prueba {
+
+bool EsperarBotonSoltado(QWidget* ventana, int ms)
+{
+    const QPointer<QWidget> marco(ventana ? ventana->window() : nullptr);
+    const bool soltado = QTest::qWaitFor(
+        [&marco] {
+            if (!marco)
+                return true;
+            const QList<QAbstractButton*> botones = marco->findChildren<QAbstractButton*>();
+            return std::none_of(botones.begin(), botones.end(), [](const QAbstractButton* b) { return b->isDown(); });
+        },
+        ms);
+    // What the click posted runs too.
+    QCoreApplication::processEvents();
+    return soltado;
+}
 
 void AlAbrirseModal(std::function<void(QWidget*)> accion)
 {

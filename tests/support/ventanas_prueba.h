@@ -46,6 +46,12 @@ private:
     bool atendida_ = false;
 };
 
+// Waits (at most `ms`) for the click of a button pressed by its access key: the
+// key shows the button pressed at once and clicks it a moment later, as on screen.
+// True once no button of `ventana`'s window is shown pressed (at once when none
+// was), or when the window is gone; the events the click posted have run then.
+bool EsperarBotonSoltado(QWidget* ventana, int ms = 10000);
+
 // Runs `accion` on the modal window open at the next turn of the event loop (the
 // loop of the window the caller is about to open). Fails the test when no modal
 // window is open then.

@@ -3,6 +3,7 @@
 // detraction deposit; the numbering against the back office's series; the
 // refusals that leave nothing; and a back office that fails between the desk's
 // commit and its own.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -340,7 +341,17 @@ TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
                 "Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PA1', '000001', '02', '005', '000001', 1, '01', "
                 "'2031-05-06', 10, 'N', 3.742, '03', 7)")));
             lista = true;
-            QThread::msleep(500);
+            // Committed once this desk waits on the number's key.
+            QElapsedTimer reloj;
+            reloj.start();
+            while (reloj.elapsed() < 20000) {
+                q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                if (q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                          " AND wait_event_type = 'Lock'"))
+                    && q.next() && q.value(0).toInt() > 0)
+                    break;
+                QThread::msleep(5);
+            }
             EXPECT_TRUE(q.exec(QStringLiteral("COMMIT")));
             otra.close();
         }

@@ -23,6 +23,7 @@
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
 #include "support/servidor_prueba.h"
+#include "support/ventanas_prueba.h"
 
 using namespace teskpos;
 
@@ -85,7 +86,7 @@ protected:
         QWidget* foco = QApplication::focusWidget();
         QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
         if (mod & Qt::AltModifier)
-            QTest::qWait(150);
+            EXPECT_TRUE(prueba::EsperarBotonSoltado(w.get()));
         QApplication::processEvents();
         QApplication::processEvents();
     }

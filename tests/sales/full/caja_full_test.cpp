@@ -84,7 +84,7 @@ protected:
         QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
         // A caption's access key clicks its button a moment later.
         if (mod & Qt::AltModifier)
-            QTest::qWait(150);
+            EXPECT_TRUE(prueba::EsperarBotonSoltado(w.get()));
         QApplication::processEvents();
         QApplication::processEvents();
     }

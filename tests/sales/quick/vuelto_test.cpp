@@ -357,7 +357,7 @@ TEST_F(VentanaVuelto, LosBotonesCalcularYAceptar)
     QTest::keyClicks(Caja(w, E), QStringLiteral("50"));
     // The access key of "Ca&lcular": the soles box is left first, as with a click.
     QTest::keyClick(Caja(w, E), Qt::Key_L, Qt::AltModifier);
-    QTest::qWait(300);  // an access key shows the button pressed before it clicks
+    ASSERT_TRUE(prueba::EsperarBotonSoltado(&w)); // an access key shows the button pressed before it clicks
     EXPECT_EQ(Caja(w, E)->text(), QStringLiteral("50.00"));
     EXPECT_EQ(Caja(w, "txtVuelto")->text(), QStringLiteral("7.50"));
     EXPECT_TRUE(w.isVisible());
