@@ -171,17 +171,6 @@ bool CajaLegible(const QString& texto)
     return texto.trimmed().isEmpty() || LeerMonto(texto).has_value();
 }
 
-double NumeroCelda(const QString& texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char(','));
-    try {
-        return formato::Val(t);
-    } catch (const formato::ErrorDesbordamiento&) {
-        return 0;
-    }
-}
-
 qint64 CentimosCaja(const QString& texto)
 {
     return formato::Centimos(MontoCaja(texto));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/frmAutorizarOperacion.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -212,10 +213,7 @@ QString Monto(double valor);
 double MontoCaja(const QString& texto);
 // True when the box is empty or holds an amount.
 bool CajaLegible(const QString& texto);
-// A cell read as the totals read it: every "," removed, then the leading number
-// (0 when there is none). Cells hold what the program wrote or what the cell
-// check accepted.
-double NumeroCelda(const QString& texto);
+// A cell is read as the totals read it: NumeroCelda (sales/comun/numeros_venta.h).
 
 // ---------------------------------------------------------------- money in cents
 //

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -268,6 +269,28 @@ TEST_F(CajaFullRegistro, LaCajaCuentaUnaVezElEfectivoDeUnaLiquidacion)
     EXPECT_TRUE(ticket.contains(" EFECTIVO(S/)                     2.52\r\n EFECTIVO(U$)                     2.00\r\n"
                                 " PADE/PADV                      100.00\r\n"))
         << ticket.toStdString();
+}
+
+// The catalogue code typed into its cell and "&AC/TC" pressed by its access key
+// while the cell is still being edited: the sale records that line, as a click
+// on the button would.
+TEST_F(CajaFullRegistro, AltAGrabaLoQueLaCeldaTieneAbierto)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier); // "A&dicionar": the catalogue code of line 1
+    Escribir(QStringLiteral("100001")); // ENT ADULTO 25.00, not confirmed
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor->objectName() == QStringLiteral("editorCelda"));
+    QSignalSpy pulsado(Boton("cmdTecla_2"), &QPushButton::clicked);
+    QTest::keyClick(editor, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(pulsado.count() > 0 || pulsado.wait(3000));
+
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral(
+                  "SELECT printf('%d x %.2f', cProdCode, nProdCant) FROM Operacion WHERE cProdCode <> 0")),
+              QStringLiteral("1 x 1.00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT printf('%.2f', nMontoSoles) FROM Operacion WHERE cProdCode = 0")),
+              QStringLiteral("25.00"));
+    EXPECT_EQ(salida.Trabajos(QStringLiteral("spool1")).size(), 1);
 }
 
 TEST_F(CajaFullRegistro, UnPagoAdelantadoSinMontoVuelveAlMonto)
