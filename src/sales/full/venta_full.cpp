@@ -15,6 +15,8 @@ const QString kMensajeVueltoNegativo = QStringLiteral("No se puede registrar la 
 const QString kMensajeEfectivoNegativo = QStringLiteral("No se puede registrar la operacion si el efectivo es negativo");
 const QString kMensajeFaltaArticulo = QStringLiteral("Debe registrar un artìculo.");
 const QString kMensajeRucOnceDigitos = QStringLiteral("El RUC debe poseer 11 dígitos");
+const QString kMensajeLineaExcedida = QStringLiteral("El importe de una línea no puede pasar de 999,999,999.99.");
+const QString kMensajeTotalExcedido = QStringLiteral("El total no puede pasar de 999,999,999.99.");
 
 namespace {
 
@@ -262,6 +264,7 @@ TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ
         gfax.Escribir(f, kColIgv, Monto(igv));
         t.nTotal += monto;
         t.nIgv += igv;
+        t.nLineaMayor = std::max(t.nLineaMayor, std::abs(monto));
     }
     return t;
 }
@@ -327,10 +330,48 @@ void CalculaVueltoSoles(VentaFull& v)
                                        - SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R) - CentimosCaja(v.txtSoles));
 }
 
+// ---------------------------------------------------------------- the ceiling
+
+bool MontoCabe(double monto)
+{
+    return std::isfinite(monto) && std::abs(monto) < 1e15 && formato::Centimos(std::abs(monto)) <= kCentimosMaximos;
+}
+
+std::optional<QString> ExcesoLineas(const TotalesLineas& t)
+{
+    if (!MontoCabe(t.nLineaMayor))
+        return kMensajeLineaExcedida;
+    if (!MontoCabe(t.nTotal))
+        return kMensajeTotalExcedido;
+    return std::nullopt;
+}
+
+std::optional<QString> ExcesoVenta(const VentaFull& v)
+{
+    if (v.iTipoVenta == kTipoPADE || v.iTipoVenta == kTipoPADV)
+        return std::nullopt;
+    if (v.iTipoVenta != kTipoLIQPAD) {
+        AlmacenLineas lineas = v.gfax;
+        if (const std::optional<QString> exceso = ExcesoLineas(TotalizarLineas(lineas, 0, 0)))
+            return exceso;
+    }
+    formato::ReglaNumero regla;
+    regla.nMaximo = 1e15;
+    const std::optional<double> total = formato::LeerNumero(v.txtSoles, regla);
+    if (total && !MontoCabe(*total))
+        return kMensajeTotalExcedido;
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- checks
 
 ResultadoValidacion ValidaOperacion(VentaFull& v, const VistaVenta& vista)
 {
+    // 0. Nothing beyond what the boxes hold.
+    if (const std::optional<QString> exceso = ExcesoVenta(v)) {
+        Mensaje(*exceso);
+        return ResultadoValidacion::Rechazada;
+    }
     // 1. The change from the cash boxes; a box that holds no amount counts nothing.
     for (const QString* caja : {&v.txtEfectivoSoles, &v.txtEfectivoDolares, &v.txtVueltoDolares,
                                 &v.txtPagoAdelantado, &v.txtPADEDolares}) {

@@ -273,6 +273,7 @@ bool CuentaCuadra(qint64 total, qint64 efectivoSoles, qint64 efectivoDolares, qi
 struct TotalesLineas {
     double nTotal = 0;
     double nIgv = 0;
+    double nLineaMayor = 0; // the largest line amount, in absolute value
 };
 TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ);
 
@@ -295,6 +296,27 @@ void EstablecerSoles(VentaFull& venta, const QString& texto);
 
 // The cash kinds, whose cash and change the screen computes: 1, 4 and 8.
 bool EsTipoConEfectivo(int iTipoVenta);
+
+// ---------------------------------------------------------------- the ceiling
+//
+// The money boxes hold at most 999,999,999.99 (what the number reader takes): a
+// larger total would read back as no amount, and so as 0. No line and no total
+// goes beyond it: the grid's cell check refuses the edit (lineas_full.h) and the
+// checks before recording refuse the operation, each with its message.
+
+inline constexpr qint64 kCentimosMaximos = 99999999999;
+extern const QString kMensajeLineaExcedida; // "El importe de una línea no puede pasar de 999,999,999.99."
+extern const QString kMensajeTotalExcedido; // "El total no puede pasar de 999,999,999.99."
+
+// True when the amount fits the boxes (its absolute value, rounded to the cent
+// as a box rounds it).
+bool MontoCabe(double monto);
+// The message of lines beyond the ceiling (a line, else the total), or
+// std::nullopt when they fit.
+std::optional<QString> ExcesoLineas(const TotalesLineas& totales);
+// The same for an operation: its lines (of the kinds that sell lines) and the
+// total its box shows (every kind but the advance payments).
+std::optional<QString> ExcesoVenta(const VentaFull& venta);
 
 // ---------------------------------------------------------------- checks
 
@@ -319,6 +341,7 @@ extern const QString kMensajeFaltaArticulo;
 extern const QString kMensajeRucOnceDigitos;
 
 // The checks before recording, in order; the first that fails ends them:
+//  0. a line or a total beyond the ceiling (ExcesoVenta);
 //  1. CalculaVuelto (a cash box that holds no amount is refused first);
 //  2. an N/C without its advance document;
 //  3. a liquidation without consumption notes;

@@ -293,6 +293,40 @@ TEST_F(CajaFullRegistro, AltAGrabaLoQueLaCeldaTieneAbierto)
     EXPECT_EQ(salida.Trabajos(QStringLiteral("spool1")).size(), 1);
 }
 
+// The money boxes hold 999,999,999.99: a line or a total beyond it is refused
+// as it is keyed, with its message, and the sale that fits is recorded with its
+// total (never as 0).
+TEST_F(CajaFullRegistro, UnTotalMasAllaDeLasCajasSeRechaza)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001")); // ENT ADULTO 25.00
+    Tecla(Qt::Key_Return);
+    Celda(0, kColCantidad, QStringLiteral("40000000"));
+    EXPECT_EQ(Mensajes(), QStringList{kMensajeLineaExcedida});
+    EXPECT_EQ(Caja("txtSoles")->text(), QStringLiteral("25.00"));
+    Celda(0, kColCantidad, QStringLiteral("39999999"));
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("400001")); // AGUA 3.00
+    Tecla(Qt::Key_Return);
+    prueba::Dialogos().Limpiar();
+    Celda(1, kColCantidad, QStringLiteral("9"));
+    EXPECT_EQ(Mensajes(), QStringList{kMensajeTotalExcedido});
+    EXPECT_EQ(w->Venta().gfax.Texto(1, kColCantidad), QStringLiteral("1.00"));
+    EXPECT_EQ(Caja("txtSoles")->text(), QStringLiteral("999999978.00"));
+    prueba::Dialogos().Limpiar();
+    Celda(1, kColCantidad, QStringLiteral("8"));
+    ASSERT_EQ(Caja("txtSoles")->text(), QStringLiteral("999999999.00"));
+
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT printf('%.2f', nMontoSoles) FROM Operacion WHERE cProdCode = 0")),
+              QStringLiteral("999999999.00"));
+    const QStringList trabajos = salida.Trabajos(QStringLiteral("spool1"));
+    ASSERT_EQ(trabajos.size(), 1);
+    const QByteArray ticket = salida.Leer(QStringLiteral("spool1/") + trabajos[0]);
+    EXPECT_TRUE(ticket.contains(" TOTAL VTA                999999999.00\r\n")) << ticket.toStdString();
+}
+
 TEST_F(CajaFullRegistro, UnPagoAdelantadoSinMontoVuelveAlMonto)
 {
     Tipo(4);

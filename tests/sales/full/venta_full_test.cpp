@@ -516,4 +516,49 @@ TEST_F(VentaFullPrueba, LineasDeLaCajaRapida)
     EXPECT_EQ(v.txtSoles, QStringLiteral("2000.00"));
 }
 
+// The money boxes hold 999,999,999.99. Lines the quick screen hands over (at
+// most 999 units, at a price the back office allows) can come to more: the checks
+// before recording refuse them with a message instead of letting the total read
+// as 0.
+TEST_F(VentaFullPrueba, NadaMasAllaDeLoQueCabeEnLasCajas)
+{
+    const auto linea = [](qint64 codigo, qint64 cantidad, double precio) {
+        LineaVenta l;
+        l.sAlmaCode = QStringLiteral("01");
+        l.nProdCode = codigo;
+        l.sDescripcion = QStringLiteral("PRODUCTO");
+        l.nCantidad = cantidad;
+        l.nPrecioUnit = precio;
+        l.sCanje = QStringLiteral("NO");
+        l.sServicio = QStringLiteral("NO");
+        return l;
+    };
+    const struct {
+        const char* nombre;
+        std::vector<LineaVenta> lineas;
+        std::optional<QString> mensaje;
+    } casos[] = {
+        {"una linea mas alla", {linea(42, 300, 5000000.0)}, kMensajeLineaExcedida},
+        {"el total mas alla", {linea(42, 999, 1001000.0), linea(7, 2, 500.0)}, kMensajeTotalExcedido},
+        {"justo lo que cabe", {linea(42, 999, 1001000.0), linea(7, 1, 999.99)}, std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentaFull v;
+        v.iTipoVenta = kTipoVoucher;
+        v.gfax.Reemplazar(
+            LineasDeTraspaso(ArmarTraspaso(c.lineas, true, kVentaConVuelto, QString(), QString())));
+        CalculaTotales(v);
+        prueba::Dialogos().Limpiar();
+        const ResultadoValidacion r = ValidaOperacion(v, VistaVenta{});
+        if (c.mensaje) {
+            EXPECT_EQ(r, ResultadoValidacion::Rechazada);
+            EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{*c.mensaje});
+        } else {
+            EXPECT_EQ(r, ResultadoValidacion::Valida) << prueba::Dialogos().Textos().join(u'|').toStdString();
+            EXPECT_EQ(v.txtSoles, QStringLiteral("999999999.99"));
+        }
+    }
+}
+
 } // namespace
