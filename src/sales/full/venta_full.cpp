@@ -296,9 +296,14 @@ void CalculaVuelto(VentaFull& v)
     if (T <= netoDolares)
         v.txtEfectivoSoles = kCero;
     if (EsTipoConEfectivo(v.iTipoVenta) && v.tagEfectivoSoles.trimmed().isEmpty()) {
-        // What the dollars leave to pay, the change already given back included:
-        // with nothing changed this is the cash the box holds.
-        const qint64 efectivo = T - netoDolares + CentimosCaja(v.txtVueltoSoles);
+        // What the dollars leave to pay, and the change the soles handed over
+        // already gave (with nothing changed this is the cash the box holds). Only
+        // soles can give that change: the part of the change that came from the
+        // dollars was worked out on the dollar boxes as they were, and a dollar
+        // change typed since would come back as cash the customer does not owe.
+        const qint64 vueltoDeSoles =
+            std::max<qint64>(0, std::min(CentimosCaja(v.txtVueltoSoles), CentimosCaja(v.txtEfectivoSoles)));
+        const qint64 efectivo = T - netoDolares + vueltoDeSoles;
         v.txtEfectivoSoles = MontoDeCentimos(efectivo);
         if (efectivo < 0) {
             v.txtVueltoSoles = MontoDeCentimos(-efectivo);

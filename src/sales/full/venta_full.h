@@ -283,8 +283,11 @@ TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ
 // (kind 8) keeps its lines and totals (they come from the liquidation lists). A
 // row whose quantity or price is not a number is skipped.
 void CalculaTotales(VentaFull& venta);
-// Cash and change: what the dollars handed over leave to pay in soles (unless
-// the cashier typed the cash in soles), then CalculaVueltoSoles.
+// Cash and change: what the dollars handed over (net of their change) leave to
+// pay in soles, plus the change the soles already handed over gave (unless the
+// cashier typed the cash in soles: then it stays), then CalculaVueltoSoles. A
+// change that came from the dollars is never turned into soles cash: 35.00 paid
+// with US$ 20 and US$ 2.45 back at 3.742 is cash 0.00, change 30.67.
 void CalculaVuelto(VentaFull& venta);
 // The total changed: the cash in soles proposed again (kinds 1, 4, 8).
 void CalculaEfectivo(VentaFull& venta);
