@@ -4,9 +4,16 @@
 // and the counter of a note, its ticket on printer 2, a voided note, a document
 // that cannot be loaded, and a line with a discount that asks a supervisor.
 #include <QDir>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
+#include "advance_sales/consumption/PestanaNotaConsumo.h"
 #include "advance_sales/consumption/venta_futura_prueba.h"
+#include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "core/clsDBAdmin.h"
 #include "reprint_void/anulacion.h"
 #include "support/mantenimiento_prueba.h"
@@ -202,6 +209,55 @@ TEST_F(NotaConsumoPg, UnDescuentoPideSupervisorYLoNombraElTicket)
               QStringList{QStringLiteral("-10|10")});
     EXPECT_FALSE(acceso.bAcceso);
     EXPECT_TRUE(acceso.txtsupervisor.isEmpty());
+}
+
+// In the advance-sale window: the note's quantity typed into its cell and
+// "&Grabar" pressed by its access key (Alt+G) without leaving the cell: the note
+// takes the quantity typed.
+TEST_F(NotaConsumoPg, AltGGrabaLaCantidadQueLaCeldaTieneAbierta)
+{
+    const qint64 cCodVta = Documento(kIndiceFADE, kLineasFactura);
+    const std::optional<DocumentoNC> documento = PendienteNC(cCodVta);
+    ASSERT_TRUE(documento.has_value());
+    RegistrarNotasConsumo();
+    struct Fin {
+        ~Fin() { EstablecerPestanaVentaFutura(PestanaVentaFutura::NotaConsumo, nullptr); }
+    } fin;
+    frmCajaFacturacionPagos w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Pestanas()->setCurrentIndex(static_cast<int>(PestanaVentaFutura::NotaConsumo));
+    PestanaNotaConsumo* pestana = PestanaNotaConsumoDe(w);
+    ASSERT_NE(pestana, nullptr);
+    auto* tipo = pestana->findChild<QComboBox*>(QStringLiteral("cboTipoDocumento2"));
+    tipo->setCurrentIndex(kIndiceFADE);
+    emit tipo->activated(kIndiceFADE);
+    pestana->CargarDocumentoNC(*documento);
+
+    auto* grilla = pestana->findChild<QTableView*>(QStringLiteral("TDGNotaConsumo"));
+    const auto teclear = [&](int columna, const QString& texto) {
+        grilla->setFocus();
+        grilla->setCurrentIndex(grilla->model()->index(0, columna));
+        for (const QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    teclear(kColCatalogo, QStringLiteral("500001")); // HOT DOG 7.50
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    teclear(kColCantidad, QStringLiteral("3"));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor->objectName() == QStringLiteral("editorCelda"));
+    prueba::Dialogos().Limpiar();
+    QSignalSpy pulsado(pestana->findChild<QPushButton*>(QStringLiteral("cmdGrabarNC")), &QPushButton::clicked);
+    QTest::keyClick(editor, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(pulsado.count() > 0 || pulsado.wait(3000));
+
+    ASSERT_TRUE(pestana->UltimaNota().bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(FilasLocales(QStringLiteral("SELECT cProdCode, nProdCant FROM OperacionParalelaProducto")),
+              QStringList{QStringLiteral("17|3")});
+    EXPECT_EQ(Local(QStringLiteral("SELECT nMontoSoles FROM OperacionParalela WHERE cOperTipo = 21")),
+              QStringLiteral("22.5"));
 }
 
 } // namespace
