@@ -419,7 +419,8 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
         else
             RevisarConexion(cnn, error);
     }
-    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
+    ultimoMotivo_ = TextoError(error);
+    ultimoError_ = ultimoMotivo_ + QStringLiteral(" - ") + SqlConValores(sql, valores);
     if (bMensajes)
         MsgInfo(ultimoError_);
     return false;
@@ -460,7 +461,8 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
         else
             RevisarConexion(cnn, error);
     }
-    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
+    ultimoMotivo_ = TextoError(error);
+    ultimoError_ = ultimoMotivo_ + QStringLiteral(" - ") + SqlConValores(sql, valores);
     if (bMensajes && !(cnn.EsLocal() && EsClaveDuplicadaLocal(error)))
         MsgInfo(ultimoError_);
     return false;

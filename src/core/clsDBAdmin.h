@@ -158,6 +158,9 @@ public:
     // The message of the last failed query or statement (the database's message,
     // " - " and the SQL), shown or not.
     const QString& UltimoError() const { return ultimoError_; }
+    // The database's reason alone, without the SQL (for a message in the
+    // program's own words).
+    const QString& UltimoMotivo() const { return ultimoMotivo_; }
 
     // A server statement run on the connection's client library directly (many
     // rows at once, limite_servidor.h) that was cut or lost its connection: the
@@ -174,6 +177,7 @@ private:
     void RevisarConexion(clsConexion& cnn, const QSqlError& error);
 
     QString ultimoError_;
+    QString ultimoMotivo_;
 };
 
 // Splits a SQL script into statements at ';' outside quotes and comments.
