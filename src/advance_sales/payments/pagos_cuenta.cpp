@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "advance_sales/invoicing/detraccion.h"
+#include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -258,7 +259,20 @@ std::optional<CargaPagos> CargarPagos(const DocumentoPago& documento)
         LeerPagosDocumento(documento.P_TipoDoc, documento.P_cSerieDoc, documento.P_NroDoc);
     if (!pagos)
         return std::nullopt;
-    return Carga(documento, std::move(*pagos));
+    // This desk's payments that the back office has not received yet count in what
+    // is left, as the recording counts them.
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    if (!cnn)
+        return std::nullopt;
+    const std::optional<std::vector<PagoAdeudado>> adeudados =
+        PagosAdeudados(*cnn, documento.P_TipoDoc, documento.P_cSerieDoc, documento.P_NroDoc);
+    if (!adeudados)
+        return std::nullopt;
+    DocumentoPago d = documento;
+    const SaldoDocumento saldo = DescontarPagos({d.P_MontoRestante, d.P_MontoRestanteUSD}, *adeudados);
+    d.P_MontoRestante = saldo.soles;
+    d.P_MontoRestanteUSD = saldo.dolares;
+    return Carga(d, std::move(*pagos));
 }
 
 std::optional<CargaPagos> CargarPagos_DesdeLiq(const QString& tipoDoc, const QString& serieDoc, const QString& nroDoc)
