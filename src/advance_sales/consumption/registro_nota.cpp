@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "advance_sales/consumption/entrega_ticket.h"
-#include "advance_sales/liquidation/registro_liquidacion.h"
 #include "advance_sales/consumption/ticket_nota.h"
+#include "advance_sales/payments/liquidados_caja.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"

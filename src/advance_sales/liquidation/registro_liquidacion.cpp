@@ -79,10 +79,6 @@ const QString kSqlDinero = QStringLiteral(
     "cDoccodigo, cdocTipo, cOpercodeAnula, IdLocal) "
     " VALUES"
     " (?, ?, ?, 0, 1, ?, ?, ?, 1, ?, ?,? ,0, ?, ?, ?, ?, ?)");
-// This desk's live LIQPADs (served by the index on the document's kind).
-const QString kSqlLiquidadosEnLaCaja = QStringLiteral(
-    "SELECT DISTINCT cOperCodeRela FROM OperacionParalela WHERE cDocTipo = '14' AND cOperTipo = 24"
-    " AND cOperCodeAnul = 0 AND TRIM(cEstado) <> '0'");
 const QString kSqlMarcarOperacion = QStringLiteral(
     " UPDATE OPERACIONPARALELA SET  cEstado = '2' WHERE cOperCode = ? AND cEstado = '1' AND cOperCodeAnul = 0");
 
@@ -441,27 +437,6 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
               + QStringLiteral(" marcado como liquidado en la central por el trabajo pendiente de la liquidación ")
               + sCaja + QLatin1Char('-') + QString::number(nOperCode));
     return {ResultadoTrabajo::Hecho, {}};
-}
-
-std::optional<std::set<qint64>> DocumentosLiquidadosEnLaCaja()
-{
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLiquidadosEnLaCaja, rs))
-        return std::nullopt;
-    std::set<qint64> codigos;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        codigos.insert(Entero(rs[QStringLiteral("cOperCodeRela")]));
-    for (const TrabajoPendiente& t : TrabajosPendientes(kTrabajoLiquidacionVentaFutura))
-        codigos.insert(t.datos.value(QStringLiteral("cCodVta")).toVariant().toLongLong());
-    return codigos;
-}
-
-std::optional<bool> LiquidadoEnLaCaja(qint64 cCodVta)
-{
-    const std::optional<std::set<qint64>> codigos = DocumentosLiquidadosEnLaCaja();
-    if (!codigos)
-        return std::nullopt;
-    return codigos->contains(cCodVta);
 }
 
 void RegistrarTrabajoLiquidacionVentaFutura()

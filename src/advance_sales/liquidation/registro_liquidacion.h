@@ -47,10 +47,9 @@
 // The supervisor's grant of the window is cleared at every end.
 #include <QJsonObject>
 #include <QString>
-#include <optional>
-#include <set>
 
 #include "advance_sales/liquidation/liquidacion.h"
+#include "advance_sales/payments/liquidados_caja.h"
 #include "core/frmAutorizarOperacion.h"
 #include "core/trabajos_pendientes.h"
 #include "sales/full/ticket_full.h"
@@ -59,8 +58,6 @@ class QWidget;
 
 namespace teskpos {
 
-// The kind of the work owed of the back office's liquidation mark.
-inline const QString kTrabajoLiquidacionVentaFutura = QStringLiteral("LiquidacionVentaFutura");
 
 // The messages of the recording.
 extern const QString kMensajeLiquidacionCambio; // the listed operations changed since they were loaded
@@ -93,13 +90,5 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
 // Registers that work (the program does it at start; tests too).
 void RegistrarTrabajoLiquidacionVentaFutura();
 
-// The documents this desk has liquidated, by sale code: a live LIQPAD of its own
-// database, or a liquidation mark it still owes the back office. Such a document
-// counts as liquidated at this desk before the back office knows it: it is not
-// offered again by the pickers, and a liquidation, a note, a payment or a void of
-// it is refused. std::nullopt when the desk's database could not be read (its
-// message shown).
-std::optional<std::set<qint64>> DocumentosLiquidadosEnLaCaja();
-std::optional<bool> LiquidadoEnLaCaja(qint64 cCodVta);
 
 } // namespace teskpos

@@ -4,7 +4,7 @@
 #include <QSqlError>
 #include <cmath>
 
-#include "advance_sales/liquidation/registro_liquidacion.h"
+#include "advance_sales/payments/liquidados_caja.h"
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"

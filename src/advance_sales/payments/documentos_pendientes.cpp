@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "advance_sales/liquidation/registro_liquidacion.h"
+#include "advance_sales/payments/liquidados_caja.h"
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/formato.h"

@@ -12,7 +12,7 @@
 // the list already read (letter case ignored, the text taken literally: an
 // apostrophe or an asterisk is just a character). The note and liquidation lists
 // leave out the documents this desk liquidated whose mark the back office has not
-// received yet (registro_liquidacion.h).
+// received yet (liquidados_caja.h).
 #include <QString>
 #include <QVariant>
 #include <optional>

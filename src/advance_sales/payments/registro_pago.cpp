@@ -4,7 +4,7 @@
 #include <QVersionNumber>
 #include <cmath>
 
-#include "advance_sales/liquidation/registro_liquidacion.h"
+#include "advance_sales/payments/liquidados_caja.h"
 #include "advance_sales/payments/ticket_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
