@@ -133,6 +133,12 @@ bool ActualizarEsquemaLocal()
                                      true))
         return false;
     if (!DBAdmin().EjecutarSentencia(cnn,
+                                     QStringLiteral("CREATE TABLE IF NOT EXISTS AvisoTrabajo ("
+                                                    " nAviso INTEGER PRIMARY KEY AUTOINCREMENT, dCreado TEXT NOT NULL,"
+                                                    " sTexto TEXT NOT NULL)"),
+                                     true))
+        return false;
+    if (!DBAdmin().EjecutarSentencia(cnn,
                                      QStringLiteral("CREATE TABLE IF NOT EXISTS ReporteEnImpresion ("
                                                     " cClave TEXT PRIMARY KEY, nImpresora INTEGER NOT NULL, sTrabajo TEXT,"
                                                     " sBloques TEXT NOT NULL, nBloque INTEGER NOT NULL,"

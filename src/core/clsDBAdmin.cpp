@@ -457,6 +457,7 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
     }
     if (r == Resultado::Leida)
         return true;
+    ultimoMotivo_ = TextoError(error);
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
     if (bMensajes)
         MsgInfo(ultimoError_);
@@ -574,6 +575,7 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
         else
             RevisarConexion(cnn, error);
     }
+    ultimoMotivo_ = TextoError(error);
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
     if (bMensajes && !(cnn.EsLocal() && EsClaveDuplicadaLocal(error)))
         MsgInfo(ultimoError_);

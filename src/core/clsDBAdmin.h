@@ -165,6 +165,9 @@ public:
     // The message of the last failed query or statement (the database's message,
     // " - " and the SQL), shown or not.
     const QString& UltimoError() const { return ultimoError_; }
+    // The database's reason alone, without the SQL (for a message in the
+    // program's own words).
+    const QString& UltimoMotivo() const { return ultimoMotivo_; }
 
     // A server statement run on the connection's client library directly (many
     // rows at once, limite_servidor.h) that was cut or lost its connection: the
@@ -196,6 +199,7 @@ private:
                         QSqlError& error, bool bSoloLectura, int* msLimite);
 
     QString ultimoError_;
+    QString ultimoMotivo_;
 };
 
 // The windows whose cashier must never read a statement hold one of these while
