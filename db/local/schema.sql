@@ -300,7 +300,12 @@ CREATE INDEX IF NOT EXISTS ix_Tmp_prn ON _Tmp (prn, fec);
 
 -- Tickets owed: one row per recorded document whose ticket has not been printed
 -- yet (written in the recording's transaction, deleted once the print is noted).
--- cOrigen: 'V' a sale of Operacion, 'P' a parallel operation.
+-- cOrigen: 'V' a sale of Operacion, 'P' a parallel operation, 'AV'/'AP' the
+-- printout of a void of either, 'F' an advance factura or boleta (its rows live on
+-- the back office; cOperCode is its ticket's own). cTrabajo and cClaveTrabajo: the
+-- work owed (TrabajoPendiente) that holds the ticket back. cClase and sDatos: a
+-- ticket kept whole, printed again from the data its recording built it from
+-- (JSON); it stays until it printed.
 CREATE TABLE IF NOT EXISTS TicketPendiente (
     cOrigen             TEXT NOT NULL,
     cOperCode           INTEGER NOT NULL,
@@ -308,6 +313,10 @@ CREATE TABLE IF NOT EXISTS TicketPendiente (
     cDocSerie           TEXT,
     cDocCodigo          INTEGER,
     dOperFech           TEXT,
+    cTrabajo            TEXT,
+    cClaveTrabajo       TEXT,
+    cClase              TEXT,
+    sDatos              TEXT,
     PRIMARY KEY (cOrigen, cOperCode)
 );
 

@@ -177,6 +177,17 @@ bool ActualizarEsquemaLocal()
                                                                 " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"),
                                             true)))
         return false;
+    // What holds a ticket back, and a ticket kept whole (tickets_pendientes.h).
+    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM pragma_table_info('TicketPendiente')"
+                                                        " WHERE name = 'cClase'"),
+                                    rs))
+        return false;
+    if (rs[QStringLiteral("n")].toInt() == 0)
+        for (const char* columna : {"cTrabajo", "cClaveTrabajo", "cClase", "sDatos"})
+            if (!DBAdmin().EjecutarSentencia(cnn, QStringLiteral("ALTER TABLE TicketPendiente ADD COLUMN ")
+                                                      + QLatin1String(columna) + QStringLiteral(" TEXT"),
+                                             true))
+                return false;
     // Indexes that came after them: made once, when missing.
     if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index'"
                                                         " AND name = 'ixOperacion_DocTipoOper'"),

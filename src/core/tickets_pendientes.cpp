@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+#include <map>
 #include <mutex>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "core/estado.h"
 #include "core/impresion.h"
 #include "core/sqltexto.h"
+#include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -20,9 +23,16 @@ namespace teskpos {
 namespace {
 
 const QString kSqlMarcar = QStringLiteral(
-    "INSERT OR REPLACE INTO TicketPendiente (cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech)"
-    " VALUES (?, ?, ?, ?, ?, ?)");
+    "INSERT OR REPLACE INTO TicketPendiente (cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech,"
+    " cTrabajo, cClaveTrabajo, cClase, sDatos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kSqlBorrar = QStringLiteral("DELETE FROM TicketPendiente WHERE cOrigen = ? AND cOperCode = ?");
+const QString kSqlLeer = QStringLiteral(
+    "SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech, cTrabajo, cClaveTrabajo, cClase, sDatos"
+    " FROM TicketPendiente");
+const QString kSqlSiguiente =
+    QStringLiteral("SELECT coalesce(max(cOperCode), 0) + 1 AS codigo FROM TicketPendiente WHERE cOrigen = ?");
+const QString kSqlSeguir = QStringLiteral(
+    "UPDATE TicketPendiente SET cDocSerie = ?, cDocCodigo = ? WHERE cTrabajo = ? AND cClaveTrabajo = ?");
 
 // Tickets attended in this run whose rows are still to be deleted.
 QList<QPair<QString, qint64>>& Atendidos()
@@ -37,6 +47,8 @@ QList<QPair<QString, qint64>>& Atendidos()
 struct Notas {
     std::mutex cerrojo;
     QHash<QString, QString> marcados;
+    // Tickets kept whole handed to the printer in this run, their outcome not known.
+    QSet<QString> enImpresion;
 };
 Notas& LasNotas()
 {
@@ -97,10 +109,74 @@ void EscribirNota(const QString& ruta, const QString& nota)
     ::fsync(f.handle());
 }
 
-std::function<void(const TicketPendiente&)>& Atencion()
+QSet<QString> LeerDiario();
+
+std::function<bool(const TicketPendiente&)>& Atencion()
 {
-    static std::function<void(const TicketPendiente&)> atender;
+    static std::function<bool(const TicketPendiente&)> atender;
     return atender;
+}
+
+std::map<QString, std::function<bool(const TicketPendiente&)>>& Clases()
+{
+    static std::map<QString, std::function<bool(const TicketPendiente&)>> clases;
+    return clases;
+}
+
+// The rows of TicketPendiente (oldest first) that `filtro` keeps.
+QList<TicketPendiente> LeerFilas(const QString& filtro, const QVariantList& valores)
+{
+    QList<TicketPendiente> lista;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLeer + filtro + QStringLiteral(" ORDER BY dOperFech, cOperCode"),
+                                    valores, rs))
+        return lista;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        TicketPendiente t;
+        t.cOrigen = NuloACadena(rs[QStringLiteral("cOrigen")]);
+        t.cOperCode = rs[QStringLiteral("cOperCode")].toLongLong();
+        t.cDocTipo = NuloACadena(rs[QStringLiteral("cDocTipo")]);
+        t.cDocSerie = NuloACadena(rs[QStringLiteral("cDocSerie")]);
+        t.cDocCodigo = rs[QStringLiteral("cDocCodigo")].toLongLong();
+        t.dOperFech = NuloACadena(rs[QStringLiteral("dOperFech")]);
+        t.cTrabajo = NuloACadena(rs[QStringLiteral("cTrabajo")]);
+        t.cClaveTrabajo = NuloACadena(rs[QStringLiteral("cClaveTrabajo")]);
+        t.cClase = NuloACadena(rs[QStringLiteral("cClase")]);
+        t.datos = QJsonDocument::fromJson(NuloACadena(rs[QStringLiteral("sDatos")]).toUtf8()).object();
+        lista.append(t);
+    }
+    return lista;
+}
+
+// Those rows but the tickets the journal says were attended.
+QList<TicketPendiente> SinAtender(const QList<TicketPendiente>& filas)
+{
+    const QSet<QString> atendidos = LeerDiario();
+    QList<TicketPendiente> lista;
+    for (const TicketPendiente& t : filas)
+        if (!atendidos.contains(ClaveNota(t)) && !atendidos.contains(Clave(t.cOrigen, t.cOperCode)))
+            lista.append(t);
+    return lista;
+}
+
+// Held back by a work still owed.
+bool Retenido(const TicketPendiente& t)
+{
+    return !t.cTrabajo.isEmpty() && BuscarTrabajoPendiente(t.cTrabajo, t.cClaveTrabajo).has_value();
+}
+
+QString NombreDocumento(const TicketPendiente& t)
+{
+    if (t.cOrigen == kOrigenVentaFutura)
+        return t.cDocTipo == QLatin1String("01") ? QStringLiteral("FADE") : QStringLiteral("BADE");
+    if (t.cOrigen != kOrigenParalela)
+        return {};
+    static const QHash<QString, QString> nombres{{QStringLiteral("10"), QStringLiteral("O/C")},
+                                                 {QStringLiteral("11"), QStringLiteral("N/C")},
+                                                 {QStringLiteral("12"), QStringLiteral("PADE")},
+                                                 {QStringLiteral("13"), QStringLiteral("PADV")},
+                                                 {QStringLiteral("14"), QStringLiteral("LIQPAD")}};
+    return nombres.value(t.cDocTipo);
 }
 
 QSet<QString> LeerDiario()
@@ -148,12 +224,46 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
     // Should the transaction not commit, those rows stay: the journal still names
     // them, so the next start drops them without a word.
     Atendidos().clear();
-    if (!DBAdmin().EjecutarSentencia(cnn, kSqlMarcar,
-                                     {t.cOrigen, t.cOperCode, t.cDocTipo, t.cDocSerie, t.cDocCodigo, t.dOperFech}, true))
+    const QVariant nulo(QMetaType::fromType<QString>());
+    const auto texto = [&nulo](const QString& v) { return v.isEmpty() ? nulo : QVariant(v); };
+    if (!DBAdmin().EjecutarSentencia(
+            cnn, kSqlMarcar,
+            {t.cOrigen, t.cOperCode, t.cDocTipo, t.cDocSerie, t.cDocCodigo, t.dOperFech, texto(t.cTrabajo),
+             texto(t.cClaveTrabajo), texto(t.cClase),
+             t.cClase.isEmpty() ? nulo : QVariant(QString::fromUtf8(QJsonDocument(t.datos).toJson(QJsonDocument::Compact)))},
+            true))
         return false;
     Notas& n = LasNotas();
     std::lock_guard lk(n.cerrojo);
-    n.marcados.insert(Clave(t.cOrigen, t.cOperCode), ClaveNota(t));
+    const QString clave = Clave(t.cOrigen, t.cOperCode);
+    n.marcados.insert(clave, ClaveNota(t));
+    n.enImpresion.remove(clave);
+    return true;
+}
+
+qint64 SiguienteCodigoTicket(const QString& cOrigen)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlSiguiente, {cOrigen}, rs) || rs.Vacio())
+        return 0;
+    return rs[QStringLiteral("codigo")].toLongLong();
+}
+
+bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTrabajo, const QString& sSerie,
+                                qint64 nNumero)
+{
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlSeguir, {sSerie, nNumero, cTrabajo, cClaveTrabajo}, true))
+        return false;
+    // The notes of this run name the tickets by their new number.
+    const QList<TicketPendiente> seguidos =
+        LeerFilas(QStringLiteral(" WHERE cTrabajo = ? AND cClaveTrabajo = ?"), {cTrabajo, cClaveTrabajo});
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    for (const TicketPendiente& t : seguidos) {
+        const QString clave = Clave(t.cOrigen, t.cOperCode);
+        if (n.marcados.contains(clave))
+            n.marcados.insert(clave, ClaveNota(t));
+    }
     return true;
 }
 
@@ -165,8 +275,14 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
         std::lock_guard lk(n.cerrojo);
         nota = n.marcados.value(Clave(cOrigen, cOperCode));
     }
-    if (nota.isEmpty())
-        return {};
+    if (nota.isEmpty()) {
+        // Marked in an earlier run: its row names it.
+        const QList<TicketPendiente> filas =
+            LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
+        if (filas.isEmpty())
+            return {};
+        nota = ClaveNota(filas.first());
+    }
     return [ruta = RutaDiario(), nota] { EscribirNota(ruta, nota); };
 }
 
@@ -177,34 +293,37 @@ void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
     else
         GrabarLog(QStringLiteral("Ticket atendido sin marca: ") + Clave(cOrigen, cOperCode));
     Atendidos().append({cOrigen, cOperCode});
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    n.enImpresion.remove(Clave(cOrigen, cOperCode));
+}
+
+void TicketEnImpresion(const QString& cOrigen, qint64 cOperCode)
+{
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    n.enImpresion.insert(Clave(cOrigen, cOperCode));
+}
+
+void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode)
+{
+    GrabarLog(QStringLiteral("Ticket no impreso, sigue pendiente: ") + Clave(cOrigen, cOperCode));
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    n.enImpresion.remove(Clave(cOrigen, cOperCode));
 }
 
 QList<TicketPendiente> TicketsPendientes()
 {
-    QList<TicketPendiente> lista;
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(),
-                                    QStringLiteral("SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech"
-                                                   " FROM TicketPendiente ORDER BY dOperFech, cOperCode"),
-                                    rs))
-        return lista;
-    const QSet<QString> atendidos = LeerDiario();
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        TicketPendiente t;
-        t.cOrigen = NuloACadena(rs[QStringLiteral("cOrigen")]);
-        t.cOperCode = rs[QStringLiteral("cOperCode")].toLongLong();
-        t.cDocTipo = NuloACadena(rs[QStringLiteral("cDocTipo")]);
-        t.cDocSerie = NuloACadena(rs[QStringLiteral("cDocSerie")]);
-        t.cDocCodigo = rs[QStringLiteral("cDocCodigo")].toLongLong();
-        t.dOperFech = NuloACadena(rs[QStringLiteral("dOperFech")]);
-        if (!atendidos.contains(ClaveNota(t)) && !atendidos.contains(Clave(t.cOrigen, t.cOperCode)))
-            lista.append(t);
-    }
-    return lista;
+    return SinAtender(LeerFilas({}, {}));
 }
+
 QString AvisoTicketPendiente(const TicketPendiente& t)
 {
-    const QString documento = t.cDocTipo == QLatin1String("01") ? QStringLiteral("la factura ") : QStringLiteral("el documento ");
+    const QString nombre = NombreDocumento(t);
+    const QString documento = !nombre.isEmpty()                      ? QStringLiteral("del documento ") + nombre + QLatin1Char(' ')
+                              : t.cDocTipo == QLatin1String("01") ? QStringLiteral("de la factura ")
+                                                                    : QStringLiteral("del documento ");
     const QString numero = QString::number(t.cDocCodigo);
     const QString numeroSeis = numero.size() < 6 ? QString(6 - numero.size(), QLatin1Char('0')) + numero : numero;
     if (t.cOrigen == kOrigenAnulacionVenta || t.cOrigen == kOrigenAnulacionParalela)
@@ -213,32 +332,89 @@ QString AvisoTicketPendiente(const TicketPendiente& t)
                + t.cDocSerie + QLatin1Char('-') + numeroSeis
                + QStringLiteral(" (operación ") + QString::number(t.cOperCode) + QStringLiteral(", ") + t.dOperFech
                + QStringLiteral(") quedó registrada pero su constancia TRANSACCION ANULADA no se imprimió.");
-    return QStringLiteral("El ticket de ") + documento + t.cDocSerie + QLatin1Char('-') + numeroSeis
-           + QStringLiteral(" (operación ") + QString::number(t.cOperCode) + QStringLiteral(", ") + t.dOperFech
+    // A document with no operation of its own is named by its date alone.
+    const QString origen = t.cOrigen == kOrigenVentaFutura
+                               ? QStringLiteral(" (") + t.dOperFech
+                               : QStringLiteral(" (operación ") + QString::number(t.cOperCode) + QStringLiteral(", ") + t.dOperFech;
+    return QStringLiteral("El ticket ") + documento + t.cDocSerie + QLatin1Char('-') + numeroSeis + origen
            + QStringLiteral(") quedó registrado pero no se imprimió. Reimprímalo.");
 }
 
-void EstablecerAtencionTicketPendiente(std::function<void(const TicketPendiente&)> atender)
+void EstablecerAtencionTicketPendiente(std::function<bool(const TicketPendiente&)> atender)
 {
     Atencion() = std::move(atender);
+}
+
+void RegistrarClaseTicket(const QString& cClase, std::function<bool(const TicketPendiente&)> imprimir)
+{
+    if (imprimir)
+        Clases()[cClase] = std::move(imprimir);
+    else
+        Clases().erase(cClase);
+}
+
+bool ImprimirTicketGuardado(const TicketPendiente& t)
+{
+    const auto it = Clases().find(t.cClase);
+    if (t.cClase.isEmpty() || it == Clases().end()) {
+        GrabarLog(QStringLiteral("Ticket sin clase que lo imprima: ") + Clave(t.cOrigen, t.cOperCode) + QLatin1Char(' ')
+                  + t.cClase);
+        return false;
+    }
+    {
+        Notas& n = LasNotas();
+        std::lock_guard lk(n.cerrojo);
+        if (n.enImpresion.contains(Clave(t.cOrigen, t.cOperCode)))
+            return false;
+    }
+    return it->second(t);
+}
+
+int ImprimirTicketsRetenidos(const QString& cTrabajo, const QString& cClaveTrabajo)
+{
+    int impresos = 0;
+    for (const TicketPendiente& t :
+         SinAtender(LeerFilas(QStringLiteral(" WHERE cTrabajo = ? AND cClaveTrabajo = ?"), {cTrabajo, cClaveTrabajo}))) {
+        GrabarLog(QStringLiteral("Se imprime el ticket retenido por el trabajo ") + cTrabajo + QLatin1Char(' ')
+                  + cClaveTrabajo);
+        if (ImprimirTicketGuardado(t))
+            ++impresos;
+    }
+    return impresos;
 }
 
 QStringList AnunciarTicketsPendientes()
 {
     QStringList avisos;
+    // The rows that stay: the tickets held back by a work still owed, and those
+    // kept whole that have not printed (they go once they did).
+    QSet<QString> conservar;
     const QList<TicketPendiente> pendientes = TicketsPendientes();
     for (const TicketPendiente& t : pendientes) {
+        if (Retenido(t)) {
+            GrabarLog(QStringLiteral("El ticket del documento ") + t.cDocSerie + QLatin1Char('-')
+                      + QString::number(t.cDocCodigo) + QStringLiteral(" espera el trabajo pendiente ") + t.cTrabajo
+                      + QLatin1Char(' ') + t.cClaveTrabajo);
+            conservar.insert(Clave(t.cOrigen, t.cOperCode));
+            continue;
+        }
         const QString aviso = AvisoTicketPendiente(t);
         GrabarLog(aviso);
         if (Vencida(t.dOperFech))
             continue;
+        if (!t.cClase.isEmpty())
+            conservar.insert(Clave(t.cOrigen, t.cOperCode));
         Dialogos().Mensaje(aviso, IconoMensaje::Exclamacion);
         avisos << aviso;
         if (Atencion())
             Atencion()(t);
     }
-    if (DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("DELETE FROM TicketPendiente"), true))
-        Atendidos().clear();
+    for (const TicketPendiente& t : LeerFilas({}, {})) {
+        if (conservar.contains(Clave(t.cOrigen, t.cOperCode)))
+            continue;
+        if (DBAdmin().EjecutarSentencia(CnnLocal(), kSqlBorrar, {t.cOrigen, t.cOperCode}, true))
+            Atendidos().removeAll(QPair<QString, qint64>(t.cOrigen, t.cOperCode));
+    }
     PodarDiario();
     return avisos;
 }

@@ -20,6 +20,17 @@
 // a copy brings back rows of tickets that printed, and they are not announced),
 // and dropped kNotaTicketDias days after the ticket's date. A row older than that
 // is written to the daily log, not announced.
+//
+// A ticket kept whole (the advance-sale documents): its row also holds the data
+// its recording built the ticket from and the class that prints it again
+// (RegistrarClaseTicket), so that it prints later exactly as it was built, under
+// the number its document holds then. Such a ticket is owed until it printed: a
+// failed print or a cashier who does not print it now leaves it owed, offered
+// again at the next start. While the work owed of its document's other side is
+// not done (a document whose number the back office has not taken yet) the ticket
+// is held back: not offered, never dropped; it prints when that work is done
+// (the periodic check, a synchronisation or the next start), once.
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +43,9 @@ inline const QString kOrigenVenta = QStringLiteral("V");
 inline const QString kOrigenParalela = QStringLiteral("P");
 inline const QString kOrigenAnulacionVenta = QStringLiteral("AV");
 inline const QString kOrigenAnulacionParalela = QStringLiteral("AP");
+// An advance factura or boleta, whose rows live on the back office only: its code
+// is its ticket's own (SiguienteCodigoTicket).
+inline const QString kOrigenVentaFutura = QStringLiteral("F");
 
 struct TicketPendiente {
     QString cOrigen;    // one of the kOrigen... above
@@ -40,6 +54,14 @@ struct TicketPendiente {
     QString cDocSerie;
     qint64 cDocCodigo = 0;
     QString dOperFech;
+    // The work owed (trabajos_pendientes.h: its kind and key) that holds the
+    // ticket back; empty when nothing does.
+    QString cTrabajo{};
+    QString cClaveTrabajo{};
+    // A ticket kept whole: the class that prints it again and the data it was
+    // built from; empty for a ticket the reprint rebuilds from its rows.
+    QString cClase{};
+    QJsonObject datos{};
 };
 
 // Inside the caller's local transaction: records the ticket about to be printed
@@ -47,13 +69,31 @@ struct TicketPendiente {
 // message shown) when a statement failed; the caller rolls back.
 bool MarcarTicketPendiente(const TicketPendiente& ticket);
 
+// Inside the caller's local transaction: the code of the next ticket of an
+// origin whose documents have no operation code of their own (kOrigenVentaFutura).
+// 0 when the query failed (its message shown).
+qint64 SiguienteCodigoTicket(const QString& cOrigen);
+
+// Inside the caller's local transaction: the tickets held back by a work owed
+// follow their document to another number (the work had to number it again).
+// False when a statement failed.
+bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTrabajo, const QString& sSerie,
+                                qint64 nNumero);
+
 // After the print (printed, or its failure shown): notes the ticket in the journal
 // (when it is not noted already) and lets the next recording delete its row.
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode);
 
-// The note of a ticket marked in this run, as something any thread may run once
-// the printer has taken the ticket (the print queue's worker does). Empty when
-// the ticket was not marked in this run.
+// A ticket kept whole is being handed to the printer in this run: nothing else
+// hands it over again in this run (ImprimirTicketGuardado) unless its print fails
+// (TicketNoImpreso).
+void TicketEnImpresion(const QString& cOrigen, qint64 cOperCode);
+// A ticket kept whole that did not print: still owed (offered at the next start).
+void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode);
+
+// The note of a ticket, as something any thread may run once the printer has
+// taken the ticket (the print queue's worker does). Empty when the ticket has no
+// row.
 std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode);
 
 // How long a note lasts after the ticket's date.
@@ -63,14 +103,32 @@ inline constexpr int kNotaTicketDias = 120;
 QList<TicketPendiente> TicketsPendientes();
 
 // Start-up: announces every ticket still owed ("El ticket del documento ... no se
-// imprimió ..."), logs it and hands it to the attention registered below (the
-// reprint offers to print it again), then deletes the rows and drops the notes
-// older than kNotaTicketDias days. Returns the announced texts.
+// imprimió ..."), but those held back by a work still owed, logs it and hands it
+// to the attention registered below (the reprint offers to print it again), then
+// deletes the rows (a ticket kept whole stays until it printed) and drops the
+// notes older than kNotaTicketDias days. Returns the announced texts.
 QStringList AnunciarTicketsPendientes();
 
 // What start-up does for an owed ticket after announcing it; nothing while none is
-// registered. An empty function removes it.
-void EstablecerAtencionTicketPendiente(std::function<void(const TicketPendiente&)> atender);
+// registered. It answers whether the ticket is attended (a ticket kept whole that
+// it did not print stays owed). An empty function removes it.
+void EstablecerAtencionTicketPendiente(std::function<bool(const TicketPendiente&)> atender);
+
+// How the tickets kept whole of a class print again: the function builds the
+// ticket from its kept data and its document's rows as they stand now, hands it
+// to its printer (noting its outcome: TicketAtendido once printed, TicketNoImpreso
+// when not), and answers whether it handed it over.
+void RegistrarClaseTicket(const QString& cClase, std::function<bool(const TicketPendiente&)> imprimir);
+
+// Prints a ticket kept whole now, through its class. False when it has no class
+// registered, when it was handed over already in this run, or when its class did
+// not hand it over.
+bool ImprimirTicketGuardado(const TicketPendiente& ticket);
+
+// A work owed was done: the tickets it held back print now (the pending-work
+// runner calls it for the works it completes later than their recording).
+// Returns how many were handed to the printer.
+int ImprimirTicketsRetenidos(const QString& cTrabajo, const QString& cClaveTrabajo);
 
 // The text of the announcement of one ticket.
 QString AvisoTicketPendiente(const TicketPendiente& ticket);

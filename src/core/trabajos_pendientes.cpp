@@ -12,6 +12,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -230,6 +231,8 @@ ResumenTrabajos Completar(bool bEsperar)
         const EjecucionTrabajo r = Ejecutar(t, bEsperar);
         if (r.resultado == ResultadoTrabajo::Hecho) {
             ++resumen.hechos;
+            // The tickets the work held back (their number settled now) print.
+            ImprimirTicketsRetenidos(t.cTipo, t.cClave);
             continue;
         }
         ++resumen.pendientes;

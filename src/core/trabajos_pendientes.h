@@ -112,8 +112,9 @@ struct ResumenTrabajos {
     int fallidos = 0;   // of those, tried in this run and refused
 };
 
-// Tries every work owed whose server answers now, oldest first. A run while one is
-// running does nothing.
+// Tries every work owed whose server answers now, oldest first; the tickets a work
+// done held back print then (tickets_pendientes.h). A run while one is running
+// does nothing.
 ResumenTrabajos CompletarTrabajosPendientes();
 
 // One line per work still owed, for the supervisor: its description, key, since

@@ -7,7 +7,7 @@
 
 namespace teskpos {
 
-CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela)
+CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela, bool bPropia)
 {
     CargaReimpresion c;
     bool fallo = false;
@@ -21,11 +21,12 @@ CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela)
         return c;
     }
     if (bParalela) {
-        if (t->cEstado != QLatin1String("1")) {
+        // The desk's own ticket owed prints whatever befell its operation since.
+        if (!bPropia && t->cEstado != QLatin1String("1")) {
             c.estado = EstadoCargaReimpresion::NoExiste;
             return c;
         }
-        if (t->iTipoOperacion == kOperLIQPAD) {
+        if (!bPropia && t->iTipoOperacion == kOperLIQPAD) {
             c.estado = EstadoCargaReimpresion::Liquidacion;
             return c;
         }
@@ -61,29 +62,33 @@ EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela)
     return ImprimirEnImpresoraDe(texto, bParalela ? 2 : 1, QString());
 }
 
-void AtenderTicketPendiente(const TicketPendiente& ticket)
+bool AtenderTicketPendiente(const TicketPendiente& ticket)
 {
+    const bool bGuardado = !ticket.cClase.isEmpty();
     const bool bParalela = ticket.cOrigen == kOrigenParalela;
-    if (!bParalela && ticket.cOrigen != kOrigenVenta)
-        return;
+    if (!bGuardado && !bParalela && ticket.cOrigen != kOrigenVenta)
+        return true;
     if (!Dialogos().PreguntaSiNo(kPreguntaReimprimirPendiente, QStringLiteral("Reimpresión"), IconoMensaje::Pregunta,
                                  RespuestaDefecto::Si))
-        return;
+        return !bGuardado;
+    if (bGuardado)
+        return ImprimirTicketGuardado(ticket);
     if (!bParalela) {
         AccesoSupervisor acceso;
         if (!SolicitarAutorizacion(acceso))
-            return;
+            return true;
     }
-    const CargaReimpresion c = CargarParaReimprimir(ticket.cOperCode, bParalela);
+    const CargaReimpresion c = CargarParaReimprimir(ticket.cOperCode, bParalela, true);
     if (c.estado != EstadoCargaReimpresion::Cargada) {
         const QString mensaje = MensajeCargaReimpresion(c.estado);
         if (!mensaje.isEmpty())
             Dialogos().Mensaje(mensaje, IconoMensaje::Ninguno);
-        return;
+        return true;
     }
     const TransaccionCargada& t = *c.transaccion;
     const double tasa = TipoCambioDelDia(t.dFechaOperacion, false).value_or(0);
     ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(t, tasa)), bParalela);
+    return true;
 }
 
 } // namespace teskpos

@@ -30,8 +30,10 @@ struct CargaReimpresion {
 };
 
 // Loads a sale document (factura or boleta, of any period, voided or not) or a
-// live parallel operation.
-CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela);
+// live parallel operation. With bPropia (the desk's own ticket owed since its
+// recording) a parallel operation is loaded whatever its state and kind (a LIQPAD,
+// a note or payment a liquidation settled since).
+CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela, bool bPropia = false);
 
 // The message of a refused load ("" for Cargada and Fallo).
 QString MensajeCargaReimpresion(EstadoCargaReimpresion estado);
@@ -42,9 +44,11 @@ EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela);
 // Start-up, for a ticket a stop kept from printing (registered with
 // EstablecerAtencionTicketPendiente): asks "¿Desea reimprimir el ticket ahora?"
 // (Yes by default); a sale's reprint asks a supervisor, as the quick screen does;
-// then the reprint of the document is printed. Printouts of voids are only
-// announced.
-void AtenderTicketPendiente(const TicketPendiente& ticket);
+// then the reprint of the document is printed. A ticket kept whole prints as it
+// was built (ImprimirTicketGuardado), no supervisor asked; it is attended only
+// once handed to the printer (answered No, or not printed, it is offered again at
+// the next start). Printouts of voids are only announced.
+bool AtenderTicketPendiente(const TicketPendiente& ticket);
 inline const QString kPreguntaReimprimirPendiente = QStringLiteral("¿Desea reimprimir el ticket ahora?");
 
 } // namespace teskpos

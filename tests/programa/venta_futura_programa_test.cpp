@@ -55,10 +55,10 @@ TEST(TicketsVentaFuturaDelPrograma, Liquidacion)
     d.sSerieImpresora = QStringLiteral("FFCF123456");
     d.operaciones = {{3, {{QStringLiteral("PASE LIBRE"), 2, 60, 0}}},
                      {5, {{QStringLiteral("HOT DOG"), 3, 7.5, -10}}}};
-    d.txtTotalNC = QStringLiteral("140.25");
-    d.txtTotalPA = QStringLiteral("142.50");
-    d.txtTotalPagos = QStringLiteral("-142.50");
-    d.txtSaldoFB = QStringLiteral("0.00");
+    d.nTotalNC = 140.25;
+    d.nTotalPA = 142.50;
+    d.nTotalPagos = -142.50;
+    d.nSaldoFB = 0;
     d.nVueltoSoles = 2.25;
     d.cierre = Cierre();
     d.cierre.sCorrelativo = QStringLiteral("000009");

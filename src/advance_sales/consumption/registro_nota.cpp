@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "advance_sales/consumption/entrega_ticket.h"
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/consumption/ticket_nota.h"
 #include "advance_sales/payments/liquidados_caja.h"
 #include "core/clsDBAdmin.h"
@@ -182,8 +182,11 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     ticket.cierre.momento = MomentoTicketFull();
     ticket.cierre.idioma = IdiomaTicketFull();
     g.sTicket = TextoTicketNota(ticket);
-    return MarcarTicketPendiente(
-        {kOrigenParalela, g.nOperCode, g.documento.sTipoDoc, g.documento.sSerie, g.documento.nNumero, sFecha});
+    TicketPendiente marca{kOrigenParalela, g.nOperCode, g.documento.sTipoDoc, g.documento.sSerie, g.documento.nNumero,
+                          sFecha};
+    marca.cClase = kClaseTicketNota;
+    marca.datos = JsonTicketNota(ticket);
+    return MarcarTicketPendiente(marca);
 }
 
 // The ticket's data but for the number, the correlative and the clock.
@@ -273,8 +276,9 @@ ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acce
     r.bNumeroCorregido = g.documento.nNumero != g.documento.nGenerado;
     r.sFecha = sFecha;
     r.sTicket = g.sTicket;
+    // The ticket goes to the printer before the numbering message keeps the cashier.
+    r.impresion = EntregarTicketParalelo(QStringLiteral("N/C"), r.sTicket, r.nOperCode, r.sSerie, r.nNumero);
     AnunciarCorreccionNumero(g.documento);
-    r.impresion = EntregarTicketParalelo(r.sTicket, r.nOperCode, r.sSerie, r.nNumero);
     LimpiarNotaConsumo(n);
     return r;
 }

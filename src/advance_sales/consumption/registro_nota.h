@@ -29,10 +29,11 @@
 //     been shown): nothing is numbered, written or printed, and the tab keeps the
 //     note for another try. The number is settled before the ticket and never
 //     changes after it;
-//  4. after the commit: the numbering message when the desk's notes raised the
-//     number, the drawer (GAVETA "S"), the ticket (ticket_nota.h) on printer 2. A
-//     ticket that does not print leaves the note recorded and says so; a stop
-//     before it printed is announced at the next start;
+//  4. after the commit: the drawer (GAVETA "S"), the ticket (ticket_nota.h) on
+//     printer 2, then the numbering message when the desk's notes raised the
+//     number. The ticket owed is kept whole (entrega_ticket.h): a ticket that does
+//     not print, or a stop before it printed, leaves it owed, offered at the next
+//     start and printed then as it was built;
 //  5. the tab is emptied (LimpiarNotaConsumo).
 // The supervisor's grant serves one note: it is cleared at every end.
 #include <QString>

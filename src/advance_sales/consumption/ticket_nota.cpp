@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "advance_sales/datos_ticket.h"
 #include "core/formato.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/ticket_full.h"
@@ -27,11 +28,6 @@ QString Renglon(const QString& etiqueta, int ancho, const QString& cifras)
 QString LineaMontoParalela(const QString& etiqueta, double valor)
 {
     return Renglon(etiqueta, 23, CampoMonto(valor, kCero, 15));
-}
-
-QString LineaTextoParalela(const QString& etiqueta, const QString& valor)
-{
-    return Renglon(etiqueta, 23, CampoMonto(valor, 15));
 }
 
 double LineasProductoParalelo(QStringList& l, const QString& descripcion, double cantidad, double precio,
@@ -105,6 +101,87 @@ QString TextoTicketNota(const DatosTicketNota& d)
     l << (items > 0 ? LineaMontoParalela(QStringLiteral(" ITEM"), items) : QString()) << QString();
     l << LineasCierreParalelo(d.cierre);
     return UnirTicketParalelo(l);
+}
+
+QJsonObject JsonCierreParalelo(const CierreTicketParalelo& c)
+{
+    using namespace datos_ticket;
+    return QJsonObject{{QStringLiteral("momento"), DeMomento(c.momento)},
+                       {QStringLiteral("idioma"), DeIdioma(c.idioma)},
+                       {QStringLiteral("bAcceso"), c.bAcceso},
+                       {QStringLiteral("sSupervisor"), c.sSupervisor},
+                       {QStringLiteral("sUsuario"), c.sUsuario},
+                       {QStringLiteral("sCaja"), c.sCaja},
+                       {QStringLiteral("sTurno"), c.sTurno},
+                       {QStringLiteral("sVersion"), c.sVersion},
+                       {QStringLiteral("sCorrelativo"), c.sCorrelativo}};
+}
+
+CierreTicketParalelo CierreParaleloDeJson(const QJsonObject& o)
+{
+    using namespace datos_ticket;
+    CierreTicketParalelo c;
+    c.momento = Momento(o.value(QStringLiteral("momento")));
+    c.idioma = Idioma(o.value(QStringLiteral("idioma")));
+    c.bAcceso = Logico(o, "bAcceso");
+    c.sSupervisor = Texto(o, "sSupervisor");
+    c.sUsuario = Texto(o, "sUsuario");
+    c.sCaja = Texto(o, "sCaja");
+    c.sTurno = Texto(o, "sTurno");
+    c.sVersion = Texto(o, "sVersion");
+    c.sCorrelativo = Texto(o, "sCorrelativo");
+    return c;
+}
+
+QJsonArray JsonLineasNota(const std::vector<LineaTicketNota>& lineas)
+{
+    QJsonArray a;
+    for (const LineaTicketNota& x : lineas)
+        a.append(QJsonObject{{QStringLiteral("sDescripcion"), x.sDescripcion},
+                             {QStringLiteral("nCantidad"), x.nCantidad},
+                             {QStringLiteral("nPrecio"), x.nPrecio},
+                             {QStringLiteral("nPorcentaje"), x.nPorcentaje}});
+    return a;
+}
+
+std::vector<LineaTicketNota> LineasNotaDeJson(const QJsonValue& json)
+{
+    using namespace datos_ticket;
+    std::vector<LineaTicketNota> lineas;
+    for (const QJsonValue& v : json.toArray()) {
+        const QJsonObject x = v.toObject();
+        lineas.push_back({Texto(x, "sDescripcion"), Numero(x, "nCantidad"), Numero(x, "nPrecio"), Numero(x, "nPorcentaje")});
+    }
+    return lineas;
+}
+
+QJsonObject JsonTicketNota(const DatosTicketNota& d)
+{
+    return QJsonObject{{QStringLiteral("sTarjeta"), d.sTarjeta},
+                       {QStringLiteral("sNombre"), d.sNombre},
+                       {QStringLiteral("sRuc"), d.sRuc},
+                       {QStringLiteral("sSerie"), d.sSerie},
+                       {QStringLiteral("nNumero"), d.nNumero},
+                       {QStringLiteral("sSerieImpresora"), d.sSerieImpresora},
+                       {QStringLiteral("lineas"), JsonLineasNota(d.lineas)},
+                       {QStringLiteral("nTotal"), d.nTotal},
+                       {QStringLiteral("cierre"), JsonCierreParalelo(d.cierre)}};
+}
+
+DatosTicketNota TicketNotaDeJson(const QJsonObject& o)
+{
+    using namespace datos_ticket;
+    DatosTicketNota d;
+    d.sTarjeta = Texto(o, "sTarjeta");
+    d.sNombre = Texto(o, "sNombre");
+    d.sRuc = Texto(o, "sRuc");
+    d.sSerie = Texto(o, "sSerie");
+    d.nNumero = Entero(o, "nNumero");
+    d.sSerieImpresora = Texto(o, "sSerieImpresora");
+    d.lineas = LineasNotaDeJson(o.value(QStringLiteral("lineas")));
+    d.nTotal = Numero(o, "nTotal");
+    d.cierre = CierreParaleloDeJson(o.value(QStringLiteral("cierre")).toObject());
+    return d;
 }
 
 } // namespace teskpos

@@ -29,6 +29,8 @@
 //
 // The line pieces below are shared with the liquidation's ticket.
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -45,8 +47,6 @@ inline const QString kRayaTicketParalelo = QStringLiteral("---------------------
 
 // A label in 23 columns and an amount ("0.00") right-aligned in 15.
 QString LineaMontoParalela(const QString& etiqueta, double valor);
-// The same with the amount already written.
-QString LineaTextoParalela(const QString& etiqueta, const QString& valor);
 
 // One product line of the table, with its discount line below it when the
 // percentage is below 0: the quantity, the unit price (raised by a surcharge)
@@ -99,5 +99,15 @@ struct DatosTicketNota {
 };
 
 QString TextoTicketNota(const DatosTicketNota& datos);
+
+// The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
+// the ticket built from what comes back is the same text. The pieces are shared
+// with the liquidation's ticket.
+QJsonObject JsonTicketNota(const DatosTicketNota& datos);
+DatosTicketNota TicketNotaDeJson(const QJsonObject& json);
+QJsonObject JsonCierreParalelo(const CierreTicketParalelo& cierre);
+CierreTicketParalelo CierreParaleloDeJson(const QJsonObject& json);
+QJsonArray JsonLineasNota(const std::vector<LineaTicketNota>& lineas);
+std::vector<LineaTicketNota> LineasNotaDeJson(const QJsonValue& json);
 
 } // namespace teskpos

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "advance_sales/entrega_ticket.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -590,6 +591,8 @@ void RegistrarVentaFutura()
 {
     Ventanas().VentaFutura = [](QWidget* padre) { MostrarCajaFacturacionPagos(padre); };
     RegistrarTrabajoDocumentoVentaFutura();
+    // The advance documents' tickets a stop or a printer kept from printing.
+    RegistrarTicketsVentaFutura();
 }
 
 } // namespace teskpos

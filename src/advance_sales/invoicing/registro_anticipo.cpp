@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <cmath>
 
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/invoicing/detraccion.h"
 #include "advance_sales/invoicing/ticket_anticipo.h"
 #include "core/clsDBAdmin.h"
@@ -10,6 +11,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/pie_ticket.h"
@@ -118,6 +120,7 @@ struct Grabacion {
     // Settled by the attempt.
     NumeroDocumento numero;
     qint64 cCodVta = 0;
+    qint64 nTicket = 0; // the code of its ticket owed
     QString sTicket;
     QString sMotivoPendiente;
 };
@@ -181,8 +184,19 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     case EscrituraDocumento::Fallo: return Intento::Fallo;
     }
 
-    // The server side stays owed until its commit is known.
+    // The server side stays owed until its commit is known; the ticket is owed,
+    // kept whole, and held back while the server side is.
     const QString clave = ClaveDocumentoAnticipo(d);
+    g.nTicket = SiguienteCodigoTicket(kOrigenVentaFutura);
+    if (g.nTicket == 0)
+        return Intento::Fallo;
+    TicketPendiente marca{kOrigenVentaFutura, g.nTicket, d.TipoDoc, d.cSerieDoc, numero->nNumero, FechaHoraActual()};
+    marca.cTrabajo = kTrabajoDocumentoVentaFutura;
+    marca.cClaveTrabajo = clave;
+    marca.cClase = kClaseTicketAnticipo;
+    marca.datos = JsonTicketAnticipo(t);
+    if (!MarcarTicketPendiente(marca))
+        return Intento::Fallo;
     if (!RegistrarTrabajoPendiente(kTrabajoDocumentoVentaFutura, clave, DatosDocumento(d)))
         return Intento::Fallo;
     if (!local.Confirmar())
@@ -289,13 +303,12 @@ QString MensajeDocumentoPendiente(const QString& sTipoDocumento, const QString& 
 {
     return QStringLiteral("El documento ") + DocumentoTexto(sTipoDocumento, sSerie, nNumero)
            + QStringLiteral(" quedó grabado en la caja, pero la central no confirmó su registro: se registrará en"
-                            " cuanto responda. Su ticket no se imprimió.");
+                            " cuanto responda, y entonces se imprimirá su ticket.");
 }
 
 QString MensajeTicketAnticipoNoImpreso(const QString& sTipoDocumento, const QString& sSerie, qint64 nNumero)
 {
-    return QStringLiteral("El documento ") + DocumentoTexto(sTipoDocumento, sSerie, nNumero)
-           + QStringLiteral(" quedó registrado, pero el ticket no se pudo imprimir.");
+    return MensajeTicketVentaFuturaNoImpreso(sTipoDocumento, sSerie, nNumero);
 }
 
 // ---------------------------------------------------------------- the document on the back office
@@ -505,9 +518,13 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
     QJsonObject datos = DatosDocumento(d);
     if (!sOriginal.isEmpty())
         datos[kClaveNumeroOriginal] = sOriginal;
-    // The desk's side follows before the back office commits: a stop between the
-    // commits leaves the work owed under the new number.
-    if (bCambio && (!ActualizarDatosTrabajoPendiente(trabajo.cTipo, trabajo.cClave, datos) || !local->Confirmar()))
+    // The desk's side (the work's data, the ticket owed) follows before the back
+    // office commits: a stop between the commits leaves the work owed under the
+    // new number.
+    if (bCambio
+        && (!ActualizarDatosTrabajoPendiente(trabajo.cTipo, trabajo.cClave, datos)
+            || !SeguirNumeroTicketRetenido(trabajo.cTipo, trabajo.cClave, d.cSerieDoc, d.NroDoc.toLongLong())
+            || !local->Confirmar()))
         return fallo({});
     if (!servidor.Confirmar())
         return fallo(servidor.motivo);
@@ -615,33 +632,26 @@ ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre)
     r.bDetraccion = g.documento.bTieneDetraccion;
     r.nMontoDetraccion = g.documento.MontoDetracc;
     r.sTicket = g.sTicket;
-    AnunciarCorreccionNumero(g.numero);
 
     const QString sDocumento = g.ticket.sTipoDocumento;
     if (intento == Intento::Pendiente) {
+        // The ticket stays held back until the back office has the rows (then it prints).
         r.estado = ResultadoFactura::Estado::Pendiente;
         GrabarLog(QStringLiteral("Documento ") + DocumentoTexto(sDocumento, r.sSerie, r.nNumero)
                   + QStringLiteral(" pendiente de registrar en la central: ") + g.sMotivoPendiente);
+        AnunciarCorreccionNumero(g.numero);
         Dialogos().Mensaje(MensajeDocumentoPendiente(sDocumento, r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
         return r;
     }
 
+    // The ticket goes to the printer before the numbering message and what the work
+    // owed tried at once may have had to tell (a new number) keep the cashier.
     r.estado = ResultadoFactura::Estado::Grabada;
-    // What the work owed tried at once may have had to tell (a new number).
+    r.impresion = EntregarTicketGuardado(kOrigenVentaFutura, g.nTicket, r.sTicket, 1,
+                                         MensajeTicketAnticipoNoImpreso(sDocumento, r.sSerie, r.nNumero), r.cCodVta);
+    r.bEnCola = r.impresion == ImpresionTicketFull::EnCola;
+    AnunciarCorreccionNumero(g.numero);
     MostrarAvisosTrabajos();
-    if (ImpresionDiferida() && e.pnFlagCortaPapel == 1) {
-        r.bEnCola = true;
-        ImprimirTextoEnCola(r.sTicket, 1, QString::number(r.cCodVta),
-                            [sDocumento, sSerie = r.sSerie, nNumero = r.nNumero](bool impreso) {
-                                if (!impreso)
-                                    Dialogos().Mensaje(MensajeTicketAnticipoNoImpreso(sDocumento, sSerie, nNumero),
-                                                       IconoMensaje::Exclamacion);
-                            });
-        return r;
-    }
-    r.impresion = ImprimirTicketFull(r.sTicket, 1, r.cCodVta);
-    if (r.impresion == ImpresionTicketFull::Fallido)
-        Dialogos().Mensaje(MensajeTicketAnticipoNoImpreso(sDocumento, r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
     return r;
 }
 

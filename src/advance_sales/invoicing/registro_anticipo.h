@@ -22,10 +22,14 @@
 //      is tried. A document number another desk holds (the back office's unique
 //      key on kind, series and number) undoes both transactions and the document
 //      is numbered again, above it (the conflict file and message follow);
-//   4. a pending mark of the server side (work "DocumentoVentaFutura", keyed by
+//   4. the ticket owed, kept whole (core/tickets_pendientes.h, origin
+//      kOrigenVentaFutura: the document has no local row) and held back by the
+//      pending mark of the server side (work "DocumentoVentaFutura", keyed by
 //      desk, kind, series and number, holding every value of the rows), then the
 //      local commit, then the server commit, then the mark goes;
-//   5. the ticket is printed (through the print queue when the program runs one).
+//   5. the ticket is printed (through the print queue when the program runs one;
+//      advance_sales/entrega_ticket.h), then the numbering message when the
+//      number was raised.
 //
 // A failure before the local commit undoes both sides: nothing is numbered,
 // recorded or printed, and the invoice stays on the screen with a message. A
@@ -34,16 +38,19 @@
 // office, and doing it again changes nothing (it looks for the desk's own document
 // first). It is tried at once and then at start-up, at each synchronisation and
 // every few seconds (core/trabajos_pendientes.h); the cashier is told that the
-// document is owed and that its ticket was not printed. The desk's counter never
-// goes back, so the next number is right either way.
+// document is owed and that its ticket prints once it is written, which it does
+// then (the ticket held back by the work). The desk's counter never goes back, so
+// the next number is right either way. A ticket that did not print (a stop after
+// the commits, the printer) stays owed and is offered at the next start, printed
+// from the data it was built from under the number its document holds.
 //
 // While its rows are owed the document's number is not promised (no ticket
 // printed): when the work finds it taken by another desk of the same series, it
-// writes the document under the next free number of the kind; the desk's counter
-// and the work's own data (the number it was first given kept with it) follow in
-// one local transaction committed before the back office's, and the cashier is
-// told once the document is written (a notice, trabajos_pendientes.h). Tried at
-// once by the recording, the document's ticket then prints with the new number.
+// writes the document under the next free number of the kind; the desk's counter,
+// the work's own data (the number it was first given kept with it) and the ticket
+// owed follow in one local transaction committed before the back office's, and
+// the cashier is told once the document is written (a notice,
+// trabajos_pendientes.h). The document's ticket then prints with the new number.
 #include <QJsonObject>
 #include <QString>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "advance_sales/datos_ticket.h"
 #include "core/formato.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/ticket_full.h"
@@ -133,6 +134,87 @@ QString TextoTicketAnticipo(const DatosTicketAnticipo& d)
     // with its indent) is made to fit it.
     const QString fin = QStringLiteral("\r\n");
     return AjustarLineas(l.join(fin), kAnchoTicketFull, fin);
+}
+
+QJsonObject JsonTicketAnticipo(const DatosTicketAnticipo& d)
+{
+    using namespace datos_ticket;
+    QJsonArray lineas;
+    for (const LineaTicketAnticipo& x : d.lineas)
+        lineas.append(QJsonObject{{QStringLiteral("sDescripcion"), x.sDescripcion},
+                                  {QStringLiteral("nCantidad"), x.nCantidad},
+                                  {QStringLiteral("nPrecio"), x.nPrecio},
+                                  {QStringLiteral("nPorcentaje"), x.nPorcentaje},
+                                  {QStringLiteral("sServicio"), x.sServicio},
+                                  {QStringLiteral("nServicio"), x.nServicio},
+                                  {QStringLiteral("nIgv"), x.nIgv}});
+    return QJsonObject{{QStringLiteral("bFactura"), d.bFactura},
+                       {QStringLiteral("sTipoDocumento"), d.sTipoDocumento},
+                       {QStringLiteral("bDolares"), d.bDolares},
+                       {QStringLiteral("cabecera"), DeTextos(d.cabecera)},
+                       {QStringLiteral("sTarjeta"), d.sTarjeta},
+                       {QStringLiteral("txtNombres"), d.txtNombres},
+                       {QStringLiteral("txtRUC"), d.txtRUC},
+                       {QStringLiteral("sSerie"), d.sSerie},
+                       {QStringLiteral("nNumero"), d.nNumero},
+                       {QStringLiteral("sSerieImpresora"), d.sSerieImpresora},
+                       {QStringLiteral("nTipoCambio"), d.nTipoCambio},
+                       {QStringLiteral("lineas"), lineas},
+                       {QStringLiteral("nTotal"), d.nTotal},
+                       {QStringLiteral("nTotalDolares"), d.nTotalDolares},
+                       {QStringLiteral("bDetraccion"), d.bDetraccion},
+                       {QStringLiteral("sCuentaDetraccion"), d.sCuentaDetraccion},
+                       {QStringLiteral("nMontoDetraccion"), d.nMontoDetraccion},
+                       {QStringLiteral("bAcceso"), d.bAcceso},
+                       {QStringLiteral("sSupervisor"), d.sSupervisor},
+                       {QStringLiteral("sPorcServ"), d.sPorcServ},
+                       {QStringLiteral("sUsuario"), d.sUsuario},
+                       {QStringLiteral("sCaja"), d.sCaja},
+                       {QStringLiteral("sTurno"), d.sTurno},
+                       {QStringLiteral("sVersion"), d.sVersion},
+                       {QStringLiteral("momento"), DeMomento(d.momento)},
+                       {QStringLiteral("idioma"), DeIdioma(d.idioma)},
+                       {QStringLiteral("sCorrelativo"), d.sCorrelativo},
+                       {QStringLiteral("sPie"), d.sPie}};
+}
+
+DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& o)
+{
+    using namespace datos_ticket;
+    DatosTicketAnticipo d;
+    d.bFactura = Logico(o, "bFactura");
+    d.sTipoDocumento = Texto(o, "sTipoDocumento");
+    d.bDolares = Logico(o, "bDolares");
+    d.cabecera = Textos(o.value(QStringLiteral("cabecera")));
+    d.sTarjeta = Texto(o, "sTarjeta");
+    d.txtNombres = Texto(o, "txtNombres");
+    d.txtRUC = Texto(o, "txtRUC");
+    d.sSerie = Texto(o, "sSerie");
+    d.nNumero = Entero(o, "nNumero");
+    d.sSerieImpresora = Texto(o, "sSerieImpresora");
+    d.nTipoCambio = Numero(o, "nTipoCambio");
+    for (const QJsonValue& v : o.value(QStringLiteral("lineas")).toArray()) {
+        const QJsonObject x = v.toObject();
+        d.lineas.push_back({Texto(x, "sDescripcion"), Numero(x, "nCantidad"), Numero(x, "nPrecio"),
+                            Numero(x, "nPorcentaje"), Texto(x, "sServicio"), Numero(x, "nServicio"), Numero(x, "nIgv")});
+    }
+    d.nTotal = Numero(o, "nTotal");
+    d.nTotalDolares = Numero(o, "nTotalDolares");
+    d.bDetraccion = Logico(o, "bDetraccion");
+    d.sCuentaDetraccion = Texto(o, "sCuentaDetraccion");
+    d.nMontoDetraccion = Numero(o, "nMontoDetraccion");
+    d.bAcceso = Logico(o, "bAcceso");
+    d.sSupervisor = Texto(o, "sSupervisor");
+    d.sPorcServ = Texto(o, "sPorcServ");
+    d.sUsuario = Texto(o, "sUsuario");
+    d.sCaja = Texto(o, "sCaja");
+    d.sTurno = Texto(o, "sTurno");
+    d.sVersion = Texto(o, "sVersion");
+    d.momento = Momento(o.value(QStringLiteral("momento")));
+    d.idioma = Idioma(o.value(QStringLiteral("idioma")));
+    d.sCorrelativo = Texto(o, "sCorrelativo");
+    d.sPie = Texto(o, "sPie");
+    return d;
 }
 
 } // namespace teskpos

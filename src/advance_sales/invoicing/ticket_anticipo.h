@@ -21,6 +21,7 @@
 // and pushes the rest of its line to the right: a ticket never shows an amount
 // without its leading digits.
 #include <QDateTime>
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -72,5 +73,10 @@ struct DatosTicketAnticipo {
 
 // The ticket text.
 QString TextoTicketAnticipo(const DatosTicketAnticipo& datos);
+
+// The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
+// the ticket built from what comes back is the same text.
+QJsonObject JsonTicketAnticipo(const DatosTicketAnticipo& datos);
+DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& json);
 
 } // namespace teskpos

@@ -25,15 +25,13 @@ const QString kMensajeSoloUnDocumento = QStringLiteral("Debe ingresar solo 1 doc
 const QString kPreguntaSaldoAFavor =
     QStringLiteral("Hay un saldo a favor del cliente...¿Desea liquidar de todas maneras?");
 
-QString MensajeRegistrarPago(const QString& txtSaldoFB)
+QString MensajeRegistrarPago(double nSaldoFB)
 {
     return QStringLiteral("Debe registrar un Pago a Cuenta (PADE), porque tiene un saldo a favor de: S/.")
-           + formato::FormatoTexto(txtSaldoFB, QStringLiteral("0.00"));
+           + formato::Formato(nSaldoFB, QStringLiteral("0.00"));
 }
 
 namespace {
-
-const QString kCero = QStringLiteral("0.00");
 
 const QString kSqlDocumento = QStringLiteral(
     "SELECT cCodVta, TipoDoc, cSerieDoc, NroDoc, FechaEmision, DscCliente, cClienteCode, IdLocal, NroRuc,"
@@ -116,16 +114,16 @@ CargaLiquidacion Cargar(Liquidacion& l, qint64 codigo)
         PagosAdeudados(*logistica, d.TipoDoc, d.cSerieDoc, d.NroDoc);
     if (!adeudados)
         return CargaLiquidacion::SinServidor;
-    qint64 centimos = formato::Centimos(pagos.Vacio() ? 0 : Numero(pagos, 0, "Monto"));
+    qint64 pagado = formato::Centimos(pagos.Vacio() ? 0 : Numero(pagos, 0, "Monto"));
     for (const PagoAdeudado& p : *adeudados)
-        centimos += formato::Centimos(MontosDelPago(p.monto, p.bSoles, p.tasa).soles);
-    const double pagado = static_cast<double>(centimos) / 100.0;
+        pagado += formato::Centimos(MontosDelPago(p.monto, p.bSoles, p.tasa).soles);
     const std::optional<std::vector<FilaLiquidacion>> notas = OperacionesRelacionadas(d.cCodVta);
     if (!notas)
         return CargaLiquidacion::SinServidor;
 
     FilaLiquidacion f;
     f.cOperCode = QString::number(d.cCodVta);
+    f.nTotal = d.TotVta;
     f.columnas << (d.TipoDoc == QLatin1String("01") ? QStringLiteral("FADE") : QStringLiteral("BADE"))
                << d.cSerieDoc + QLatin1Char('-') + d.NroDoc << d.cClienteCode << Monto(d.TotVta)
                << Fecha(rs.Valor(0, QStringLiteral("FechaEmision")))
@@ -141,9 +139,12 @@ CargaLiquidacion Cargar(Liquidacion& l, qint64 codigo)
             l.lvwTX[1].push_back(n);
     }
     l.documento = d;
-    l.txtTotalPagos = formato::Centimos(pagado) == 0 ? kCero : Monto(-pagado);
     TotalizaLiquidacion(l);
-    l.txtSaldoFB = Monto(NumeroCelda(l.txtTotalPA) + NumeroCelda(l.txtTotalPagos));
+    CifrasLiquidacion& c = l.cifras;
+    c.nTotalPagos = Soles(-pagado);
+    c.nSaldoFB = Soles(formato::Centimos(c.nTotalPA) - pagado);
+    l.txtTotalPagos = Monto(c.nTotalPagos);
+    l.txtSaldoFB = Monto(c.nSaldoFB);
     return CargaLiquidacion::Hecha;
 }
 
@@ -182,6 +183,8 @@ CargaLiquidacion RecargarLiquidacion(Liquidacion& l)
 {
     for (QString* caja : {&l.txtTotalPA, &l.txtTotalNC, &l.txtSolesLQ, &l.txtDolaresLQ})
         caja->clear();
+    for (double* cifra : {&l.cifras.nTotalPA, &l.cifras.nTotalNC, &l.cifras.nSolesLQ, &l.cifras.nDolaresLQ})
+        *cifra = 0;
     l.lvwTX[0].clear();
     l.lvwTX[1].clear();
     l.documento.reset();
@@ -190,20 +193,27 @@ CargaLiquidacion RecargarLiquidacion(Liquidacion& l)
 
 void TotalizaLiquidacion(Liquidacion& l)
 {
+    // Each row counts as its total column shows it.
     const auto suma = [](const std::vector<FilaLiquidacion>& lista) {
-        double s = 0;
+        qint64 centimos = 0;
         for (const FilaLiquidacion& f : lista)
-            s += NumeroCelda(f.Columna(kLiqTotal));
-        return s;
+            centimos += formato::Centimos(f.nTotal);
+        return centimos;
     };
-    const double s0 = suma(l.lvwTX[0]);
-    const double s1 = suma(l.lvwTX[1]);
-    l.txtTotalPA = Monto(s0);
-    l.txtTotalNC = Monto(s1);
-    l.txtSolesLQ = Monto(s1 - s0);
+    const qint64 s0 = suma(l.lvwTX[0]);
+    const qint64 s1 = suma(l.lvwTX[1]);
+    CifrasLiquidacion& c = l.cifras;
+    c.nTotalPA = Soles(s0);
+    c.nTotalNC = Soles(s1);
+    c.nSolesLQ = Soles(s1 - s0);
+    l.txtTotalPA = Monto(c.nTotalPA);
+    l.txtTotalNC = Monto(c.nTotalNC);
+    l.txtSolesLQ = Monto(c.nSolesLQ);
     const double tc = Estado().pnTipoCambio;
-    if (tc != 0)
-        l.txtDolaresLQ = Monto((s1 - s0) / tc);
+    if (tc != 0) {
+        c.nDolaresLQ = Soles(formato::Centimos(c.nSolesLQ / tc));
+        l.txtDolaresLQ = Monto(c.nDolaresLQ);
+    }
 }
 
 void CmdDel_Click(Liquidacion& l)
@@ -229,6 +239,7 @@ void LimpiarLiquidacion(Liquidacion& l)
     l.lvwTX[1].clear();
     l.txtTotalPagos.clear();
     l.txtSaldoFB.clear();
+    l.cifras = {};
     l.documento.reset();
 }
 
@@ -257,14 +268,14 @@ FocoLiquidacion ValidaLiquidacion(const Liquidacion& l)
 
 DecisionLiquidacion DecidirGrabacion(const Liquidacion& l)
 {
-    if (formato::Centimos(NumeroCelda(l.txtSolesLQ)) >= 0)
+    if (formato::Centimos(l.cifras.nSolesLQ) >= 0)
         return DecisionLiquidacion::Registrar;
     if (!Dialogos().PreguntaSiNo(kPreguntaSaldoAFavor, QStringLiteral("Confirmar"), IconoMensaje::Pregunta,
                                  RespuestaDefecto::Si))
         return DecisionLiquidacion::Nada;
-    if (formato::Centimos(NumeroCelda(l.txtSaldoFB)) <= 0)
+    if (formato::Centimos(l.cifras.nSaldoFB) <= 0)
         return DecisionLiquidacion::Registrar;
-    Dialogos().Mensaje(MensajeRegistrarPago(l.txtSaldoFB), IconoMensaje::Exclamacion, QStringLiteral("Aviso"));
+    Dialogos().Mensaje(MensajeRegistrarPago(l.cifras.nSaldoFB), IconoMensaje::Exclamacion, QStringLiteral("Aviso"));
     return DecisionLiquidacion::RegistrarPago;
 }
 

@@ -20,7 +20,8 @@
 // not consumed: a balance in the customer's favour) and txtDolaresLQ the same at
 // the day's rate; txtTotalPagos what was paid on account of the document, shown
 // with a minus sign, and txtSaldoFB the document less its payments (what the
-// customer still owes).
+// customer still owes). The figures are kept as numbers (CifrasLiquidacion),
+// each to the cent, from the load to the ticket; the boxes only show them.
 //
 // The payments are the back office's `pagos` rows of the document itself (its
 // kind, series and number): live ones only, a payment in dollars at its own rate
@@ -54,6 +55,17 @@ struct DocumentoLiquidacion {
     bool bLiquidado = false;
 };
 
+// The figures behind the totals boxes, in soles, each to the cent as its box
+// shows it "0.00".
+struct CifrasLiquidacion {
+    double nTotalPA = 0;    // txtTotalPA
+    double nTotalNC = 0;    // txtTotalNC
+    double nTotalPagos = 0; // txtTotalPagos (below 0, or 0)
+    double nSaldoFB = 0;    // txtSaldoFB
+    double nSolesLQ = 0;    // txtSolesLQ
+    double nDolaresLQ = 0;  // txtDolaresLQ
+};
+
 struct Liquidacion {
     // "Tipo Doc:" (0 "FADE", 1 "BADE"; -1 while nothing is chosen).
     int cboTipoDocumento3 = -1;
@@ -63,12 +75,14 @@ struct Liquidacion {
     // The document of lvwTX(0) (its own data: customer, RUC, site, state).
     std::optional<DocumentoLiquidacion> documento;
 
+    // The totals as the boxes show them (written from `cifras`, never read back).
     QString txtTotalPA = QStringLiteral("0.00");
     QString txtTotalNC = QStringLiteral("0.00");
     QString txtTotalPagos = QStringLiteral("0.00");
     QString txtSaldoFB = QStringLiteral("0.00");
     QString txtSolesLQ = QStringLiteral("0.00");
     QString txtDolaresLQ = QStringLiteral("0.00");
+    CifrasLiquidacion cifras;
 
     // The cash frame (not shown): cash received and change, back to "0.00" after
     // every liquidation.
@@ -91,7 +105,7 @@ extern const QString kMensajeDebeIngresarDocumento;       // "Debe ingresar 1 do
 extern const QString kMensajeSoloUnDocumento;             // "Debe ingresar solo 1 documento"
 extern const QString kPreguntaSaldoAFavor; // "Hay un saldo a favor del cliente...¿Desea liquidar de todas maneras?"
 // "Debe registrar un Pago a Cuenta (PADE), porque tiene un saldo a favor de: S/." + balance "0.00"
-QString MensajeRegistrarPago(const QString& txtSaldoFB);
+QString MensajeRegistrarPago(double nSaldoFB);
 
 // The headings of the two lists (title, width as a share of the list's width,
 // alignment): the full screen's, list 1 of "FADE/BADE".

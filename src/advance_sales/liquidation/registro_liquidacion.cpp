@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "advance_sales/consumption/entrega_ticket.h"
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/consumption/registro_nota.h"
 #include "advance_sales/liquidation/ticket_liquidacion.h"
 #include "core/clsDBAdmin.h"
@@ -45,7 +45,7 @@ QString MensajeLiquidacionPendiente(const QString& sSerie, qint64 nNumero)
 {
     return QStringLiteral("La liquidación ") + sSerie + QLatin1Char('-') + NumeroTicketFull(nNumero)
            + QStringLiteral(" quedó grabada en la caja, pero la central no confirmó la marca de liquidado del documento:"
-                            " se registrará en cuanto responda. Su ticket no se imprimió.");
+                            " se registrará en cuanto responda, y entonces se imprimirá su ticket.");
 }
 
 namespace {
@@ -122,8 +122,8 @@ struct Montos {
 Montos LeerMontos(const Liquidacion& l)
 {
     Montos m;
-    m.aLiquidar = NumeroCelda(l.txtSolesLQ);
-    m.dolares = NumeroCelda(l.txtDolaresLQ);
+    m.aLiquidar = l.cifras.nSolesLQ;
+    m.dolares = l.cifras.nDolaresLQ;
     m.efectivoSoles = NumeroCelda(l.txtEfectivoSolesLQ);
     m.efectivoDolares = std::max(0.0, NumeroCelda(l.txtEfectivoDolaresLQ));
     m.vueltoSoles = m.aLiquidar < 0 ? -m.aLiquidar : 0.0;
@@ -232,8 +232,14 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
     ticket.cierre.momento = MomentoTicketFull();
     ticket.cierre.idioma = IdiomaTicketFull();
     g.sTicket = TextoTicketLiquidacion(ticket);
-    if (!MarcarTicketPendiente(
-            {kOrigenParalela, g.nOperCode, g.documento.sTipoDoc, g.documento.sSerie, g.documento.nNumero, sFecha}))
+    // The ticket is owed, kept whole, and held back while the back office's mark is.
+    TicketPendiente marca{kOrigenParalela, g.nOperCode, g.documento.sTipoDoc, g.documento.sSerie, g.documento.nNumero,
+                          sFecha};
+    marca.cTrabajo = kTrabajoLiquidacionVentaFutura;
+    marca.cClaveTrabajo = ClaveTrabajo(e.psCaja, g.nOperCode);
+    marca.cClase = kClaseTicketLiquidacion;
+    marca.datos = JsonTicketLiquidacion(ticket);
+    if (!MarcarTicketPendiente(marca))
         return false;
 
     // The back office's mark is owed from the local commit on.
@@ -294,10 +300,10 @@ DatosTicketLiquidacion DatosTicket(const Liquidacion& l, const DocumentoLiquidac
     t.sNombre = d.DscCliente;
     t.sRuc = d.NroRuc;
     t.sSerieImpresora = d.NroRuc.trimmed().isEmpty() ? e.psSerieImpresora2 : e.psSerieImpresora1;
-    t.txtTotalNC = l.txtTotalNC;
-    t.txtTotalPA = l.txtTotalPA;
-    t.txtTotalPagos = l.txtTotalPagos;
-    t.txtSaldoFB = l.txtSaldoFB;
+    t.nTotalNC = l.cifras.nTotalNC;
+    t.nTotalPA = l.cifras.nTotalPA;
+    t.nTotalPagos = l.cifras.nTotalPagos;
+    t.nSaldoFB = l.cifras.nSaldoFB;
     t.nEfectivoSoles = m.efectivoSoles;
     t.nEfectivoDolares = m.efectivoDolares;
     t.nVueltoSoles = m.vueltoSoles;
@@ -378,19 +384,22 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
     r.sFecha = sFecha;
     r.nMonto = g.nMonto;
     r.sTicket = g.sTicket;
-    AnunciarCorreccionNumero(g.documento);
     LimpiarLiquidacion(l);
     for (QString* caja : {&l.txtEfectivoSolesLQ, &l.txtEfectivoDolaresLQ, &l.txtVueltoSolesLQ, &l.txtVueltoDolaresLQ})
         *caja = QStringLiteral("0.00");
 
     if (!bOficina) {
+        // The ticket stays held back until the mark is written (then it prints).
         r.bOficinaPendiente = true;
         GrabarLog(QStringLiteral("Liquidación ") + r.sSerie + QLatin1Char('-') + NumeroTicketFull(r.nNumero)
                   + QStringLiteral(": la marca de liquidado del documento queda pendiente en la central: ") + motivo);
+        AnunciarCorreccionNumero(g.documento);
         Dialogos().Mensaje(MensajeLiquidacionPendiente(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
         return r;
     }
-    r.impresion = EntregarTicketParalelo(r.sTicket, r.nOperCode, r.sSerie, r.nNumero);
+    // The ticket goes to the printer before the numbering message keeps the cashier.
+    r.impresion = EntregarTicketParalelo(QStringLiteral("LIQPAD"), r.sTicket, r.nOperCode, r.sSerie, r.nNumero);
+    AnunciarCorreccionNumero(g.documento);
     return r;
 }
 

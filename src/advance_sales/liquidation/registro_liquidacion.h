@@ -38,12 +38,18 @@
 //     leaves the LIQPAD recorded at the desk and the mark owed: it is tried once
 //     more at once, then at the next start, synchronisation or periodic check,
 //     and written exactly once (the desk's own mark is looked for first); the
-//     cashier is told, and the ticket, printed only once both sides are written,
-//     stays owed (announced at the next start);
-//  6. with both sides written: the numbering message when the desk's LIQPADs
-//     raised the number, the drawer (GAVETA "S"), the ticket
-//     (ticket_liquidacion.h) on printer 2; the tab is emptied and its cash frame
-//     goes back to "0.00".
+//     cashier is told. The ticket, printed only once both sides are written,
+//     is held back by that work (core/tickets_pendientes.h) and prints when it
+//     is done;
+//  6. with both sides written: the drawer (GAVETA "S"), the ticket
+//     (ticket_liquidacion.h) on printer 2, then the numbering message when the
+//     desk's LIQPADs raised the number; the tab is emptied and its cash frame
+//     goes back to "0.00". The ticket owed is kept whole (entrega_ticket.h): one
+//     that does not print, or a stop before it printed, is offered at the next
+//     start and printed then as it was built.
+//
+// The figures come from the tab as numbers (liquidacion.h: CifrasLiquidacion),
+// never read back from its boxes.
 // The supervisor's grant of the window is cleared at every end.
 #include <QJsonObject>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "advance_sales/liquidation/ticket_liquidacion.h"
 
+#include "advance_sales/datos_ticket.h"
 #include "core/formato.h"
 #include "sales/full/ticket_full.h"
 
@@ -48,10 +49,10 @@ QString TextoTicketLiquidacion(const DatosTicketLiquidacion& d)
         }
     }
     l << kRayaTicketParalelo;
-    l << LineaMontoParalela(QStringLiteral(" SUB/TOTL-N/C"), NumeroCelda(d.txtTotalNC));
-    l << LineaTextoParalela(QStringLiteral(" FADE/BADE"), d.txtTotalPA);
-    l << LineaTextoParalela(QStringLiteral(" TOT-PADE"), d.txtTotalPagos);
-    l << LineaTextoParalela(QStringLiteral(" TOT-PAGAR"), d.txtSaldoFB);
+    l << LineaMontoParalela(QStringLiteral(" SUB/TOTL-N/C"), d.nTotalNC);
+    l << LineaMontoParalela(QStringLiteral(" FADE/BADE"), d.nTotalPA);
+    l << LineaMontoParalela(QStringLiteral(" TOT-PADE"), d.nTotalPagos);
+    l << LineaMontoParalela(QStringLiteral(" TOT-PAGAR"), d.nSaldoFB);
     if (d.nEfectivoSoles > 0)
         l << LineaMontoParalela(QStringLiteral(" EFECTIVO(S/)"), d.nEfectivoSoles);
     if (d.nEfectivoDolares > 0)
@@ -62,6 +63,54 @@ QString TextoTicketLiquidacion(const DatosTicketLiquidacion& d)
     l << (items > 0 ? LineaMontoParalela(QStringLiteral(" ITEM"), items) : QString()) << QString();
     l << LineasCierreParalelo(d.cierre);
     return UnirTicketParalelo(l);
+}
+
+QJsonObject JsonTicketLiquidacion(const DatosTicketLiquidacion& d)
+{
+    QJsonArray operaciones;
+    for (const OperacionTicketLiquidacion& o : d.operaciones)
+        operaciones.append(QJsonObject{{QStringLiteral("cOperCode"), o.cOperCode},
+                                       {QStringLiteral("lineas"), JsonLineasNota(o.lineas)}});
+    return QJsonObject{{QStringLiteral("sTarjeta"), d.sTarjeta},
+                       {QStringLiteral("sNombre"), d.sNombre},
+                       {QStringLiteral("sRuc"), d.sRuc},
+                       {QStringLiteral("sSerie"), d.sSerie},
+                       {QStringLiteral("nNumero"), d.nNumero},
+                       {QStringLiteral("sSerieImpresora"), d.sSerieImpresora},
+                       {QStringLiteral("operaciones"), operaciones},
+                       {QStringLiteral("nTotalNC"), d.nTotalNC},
+                       {QStringLiteral("nTotalPA"), d.nTotalPA},
+                       {QStringLiteral("nTotalPagos"), d.nTotalPagos},
+                       {QStringLiteral("nSaldoFB"), d.nSaldoFB},
+                       {QStringLiteral("nEfectivoSoles"), d.nEfectivoSoles},
+                       {QStringLiteral("nEfectivoDolares"), d.nEfectivoDolares},
+                       {QStringLiteral("nVueltoSoles"), d.nVueltoSoles},
+                       {QStringLiteral("cierre"), JsonCierreParalelo(d.cierre)}};
+}
+
+DatosTicketLiquidacion TicketLiquidacionDeJson(const QJsonObject& o)
+{
+    using namespace datos_ticket;
+    DatosTicketLiquidacion d;
+    d.sTarjeta = Texto(o, "sTarjeta");
+    d.sNombre = Texto(o, "sNombre");
+    d.sRuc = Texto(o, "sRuc");
+    d.sSerie = Texto(o, "sSerie");
+    d.nNumero = Entero(o, "nNumero");
+    d.sSerieImpresora = Texto(o, "sSerieImpresora");
+    for (const QJsonValue& v : o.value(QStringLiteral("operaciones")).toArray()) {
+        const QJsonObject x = v.toObject();
+        d.operaciones.push_back({Entero(x, "cOperCode"), LineasNotaDeJson(x.value(QStringLiteral("lineas")))});
+    }
+    d.nTotalNC = Numero(o, "nTotalNC");
+    d.nTotalPA = Numero(o, "nTotalPA");
+    d.nTotalPagos = Numero(o, "nTotalPagos");
+    d.nSaldoFB = Numero(o, "nSaldoFB");
+    d.nEfectivoSoles = Numero(o, "nEfectivoSoles");
+    d.nEfectivoDolares = Numero(o, "nEfectivoDolares");
+    d.nVueltoSoles = Numero(o, "nVueltoSoles");
+    d.cierre = CierreParaleloDeJson(o.value(QStringLiteral("cierre")).toObject());
+    return d;
 }
 
 } // namespace teskpos

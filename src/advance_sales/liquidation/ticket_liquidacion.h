@@ -11,12 +11,13 @@
 //   the table "Producto         Cant Precio  SubTotal " between dash lines: for
 //   each operation it settles, "TX" and its code, then its product lines (a
 //   payment on account has none);
-//   " SUB/TOTL-N/C" what the notes come to (the tab's txtTotalNC), " FADE/BADE"
-//   the document's total, " TOT-PADE" its payments and " TOT-PAGAR" its balance
-//   as the tab shows them, " EFECTIVO(S/)" and " EFECTIVO(U$)" when cash was
-//   taken, " VUELTO(S/)" with the change when there is one;
+//   " SUB/TOTL-N/C" what the notes come to, " FADE/BADE" the document's total,
+//   " TOT-PADE" its payments and " TOT-PAGAR" its balance (the tab's figures,
+//   written "0.00" as its boxes show them), " EFECTIVO(S/)" and " EFECTIVO(U$)"
+//   when cash was taken, " VUELTO(S/)" with the change when there is one;
 //   an empty line, " ITEM" with the quantity (or an empty line), an empty line,
 //   and the date, supervisor, cashier and correlative lines.
+#include <QJsonObject>
 #include <QString>
 #include <vector>
 
@@ -38,10 +39,10 @@ struct DatosTicketLiquidacion {
     qint64 nNumero = 0;
     QString sSerieImpresora; // printer 2's serial (printer 1's for a factura)
     std::vector<OperacionTicketLiquidacion> operaciones;
-    QString txtTotalNC;
-    QString txtTotalPA;
-    QString txtTotalPagos;
-    QString txtSaldoFB;
+    double nTotalNC = 0;     // what the notes come to
+    double nTotalPA = 0;     // the document's total
+    double nTotalPagos = 0;  // its payments (below 0)
+    double nSaldoFB = 0;     // its balance
     double nEfectivoSoles = 0;
     double nEfectivoDolares = 0;
     double nVueltoSoles = 0;
@@ -50,6 +51,11 @@ struct DatosTicketLiquidacion {
 
 // The ticket text.
 QString TextoTicketLiquidacion(const DatosTicketLiquidacion& datos);
+
+// The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
+// the ticket built from what comes back is the same text.
+QJsonObject JsonTicketLiquidacion(const DatosTicketLiquidacion& datos);
+DatosTicketLiquidacion TicketLiquidacionDeJson(const QJsonObject& json);
 
 // What the settled operations' product lines come to, each line once: its
 // quantity by its unit price raised by a surcharge or lowered by a discount (the

@@ -4,6 +4,7 @@
 #include <QVersionNumber>
 #include <cmath>
 
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/payments/liquidados_caja.h"
 #include "advance_sales/payments/ticket_pago.h"
 #include "core/clsDBAdmin.h"
@@ -47,8 +48,6 @@ const QString kSqlDocumentoDeLaOperacion =
 // The desk's rows of a payment that the work owed numbered again.
 const QString kSqlSeguirParalela = QStringLiteral(
     "UPDATE OperacionParalela SET cDocSerie = ?, cDocCodigo = ? WHERE cOperCode = ? AND cDocTipo IN ('12', '13')");
-const QString kSqlSeguirTicket =
-    QStringLiteral("UPDATE TicketPendiente SET cDocSerie = ?, cDocCodigo = ? WHERE cOrigen = ? AND cOperCode = ?");
 const QString kSqlSeguirContador =
     QStringLiteral("UPDATE Config_Documento SET nDocCodigo = ? WHERE cTipoDoc = ? AND nDocCodigo < ?");
 
@@ -334,13 +333,15 @@ std::optional<QString> EstadoDelPagado(clsConexion& cnn, const QJsonObject& o)
 }
 
 // Inside the caller's local transaction: the desk's rows of the payment of
-// operation `cOperCode` follow its number on the back office.
-bool SeguirNumeroLocal(qint64 cOperCode, const QString& sTipoDoc, const QString& sSerie, qint64 nNumero)
+// operation `cOperCode` (its work owed `t`) follow its number on the back office,
+// and so does its ticket owed.
+bool SeguirNumeroLocal(const TrabajoPendiente& t, qint64 cOperCode, const QString& sTipoDoc, const QString& sSerie,
+                       qint64 nNumero)
 {
     clsDBAdmin& db = DBAdmin();
     clsConexion& local = CnnLocal();
     return db.EjecutarSentencia(local, kSqlSeguirParalela, {sSerie, nNumero, cOperCode}, true)
-           && db.EjecutarSentencia(local, kSqlSeguirTicket, {sSerie, nNumero, kOrigenParalela, cOperCode}, true)
+           && SeguirNumeroTicketRetenido(t.cTipo, t.cClave, sSerie, nNumero)
            && db.EjecutarSentencia(local, kSqlSeguirContador, {nNumero, sTipoDoc, nNumero}, true);
 }
 
@@ -371,7 +372,7 @@ EjecucionTrabajo EjecutarPagoCuenta(const TrabajoPendiente& t)
                 return false;
         }
         clsRecordset rs;
-        if (!SeguirNumeroLocal(cOperCode, sTipoDoc, sSerie, nNumero)
+        if (!SeguirNumeroLocal(t, cOperCode, sTipoDoc, sSerie, nNumero)
             || !DBAdmin().EjecutarConsulta(*cnn, kSqlSeguirParalelaOficina, {sSerie, nNumero, Texto(o, "caja"), cOperCode},
                                            rs, false))
             return false;
@@ -618,13 +619,19 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     t.idioma = IdiomaTicketFull();
     t.sCorrelativo = SiguienteCorrelativo(2);
     g.sTicket = TextoTicketPago(t);
-    if (!MarcarTicketPendiente({kOrigenParalela, g.cOperCode, p.sTipoDoc, documento->sSerie, documento->nNumero, p.sFecha}))
+    // The ticket is owed, kept whole, and held back while the back office's side is.
+    g.sClave = e.psCaja.trimmed() + QLatin1Char('-') + QString::number(g.cOperCode);
+    TicketPendiente marca{kOrigenParalela, g.cOperCode, p.sTipoDoc, documento->sSerie, documento->nNumero, p.sFecha};
+    marca.cTrabajo = kTrabajoPagoCuenta;
+    marca.cClaveTrabajo = g.sClave;
+    marca.cClase = kClaseTicketPago;
+    marca.datos = JsonTicketPago(t);
+    if (!MarcarTicketPendiente(marca))
         return Intento::Fallo;
 
     // The back office's side, owed from the desk's commit until it is written.
     const QJsonObject datos =
         DatosServidor(en, documento->sSerie, documento->nNumero, p.monto, p.bSoles, p.tasa, g.cOperCode);
-    g.sClave = e.psCaja.trimmed() + QLatin1Char('-') + QString::number(g.cOperCode);
     if (!RegistrarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave, datos))
         return Intento::Fallo;
     const EscrituraPago escrito = EscribirPagoServidor(servidor, datos);
@@ -669,7 +676,7 @@ QString MensajePagoPendienteOficina(const QString& sSerie, qint64 nNumero)
 {
     return QStringLiteral("El pago ") + sSerie + QStringLiteral("-") + NumeroTicketFull(nNumero)
            + QStringLiteral(" quedó registrado en la caja, pero la oficina central no lo recibió. Se le enviará "
-                            "automáticamente en cuanto responda; su ticket no se imprimió: puede reimprimirlo.");
+                            "automáticamente en cuanto responda, y entonces se imprimirá su ticket.");
 }
 
 QString AvisoPagoRenumerado(const QString& sSerie, const QString& sNumeroAntes, const QString& sNumero)
@@ -789,36 +796,18 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
     r.sFecha = p.sFecha;
     r.sTicket = g.sTicket;
 
-    AnunciarCorreccionNumero(g.documento);
     if (r.bOficinaPendiente) {
+        // The ticket stays held back until the back office has the payment (then it prints).
+        AnunciarCorreccionNumero(g.documento);
         Dialogos().Mensaje(MensajePagoPendienteOficina(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
         return r;
     }
-    // What the work owed tried at once may have had to tell.
+    // The drawer, then the ticket, before the numbering message and what the work
+    // owed tried at once may have had to tell keep the cashier.
+    r.impresion = EntregarTicketParalelo(p.iTipo == 22 ? QStringLiteral("PADE") : QStringLiteral("PADV"), r.sTicket,
+                                         r.nOperCode, r.sSerie, r.nNumero);
+    AnunciarCorreccionNumero(g.documento);
     MostrarAvisosTrabajos();
-    // The drawer, then the ticket: through the print queue when the program runs
-    // one and printer 2 takes raw jobs, as the sales screens' tickets.
-    const bool bEnCola = ImpresionDiferida() && ModoImpresion(2) == 1;
-    if (LeerConfig(kSeccionParametros, QStringLiteral("GAVETA"), e.psRutaConfig).trimmed().toUpper() == QStringLiteral("S")) {
-        SeleccionarImpresora(e.kPAR_IMPRESORA);
-        const QString modelo = LeerConfig(kSeccionParametros, QStringLiteral("PRINTER"), e.psRutaConfig);
-        if (bEnCola)
-            AbrirGavetaEnCola(modelo, 1);
-        else
-            AbrirGaveta(modelo, 1);
-    }
-    const auto atendido = [nOperCode = r.nOperCode, sSerie = r.sSerie, nNumero = r.nNumero](bool bImpreso) {
-        if (!bImpreso)
-            Dialogos().Mensaje(MensajeTicketFullNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
-        TicketAtendido(kOrigenParalela, nOperCode);
-    };
-    if (bEnCola) {
-        r.impresion = ImpresionTicketFull::EnCola;
-        EncolarTicketFull(r.sTicket, 2, r.nOperCode, atendido, NotaTicketImpreso(kOrigenParalela, r.nOperCode));
-        return r;
-    }
-    r.impresion = ImprimirTicketFull(r.sTicket, 2, r.nOperCode);
-    atendido(r.impresion != ImpresionTicketFull::Fallido);
     return r;
 }
 

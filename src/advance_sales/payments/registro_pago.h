@@ -46,14 +46,15 @@
 //     payment the work writes on a document voided, liquidated or paid in full
 //     from elsewhere meanwhile is still written (the money was taken), and the
 //     cashier is told with the document and the amount. The ticket, which prints
-//     only once both sides are written, stays owed (announced at the next start;
-//     the reprint prints it);
-//  5. with both sides written: the numbering message when the number was raised,
-//     the drawer (GAVETA "S"), then the ticket (ticket_pago.h) on printer 2 -
-//     through the print queue when the program runs one and printer 2 takes raw
-//     jobs (its outcome is reported later). Its balance is the one read inside
-//     the recording, less the payment. A ticket that does not print leaves the
-//     payment recorded and says so.
+//     only once both sides are written, is held back by the work owed and prints
+//     when it is done (core/tickets_pendientes.h);
+//  5. with both sides written: the drawer (GAVETA "S"), the ticket (ticket_pago.h)
+//     on printer 2 - through the print queue when the program runs one and
+//     printer 2 takes raw jobs (its outcome is reported later) - then the
+//     numbering message when the number was raised. Its balance is the one read
+//     inside the recording, less the payment. The ticket owed is kept whole
+//     (advance_sales/entrega_ticket.h): one that does not print, or a stop before
+//     it printed, is offered at the next start and printed then as it was built.
 //
 // Amounts: the payment's amount in its currency; the other currency's figure at
 // the day's rate, rounded to the cent (MontosDelPago, the rule of every balance). The operation's cash is in the payment's

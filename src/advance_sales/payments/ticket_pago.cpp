@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "advance_sales/datos_ticket.h"
 #include "core/formato.h"
 
 namespace teskpos {
@@ -42,6 +43,62 @@ QString TextoTicketPago(const DatosTicketPago& d)
              + QStringLiteral(" v") + d.sVersion;
     l << QStringLiteral("         Correlativo: ") + d.sCorrelativo;
     return l.join(QStringLiteral("\r\n"));
+}
+
+QJsonObject JsonTicketPago(const DatosTicketPago& d)
+{
+    using namespace datos_ticket;
+    return QJsonObject{{QStringLiteral("sTarjeta"), d.sTarjeta},
+                       {QStringLiteral("sCliente"), d.sCliente},
+                       {QStringLiteral("sSerie"), d.sSerie},
+                       {QStringLiteral("nNumero"), d.nNumero},
+                       {QStringLiteral("sSerieImpresora"), d.sSerieImpresora},
+                       {QStringLiteral("bPADE"), d.bPADE},
+                       {QStringLiteral("sFormaPago"), d.sFormaPago},
+                       {QStringLiteral("bDolares"), d.bDolares},
+                       {QStringLiteral("nMonto"), d.nMonto},
+                       {QStringLiteral("nSaldo"), d.nSaldo},
+                       {QStringLiteral("sTipoDocumento"), d.sTipoDocumento},
+                       {QStringLiteral("sSerieDoc"), d.sSerieDoc},
+                       {QStringLiteral("sNroDoc"), d.sNroDoc},
+                       {QStringLiteral("bAcceso"), d.bAcceso},
+                       {QStringLiteral("sSupervisor"), d.sSupervisor},
+                       {QStringLiteral("sUsuario"), d.sUsuario},
+                       {QStringLiteral("sCaja"), d.sCaja},
+                       {QStringLiteral("sTurno"), d.sTurno},
+                       {QStringLiteral("sVersion"), d.sVersion},
+                       {QStringLiteral("momento"), DeMomento(d.momento)},
+                       {QStringLiteral("idioma"), DeIdioma(d.idioma)},
+                       {QStringLiteral("sCorrelativo"), d.sCorrelativo}};
+}
+
+DatosTicketPago TicketPagoDeJson(const QJsonObject& o)
+{
+    using namespace datos_ticket;
+    DatosTicketPago d;
+    d.sTarjeta = Texto(o, "sTarjeta");
+    d.sCliente = Texto(o, "sCliente");
+    d.sSerie = Texto(o, "sSerie");
+    d.nNumero = Entero(o, "nNumero");
+    d.sSerieImpresora = Texto(o, "sSerieImpresora");
+    d.bPADE = Logico(o, "bPADE");
+    d.sFormaPago = Texto(o, "sFormaPago");
+    d.bDolares = Logico(o, "bDolares");
+    d.nMonto = Numero(o, "nMonto");
+    d.nSaldo = Numero(o, "nSaldo");
+    d.sTipoDocumento = Texto(o, "sTipoDocumento");
+    d.sSerieDoc = Texto(o, "sSerieDoc");
+    d.sNroDoc = Texto(o, "sNroDoc");
+    d.bAcceso = Logico(o, "bAcceso");
+    d.sSupervisor = Texto(o, "sSupervisor");
+    d.sUsuario = Texto(o, "sUsuario");
+    d.sCaja = Texto(o, "sCaja");
+    d.sTurno = Texto(o, "sTurno");
+    d.sVersion = Texto(o, "sVersion");
+    d.momento = Momento(o.value(QStringLiteral("momento")));
+    d.idioma = Idioma(o.value(QStringLiteral("idioma")));
+    d.sCorrelativo = Texto(o, "sCorrelativo");
+    return d;
 }
 
 } // namespace teskpos

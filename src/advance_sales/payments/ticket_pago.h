@@ -29,6 +29,7 @@
 // are written "0.00"; an amount wider than its column is printed whole (the line
 // grows) rather than cut.
 #include <QDateTime>
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 
@@ -61,5 +62,10 @@ struct DatosTicketPago {
 
 // The ticket text: lines joined by CR LF, none after the last.
 QString TextoTicketPago(const DatosTicketPago& datos);
+
+// The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
+// the ticket built from what comes back is the same text.
+QJsonObject JsonTicketPago(const DatosTicketPago& datos);
+DatosTicketPago TicketPagoDeJson(const QJsonObject& json);
 
 } // namespace teskpos

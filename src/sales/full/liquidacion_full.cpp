@@ -71,7 +71,8 @@ FilaLiquidacion Fila(const clsRecordset& rs, int i, int Index, bool bTarjetaClie
     f.columnas << (tipo == 22 ? QStringLiteral("PADE") : (tipo == 23 ? QStringLiteral("PADV") : QStringLiteral("N/C")));
     f.columnas << Campo(rs, i, "cDocSerie") + QLatin1Char('-') + Entero(Campo(rs, i, "cDocCodigo"));
     f.columnas << Campo(rs, i, bTarjetaCliente ? "nTarjNumbCliente" : "nTarjNumb");
-    f.columnas << Monto(Numero(rs, i, "nMontoSoles"));
+    f.nTotal = Numero(rs, i, "nMontoSoles");
+    f.columnas << Monto(f.nTotal);
     f.columnas << Fecha(Campo(rs, i, "dOperFech"));
     if (Index == 0) {
         const bool bDolares = Numero(rs, i, "nMoneda") == 2;

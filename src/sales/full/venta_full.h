@@ -126,6 +126,7 @@ struct PagoTarjeta {
 struct FilaLiquidacion {
     QString cOperCode;
     QStringList columnas; // [0] is column 1
+    double nTotal = 0;    // the amount its "Total(S/.)" column shows, as a number
 
     QString Columna(int columna) const;
 };

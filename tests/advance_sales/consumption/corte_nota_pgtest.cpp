@@ -28,6 +28,8 @@ TEST_F(CorteNota, UnCorteDentroDeLaGrabacionNoDejaNada)
     const qint64 cCodVta = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
     QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
     const QString correlativo = Local(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2"));
+    // The FADE's own row (its ticket printed) stays until the next recording of this run.
+    const QString sinImprimir = Local(QStringLiteral("SELECT count(*) FROM TicketPendiente"));
     for (const char* punto : {"numero", "fila", "linea", "correlativo", "pendiente"}) {
         SCOPED_TRACE(punto);
         EXPECT_EQ(NotaEnOtroProceso(cCodVta, QString::fromLatin1(punto)), QProcess::CrashExit);
@@ -35,7 +37,7 @@ TEST_F(CorteNota, UnCorteDentroDeLaGrabacionNoDejaNada)
         EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalelaProducto")), QStringLiteral("0"));
         EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Config_Documento WHERE cTipoDoc = '11'")), QStringLiteral("0"));
         EXPECT_EQ(Local(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2")), correlativo);
-        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TicketPendiente")), sinImprimir);
         EXPECT_TRUE(QDir(carpeta.Archivo(QStringLiteral("spool2"))).isEmpty());
     }
     // Not stopped: the same note goes through, numbered 1.

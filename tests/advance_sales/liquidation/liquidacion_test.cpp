@@ -12,27 +12,28 @@ using namespace teskpos;
 
 namespace {
 
-FilaLiquidacion Fila(const QString& codigo, const QStringList& columnas)
+// A row as the load lists it: its total shown in column 4 and kept as a number.
+FilaLiquidacion Fila(const QString& codigo, const QString& tipo, double total, const QString& ultima)
 {
     FilaLiquidacion f;
     f.cOperCode = codigo;
-    f.columnas = columnas;
+    f.columnas = {tipo, QStringLiteral("005-000001"), QStringLiteral("00000002"), QString::number(total, 'f', 2),
+                  QStringLiteral("10/12/2026"), ultima};
+    f.nTotal = total;
     return f;
 }
 
-// A FADE of 200.00 (sale code 7) with two notes of 80.00 and 50.00.
+// A FADE of 200.00 (sale code 7) with two notes of 80.00 and 50.00, 150.00 paid.
 Liquidacion Cargada()
 {
     Liquidacion l;
     l.cboTipoDocumento3 = 0;
     l.txtTXL[0] = QStringLiteral("7");
-    l.lvwTX[0] = {Fila(QStringLiteral("7"), {QStringLiteral("FADE"), QStringLiteral("005-000001"), QStringLiteral("00000002"),
-                                             QStringLiteral("200.00"), QStringLiteral("10/12/2026"),
-                                             QStringLiteral("S/. 200.00"), QStringLiteral("TORRES VEGA CARLOS")})};
-    l.lvwTX[1] = {Fila(QStringLiteral("3"), {QStringLiteral("N/C"), QStringLiteral("NC1-1"), QStringLiteral("00000002"),
-                                             QStringLiteral("80.00"), QStringLiteral("10/12/2026"), QStringLiteral("7")}),
-                  Fila(QStringLiteral("4"), {QStringLiteral("N/C"), QStringLiteral("NC1-2"), QStringLiteral("00000002"),
-                                             QStringLiteral("50.00"), QStringLiteral("10/12/2026"), QStringLiteral("7")})};
+    l.lvwTX[0] = {Fila(QStringLiteral("7"), QStringLiteral("FADE"), 200, QStringLiteral("S/. 200.00"))};
+    l.lvwTX[1] = {Fila(QStringLiteral("3"), QStringLiteral("N/C"), 80, QStringLiteral("7")),
+                  Fila(QStringLiteral("4"), QStringLiteral("N/C"), 50, QStringLiteral("7"))};
+    l.cifras.nTotalPagos = -150;
+    l.cifras.nSaldoFB = 50;
     l.txtTotalPagos = QStringLiteral("-150.00");
     l.txtSaldoFB = QStringLiteral("50.00");
     return l;
@@ -51,6 +52,11 @@ TEST_F(LiquidacionLocal, LosTotalesYElMontoALiquidar)
     EXPECT_EQ(l.txtTotalNC, QStringLiteral("130.00"));
     EXPECT_EQ(l.txtSolesLQ, QStringLiteral("-70.00"));
     EXPECT_EQ(l.txtDolaresLQ, QStringLiteral("-18.71")); // -70 / 3.742
+
+    EXPECT_EQ(l.cifras.nTotalPA, 200.0);
+    EXPECT_EQ(l.cifras.nTotalNC, 130.0);
+    EXPECT_EQ(l.cifras.nSolesLQ, -70.0);
+    EXPECT_EQ(l.cifras.nDolaresLQ, -18.71);
 
     // "-": the document and its notes go; the code, payments and balance stay.
     CmdDel_Click(l);
@@ -114,30 +120,30 @@ TEST_F(LiquidacionLocal, LoQueDecideGrabar)
 {
     const QString pregunta = QStringLiteral("Hay un saldo a favor del cliente...¿Desea liquidar de todas maneras?");
     const struct {
-        const char* aLiquidar;
-        const char* saldo;
+        double aLiquidar;
+        double saldo;
         std::optional<bool> respuesta; // the answer to the question, when it is asked
         DecisionLiquidacion decision;
         QStringList dialogos;
     } casos[] = {
-        {"0.00", "50.00", std::nullopt, DecisionLiquidacion::Registrar, {}},
-        {"12.30", "50.00", std::nullopt, DecisionLiquidacion::Registrar, {}},
-        {"-70.00", "0.00", true, DecisionLiquidacion::Registrar, {pregunta}},
-        {"-70.00", "-5.00", true, DecisionLiquidacion::Registrar, {pregunta}},
-        {"-70.00", "50.00", false, DecisionLiquidacion::Nada, {pregunta}},
-        {"-70.00", "50", true, DecisionLiquidacion::RegistrarPago,
+        {0, 50, std::nullopt, DecisionLiquidacion::Registrar, {}},
+        {12.30, 50, std::nullopt, DecisionLiquidacion::Registrar, {}},
+        {-70, 0, true, DecisionLiquidacion::Registrar, {pregunta}},
+        {-70, -5, true, DecisionLiquidacion::Registrar, {pregunta}},
+        {-70, 50, false, DecisionLiquidacion::Nada, {pregunta}},
+        {-70, 50, true, DecisionLiquidacion::RegistrarPago,
          {pregunta, QStringLiteral("Debe registrar un Pago a Cuenta (PADE), porque tiene un saldo a favor de: S/.50.00")}},
-        {"-0.01", "0.01", true, DecisionLiquidacion::RegistrarPago,
+        {-0.01, 0.01, true, DecisionLiquidacion::RegistrarPago,
          {pregunta, QStringLiteral("Debe registrar un Pago a Cuenta (PADE), porque tiene un saldo a favor de: S/.0.01")}},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.aLiquidar) + " " + c.saldo);
+        SCOPED_TRACE(std::to_string(c.aLiquidar) + " " + std::to_string(c.saldo));
         prueba::Dialogos().Limpiar();
         if (c.respuesta)
             prueba::Dialogos().ResponderSiNo(*c.respuesta);
         Liquidacion l = Cargada();
-        l.txtSolesLQ = QString::fromLatin1(c.aLiquidar);
-        l.txtSaldoFB = QString::fromLatin1(c.saldo);
+        l.cifras.nSolesLQ = c.aLiquidar;
+        l.cifras.nSaldoFB = c.saldo;
         EXPECT_EQ(DecidirGrabacion(l), c.decision);
         EXPECT_EQ(prueba::Dialogos().Textos(), c.dialogos);
     }
@@ -145,7 +151,7 @@ TEST_F(LiquidacionLocal, LoQueDecideGrabar)
     prueba::Dialogos().Limpiar();
     prueba::Dialogos().ResponderSiNo(true);
     Liquidacion l = Cargada();
-    l.txtSolesLQ = QStringLiteral("-70.00");
+    l.cifras.nSolesLQ = -70;
     DecidirGrabacion(l);
     const auto& registro = prueba::Dialogos().Registro();
     ASSERT_EQ(registro.size(), 2u);
@@ -164,10 +170,10 @@ DatosTicketLiquidacion TicketBase()
     d.sSerie = QStringLiteral("LQ1");
     d.nNumero = 3;
     d.sSerieImpresora = QStringLiteral("FFCF654321");
-    d.txtTotalNC = QStringLiteral("0");
-    d.txtTotalPA = QStringLiteral("142.50");
-    d.txtTotalPagos = QStringLiteral("-142.50");
-    d.txtSaldoFB = QStringLiteral("0.00");
+    d.nTotalNC = 0;
+    d.nTotalPA = 142.50;
+    d.nTotalPagos = -142.50;
+    d.nSaldoFB = 0;
     d.cierre.momento = QDateTime(QDate(2026, 12, 11), QTime(9, 5, 0));
     d.cierre.idioma = QLocale(QLocale::Spanish, QLocale::Peru);
     d.cierre.sUsuario = QStringLiteral("cajero01");
@@ -219,7 +225,7 @@ TEST(TicketLiquidacion, SinOperacionesYConUnPago)
     // An operation without product lines (a payment) prints its "TX" line alone;
     // cash in both currencies prints both lines.
     d.operaciones = {{9, {}}, {12, {{QStringLiteral("ALGODON"), 1, 3.5, -10}}}};
-    d.txtTotalNC = QStringLiteral("3.15");
+    d.nTotalNC = 3.15;
     d.nEfectivoSoles = 50;
     d.nEfectivoDolares = 10;
     l = TextoTicketLiquidacion(d).split(QStringLiteral("\r\n"));
