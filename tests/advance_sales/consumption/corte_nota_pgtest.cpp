@@ -1,9 +1,13 @@
 // A consumption note whose process is killed inside its recording: whatever the
 // statement it died after, nothing of it stays (no number spent, no row, no
-// correlative, no ticket), and the next note takes number 1.
+// correlative, no ticket), and the next note takes number 1. Killed after its
+// commit: its ticket, printed or not, is printed exactly once.
 #include <QProcess>
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
+#include "advance_sales/entrega_ticket.h"
+#include "core/impresion.h"
+#include "reprint_void/reimpresion.h"
 
 using namespace teskpos;
 
@@ -19,7 +23,23 @@ protected:
                 {carpeta.Ruta(), prueba::CadenaServidor(pg.nombre), QStringLiteral("nota"), QString::number(cCodVta),
                  punto});
         EXPECT_TRUE(p.waitForFinished(60000));
+        salida_ = QString::fromLocal8Bit(p.readAllStandardError());
         return p.exitStatus();
+    }
+    QString salida_; // what the last process wrote to its error output
+    QStringList Tickets() const { return QDir(carpeta.Archivo(QStringLiteral("spool2"))).entryList(QDir::Files); }
+    // This process as the desk's next start: the tickets owed told and offered
+    // (each offer answered Yes).
+    QStringList Arrancar(int ofrecidos)
+    {
+        RegistrarTicketsVentaFutura();
+        EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+        prueba::Dialogos().Limpiar();
+        for (int i = 0; i < ofrecidos; ++i)
+            prueba::Dialogos().ResponderSiNo(true);
+        const QStringList avisos = AnunciarTicketsPendientes();
+        EstablecerAtencionTicketPendiente({});
+        return avisos;
     }
 };
 
@@ -47,6 +67,52 @@ TEST_F(CorteNota, UnCorteDentroDeLaGrabacionNoDejaNada)
               QStringLiteral("1:NC1-1:15.0"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalelaProducto")), QStringLiteral("1"));
     EXPECT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool2"))).entryList(QDir::Files).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Killed while the printer takes the ticket, after the commit: the next start
+// tells it and prints it as it was built, under its number; the start after that
+// has nothing to say.
+TEST_F(CorteNota, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
+{
+    const qint64 cCodVta = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
+    EXPECT_EQ(NotaEnOtroProceso(cCodVta, QStringLiteral("impresion")), QProcess::CrashExit) << salida_.toStdString();
+    EXPECT_EQ(Local(QStringLiteral("SELECT cDocSerie || '-' || cDocCodigo FROM OperacionParalela")), QStringLiteral("NC1-1"));
+    const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
+    ASSERT_TRUE(cortado.contains("NC1-000001")) << cortado.toStdString();
+
+    const QStringList avisos = Arrancar(1);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("N/C NC1-000001"))) << avisos[0].toStdString();
+    ASSERT_EQ(Trabajos2().size(), 1);
+    EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + Trabajos2()[0]), cortado);
+
+    EXPECT_TRUE(Arrancar(0).isEmpty());
+    EXPECT_EQ(Trabajos2().size(), 1);
+}
+
+// Killed while the numbering message is up: the ticket went to the printer before
+// it, and no start prints it again.
+TEST_F(CorteNota, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
+{
+    const qint64 cCodVta = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
+    ASSERT_EQ(NotaEnOtroProceso(cCodVta, QString()), QProcess::NormalExit);
+    ASSERT_EQ(NotaEnOtroProceso(cCodVta, QString()), QProcess::NormalExit);
+    // The desk's counter set back (an older copy of its database): the next note is raised to 3, with the message.
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 1 WHERE cTipoDoc = '11'"));
+    EXPECT_EQ(NotaEnOtroProceso(cCodVta, QStringLiteral("mensaje")), QProcess::CrashExit);
+    EXPECT_EQ(Local(QStringLiteral("SELECT group_concat(cDocCodigo, ' ') FROM OperacionParalela")), QStringLiteral("1 2 3"));
+    const QStringList tickets = Tickets();
+    ASSERT_EQ(tickets.size(), 3);
+    EXPECT_TRUE(prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + tickets.last())).contains("NC1-000003"));
+
+    EXPECT_TRUE(Arrancar(0).isEmpty());
+    EXPECT_TRUE(Trabajos2().isEmpty());
 }
 
 } // namespace

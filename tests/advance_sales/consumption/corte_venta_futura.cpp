@@ -14,17 +14,39 @@
 //   correlativo  the print correlative
 //   pendiente    the ticket owed
 //   trabajo      the work owed of the back office's mark
+//   impresion    after the commits, while printer 2 takes the ticket (the job it
+//                was handed is kept as FOLDER/cortado.prn)
+//   mensaje      after the commits, when the first message is shown (the test
+//                sets the counter back for the numbering message)
 //   ""           none (the recording goes through, or the back office stops it)
 // Exit 0 when the recording went through, 1 when it did not.
 #include <QApplication>
+#include <QFile>
 
 #include "advance_sales/consumption/nota_consumo.h"
 #include "advance_sales/consumption/registro_nota.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
+#include "core/destino_impresion.h"
 #include "support/corte_prueba.h"
 
 using namespace teskpos;
+
+namespace {
+
+// The process dies at the first message.
+class DialogosQueMueren final : public IDialogos {
+public:
+    void Mensaje(const QString& texto, IconoMensaje, const QString&) override
+    {
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+        prueba::Morir();
+    }
+    bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return true; }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -32,13 +54,26 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 6)
         return 2;
-    prueba::DialogosConsola dialogos(true);
-    EstablecerDialogos(&dialogos);
     const QString clase = QString::fromLocal8Bit(argv[3]);
     const QString cCodVta = QString::fromLocal8Bit(argv[4]);
     const QString punto = QString::fromLocal8Bit(argv[5]);
-    if (!prueba::AbrirCarpeta(QString::fromLocal8Bit(argv[1])))
+    prueba::DialogosConsola dialogos(true);
+    DialogosQueMueren alMorir;
+    EstablecerDialogos(punto == QLatin1String("mensaje") ? static_cast<IDialogos*>(&alMorir) : &dialogos);
+    const QString carpeta = QString::fromLocal8Bit(argv[1]);
+    if (!prueba::AbrirCarpeta(carpeta))
         return 2;
+    if (punto == QLatin1String("impresion")) {
+        // Printer 2 is a queue whose program kills this process.
+        QFile lp(QDir(carpeta).filePath(QStringLiteral("lp")));
+        if (!lp.open(QIODevice::WriteOnly) || lp.write("#!/bin/sh\nfor a; do f=$a; done\ncp \"$f\" \"$(dirname \"$0\")/cortado.prn\"\n"
+                                                "kill -9 $PPID\nsleep 5\n") < 0)
+            return 2;
+        lp.close();
+        lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EstablecerProgramaCola(lp.fileName());
+        Estado().kPAR_IMPRESORA_ALTERNA = QStringLiteral("\\\\servidor\\corte");
+    }
     EstadoPrograma& e = Estado();
     e.psCnnLogistica = QString::fromLocal8Bit(argv[2]);
     e.psCnnCliente = prueba::kCnnSinServidor;
