@@ -2,13 +2,17 @@
 // local statement it died after, nothing of it stays on either side and the next
 // one takes number 1), and between the desk's commit and the back office's (the
 // LIQPAD stays at the desk with the back office's mark owed, which the next start
-// writes exactly once; no ticket printed meanwhile).
+// writes exactly once; its ticket held back meanwhile prints then, once); and
+// after both commits, while its ticket prints or while the numbering message is
+// up (the ticket prints exactly once).
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
+#include "reprint_void/reimpresion.h"
 
 using namespace teskpos;
 
@@ -43,6 +47,19 @@ protected:
     {
         return Local(QStringLiteral("SELECT group_concat(cOperCode || ':' || cEstado, ' ') FROM (SELECT cOperCode,"
                                     " cEstado FROM OperacionParalela ORDER BY cOperCode)"));
+    }
+    // This process as the desk's next start: the tickets owed told and offered
+    // (each offer answered Yes).
+    QStringList Arrancar(int ofrecidos)
+    {
+        RegistrarTicketsVentaFutura();
+        EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+        prueba::Dialogos().Limpiar();
+        for (int i = 0; i < ofrecidos; ++i)
+            prueba::Dialogos().ResponderSiNo(true);
+        const QStringList avisos = AnunciarTicketsPendientes();
+        EstablecerAtencionTicketPendiente({});
+        return avisos;
     }
     void Lanzar(QProcess& p, const QString& punto)
     {
@@ -148,14 +165,22 @@ TEST_F(CorteLiquidacion, UnCorteEntreLasDosConfirmacionesSeCompletaAlArrancar)
     EXPECT_EQ(Tickets(), tickets);
     EXPECT_EQ(Oficina(), QStringLiteral("0||"));
 
-    // The next start writes the mark, once; a second run finds nothing to do.
+    // The next start tells nothing of the ticket held back, writes the mark, once,
+    // and the ticket prints then, once; a second run finds nothing to do.
     RegistrarTrabajoLiquidacionVentaFutura();
+    const QStringList notas = Trabajos2(); // this process printed the notes' tickets
+    EXPECT_TRUE(Arrancar(0).isEmpty());
+    EXPECT_EQ(Trabajos2(), notas);
     const ResumenTrabajos resumen = CompletarTrabajosPendientes();
     EXPECT_EQ(resumen.hechos, 1);
     EXPECT_EQ(resumen.pendientes, 0);
     EXPECT_EQ(Oficina(), QStringLiteral("1|05|3"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
+    ASSERT_EQ(Trabajos2().size(), notas.size() + 1);
+    EXPECT_TRUE(salida.Leer(QStringLiteral("spool2/") + Trabajos2().last()).contains(" LQ1-000001"));
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    EXPECT_TRUE(Arrancar(0).isEmpty());
+    EXPECT_EQ(Trabajos2().size(), notas.size() + 1);
     EXPECT_EQ(Oficina(), QStringLiteral("1|05|3"));
 
     // And the document is not liquidated a second time.
@@ -167,6 +192,71 @@ TEST_F(CorteLiquidacion, UnCorteEntreLasDosConfirmacionesSeCompletaAlArrancar)
     AccesoSupervisor acceso;
     EXPECT_FALSE(RegistrarLiquidacion(l, acceso, nullptr).bGrabada);
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeDocumentoLiquidado(QStringLiteral("FADE 005-000001"))});
+}
+
+// Killed while printer 2 takes the ticket, after both commits: the next start
+// tells it and prints it as it was built, under its number (a LIQPAD, which the
+// reprint window refuses); the start after that has nothing to say.
+TEST_F(CorteLiquidacion, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
+{
+    const QStringList notas = Trabajos2(); // this process printed the notes' tickets
+    DetenerServidores();
+    QProcess p;
+    Lanzar(p, QStringLiteral("impresion"));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    SinSesionesDeOtros();
+    EXPECT_EQ(Oficina(), QStringLiteral("1|05|3"));
+    const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
+    ASSERT_TRUE(cortado.contains(" LQ1-000001")) << cortado.toStdString();
+
+    const QStringList avisos = Arrancar(1);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("LIQPAD LQ1-000001"))) << avisos[0].toStdString();
+    ASSERT_EQ(Trabajos2().size(), notas.size() + 1);
+    EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + Trabajos2().last()), cortado);
+    EXPECT_FALSE(prueba::Dialogos().Textos().contains(QStringLiteral("El número de transacción no existe.")));
+
+    EXPECT_TRUE(Arrancar(0).isEmpty());
+    EXPECT_EQ(Trabajos2().size(), notas.size() + 1);
+}
+
+// Killed while the numbering message is up (the desk's counter set back below its
+// own LIQPADs): the ticket went to the printer before it, and no start prints it
+// again.
+TEST_F(CorteLiquidacion, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
+{
+    // This desk's first LIQPAD, of another document; then its counter set back.
+    const qint64 otra = Documento(kIndiceFADE, {{17, 2}});
+    ASSERT_TRUE(Nota(otra, {{17, 2}}).bGrabada);
+    RegistrarTrabajoLiquidacionVentaFutura();
+    Liquidacion l;
+    l.cboTipoDocumento3 = 0;
+    l.txtTXL[0] = QString::number(otra);
+    ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+    AccesoSupervisor acceso;
+    ASSERT_EQ(RegistrarLiquidacion(l, acceso, nullptr).nNumero, 1);
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 0 WHERE cTipoDoc = '14'"));
+    const QStringList tickets = Tickets();
+    const int impresos = static_cast<int>(Trabajos2().size());
+    DetenerServidores();
+
+    QProcess p;
+    Lanzar(p, QStringLiteral("mensaje"));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString error = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("se asignará el 2 al documento"))) << error.toStdString();
+    SinSesionesDeOtros();
+    ASSERT_EQ(Tickets().size(), tickets.size() + 1);
+    QString nuevo;
+    for (const QString& t : Tickets())
+        if (!tickets.contains(t))
+            nuevo = t;
+    EXPECT_TRUE(prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + nuevo)).contains(" LQ1-000002"));
+
+    EXPECT_TRUE(Arrancar(0).isEmpty());
+    EXPECT_EQ(static_cast<int>(Trabajos2().size()), impresos);
 }
 
 } // namespace
