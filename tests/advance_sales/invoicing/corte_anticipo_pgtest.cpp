@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/invoicing/anticipo_prueba.h"
 #include "advance_sales/invoicing/registro_anticipo.h"
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
+#include "reprint_void/reimpresion.h"
 #include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
 
 using namespace teskpos;
 
@@ -92,6 +95,22 @@ protected:
         e.pbClienteFueraLinea = true;
         e.kPAR_IMPRESORA = carpeta.Archivo(QStringLiteral("spool")) + QLatin1Char('/');
         RegistrarTrabajoDocumentoVentaFutura();
+        RegistrarTicketsVentaFutura();
+    }
+    // The tickets owed told at the start (each offer answered Yes).
+    QStringList AnunciarConOferta(int ofrecidos)
+    {
+        EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+        prueba::Dialogos().Limpiar();
+        for (int i = 0; i < ofrecidos; ++i)
+            prueba::Dialogos().ResponderSiNo(true);
+        const QStringList avisos = AnunciarTicketsPendientes();
+        EstablecerAtencionTicketPendiente({});
+        return avisos;
+    }
+    QByteArray Ticket(const QString& nombre) const
+    {
+        return prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool/") + nombre));
     }
     QStringList Tickets() const { return QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files); }
 };
@@ -130,12 +149,18 @@ TEST_F(CorteAnticipo, ParadaEntreLasDosConfirmacionesSeCompletaAlArrancar)
     EXPECT_EQ(Local(QStringLiteral("SELECT cClave FROM TrabajoPendiente")), QStringLiteral("05-02-005-000001"));
     EXPECT_TRUE(Tickets().isEmpty());
 
-    // The next start completes it, once.
+    // The next start tells nothing of the ticket held back, completes the rows,
+    // once, and the ticket prints then, once.
     ComoLaCajaAlArrancar();
+    EXPECT_TRUE(AnunciarConOferta(0).isEmpty());
+    EXPECT_TRUE(Tickets().isEmpty());
     const ResumenTrabajos resumen = CompletarTrabajosPendientes();
     EXPECT_EQ(resumen.hechos, 1);
     EXPECT_EQ(resumen.pendientes, 0);
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    ASSERT_EQ(Tickets().size(), 1);
+    EXPECT_TRUE(Ticket(Tickets()[0]).contains("005-000001"));
+    EXPECT_TRUE(AnunciarConOferta(0).isEmpty());
     EXPECT_EQ(pg.Filas(QStringLiteral("SELECT cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, TotVta::text FROM venta01")),
               QStringList{QStringLiteral("1|02|005|000001|05|37.50")});
     EXPECT_EQ(pg.Filas(QStringLiteral("SELECT NroItem, cCodArtic, nQtdVendida::text FROM venta02 ORDER BY NroItem")),
@@ -147,7 +172,7 @@ TEST_F(CorteAnticipo, ParadaEntreLasDosConfirmacionesSeCompletaAlArrancar)
     ASSERT_EQ(r.estado, ResultadoFactura::Estado::Grabada);
     EXPECT_EQ(r.nNumero, 2);
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    EXPECT_EQ(Tickets().size(), 1);
+    EXPECT_EQ(Tickets().size(), 2);
 }
 
 // The desk's boleta 005-000001 is owed to the back office when desk "15", whose
@@ -181,8 +206,13 @@ TEST_F(CorteAnticipo, UnDocumentoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
     pg.Ejecutar(QStringLiteral("DROP TRIGGER rechaza ON venta01"));
 
     prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(Tickets().isEmpty());
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    // Its ticket, held back until then, prints once under the number it has now.
+    ASSERT_EQ(Tickets().size(), 1);
+    EXPECT_TRUE(Ticket(Tickets()[0]).contains("005-000002"));
+    EXPECT_FALSE(Ticket(Tickets()[0]).contains("005-000001"));
     EXPECT_EQ(pg.Filas(QStringLiteral("SELECT cSerieDoc || '-' || NroDoc, cCodCaja FROM venta01 ORDER BY NroDoc")),
               (QStringList{QStringLiteral("005-000001|15"), QStringLiteral("005-000002|05")}));
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta02 v2 JOIN venta01 v1 ON v1.cCodVta = v2.cCodVta"
@@ -200,6 +230,61 @@ TEST_F(CorteAnticipo, UnDocumentoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
     const ResultadoFactura s = RegistrarFactura(g, nullptr);
     ASSERT_EQ(s.estado, ResultadoFactura::Estado::Grabada);
     EXPECT_EQ(s.nNumero, 3);
+}
+
+// Killed after both commits, while printer 1 takes the ticket: the next start
+// tells it and prints it as it was built, under its number; the start after that
+// has nothing to say.
+TEST_F(CorteAnticipo, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
+{
+    QProcess desk;
+    desk.start(QStringLiteral(TESKPOS_CORTE_ANTICIPO), {carpeta.Ruta(), prueba::CadenaServidor(pg.nombre),
+                                                        QStringLiteral("05"), QStringLiteral("1"), QStringLiteral("impresion")});
+    ASSERT_TRUE(desk.waitForFinished(60000));
+    EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit) << desk.readAllStandardError().toStdString();
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT cSerieDoc || '-' || NroDoc FROM venta01")), QStringLiteral("005-000001"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
+    const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
+    ASSERT_TRUE(cortado.contains("005-000001")) << cortado.toStdString();
+
+    ComoLaCajaAlArrancar();
+    const QStringList avisos = AnunciarConOferta(1);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("BADE 005-000001"))) << avisos[0].toStdString();
+    ASSERT_EQ(Tickets().size(), 1);
+    EXPECT_EQ(Ticket(Tickets()[0]), cortado);
+
+    EXPECT_TRUE(AnunciarConOferta(0).isEmpty());
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    EXPECT_EQ(Tickets().size(), 1);
+}
+
+// Killed while the numbering message is up (the desk's counter set back below its
+// own boletas): the ticket went to the printer before it, and no start prints it
+// again.
+TEST_F(CorteAnticipo, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
+{
+    ComoLaCajaAlArrancar();
+    FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}});
+    ASSERT_EQ(RegistrarFactura(f, nullptr).nNumero, 1);
+    DetenerServidores();
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 0 WHERE cTipoDoc = '02'"));
+    ASSERT_EQ(Tickets().size(), 1);
+
+    QProcess desk;
+    desk.start(QStringLiteral(TESKPOS_CORTE_ANTICIPO), {carpeta.Ruta(), prueba::CadenaServidor(pg.nombre),
+                                                        QStringLiteral("05"), QStringLiteral("1"), QStringLiteral("mensaje")});
+    ASSERT_TRUE(desk.waitForFinished(60000));
+    const QString error = QString::fromLocal8Bit(desk.readAllStandardError());
+    EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("se asignará el 2 al documento"))) << error.toStdString();
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT max(NroDoc) FROM venta01")), QStringLiteral("000002"));
+    ASSERT_EQ(Tickets().size(), 2);
+    EXPECT_TRUE(Ticket(Tickets()[1]).contains("005-000002"));
+
+    ComoLaCajaAlArrancar();
+    EXPECT_TRUE(AnunciarConOferta(0).isEmpty());
+    EXPECT_EQ(Tickets().size(), 2);
 }
 
 TEST_F(CorteAnticipo, DosCajasConLaMismaSerieAlMismoTiempo)
