@@ -1,11 +1,13 @@
 // A payment whose recording process is killed between its two sides: the desk's
 // side stands with its work owed, and the next start (or synchronisation) writes
-// the back office's row exactly once.
+// the back office's row exactly once, and the payment's ticket, held back until
+// then, prints once.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/tickets_pendientes.h"
 
@@ -89,14 +91,22 @@ TEST_F(CortePagoPg, MuertoMientrasLaOficinaCentralConfirma)
     EXPECT_EQ(owed.first().cClave, QStringLiteral("05-1"));
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocTipo, cDocSerie, cDocCodigo FROM OperacionParalela")),
               QStringList{QStringLiteral("12|PA1|1")});
+    // The next start: nothing told of the ticket held back; once the work is done
+    // it prints, once, and nothing is left to tell.
+    RegistrarTicketsVentaFutura();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(salida.Trabajos(QStringLiteral("impresora2")).isEmpty());
     Completar();
-    const QStringList avisos = AnunciarTicketsPendientes();
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos.first().contains(QStringLiteral("PA1")));
+    const QStringList impresos = salida.Trabajos(QStringLiteral("impresora2"));
+    ASSERT_EQ(impresos.size(), 1);
+    EXPECT_TRUE(salida.Leer(QStringLiteral("impresora2/") + impresos[0]).contains("PA1-000001"));
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
 }
 
 // Killed after both commits, while it removes the work owed: the back office has
-// the row, and the owed work finds it instead of writing it again.
+// the row, and the owed work finds it instead of writing it again; the ticket
+// prints then.
 TEST_F(CortePagoPg, MuertoTrasAmbosCommits)
 {
     QProcess pago;
@@ -108,7 +118,12 @@ TEST_F(CortePagoPg, MuertoTrasAmbosCommits)
 
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
     EXPECT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
+    // Its ticket, not printed before the stop, prints once the work is found done.
+    RegistrarTicketsVentaFutura();
     Completar();
+    ASSERT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
 }
 
 } // namespace
