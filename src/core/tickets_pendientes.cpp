@@ -269,20 +269,19 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
 
 std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
 {
+    // Its row names it as it stands now (marked in an earlier run, or its document
+    // numbered again since, perhaps by another process); the note of this run
+    // serves once the row is gone.
+    const QList<TicketPendiente> filas =
+        LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
     QString nota;
     {
         Notas& n = LasNotas();
         std::lock_guard lk(n.cerrojo);
-        nota = n.marcados.value(Clave(cOrigen, cOperCode));
+        nota = filas.isEmpty() ? n.marcados.value(Clave(cOrigen, cOperCode)) : ClaveNota(filas.first());
     }
-    if (nota.isEmpty()) {
-        // Marked in an earlier run: its row names it.
-        const QList<TicketPendiente> filas =
-            LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
-        if (filas.isEmpty())
-            return {};
-        nota = ClaveNota(filas.first());
-    }
+    if (nota.isEmpty())
+        return {};
     return [ruta = RutaDiario(), nota] { EscribirNota(ruta, nota); };
 }
 

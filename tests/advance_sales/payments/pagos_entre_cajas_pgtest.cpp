@@ -16,6 +16,7 @@
 #include "advance_sales/payments/anulacion_ctacte.h"
 #include "advance_sales/payments/cuenta_corriente.h"
 #include "advance_sales/payments/documentos_pendientes.h"
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
@@ -226,7 +227,9 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
     ASSERT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
 
     // The next start: written once under PA1-000002, and the cashier told.
+    RegistrarTicketsVentaFutura();
     prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(Trabajos(2).isEmpty());
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
     EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|false"),
@@ -237,10 +240,13 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
     EXPECT_EQ(MostrarAvisosTrabajos(), QStringList{aviso});
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAvisosTrabajos + QStringLiteral("\n- ") + aviso});
     EXPECT_TRUE(AvisosTrabajos().isEmpty());
-    // Its ticket, never printed, is announced under the number it holds.
-    const QStringList tickets = AnunciarTicketsPendientes();
-    ASSERT_EQ(tickets.size(), 1);
-    EXPECT_TRUE(tickets.first().contains(QStringLiteral("PA1-000002"))) << tickets.first().toStdString();
+    // Its ticket, held back until then, printed once under the number it holds.
+    const QStringList impresos = Trabajos(2);
+    ASSERT_EQ(impresos.size(), 1);
+    EXPECT_TRUE(impresos[0].contains(QStringLiteral("PA1-000002"))) << impresos[0].toStdString();
+    EXPECT_FALSE(impresos[0].contains(QStringLiteral("PA1-000001"))) << impresos[0].toStdString();
+    EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{});
+    EXPECT_EQ(Trabajos(2).size(), 1);
 
     // The next payment of the desk follows it.
     const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
