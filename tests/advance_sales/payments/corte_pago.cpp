@@ -6,6 +6,8 @@
 // The payment: 50.00 soles in cash on the FADE 005-000001 of the payments'
 // fixture, by desk DESK ("05" unless told). POINT:
 //   marca     the process dies while it removes the work owed, after both commits
+//   impresion the process dies while printer 2 takes the ticket, after both
+//             commits (the job it was handed is kept as FOLDER/cortado.prn)
 //   ""        none (the test may make the back office's commit hang and kill it then)
 //   trabajos  no payment: the desk does the work it owes, as at its start (the test
 //             may make the back office's commit hang and kill it then)
@@ -13,6 +15,7 @@
 // recorded, 3 when its back-office side was left owed.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlDriver>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
+#include "core/destino_impresion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/trabajos_pendientes.h"
@@ -84,6 +88,20 @@ int main(int argc, char** argv)
                                                         "BEGIN SELECT morir(); END"),
                                          true))
             return 2;
+    }
+
+    if (punto == QLatin1String("impresion")) {
+        // Printer 2 is a queue whose program kills this process.
+        QFile lp(QDir(carpeta).filePath(QStringLiteral("lp")));
+        if (!lp.open(QIODevice::WriteOnly)
+            || lp.write("#!/bin/sh\nfor a; do f=$a; done\ncp \"$f\" \"$(dirname \"$0\")/cortado.prn\"\n"
+                        "kill -9 $PPID\nsleep 5\n")
+                   < 0)
+            return 2;
+        lp.close();
+        lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EstablecerProgramaCola(lp.fileName());
+        e.kPAR_IMPRESORA_ALTERNA = QStringLiteral("\\\\servidor\\corte");
     }
 
     if (punto == QLatin1String("trabajos"))

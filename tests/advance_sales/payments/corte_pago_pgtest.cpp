@@ -10,6 +10,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/tickets_pendientes.h"
+#include "reprint_void/reimpresion.h"
 
 using namespace teskpos;
 
@@ -123,6 +124,37 @@ TEST_F(CortePagoPg, MuertoTrasAmbosCommits)
     Completar();
     ASSERT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
+}
+
+// Killed while printer 2 takes the ticket, after both commits: the next start
+// tells it and prints it as it was built, under its number; the start after that
+// has nothing to say.
+TEST_F(CortePagoPg, MuertoAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
+{
+    QProcess pago;
+    pago.start(QStringLiteral(TESKPOS_CORTE_PAGO),
+               {carpeta.Ruta(), prueba::CadenaServidor(base), QStringLiteral("impresion")});
+    ASSERT_TRUE(pago.waitForFinished(30000));
+    EXPECT_EQ(pago.exitStatus(), QProcess::CrashExit) << pago.readAllStandardError().toStdString();
+    CortarConexionesHuerfanas();
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
+    ASSERT_TRUE(cortado.contains("PA1-000001")) << cortado.toStdString();
+
+    RegistrarTicketsVentaFutura();
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    prueba::Dialogos().ResponderSiNo(true);
+    const QStringList avisos = AnunciarTicketsPendientes();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("PADE PA1-000001"))) << avisos[0].toStdString();
+    const QStringList impresos = salida.Trabajos(QStringLiteral("impresora2"));
+    ASSERT_EQ(impresos.size(), 1);
+    EXPECT_EQ(salida.Leer(QStringLiteral("impresora2/") + impresos[0]), cortado);
+
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EstablecerAtencionTicketPendiente({});
     EXPECT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
 }
 
