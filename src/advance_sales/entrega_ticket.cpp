@@ -1,9 +1,5 @@
 #include "advance_sales/entrega_ticket.h"
 
-#include "advance_sales/consumption/ticket_nota.h"
-#include "advance_sales/invoicing/ticket_anticipo.h"
-#include "advance_sales/liquidation/ticket_liquidacion.h"
-#include "advance_sales/payments/ticket_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
 #include "core/configuracion.h"
@@ -101,39 +97,14 @@ ImpresionTicketFull EntregarTicketParalelo(const QString& sDocumento, const QStr
                                   MensajeTicketVentaFuturaNoImpreso(sDocumento, sSerie, nNumero), nOperCode);
 }
 
-void RegistrarTicketsVentaFutura()
+void RegistrarClaseTicketVentaFutura(
+    const QString& cClase, short nImpresora, std::function<QString(const QJsonObject& datos)> documento,
+    std::function<QString(const QJsonObject& datos, const QString& sSerie, qint64 nNumero)> texto)
 {
-    RegistrarClaseTicket(kClaseTicketAnticipo, [](const TicketPendiente& t) {
-        DatosTicketAnticipo d = TicketAnticipoDeJson(t.datos);
-        return ImprimirDeNuevo(t, 1, d.sTipoDocumento.trimmed(), [&d](const QString& sSerie, qint64 nNumero) {
-            d.sSerie = sSerie;
-            d.nNumero = nNumero;
-            return TextoTicketAnticipo(d);
-        });
-    });
-    RegistrarClaseTicket(kClaseTicketPago, [](const TicketPendiente& t) {
-        DatosTicketPago d = TicketPagoDeJson(t.datos);
-        return ImprimirDeNuevo(t, 2, d.bPADE ? QStringLiteral("PADE") : QStringLiteral("PADV"),
-                               [&d](const QString& sSerie, qint64 nNumero) {
-                                   d.sSerie = sSerie;
-                                   d.nNumero = nNumero;
-                                   return TextoTicketPago(d);
-                               });
-    });
-    RegistrarClaseTicket(kClaseTicketNota, [](const TicketPendiente& t) {
-        DatosTicketNota d = TicketNotaDeJson(t.datos);
-        return ImprimirDeNuevo(t, 2, QStringLiteral("N/C"), [&d](const QString& sSerie, qint64 nNumero) {
-            d.sSerie = sSerie;
-            d.nNumero = nNumero;
-            return TextoTicketNota(d);
-        });
-    });
-    RegistrarClaseTicket(kClaseTicketLiquidacion, [](const TicketPendiente& t) {
-        DatosTicketLiquidacion d = TicketLiquidacionDeJson(t.datos);
-        return ImprimirDeNuevo(t, 2, QStringLiteral("LIQPAD"), [&d](const QString& sSerie, qint64 nNumero) {
-            d.sSerie = sSerie;
-            d.nNumero = nNumero;
-            return TextoTicketLiquidacion(d);
+    RegistrarClaseTicket(cClase, [nImpresora, documento = std::move(documento),
+                                  texto = std::move(texto)](const TicketPendiente& t) {
+        return ImprimirDeNuevo(t, nImpresora, documento(t.datos), [&](const QString& sSerie, qint64 nNumero) {
+            return texto(t.datos, sSerie, nNumero);
         });
     });
 }

@@ -11,7 +11,9 @@
 // jobs. A ticket that printed is noted; one that did not stays owed: the cashier
 // is told, and the next start offers to print it (an advance document has no
 // other way to its ticket).
+#include <QJsonObject>
 #include <QString>
+#include <functional>
 
 #include "core/tickets_pendientes.h"
 #include "sales/full/ticket_full.h"
@@ -40,11 +42,15 @@ ImpresionTicketFull EntregarTicketGuardado(const QString& cOrigen, qint64 nCodig
 ImpresionTicketFull EntregarTicketParalelo(const QString& sDocumento, const QString& sTicket, qint64 nOperCode,
                                            const QString& sSerie, qint64 nNumero);
 
-// Registers how the tickets of the four classes print again (RegistrarClaseTicket):
-// from their kept data, under the number of the document's own row (a parallel
-// operation's) or the one its ticket owed followed (an advance factura or
-// boleta, whose rows are the back office's). The program does it at start; tests
-// too.
-void RegistrarTicketsVentaFutura();
+// Registers how the tickets kept whole of class `cClase` print again
+// (RegistrarClaseTicket): `texto` builds the ticket from its kept data under the
+// number its document holds now (a parallel operation's from its own row, an
+// advance factura's or boleta's the one its ticket owed followed: its rows are
+// the back office's), and it goes to printer nImpresora; `documento` names the
+// document in the message of a ticket that did not print ("LIQPAD"). Each part
+// registers its own class when the program registers the part; tests too.
+void RegistrarClaseTicketVentaFutura(
+    const QString& cClase, short nImpresora, std::function<QString(const QJsonObject& datos)> documento,
+    std::function<QString(const QJsonObject& datos, const QString& sSerie, qint64 nNumero)> texto);
 
 } // namespace teskpos

@@ -7,6 +7,7 @@
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/entrega_ticket.h"
+#include "advance_sales/tickets_prueba.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
 #include "advance_sales/payments/registro_pago.h"
@@ -32,7 +33,7 @@ protected:
         prueba::MesaVentaFutura::SetUp();
         RegistrarTrabajoLiquidacionVentaFutura();
         RegistrarTrabajoDocumentoVentaFutura();
-        RegistrarTicketsVentaFutura();
+        prueba::RegistrarTicketsVentaFutura();
         EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
         // A file where a printer's folder should be: nothing can be written there.
         QFile roto(salida.Ruta(QStringLiteral("roto")));

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "advance_sales/consumption/ticket_nota.h"
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "advance_sales/invoicing/pestana_pagina.h"
@@ -317,6 +318,7 @@ PestanaNotaConsumo* PestanaNotaConsumoDe(frmCajaFacturacionPagos& ventana)
 
 void RegistrarNotasConsumo()
 {
+    RegistrarTicketNotaGuardado();
     EstablecerSelectorDocumentoNC([](const QString& sTipoDoc, QWidget* padre) {
         std::optional<DocumentoNC> elegido;
         frmDocumentosPendientesNC picker(sTipoDoc, [&elegido](const DocumentoNC& d) { elegido = d; }, padre);

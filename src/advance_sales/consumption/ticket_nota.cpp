@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "advance_sales/datos_ticket.h"
+#include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/ticket_full.h"
@@ -182,6 +183,18 @@ DatosTicketNota TicketNotaDeJson(const QJsonObject& o)
     d.nTotal = Numero(o, "nTotal");
     d.cierre = CierreParaleloDeJson(o.value(QStringLiteral("cierre")).toObject());
     return d;
+}
+
+void RegistrarTicketNotaGuardado()
+{
+    RegistrarClaseTicketVentaFutura(
+        kClaseTicketNota, 2, [](const QJsonObject&) { return QStringLiteral("N/C"); },
+        [](const QJsonObject& datos, const QString& sSerie, qint64 nNumero) {
+            DatosTicketNota d = TicketNotaDeJson(datos);
+            d.sSerie = sSerie;
+            d.nNumero = nNumero;
+            return TextoTicketNota(d);
+        });
 }
 
 } // namespace teskpos

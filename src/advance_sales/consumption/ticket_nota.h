@@ -110,4 +110,8 @@ CierreTicketParalelo CierreParaleloDeJson(const QJsonObject& json);
 QJsonArray JsonLineasNota(const std::vector<LineaTicketNota>& lineas);
 std::vector<LineaTicketNota> LineasNotaDeJson(const QJsonValue& json);
 
+// How its ticket kept whole as owed prints again (advance_sales/entrega_ticket.h):
+// a N/C, on printer 2, from its kept data under its document's number.
+void RegistrarTicketNotaGuardado();
+
 } // namespace teskpos

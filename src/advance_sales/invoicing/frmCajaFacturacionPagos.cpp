@@ -16,6 +16,7 @@
 #include <map>
 
 #include "advance_sales/entrega_ticket.h"
+#include "advance_sales/invoicing/ticket_anticipo.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -592,7 +593,7 @@ void RegistrarVentaFutura()
     Ventanas().VentaFutura = [](QWidget* padre) { MostrarCajaFacturacionPagos(padre); };
     RegistrarTrabajoDocumentoVentaFutura();
     // The advance documents' tickets a stop or a printer kept from printing.
-    RegistrarTicketsVentaFutura();
+    RegistrarTicketAnticipoGuardado();
 }
 
 } // namespace teskpos

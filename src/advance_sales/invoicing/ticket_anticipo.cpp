@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "advance_sales/datos_ticket.h"
+#include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/ticket_full.h"
@@ -215,6 +216,18 @@ DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& o)
     d.sCorrelativo = Texto(o, "sCorrelativo");
     d.sPie = Texto(o, "sPie");
     return d;
+}
+
+void RegistrarTicketAnticipoGuardado()
+{
+    RegistrarClaseTicketVentaFutura(
+        kClaseTicketAnticipo, 1, [](const QJsonObject& datos) { return TicketAnticipoDeJson(datos).sTipoDocumento.trimmed(); },
+        [](const QJsonObject& datos, const QString& sSerie, qint64 nNumero) {
+            DatosTicketAnticipo d = TicketAnticipoDeJson(datos);
+            d.sSerie = sSerie;
+            d.nNumero = nNumero;
+            return TextoTicketAnticipo(d);
+        });
 }
 
 } // namespace teskpos

@@ -79,4 +79,8 @@ QString TextoTicketAnticipo(const DatosTicketAnticipo& datos);
 QJsonObject JsonTicketAnticipo(const DatosTicketAnticipo& datos);
 DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& json);
 
+// How its ticket kept whole as owed prints again (advance_sales/entrega_ticket.h):
+// a FADE or BADE, on printer 1, from its kept data under its document's number.
+void RegistrarTicketAnticipoGuardado();
+
 } // namespace teskpos

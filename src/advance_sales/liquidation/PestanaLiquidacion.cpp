@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "advance_sales/invoicing/factura_anticipo.h"
+#include "advance_sales/liquidation/ticket_liquidacion.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "advance_sales/invoicing/pestana_pagina.h"
 #include "advance_sales/payments/PestanaPagosCuenta.h"
@@ -433,6 +434,7 @@ PestanaLiquidacion* PestanaLiquidacionDe(frmCajaFacturacionPagos& ventana)
 
 void RegistrarLiquidaciones()
 {
+    RegistrarTicketLiquidacionGuardado();
     EstablecerSelectorDocumentoLQ([](const QString& sTipoDoc, QWidget* padre) {
         std::optional<EleccionLiquidacion> elegido;
         frmDocumentosPendientesLQ picker(

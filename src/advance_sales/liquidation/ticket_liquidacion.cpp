@@ -1,6 +1,7 @@
 #include "advance_sales/liquidation/ticket_liquidacion.h"
 
 #include "advance_sales/datos_ticket.h"
+#include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
 #include "sales/full/ticket_full.h"
 
@@ -111,6 +112,18 @@ DatosTicketLiquidacion TicketLiquidacionDeJson(const QJsonObject& o)
     d.nVueltoSoles = Numero(o, "nVueltoSoles");
     d.cierre = CierreParaleloDeJson(o.value(QStringLiteral("cierre")).toObject());
     return d;
+}
+
+void RegistrarTicketLiquidacionGuardado()
+{
+    RegistrarClaseTicketVentaFutura(
+        kClaseTicketLiquidacion, 2, [](const QJsonObject&) { return QStringLiteral("LIQPAD"); },
+        [](const QJsonObject& datos, const QString& sSerie, qint64 nNumero) {
+            DatosTicketLiquidacion d = TicketLiquidacionDeJson(datos);
+            d.sSerie = sSerie;
+            d.nNumero = nNumero;
+            return TextoTicketLiquidacion(d);
+        });
 }
 
 } // namespace teskpos

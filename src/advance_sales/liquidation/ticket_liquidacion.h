@@ -62,4 +62,8 @@ DatosTicketLiquidacion TicketLiquidacionDeJson(const QJsonObject& json);
 // LIQPAD's amount).
 double MontoLiquidacion(const std::vector<OperacionTicketLiquidacion>& operaciones);
 
+// How its ticket kept whole as owed prints again (advance_sales/entrega_ticket.h):
+// a LIQPAD, on printer 2, from its kept data under its document's number.
+void RegistrarTicketLiquidacionGuardado();
+
 } // namespace teskpos

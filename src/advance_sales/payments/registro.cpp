@@ -5,6 +5,7 @@
 #include "advance_sales/payments/frmAnularTransaccionCtaCte.h"
 #include "advance_sales/payments/frmConsCtaCteCliente.h"
 #include "advance_sales/payments/registro_pago.h"
+#include "advance_sales/payments/ticket_pago.h"
 #include "mainwin/ventanas.h"
 
 namespace teskpos {
@@ -42,6 +43,7 @@ private:
 void RegistrarPagosCuenta()
 {
     RegistrarTrabajosPagosCuenta();
+    RegistrarTicketPagoGuardado();
     EstablecerPestanaVentaFutura(PestanaVentaFutura::PagosACuenta, [](frmCajaFacturacionPagos& ventana) {
         return std::make_unique<PestanaPagosVentaFutura>(ventana);
     });

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "advance_sales/datos_ticket.h"
+#include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
 
 namespace teskpos {
@@ -99,6 +100,18 @@ DatosTicketPago TicketPagoDeJson(const QJsonObject& o)
     d.idioma = Idioma(o.value(QStringLiteral("idioma")));
     d.sCorrelativo = Texto(o, "sCorrelativo");
     return d;
+}
+
+void RegistrarTicketPagoGuardado()
+{
+    RegistrarClaseTicketVentaFutura(
+        kClaseTicketPago, 2, [](const QJsonObject& datos) { return TicketPagoDeJson(datos).bPADE ? QStringLiteral("PADE") : QStringLiteral("PADV"); },
+        [](const QJsonObject& datos, const QString& sSerie, qint64 nNumero) {
+            DatosTicketPago d = TicketPagoDeJson(datos);
+            d.sSerie = sSerie;
+            d.nNumero = nNumero;
+            return TextoTicketPago(d);
+        });
 }
 
 } // namespace teskpos

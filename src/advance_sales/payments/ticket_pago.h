@@ -68,4 +68,8 @@ QString TextoTicketPago(const DatosTicketPago& datos);
 QJsonObject JsonTicketPago(const DatosTicketPago& datos);
 DatosTicketPago TicketPagoDeJson(const QJsonObject& json);
 
+// How its ticket kept whole as owed prints again (advance_sales/entrega_ticket.h):
+// a PADE or PADV, on printer 2, from its kept data under its document's number.
+void RegistrarTicketPagoGuardado();
+
 } // namespace teskpos

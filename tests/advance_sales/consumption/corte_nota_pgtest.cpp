@@ -6,6 +6,7 @@
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/entrega_ticket.h"
+#include "advance_sales/tickets_prueba.h"
 #include "core/impresion.h"
 #include "reprint_void/reimpresion.h"
 
@@ -32,7 +33,7 @@ protected:
     // (each offer answered Yes).
     QStringList Arrancar(int ofrecidos)
     {
-        RegistrarTicketsVentaFutura();
+        prueba::RegistrarTicketsVentaFutura();
         EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
         prueba::Dialogos().Limpiar();
         for (int i = 0; i < ofrecidos; ++i)

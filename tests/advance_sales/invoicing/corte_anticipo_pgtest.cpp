@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "advance_sales/entrega_ticket.h"
+#include "advance_sales/tickets_prueba.h"
 #include "advance_sales/invoicing/anticipo_prueba.h"
 #include "advance_sales/invoicing/registro_anticipo.h"
 #include "core/servidores.h"
@@ -95,7 +96,7 @@ protected:
         e.pbClienteFueraLinea = true;
         e.kPAR_IMPRESORA = carpeta.Archivo(QStringLiteral("spool")) + QLatin1Char('/');
         RegistrarTrabajoDocumentoVentaFutura();
-        RegistrarTicketsVentaFutura();
+        prueba::RegistrarTicketsVentaFutura();
     }
     // The tickets owed told at the start (each offer answered Yes).
     QStringList AnunciarConOferta(int ofrecidos)

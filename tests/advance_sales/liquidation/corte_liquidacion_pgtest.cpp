@@ -11,6 +11,7 @@
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/entrega_ticket.h"
+#include "advance_sales/tickets_prueba.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
 #include "reprint_void/reimpresion.h"
 
@@ -52,7 +53,7 @@ protected:
     // (each offer answered Yes).
     QStringList Arrancar(int ofrecidos)
     {
-        RegistrarTicketsVentaFutura();
+        prueba::RegistrarTicketsVentaFutura();
         EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
         prueba::Dialogos().Limpiar();
         for (int i = 0; i < ofrecidos; ++i)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "advance_sales/entrega_ticket.h"
+#include "advance_sales/tickets_prueba.h"
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/tickets_pendientes.h"
 #include "reprint_void/reimpresion.h"
@@ -94,7 +95,7 @@ TEST_F(CortePagoPg, MuertoMientrasLaOficinaCentralConfirma)
               QStringList{QStringLiteral("12|PA1|1")});
     // The next start: nothing told of the ticket held back; once the work is done
     // it prints, once, and nothing is left to tell.
-    RegistrarTicketsVentaFutura();
+    prueba::RegistrarTicketsVentaFutura();
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_TRUE(salida.Trabajos(QStringLiteral("impresora2")).isEmpty());
     Completar();
@@ -120,7 +121,7 @@ TEST_F(CortePagoPg, MuertoTrasAmbosCommits)
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
     EXPECT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
     // Its ticket, not printed before the stop, prints once the work is found done.
-    RegistrarTicketsVentaFutura();
+    prueba::RegistrarTicketsVentaFutura();
     Completar();
     ASSERT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
@@ -143,7 +144,7 @@ TEST_F(CortePagoPg, MuertoAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
     const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
     ASSERT_TRUE(cortado.contains("PA1-000001")) << cortado.toStdString();
 
-    RegistrarTicketsVentaFutura();
+    prueba::RegistrarTicketsVentaFutura();
     EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
     prueba::Dialogos().ResponderSiNo(true);
     const QStringList avisos = AnunciarTicketsPendientes();

@@ -17,6 +17,7 @@
 #include "advance_sales/payments/cuenta_corriente.h"
 #include "advance_sales/payments/documentos_pendientes.h"
 #include "advance_sales/entrega_ticket.h"
+#include "advance_sales/tickets_prueba.h"
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
@@ -227,7 +228,7 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
     ASSERT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
 
     // The next start: written once under PA1-000002, and the cashier told.
-    RegistrarTicketsVentaFutura();
+    prueba::RegistrarTicketsVentaFutura();
     prueba::Dialogos().Limpiar();
     EXPECT_TRUE(Trabajos(2).isEmpty());
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
