@@ -62,9 +62,7 @@ SELECT v.cCodVta,
        round(v.TotVtaUSD - coalesce(p.nPagadoDolares, 0), 2) AS MontoRestanteUSD
   FROM venta01 v
   LEFT JOIN LATERAL (
-        SELECT sum(CASE WHEN q.Moneda = 'N' THEN q.Monto ELSE round(q.Monto * q.nTipoCambio, 2) END) AS nPagadoSoles,
-               sum(CASE WHEN q.Moneda = 'N' THEN coalesce(round(q.Monto / nullif(q.nTipoCambio, 0), 2), 0)
-                        ELSE q.Monto END) AS nPagadoDolares
+        SELECT sum(q.nPagSol) AS nPagadoSoles, sum(q.nPagUSD) AS nPagadoDolares
           FROM pagos q
          WHERE q.TipoDoc = v.TipoDoc
            AND q.cSerieDoc = v.cSerieDoc
