@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinterInfo>
-#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -346,12 +345,12 @@ bool Main()
     // 15. Synchronisation with master download.
     if (ServiciosDeArranque().Sincronizar)
         ServiciosDeArranque().Sincronizar();
-    // 16-17. The splash for a second, then the login window.
+    // 16-17. The splash for a second (painted while it waits), then the login window.
     {
         frmSplash splash;
         splash.show();
         QCoreApplication::processEvents();
-        QThread::msleep(static_cast<unsigned long>(EsperaSplash()));
+        EsperarProcesandoEventos(EsperaSplash());
         delete VentanaLogin();
         VentanaLogin() = new frmPassword;
         VentanaLogin()->show();
