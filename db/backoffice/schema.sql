@@ -633,3 +633,8 @@ ALTER TABLE pagos ADD COLUMN nPagSol numeric(16,2) GENERATED ALWAYS AS
     (CASE WHEN Moneda = 'N' THEN Monto ELSE round(Monto * nTipoCambio, 2) END) STORED;
 ALTER TABLE pagos ADD COLUMN nPagUSD numeric(16,2) GENERATED ALWAYS AS
     (CASE WHEN Moneda = 'N' THEN coalesce(round(Monto / nullif(nTipoCambio, 0), 2), 0) ELSE Monto END) STORED;
+-- The live payments of each document with their figures, in the order of the
+-- documents: the current accounts add up every document's payments in one pass
+-- over this index, without a table or a hash of their own.
+CREATE INDEX ix_pagos_vivos_documento ON pagos (TipoDoc, cSerieDoc, NroDoc) INCLUDE (nPagSol, nPagUSD)
+    WHERE FechaAnulacion IS NULL;

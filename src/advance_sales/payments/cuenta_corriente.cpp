@@ -15,21 +15,9 @@ namespace teskpos {
 
 namespace {
 
-// The live documents with the sums of their live payments' figures (pagos.nPagSol
-// and nPagUSD, each payment converted at its own rate and rounded to the cent:
-// the rule of every balance) in one grouped pass, and
-// the last payment recorded now (the payments read later stop there).
-const QString kSqlDocumentos = QStringLiteral(
-    "SELECT v.cCodVta, v.cSerieDoc, v.NroDoc, v.cClienteCode, v.IdLocal, v.DscCliente, v.TotVta::float8,"
-    " v.TotVtaUSD::float8, v.cCodMoneda, t.vDscTipoCredito, v.fechaemision, coalesce(s.nPagSol, 0)::float8,"
-    " coalesce(s.nPagUSD, 0)::float8, coalesce(s.nPagos, 0), (SELECT max(IDPAGO) FROM pagos)"
-    " FROM venta01 v"
-    " LEFT JOIN TipoCredito t ON t.cCodTipoCredito = v.cCodTipoCredito"
-    " LEFT JOIN (SELECT p.TipoDoc, p.cSerieDoc, p.NroDoc, sum(p.nPagSol) AS nPagSol,"
-    "                   sum(p.nPagUSD) AS nPagUSD, count(*) AS nPagos"
-    "              FROM pagos p WHERE p.FechaAnulacion IS NULL GROUP BY p.TipoDoc, p.cSerieDoc, p.NroDoc) s"
-    "   ON s.TipoDoc = v.TipoDoc AND s.cSerieDoc = v.cSerieDoc AND s.NroDoc = v.NroDoc"
-    " WHERE v.FechaAnulacion IS NULL ORDER BY v.fechaemision, v.cCodVta");
+// The live documents with the sums of their live payments' figures and the last
+// payment recorded (db/backoffice/procedures.sql).
+const QString kSqlDocumentos = QStringLiteral("SELECT * FROM fn_cuentas_corrientes() ORDER BY fechaemision, cCodVta");
 enum { dCodVta, dSerie, dNumero, dCliente, dLocal, dNombre, dVtaSoles, dVtaUSD, dMoneda, dCredito, dEmision, dPagSol,
        dPagUSD, dPagos, dUltimoPago };
 
