@@ -214,38 +214,165 @@ void Ventana(const char* nombre, const std::function<QWidget*()>& abrir)
 
 // ---------------------------------------------------------------- tracing
 
-// The local statements a recording runs (TESKPOS_BANCO_TRAZA=1).
+// The local statements a recording runs, as it ran them (values in place): the
+// floor replays them. TESKPOS_BANCO_TRAZA=1 also prints them.
 class Traza {
 public:
-    explicit Traza(const char* que)
+    explicit Traza(const char* que, bool bImprimir)
+        : bImprimir_(bImprimir)
     {
-        if (!qEnvironmentVariableIsSet("TESKPOS_BANCO_TRAZA"))
-            return;
         const QVariant h = CnnLocal().Bd().driver()->handle();
         if (qstrcmp(h.typeName(), "sqlite3*") != 0)
             return;
         bd_ = *static_cast<sqlite3* const*>(h.constData());
-        std::printf("---- %s: local statements\n", que);
+        if (bImprimir_)
+            std::printf("---- %s: local statements\n", que);
         sqlite3_trace_v2(
             bd_, SQLITE_TRACE_STMT,
-            [](unsigned, void*, void* p, void*) {
+            [](unsigned, void* yo, void* p, void*) {
                 char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-                std::printf("  %s\n", sql ? sql : "?");
+                auto* t = static_cast<Traza*>(yo);
+                if (sql) {
+                    t->sentencias.emplace_back(sql);
+                    if (t->bImprimir_)
+                        std::printf("  %s\n", sql);
+                }
                 sqlite3_free(sql);
                 return 0;
             },
-            nullptr);
+            this);
     }
-    ~Traza()
+    ~Traza() { Detener(); }
+    void Detener()
     {
         if (bd_)
             sqlite3_trace_v2(bd_, 0, nullptr, nullptr);
+        bd_ = nullptr;
     }
     Traza(const Traza&) = delete;
     Traza& operator=(const Traza&) = delete;
 
+    std::vector<QByteArray> sentencias;
+
 private:
     sqlite3* bd_ = nullptr;
+    bool bImprimir_ = false;
+};
+
+// The local side of a floor: the statements a recording ran, replayed in one bare
+// transaction on the copy of the program's file (kept in step with it: every
+// statement the program runs is replayed there once), with the program's disk
+// sync at its commit. The program's own transaction statements are left out.
+class Replica {
+public:
+    explicit Replica(const QString& ruta)
+    {
+        sqlite3_open(QFile::encodeName(ruta).constData(), &bd_);
+        sqlite3_exec(bd_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(bd_, 5000);
+    }
+    ~Replica() { sqlite3_close(bd_); }
+    Replica(const Replica&) = delete;
+    Replica& operator=(const Replica&) = delete;
+
+    void Repetir(const std::vector<QByteArray>& sentencias)
+    {
+        sqlite3_exec(bd_, "BEGIN", nullptr, nullptr, nullptr);
+        for (const QByteArray& sql : sentencias) {
+            const QByteArray t = sql.trimmed().toUpper();
+            if (t.startsWith("BEGIN") || t.startsWith("COMMIT") || t.startsWith("ROLLBACK") || t.startsWith("PRAGMA")
+                || t.startsWith("SAVEPOINT") || t.startsWith("RELEASE") || t.startsWith("END"))
+                continue;
+            char* error = nullptr;
+            if (sqlite3_exec(bd_, sql.constData(), [](void*, int, char**, char**) { return 0; }, nullptr, &error)
+                != SQLITE_OK) {
+                if (!bAvisado_)
+                    std::fprintf(stderr, "replay: %s: %s\n", error ? error : "?", sql.left(200).constData());
+                bAvisado_ = true;
+            }
+            sqlite3_free(error);
+        }
+        sqlite3_exec(bd_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* bd_ = nullptr;
+    bool bAvisado_ = false;
+};
+
+// The server side of the floors: one transaction of the statements each
+// recording's back-office side needs, prepared once on a connection of its own,
+// values bound. They write rows of their own (series Z99 and ZP9, desk ZZ), which
+// never count in the documents' balances.
+class OficinaSuelo {
+public:
+    explicit OficinaSuelo(int puerto)
+        : pg_(puerto, "teskpos_logistica")
+    {
+        pg_.Preparar("s_max_doc", "SELECT coalesce(max(CAST(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = $1");
+        pg_.Preparar("s_doc",
+                     "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, cClienteCode, IdLocal, DscCliente,"
+                     " NroRuc, ValorVta, Igv, Serv, TotVta, nPorcIGV, TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito,"
+                     " fechaemision) SELECT coalesce(max(cCodVta), 0) + 1, $1, 'Z99', $2, 'ZZ', '00000002', 1,"
+                     " 'TORRES VEGA CARLOS', '', 68.57, 12.34, 0.59, 81.50, 0.18, 23.29, 'N', 3.5, '02', now() FROM venta01"
+                     " RETURNING cCodVta");
+        pg_.Preparar("s_linea",
+                     "INSERT INTO venta02 (cCodVta, NroItem, cCodartic, sProdDscCrta, nPrecioOrig, nQtdVendida, nDescuento,"
+                     " nServicio) VALUES ($1, $2, $3, $4, CAST($5 AS numeric), CAST($6 AS numeric), 0, 0)");
+        pg_.Preparar("s_bloqueo",
+                     "SELECT cCodVta, cCodMoneda, bLiquidado FROM venta01 WHERE TipoDoc = $1 AND cSerieDoc = $2 AND NroDoc = $3"
+                     " FOR UPDATE");
+        pg_.Preparar("s_saldo", "SELECT MontoRestante, MontoRestanteUSD FROM vSaldoDocumento WHERE cCodVta = $1");
+        pg_.Preparar("s_max_pago",
+                     "SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = 'ZP9'");
+        pg_.Preparar("s_pago",
+                     "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago,"
+                     " Monto, Moneda, nTipoCambio, cClieCode, idLocal, cCajaCodi, cOperCode, FechaAnulacion)"
+                     " VALUES ('ZP9', $1, $2, $3, $4, 1, '01', now(), 40.00, 'N', 3.5, 2, 1, 'ZZ', $5, now())");
+        pg_.Preparar("s_liq_bloqueo", "SELECT bLiquidado, cCajaLiquidacion FROM venta01 WHERE cCodVta = $1 FOR UPDATE");
+        pg_.Preparar("s_liq",
+                     "UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = 'ZZ', cOperCodeLiquidacion = $1"
+                     " WHERE cCodVta = $2 AND bLiquidado = 0");
+    }
+
+    // An advance document of three lines; its code.
+    QByteArray Documento(const QByteArray& tipo)
+    {
+        pg_.Sql("BEGIN");
+        const QByteArray numero = QByteArray::number(pg_.Ejecutar("s_max_doc", {tipo}).toLongLong() + 1);
+        const QByteArray codigo = pg_.Ejecutar("s_doc", {tipo, numero});
+        for (int i = 1; i <= 3; ++i)
+            pg_.Ejecutar("s_linea", {codigo, QByteArray::number(i), QByteArray::number(i), "PRODUCTO", "25", "2"});
+        pg_.Sql("COMMIT");
+        ultimoDocumento_ = codigo;
+        return codigo;
+    }
+    // A payment on the program's document (its rows locked and its balance read).
+    void Pago(const ResultadoFactura& d)
+    {
+        pg_.Sql("BEGIN");
+        const QByteArray tipo = d.sTipoDoc.toUtf8();
+        const QByteArray serie = d.sSerie.toUtf8();
+        const QByteArray numero = NumeroTicketFull(d.nNumero).toUtf8();
+        const QByteArray codigo = pg_.Ejecutar("s_bloqueo", {tipo, serie, numero});
+        pg_.Ejecutar("s_saldo", {codigo});
+        const QByteArray nro = QByteArray::number(pg_.Ejecutar("s_max_pago", {}).toLongLong() + 1);
+        pg_.Ejecutar("s_pago", {nro, tipo, serie, numero, QByteArray::number(++operacion_)});
+        pg_.Sql("COMMIT");
+    }
+    // The liquidation mark, on the floor's own last document.
+    void Liquidacion()
+    {
+        pg_.Sql("BEGIN");
+        pg_.Ejecutar("s_liq_bloqueo", {ultimoDocumento_});
+        pg_.Ejecutar("s_liq", {QByteArray::number(++operacion_), ultimoDocumento_});
+        pg_.Sql("COMMIT");
+    }
+
+private:
+    Pg pg_;
+    QByteArray ultimoDocumento_;
+    int operacion_ = 0;
 };
 
 // ---------------------------------------------------------------- the recordings
@@ -430,7 +557,6 @@ double Cronometrar(F&& f)
 
 void VentaFutura(const QString& copia, int n, int puertoPg)
 {
-    Q_UNUSED(copia);
     EstadoPrograma& e = Estado();
     e.psSerieImpresora1 = QStringLiteral("FFCF123456");
     e.psSerieImpresora2 = QStringLiteral("FFCF654321");
@@ -459,20 +585,33 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     Fila liquidacion{"liquidation (LIQPAD)", {}, {}};
     const bool bTraza = qEnvironmentVariableIsSet("TESKPOS_BANCO_TRAZA");
     DialogosGuardados dialogos;
+    Replica replica(copia);
+    OficinaSuelo oficina(puertoPg);
+    // A recording, then its floor (its local statements replayed, then its server
+    // transaction), each after the same pause.
+    const auto medir = [&](Fila& fila, const char* que, bool bMedir, bool bTrazar, const std::function<void()>& grabar,
+                           const std::function<void()>& servidor) {
+        Traza traza(que, bTrazar);
+        const double ms = Cronometrar(grabar);
+        traza.Detener();
+        const double suelo = Cronometrar([&] {
+            replica.Repetir(traza.sentencias);
+            servidor();
+        });
+        if (bMedir) {
+            fila.programa.push_back(ms);
+            fila.suelo.push_back(suelo);
+        }
+    };
     for (int i = 0; i < n + 3; ++i) {
         const bool bMedir = i >= 3; // the first ones warm the caches
         const bool bTrazar = bTraza && i == 2;
         // The document.
-        FacturaAnticipo f = Documento(i % 2 == 0);
+        const bool bFactura = i % 2 == 0;
+        FacturaAnticipo f = Documento(bFactura);
         ResultadoFactura d;
-        {
-            std::optional<Traza> traza;
-            if (bTrazar)
-                traza.emplace("advance document");
-            const double ms = Cronometrar([&] { d = RegistrarFactura(f, nullptr); });
-            if (bMedir)
-                documento.programa.push_back(ms);
-        }
+        medir(documento, "advance document", bMedir, bTrazar, [&] { d = RegistrarFactura(f, nullptr); },
+              [&] { oficina.Documento(bFactura ? "01" : "02"); });
         if (d.estado != ResultadoFactura::Estado::Grabada) {
             documento.Fallo(dialogos);
             continue;
@@ -482,41 +621,27 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
             Fila& fila = bEfectivo ? pade : padv;
             const std::optional<EntradaPago> entrada = Pago(d, bEfectivo, bEfectivo ? QStringLiteral("40.00") : QStringLiteral("10.00"));
             ResultadoPagoCuenta r;
-            if (entrada) {
-                std::optional<Traza> traza;
-                if (bTrazar)
-                    traza.emplace(bEfectivo ? "PADE" : "PADV");
-                const double ms = Cronometrar([&] { r = RegistrarPagoCuenta(*entrada, AccesoSupervisor{}); });
-                if (bMedir)
-                    fila.programa.push_back(ms);
-            }
+            if (entrada)
+                medir(fila, bEfectivo ? "PADE" : "PADV", bMedir, bTrazar,
+                      [&] { r = RegistrarPagoCuenta(*entrada, AccesoSupervisor{}); }, [&] { oficina.Pago(d); });
             if (!r.bGrabado || r.bOficinaPendiente)
                 fila.Fallo(dialogos);
         }
-        // A note on it, then its liquidation.
+        // A note on it (nothing on the back office), then its liquidation.
         std::optional<NotaConsumo> nc = Nota(d, NumeroCelda(f.txtSoles));
         ResultadoNotaConsumo rn;
         if (nc) {
-            std::optional<Traza> traza;
-            if (bTrazar)
-                traza.emplace("N/C");
             AccesoSupervisor acceso;
-            const double ms = Cronometrar([&] { rn = RegistrarNotaConsumo(*nc, acceso, nullptr); });
-            if (bMedir)
-                nota.programa.push_back(ms);
+            medir(nota, "N/C", bMedir, bTrazar, [&] { rn = RegistrarNotaConsumo(*nc, acceso, nullptr); }, [] {});
         }
         if (!rn.bGrabada)
             nota.Fallo(dialogos);
         std::optional<Liquidacion> l = ALiquidar(d);
         ResultadoLiquidacion rl;
         if (l) {
-            std::optional<Traza> traza;
-            if (bTrazar)
-                traza.emplace("LIQPAD");
             AccesoSupervisor acceso;
-            const double ms = Cronometrar([&] { rl = RegistrarLiquidacion(*l, acceso, nullptr); });
-            if (bMedir)
-                liquidacion.programa.push_back(ms);
+            medir(liquidacion, "LIQPAD", bMedir, bTrazar, [&] { rl = RegistrarLiquidacion(*l, acceso, nullptr); },
+                  [&] { oficina.Liquidacion(); });
         }
         if (!rl.bGrabada || rl.bOficinaPendiente)
             liquidacion.Fallo(dialogos);
