@@ -69,6 +69,7 @@
 #include "sales/quick/registro_venta.h"
 #include "support/proxy_tcp.h"
 
+#include "banco_anticipo.h"
 #include "banco_full.h"
 #include "core/utilidades.h"
 
@@ -672,6 +673,15 @@ int main(int argc, char** argv)
     QFile::copy(carpeta + QStringLiteral("/TeskPos.db"), copia);
     TransaccionDesnuda desnuda(copia);
     AbrirPrograma(carpeta);
+
+    if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("anticipo")) {
+        std::printf("\nThe advance sales (%d rounds of recordings)\n", n);
+        PonerOficina(Oficina::Arriba);
+        teskpos_banco::VentaFutura(copia, n, gPuertoPg);
+        DetenerServidores();
+        ReiniciarEstado();
+        return 0;
+    }
 
     std::printf("\nRecording a quick sale (%d sales each; the bare transaction on a copy of the file)\n", n);
     Ventas("quick sale, back office up", Oficina::Arriba, false, n, desnuda);

@@ -62,14 +62,37 @@ SELECT v.cCodVta,
        round(v.TotVtaUSD - coalesce(p.nPagadoDolares, 0), 2) AS MontoRestanteUSD
   FROM venta01 v
   LEFT JOIN LATERAL (
-        SELECT sum(CASE WHEN q.Moneda = 'N' THEN q.Monto ELSE round(q.Monto * q.nTipoCambio, 2) END) AS nPagadoSoles,
-               sum(CASE WHEN q.Moneda = 'N' THEN coalesce(round(q.Monto / nullif(q.nTipoCambio, 0), 2), 0)
-                        ELSE q.Monto END) AS nPagadoDolares
+        SELECT sum(q.nPagSol) AS nPagadoSoles, sum(q.nPagUSD) AS nPagadoDolares
           FROM pagos q
          WHERE q.TipoDoc = v.TipoDoc
            AND q.cSerieDoc = v.cSerieDoc
            AND q.NroDoc = v.NroDoc
            AND q.FechaAnulacion IS NULL) p ON true;
+
+-- The current accounts: every live document with the sums of its live payments'
+-- figures (pagos.nPagSol and nPagUSD: the rule of every balance) and how many
+-- they are, and the last payment recorded (IDPAGO) at that moment. The payments
+-- are added up in the order of ix_pagos_vivos_documento, one pass over the index:
+-- several times faster than the hash of every payment the planner would choose.
+CREATE OR REPLACE FUNCTION fn_cuentas_corrientes()
+RETURNS TABLE (cCodVta integer, cSerieDoc varchar, NroDoc varchar, cClienteCode varchar, IdLocal integer,
+               DscCliente varchar, TotVta float8, TotVtaUSD float8, cCodMoneda varchar, vDscTipoCredito varchar,
+               fechaemision timestamp, nPagSol float8, nPagUSD float8, nPagos bigint, nUltimoPago integer)
+LANGUAGE sql STABLE SET enable_hashagg = off AS $$
+    SELECT v.cCodVta, v.cSerieDoc, v.NroDoc, v.cClienteCode, v.IdLocal, v.DscCliente, v.TotVta::float8,
+           v.TotVtaUSD::float8, v.cCodMoneda, t.vDscTipoCredito, v.fechaemision::timestamp,
+           coalesce(s.nPagSol, 0)::float8, coalesce(s.nPagUSD, 0)::float8, coalesce(s.nPagos, 0),
+           (SELECT max(q.IDPAGO) FROM pagos q)
+      FROM venta01 v
+      LEFT JOIN TipoCredito t ON t.cCodTipoCredito = v.cCodTipoCredito
+      LEFT JOIN (SELECT p.TipoDoc, p.cSerieDoc, p.NroDoc, sum(p.nPagSol) AS nPagSol, sum(p.nPagUSD) AS nPagUSD,
+                        count(*) AS nPagos
+                   FROM pagos p
+                  WHERE p.FechaAnulacion IS NULL
+                  GROUP BY p.TipoDoc, p.cSerieDoc, p.NroDoc) s
+        ON s.TipoDoc = v.TipoDoc AND s.cSerieDoc = v.cSerieDoc AND s.NroDoc = v.NroDoc
+     WHERE v.FechaAnulacion IS NULL
+$$;
 
 -- Rebuilds the sales movements of one desk on one day from the rows that desk
 -- has uploaded: the ticket lines that are not voided and the product lines of the

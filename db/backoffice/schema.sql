@@ -623,3 +623,18 @@ ALTER TABLE pagos ADD COLUMN cOperCode integer;
 CREATE UNIQUE INDEX ux_pagos_operacion_caja ON pagos (cCajaCodi, cOperCode) WHERE cOperCode IS NOT NULL;
 CREATE UNIQUE INDEX ux_pagos_numero ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)))
     WHERE FechaAnulacion IS NULL;
+
+-- Each payment's figures in soles and in dollars: the amount in its own currency,
+-- the other one at its own rate rounded to the cent, each payment on its own (the
+-- rule the desks count balances by: vSaldoDocumento, the payments tab, the
+-- current accounts). Kept with the row, so that the balances of every document
+-- add them up without working them out again for each payment.
+ALTER TABLE pagos ADD COLUMN nPagSol numeric(16,2) GENERATED ALWAYS AS
+    (CASE WHEN Moneda = 'N' THEN Monto ELSE round(Monto * nTipoCambio, 2) END) STORED;
+ALTER TABLE pagos ADD COLUMN nPagUSD numeric(16,2) GENERATED ALWAYS AS
+    (CASE WHEN Moneda = 'N' THEN coalesce(round(Monto / nullif(nTipoCambio, 0), 2), 0) ELSE Monto END) STORED;
+-- The live payments of each document with their figures, in the order of the
+-- documents: the current accounts add up every document's payments in one pass
+-- over this index, without a table or a hash of their own.
+CREATE INDEX ix_pagos_vivos_documento ON pagos (TipoDoc, cSerieDoc, NroDoc) INCLUDE (nPagSol, nPagUSD)
+    WHERE FechaAnulacion IS NULL;

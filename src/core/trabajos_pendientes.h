@@ -97,6 +97,14 @@ bool ActualizarDatosTrabajoPendiente(const QString& cTipo, const QString& cClave
 // open), e.g. when a later recording made it needless. False when the statement failed.
 bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave);
 
+// Removes the work owed of a recording that has just committed that work's server
+// side itself. Outside a transaction the removal has no disk sync of its own (the
+// recording's one sync is its local commit; the next commit carries this one), as
+// for every work done: were a power cut to lose it, the work would run again,
+// find its rows on the server and change nothing, as after a stop before the
+// removal. False when the statement failed.
+bool TrabajoPendienteHecho(const QString& cTipo, const QString& cClave);
+
 // The works owed, oldest first; of one kind when cTipo is not empty.
 QList<TrabajoPendiente> TrabajosPendientes(const QString& cTipo = {});
 std::optional<TrabajoPendiente> BuscarTrabajoPendiente(const QString& cTipo, const QString& cClave);

@@ -202,7 +202,7 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     if (!local.Confirmar())
         return Intento::Fallo;
     if (servidor.Confirmar()) {
-        QuitarTrabajoPendiente(kTrabajoDocumentoVentaFutura, clave);
+        TrabajoPendienteHecho(kTrabajoDocumentoVentaFutura, clave);
         return Intento::Grabada;
     }
 

@@ -367,7 +367,7 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
     }
     const QString clave = ClaveTrabajo(e.psCaja, g.nOperCode);
     if (bOficina) {
-        QuitarTrabajoPendiente(kTrabajoLiquidacionVentaFutura, clave);
+        TrabajoPendienteHecho(kTrabajoLiquidacionVentaFutura, clave);
     } else {
         // Recorded at the desk; the back office's mark is owed. One more try now.
         const EjecucionTrabajo ahora = CompletarTrabajoPendiente(kTrabajoLiquidacionVentaFutura, clave);

@@ -15,21 +15,23 @@ namespace teskpos {
 
 namespace {
 
-const QString kSqlDocumentos = QStringLiteral(
-    "SELECT v.cCodVta, v.TipoDoc, v.cSerieDoc, v.NroDoc, v.cClienteCode, v.IdLocal, v.DscCliente, v.TotVta, v.TotVtaUSD,"
-    " v.cCodMoneda, (SELECT vDscTipoCredito FROM TipoCredito WHERE cCodTipoCredito = v.cCodTipoCredito) AS Credito,"
-    " v.fechaemision"
-    " FROM venta01 v WHERE v.FechaAnulacion IS NULL ORDER BY v.fechaemision, v.cCodVta");
-const QString kSqlPagos = QStringLiteral(
-    "SELECT p.TipoDoc, p.cSerieDoc, p.NroDoc, p.cSerieDocPago, p.NroDocPago, p.FechaPago,"
-    " (SELECT vDscTipoPago FROM tipoformapago WHERE cCodTipoPago = p.FormaPago) AS FormaPago,"
-    " p.Moneda, p.Monto, p.nTipoCambio"
-    " FROM pagos p WHERE p.FechaAnulacion IS NULL ORDER BY p.FechaPago, p.IDPAGO");
+// The live documents with the sums of their live payments' figures and the last
+// payment recorded (db/backoffice/procedures.sql).
+const QString kSqlDocumentos = QStringLiteral("SELECT * FROM fn_cuentas_corrientes() ORDER BY fechaemision, cCodVta");
+enum { dCodVta, dSerie, dNumero, dCliente, dLocal, dNombre, dVtaSoles, dVtaUSD, dMoneda, dCredito, dEmision, dPagSol,
+       dPagUSD, dPagos, dUltimoPago };
 
-double Numero(const QVariant& v)
-{
-    return LeerMontoCaja(NuloACadena(v));
-}
+// The live payments of some documents (their codes, bound as one text), up to a
+// payment.
+const QString kSqlPagos = QStringLiteral(
+    "SELECT v.cCodVta, p.cSerieDocPago, p.NroDocPago, p.FechaPago, f.vDscTipoPago, p.Moneda,"
+    " p.nPagSol::float8, p.nPagUSD::float8"
+    " FROM venta01 v"
+    " JOIN pagos p ON p.TipoDoc = v.TipoDoc AND p.cSerieDoc = v.cSerieDoc AND p.NroDoc = v.NroDoc"
+    " LEFT JOIN tipoformapago f ON f.cCodTipoPago = p.FormaPago"
+    " WHERE v.cCodVta = ANY (string_to_array(?, ',')::integer[]) AND p.FechaAnulacion IS NULL AND p.IDPAGO <= ?"
+    " ORDER BY v.cCodVta, p.FechaPago, p.IDPAGO");
+enum { pCodVta, pSerie, pNumero, pFecha, pForma, pMoneda, pPagSol, pPagUSD };
 
 double Centavos(double valor)
 {
@@ -46,70 +48,45 @@ QString Dia(const QDateTime& momento)
     return momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-using ClaveDocumento = std::tuple<QString, QString, QString>; // type, series, number
-
-
 } // namespace
 
-std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes()
+std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes(qint64* nUltimoPago)
 {
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
     if (!cnn)
         return std::nullopt;
     clsRecordset docs;
-    clsRecordset pagos;
-    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlDocumentos, docs) || !DBAdmin().EjecutarConsulta(*cnn, kSqlPagos, pagos))
+    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlDocumentos, docs))
         return std::nullopt;
-
-    // The live payments of each document.
-    std::map<ClaveDocumento, std::vector<PagoCtaCte>> porDocumento;
-    for (pagos.MoveFirst(); !pagos.EOF_(); pagos.MoveNext()) {
-        const QString moneda = NuloACadena(pagos[QStringLiteral("Moneda")]);
-        const MontosPago m = MontosDelPago(Numero(pagos[QStringLiteral("Monto")]), moneda == QLatin1String("N"),
-                                           Numero(pagos[QStringLiteral("nTipoCambio")]));
-        PagoCtaCte p;
-        p.cSerieDoc = NuloACadena(pagos[QStringLiteral("cSerieDoc")]);
-        p.NroDoc = NuloACadena(pagos[QStringLiteral("NroDoc")]);
-        p.cSerieDocPago = NuloACadena(pagos[QStringLiteral("cSerieDocPago")]);
-        p.NroDocPago = NuloACadena(pagos[QStringLiteral("NroDocPago")]);
-        p.FechaPago = pagos[QStringLiteral("FechaPago")].toDateTime();
-        p.sFormaPago = NuloACadena(pagos[QStringLiteral("FormaPago")]);
-        p.sMoneda = moneda == QLatin1String("N") ? QStringLiteral("Soles") : QStringLiteral("Dolares");
-        p.nPagSol = m.soles;
-        p.nPagUSD = m.dolares;
-        porDocumento[{NuloACadena(pagos[QStringLiteral("TipoDoc")]), p.cSerieDoc, p.NroDoc}].push_back(p);
-    }
+    if (nUltimoPago)
+        *nUltimoPago = docs.Vacio() ? 0 : docs.Valor(0, dUltimoPago).toLongLong();
 
     // Customers (code and site), their documents by issue date.
     std::vector<ClienteCtaCte> clientes;
     std::map<std::pair<QString, int>, size_t> indice;
     std::map<std::pair<QString, int>, qint64> pagadoPorCliente; // in cents
-    for (docs.MoveFirst(); !docs.EOF_(); docs.MoveNext()) {
+    const QString soles = QStringLiteral("Soles");
+    const QString dolares = QStringLiteral("Dolares");
+    for (int fila = 0; fila < docs.RecordCount(); ++fila) {
+        const auto campo = [&](int columna) { return docs.Valor(fila, columna); };
         DocumentoCtaCteCliente d;
-        d.cSerieDoc = NuloACadena(docs[QStringLiteral("cSerieDoc")]);
-        d.NroDoc = NuloACadena(docs[QStringLiteral("NroDoc")]);
-        d.cClienteCode = NuloACadena(docs[QStringLiteral("cClienteCode")]);
-        d.IdLocal = docs[QStringLiteral("IdLocal")].toInt();
-        d.nVtaSoles = Numero(docs[QStringLiteral("TotVta")]);
-        d.nVtaUSD = Numero(docs[QStringLiteral("TotVtaUSD")]);
-        const QString moneda = NuloACadena(docs[QStringLiteral("cCodMoneda")]);
-        d.sMoneda = moneda == QLatin1String("N") ? QStringLiteral("Soles")
-                    : moneda == QLatin1String("E") ? QStringLiteral("Dolares")
-                                                   : QString();
-        d.sCredito = NuloACadena(docs[QStringLiteral("Credito")]);
-        d.FechaEmision = docs[QStringLiteral("fechaemision")].toDateTime();
-        // What was paid: the sum of each payment's figures (the rule of every balance).
-        qint64 pagadoSoles = 0;
-        qint64 pagadoDolares = 0;
-        const auto it = porDocumento.find({NuloACadena(docs[QStringLiteral("TipoDoc")]), d.cSerieDoc, d.NroDoc});
-        if (it != porDocumento.end())
-            for (const PagoCtaCte& p : it->second) {
-                d.pagos.push_back(p);
-                pagadoSoles += formato::Centimos(p.nPagSol);
-                pagadoDolares += formato::Centimos(p.nPagUSD);
-            }
+        d.cCodVta = campo(dCodVta).toInt();
+        d.cSerieDoc = campo(dSerie).toString();
+        d.NroDoc = campo(dNumero).toString();
+        d.cClienteCode = campo(dCliente).toString();
+        d.IdLocal = campo(dLocal).toInt();
+        d.nVtaSoles = campo(dVtaSoles).toDouble();
+        d.nVtaUSD = campo(dVtaUSD).toDouble();
+        const QString moneda = campo(dMoneda).toString();
+        d.sMoneda = moneda == QLatin1String("N") ? soles : moneda == QLatin1String("E") ? dolares : QString();
+        d.sCredito = campo(dCredito).toString();
+        d.FechaEmision = campo(dEmision).toDateTime();
+        // What was paid: the sums of each payment's figures, added up by the back office.
+        const qint64 pagadoSoles = formato::Centimos(campo(dPagSol).toDouble());
+        const qint64 pagadoDolares = formato::Centimos(campo(dPagUSD).toDouble());
         d.nPagSol = static_cast<double>(pagadoSoles) / 100.0;
         d.nPagUSD = static_cast<double>(pagadoDolares) / 100.0;
+        d.nPagos = campo(dPagos).toInt();
         if (moneda == QLatin1String("N"))
             d.sEstado = Centavos(d.nVtaSoles - d.nPagSol) <= 0 ? kEstadoCancelado : kEstadoPendiente;
         else if (moneda == QLatin1String("E"))
@@ -125,7 +102,7 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes()
             clientes.push_back(c);
         }
         ClienteCtaCte& c = clientes[pos->second];
-        c.DscCliente = NuloACadena(docs[QStringLiteral("DscCliente")]); // the latest document's
+        c.DscCliente = campo(dNombre).toString(); // the latest document's
         c.nTotVentas += d.nVtaSoles;
         pagadoPorCliente[clave] += pagadoSoles;
         c.documentos.push_back(std::move(d));
@@ -139,6 +116,49 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes()
         return QString::compare(a.DscCliente, b.DscCliente, Qt::CaseInsensitive) < 0;
     });
     return clientes;
+}
+
+bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qint64 nUltimoPago, bool bMensajes)
+{
+    if (documentos.empty())
+        return true;
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, bMensajes);
+    if (!cnn)
+        return false;
+    std::map<int, DocumentoCtaCteCliente*> porCodigo;
+    QStringList codigos;
+    for (DocumentoCtaCteCliente* d : documentos) {
+        porCodigo[d->cCodVta] = d;
+        codigos << QString::number(d->cCodVta);
+    }
+    clsRecordset pagos;
+    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlPagos, {codigos.join(QLatin1Char(',')), nUltimoPago}, pagos, bMensajes))
+        return false;
+    for (DocumentoCtaCteCliente* d : documentos) {
+        d->pagos.clear();
+        d->bPagosLeidos = true;
+    }
+    const QString soles = QStringLiteral("Soles");
+    const QString dolares = QStringLiteral("Dolares");
+    for (int fila = 0; fila < pagos.RecordCount(); ++fila) {
+        const auto campo = [&](int columna) { return pagos.Valor(fila, columna); };
+        const auto it = porCodigo.find(campo(pCodVta).toInt());
+        if (it == porCodigo.end())
+            continue;
+        DocumentoCtaCteCliente& d = *it->second;
+        PagoCtaCte p;
+        p.cSerieDoc = d.cSerieDoc;
+        p.NroDoc = d.NroDoc;
+        p.cSerieDocPago = campo(pSerie).toString();
+        p.NroDocPago = campo(pNumero).toString();
+        p.FechaPago = campo(pFecha).toDateTime();
+        p.sFormaPago = campo(pForma).toString();
+        p.sMoneda = campo(pMoneda).toString() == QLatin1String("N") ? soles : dolares;
+        p.nPagSol = campo(pPagSol).toDouble();
+        p.nPagUSD = campo(pPagUSD).toDouble();
+        d.pagos.push_back(std::move(p));
+    }
+    return true;
 }
 
 std::vector<const ClienteCtaCte*> FiltrarClientes(const std::vector<ClienteCtaCte>& clientes, const QString& texto)

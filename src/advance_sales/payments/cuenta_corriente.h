@@ -17,6 +17,11 @@
 //
 // A customer is one code at one site (a customer at two sites is listed twice);
 // its name is that of its latest document.
+//
+// The back office adds up each document's payments (one grouped pass over the
+// payments, with the figures as numbers); the payments themselves reach the desk
+// only for the documents whose rows are shown (LeerPagosCtaCte), so that the
+// window opens in the same time whatever the history holds.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -38,6 +43,7 @@ struct PagoCtaCte {
 };
 
 struct DocumentoCtaCteCliente {
+    int cCodVta = 0;
     QString cSerieDoc;
     QString NroDoc;
     QString cClienteCode;
@@ -50,7 +56,9 @@ struct DocumentoCtaCteCliente {
     double nPagSol = 0;
     double nPagUSD = 0;
     QString sEstado;        // "Cancelado", "Pendiente"
-    std::vector<PagoCtaCte> pagos;
+    int nPagos = 0;         // its live payments when the accounts were read
+    bool bPagosLeidos = false;
+    std::vector<PagoCtaCte> pagos; // filled by LeerPagosCtaCte
 };
 
 struct ClienteCtaCte {
@@ -67,9 +75,16 @@ struct ClienteCtaCte {
 inline const QString kEstadoCancelado = QStringLiteral("Cancelado");
 inline const QString kEstadoPendiente = QStringLiteral("Pendiente");
 
-// The accounts, customers by name; documents by issue date; payments by date.
+// The accounts, customers by name; documents by issue date, with their figures
+// and the number of their live payments (not the payments themselves).
 // std::nullopt when the back office could not be read (its message shown).
-std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes();
+// `nUltimoPago`, when given, gets the last payment recorded at that moment.
+std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes(qint64* nUltimoPago = nullptr);
+
+// The live payments of `documentos` by date, recorded up to `nUltimoPago` (the
+// accounts' moment), into each one's `pagos`. One query for all of them. False
+// when the back office could not be read (its message shown with bMensajes).
+bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qint64 nUltimoPago, bool bMensajes);
 
 // The customers whose name contains `texto` (letter case ignored; "" all of them).
 std::vector<const ClienteCtaCte*> FiltrarClientes(const std::vector<ClienteCtaCte>& clientes, const QString& texto);

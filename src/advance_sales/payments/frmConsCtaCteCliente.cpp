@@ -4,10 +4,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QBrush>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "core/clsDBAdmin.h"
 #include "core/cursor.h"
+#include "core/dialogos.h"
+#include "core/estado.h"
 
 namespace teskpos {
 
@@ -25,17 +31,251 @@ const int kAnchos[] = {-1,                                     // row header
                        0, 0, 600, 700, -1, 1100, 750, 750, 750}; // payments 20 to 28
 const int kMontos[] = {12, 13, 17, 18, 27, 28};
 
-QTreeWidgetItem* Fila(const QStringList& celdas, const QColor& fondo)
+// The payments of this many documents are read at once, from the first one drawn.
+constexpr size_t kDocumentosPorLectura = 300;
+
+// What an index's internal id says: its level (a customer 0, a document 1, a
+// payment 2) and a number: a document's the customer it belongs to (in the
+// accounts), a payment's its document (in the accounts' order of all
+// documents). The two are multiplied by an odd constant: the views keep their
+// expanded rows in a hash of the indexes that adds the id to the row, and ids
+// that follow each other would pile up in a few buckets (the window would take
+// seconds to close with 10,000 documents expanded).
+static_assert(sizeof(quintptr) == 8);
+constexpr quintptr kMezcla = 0x9E3779B97F4A7C15ull;
+constexpr quintptr Inverso(quintptr k)
 {
-    auto* item = new QTreeWidgetItem(celdas);
-    for (int c = 0; c < celdas.size(); ++c)
-        item->setBackground(c, fondo);
-    for (int c : kMontos)
-        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    return item;
+    quintptr x = k; // Newton's iteration for the inverse modulo 2^64
+    for (int i = 0; i < 6; ++i)
+        x *= 2 - k * x;
+    return x;
+}
+constexpr quintptr kDesmezcla = Inverso(kMezcla);
+static_assert(kMezcla * kDesmezcla == 1);
+
+enum Nivel : quintptr { kCliente = 0, kDocumento = 1, kPago = 2 };
+
+constexpr quintptr Id(Nivel nivel, size_t numero)
+{
+    return ((quintptr(numero) << 2) | nivel) * kMezcla;
+}
+constexpr Nivel NivelDe(quintptr id)
+{
+    return static_cast<Nivel>((id * kDesmezcla) & 3);
+}
+constexpr size_t NumeroDe(quintptr id)
+{
+    return static_cast<size_t>((id * kDesmezcla) >> 2);
 }
 
 } // namespace
+
+class ModeloCtaCte final : public QAbstractItemModel {
+public:
+    ModeloCtaCte(std::vector<ClienteCtaCte> clientes, qint64 nUltimoPago, QObject* padre)
+        : QAbstractItemModel(padre)
+        , clientes_(std::move(clientes))
+        , ultimoPago_(nUltimoPago)
+        , columnas_(ColumnasCtaCte())
+    {
+        primerDocumento_.reserve(clientes_.size());
+        for (size_t c = 0; c < clientes_.size(); ++c) {
+            primerDocumento_.push_back(documentos_.size());
+            for (size_t d = 0; d < clientes_[c].documentos.size(); ++d) {
+                documentos_.push_back({c, d});
+                mostrados_.push_back(clientes_[c].documentos[d].nPagos);
+            }
+        }
+        Filtrar({});
+    }
+
+    void Filtrar(const QString& texto)
+    {
+        beginResetModel();
+        visibles_.clear();
+        fila_.assign(clientes_.size(), -1);
+        for (size_t c = 0; c < clientes_.size(); ++c)
+            if (texto.isEmpty() || clientes_[c].DscCliente.contains(texto, Qt::CaseInsensitive)) {
+                fila_[c] = static_cast<int>(visibles_.size());
+                visibles_.push_back(c);
+            }
+        celdasDe_.reset();
+        endResetModel();
+    }
+
+    QModelIndex index(int fila, int columna, const QModelIndex& padre) const override
+    {
+        if (fila < 0 || columna < 0 || columna >= columnCount(padre) || fila >= rowCount(padre))
+            return {};
+        if (!padre.isValid())
+            return createIndex(fila, columna, Id(kCliente, 0));
+        if (NivelDe(padre.internalId()) == kCliente)
+            return createIndex(fila, columna, Id(kDocumento, visibles_[padre.row()]));
+        const size_t cliente = NumeroDe(padre.internalId());
+        return createIndex(fila, columna, Id(kPago, primerDocumento_[cliente] + padre.row()));
+    }
+
+    QModelIndex parent(const QModelIndex& hijo) const override
+    {
+        if (!hijo.isValid())
+            return {};
+        const Nivel nivel = NivelDe(hijo.internalId());
+        const size_t numero = NumeroDe(hijo.internalId());
+        if (nivel == kDocumento)
+            return createIndex(fila_[numero], 0, Id(kCliente, 0));
+        if (nivel == kPago) {
+            const auto [cliente, documento] = documentos_[numero];
+            return createIndex(static_cast<int>(documento), 0, Id(kDocumento, cliente));
+        }
+        return {};
+    }
+
+    int rowCount(const QModelIndex& padre) const override
+    {
+        if (!padre.isValid())
+            return static_cast<int>(visibles_.size());
+        if (padre.column() != 0)
+            return 0;
+        const Nivel nivel = NivelDe(padre.internalId());
+        if (nivel == kCliente)
+            return static_cast<int>(clientes_[visibles_[padre.row()]].documentos.size());
+        if (nivel == kDocumento)
+            return mostrados_[primerDocumento_[NumeroDe(padre.internalId())] + padre.row()];
+        return 0;
+    }
+
+    int columnCount(const QModelIndex&) const override { return static_cast<int>(columnas_.size()); }
+
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override
+    {
+        if (orientacion == Qt::Horizontal && rol == Qt::DisplayRole && seccion >= 0 && seccion < columnas_.size())
+            return columnas_[seccion];
+        return {};
+    }
+
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        if (!i.isValid())
+            return {};
+        const Nivel nivel = NivelDe(i.internalId());
+        switch (rol) {
+        case Qt::DisplayRole:
+            return Celdas(i).value(i.column());
+        case Qt::BackgroundRole:
+            if (nivel == kCliente)
+                return QBrush(kColorClientes);
+            if (nivel == kPago)
+                return QBrush(kColorPagos);
+            return QBrush(i.column() == kColumnaEstadoCtaCte && Documento(i).sEstado == kEstadoPendiente ? kColorPendiente
+                                                                                                          : kColorVentas);
+        case Qt::TextAlignmentRole:
+            if (std::find(std::begin(kMontos), std::end(kMontos), i.column()) != std::end(kMontos))
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+            return {};
+        default:
+            return {};
+        }
+    }
+
+private:
+    // The document of a document's index.
+    const DocumentoCtaCteCliente& Documento(const QModelIndex& i) const
+    {
+        return clientes_[NumeroDe(i.internalId())].documentos[static_cast<size_t>(i.row())];
+    }
+
+    // The cells of an index's row (the last row asked for is kept: a row is drawn
+    // cell after cell).
+    const QStringList& Celdas(const QModelIndex& i) const
+    {
+        const std::pair<quintptr, int> clave{i.internalId(), i.row()};
+        if (celdasDe_ == clave)
+            return celdas_;
+        celdasDe_ = clave;
+        const Nivel nivel = NivelDe(i.internalId());
+        if (nivel == kCliente) {
+            celdas_ = CeldasCliente(clientes_[visibles_[i.row()]]);
+        } else if (nivel == kDocumento) {
+            celdas_ = CeldasDocumento(Documento(i));
+        } else {
+            const size_t numero = NumeroDe(i.internalId());
+            const auto [cliente, documento] = documentos_[numero];
+            DocumentoCtaCteCliente& d = clientes_[cliente].documentos[documento];
+            if (!d.bPagosLeidos)
+                LeerPagosDesde(numero);
+            celdas_ = static_cast<size_t>(i.row()) < d.pagos.size() ? CeldasPago(d.pagos[i.row()]) : QStringList();
+        }
+        return celdas_;
+    }
+
+    // Reads the payments of the documents from `numero` on whose payments are still
+    // to be read. A document whose payments changed since the accounts were read
+    // (a payment voided meanwhile) shows those read, once the drawing is over.
+    void LeerPagosDesde(size_t numero) const
+    {
+        std::vector<DocumentoCtaCteCliente*> lote;
+        std::vector<size_t> numeros;
+        for (size_t n = numero; n < documentos_.size() && lote.size() < kDocumentosPorLectura; ++n) {
+            const auto [cliente, documento] = documentos_[n];
+            DocumentoCtaCteCliente& d = clientes_[cliente].documentos[documento];
+            if (!d.bPagosLeidos && d.nPagos > 0) {
+                lote.push_back(&d);
+                numeros.push_back(n);
+            }
+        }
+        if (!LeerPagosCtaCte(lote, ultimoPago_, false)) {
+            // Not tried again while the window is open; said once, after the drawing.
+            for (DocumentoCtaCteCliente* d : lote)
+                d->bPagosLeidos = true;
+            if (!bFalloDicho_) {
+                bFalloDicho_ = true;
+                QMetaObject::invokeMethod(
+                    const_cast<ModeloCtaCte*>(this), [motivo = DBAdmin().UltimoError()] { MsgInfo(motivo); },
+                    Qt::QueuedConnection);
+            }
+        }
+        for (size_t n : numeros)
+            if (clientes_[documentos_[n].first].documentos[documentos_[n].second].pagos.size()
+                != static_cast<size_t>(mostrados_[n]))
+                QMetaObject::invokeMethod(const_cast<ModeloCtaCte*>(this), [this, n] { const_cast<ModeloCtaCte*>(this)->Ajustar(n); },
+                                          Qt::QueuedConnection);
+    }
+
+    // The rows of document `numero`'s payments become those read.
+    void Ajustar(size_t numero)
+    {
+        const auto [cliente, documento] = documentos_[numero];
+        const int leidos = static_cast<int>(clientes_[cliente].documentos[documento].pagos.size());
+        const int antes = mostrados_[numero];
+        if (fila_[cliente] < 0 || leidos == antes) {
+            mostrados_[numero] = leidos;
+            return;
+        }
+        const QModelIndex padre = createIndex(static_cast<int>(documento), 0, Id(kDocumento, cliente));
+        celdasDe_.reset();
+        if (leidos < antes) {
+            beginRemoveRows(padre, leidos, antes - 1);
+            mostrados_[numero] = leidos;
+            endRemoveRows();
+        } else {
+            beginInsertRows(padre, antes, leidos - 1);
+            mostrados_[numero] = leidos;
+            endInsertRows();
+        }
+    }
+
+    mutable std::vector<ClienteCtaCte> clientes_;
+    qint64 ultimoPago_ = 0;
+    QStringList columnas_;
+    std::vector<std::pair<size_t, size_t>> documentos_; // every document: (customer, its place)
+    std::vector<size_t> primerDocumento_;              // each customer's first in documentos_
+    std::vector<int> mostrados_;                        // each document's payment rows
+    std::vector<size_t> visibles_;                      // the customers shown
+    std::vector<int> fila_;                             // each customer's row (-1 hidden)
+    mutable std::optional<std::pair<quintptr, int>> celdasDe_;
+    mutable QStringList celdas_;
+    mutable bool bFalloDicho_ = false;
+};
 
 frmConsCtaCteCliente::frmConsCtaCteCliente(QWidget* parent)
     : QDialog(parent)
@@ -49,17 +289,10 @@ frmConsCtaCteCliente::frmConsCtaCteCliente(QWidget* parent)
     txtFiltro_ = new QLineEdit(this);
     txtFiltro_->setObjectName(QStringLiteral("txtFiltro"));
     Label1->setBuddy(txtFiltro_);
-    MSHFlexGrid2_ = new QTreeWidget(this);
+    MSHFlexGrid2_ = new QTreeView(this);
     MSHFlexGrid2_->setObjectName(QStringLiteral("MSHFlexGrid2"));
-    MSHFlexGrid2_->setHeaderLabels(ColumnasCtaCte());
     MSHFlexGrid2_->setRootIsDecorated(true);
     MSHFlexGrid2_->setUniformRowHeights(true);
-    for (int c = 0; c < static_cast<int>(std::size(kAnchos)); ++c) {
-        if (kAnchos[c] == 0)
-            MSHFlexGrid2_->setColumnHidden(c, true);
-        else if (kAnchos[c] > 0)
-            MSHFlexGrid2_->setColumnWidth(c, kAnchos[c] / 15);
-    }
 
     auto* fila = new QHBoxLayout;
     fila->addSpacing(720 / 15);
@@ -75,33 +308,29 @@ frmConsCtaCteCliente::frmConsCtaCteCliente(QWidget* parent)
 
 void frmConsCtaCteCliente::CargarConsulta()
 {
+    std::optional<std::vector<ClienteCtaCte>> clientes;
+    qint64 nUltimoPago = 0;
     {
         CursorEspera espera;
-        clientes_ = LeerCuentasCorrientes();
+        clientes = LeerCuentasCorrientes(&nUltimoPago);
+    }
+    modelo_ = new ModeloCtaCte(clientes ? std::move(*clientes) : std::vector<ClienteCtaCte>{}, nUltimoPago, this);
+    MSHFlexGrid2_->setModel(modelo_);
+    for (int c = 0; c < static_cast<int>(std::size(kAnchos)); ++c) {
+        if (kAnchos[c] == 0)
+            MSHFlexGrid2_->setColumnHidden(c, true);
+        else if (kAnchos[c] > 0)
+            MSHFlexGrid2_->setColumnWidth(c, kAnchos[c] / 15);
     }
     Mostrar({});
 }
 
 void frmConsCtaCteCliente::Mostrar(const QString& filtro)
 {
-    MSHFlexGrid2_->clear();
-    if (!clientes_)
-        return;
-    for (const ClienteCtaCte* c : FiltrarClientes(*clientes_, filtro)) {
-        QTreeWidgetItem* cliente = Fila(CeldasCliente(*c), kColorClientes);
-        for (const DocumentoCtaCteCliente& d : c->documentos) {
-            QTreeWidgetItem* documento = Fila(CeldasDocumento(d), kColorVentas);
-            if (d.sEstado == kEstadoPendiente)
-                documento->setBackground(kColumnaEstadoCtaCte, kColorPendiente);
-            for (const PagoCtaCte& p : d.pagos)
-                documento->addChild(Fila(CeldasPago(p), kColorPagos));
-            cliente->addChild(documento);
-        }
-        MSHFlexGrid2_->addTopLevelItem(cliente);
-    }
+    modelo_->Filtrar(filtro);
     MSHFlexGrid2_->expandAll();
-    if (MSHFlexGrid2_->topLevelItemCount() > 0)
-        MSHFlexGrid2_->setCurrentItem(MSHFlexGrid2_->topLevelItem(0));
+    if (modelo_->rowCount({}) > 0)
+        MSHFlexGrid2_->setCurrentIndex(modelo_->index(0, 0, {}));
 }
 
 void frmConsCtaCteCliente::txtFiltro_Change(const QString& texto)

@@ -6,8 +6,13 @@
 // The box "Cliente:" (txtFiltro) keeps, at each keystroke, the customers whose
 // name contains its text (a customer shown keeps all its documents and
 // payments); emptied, it shows everyone again with the first customer current.
-// The data are those of the moment the window opened: it reads the back office
-// once, when it loads.
+// The data are those of the moment the window opened: it reads the accounts once,
+// when it loads, and the payments of the documents as their rows are first shown
+// (a few hundred documents at a time), up to the last payment recorded when it
+// opened.
+//
+// The tree is a view on the accounts read (ModeloCtaCte): no row is built until it
+// is drawn, so the window opens in the same time whatever the history holds.
 #include <QDialog>
 #include <optional>
 #include <vector>
@@ -15,7 +20,7 @@
 #include "advance_sales/payments/cuenta_corriente.h"
 
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace teskpos {
 
@@ -26,7 +31,9 @@ public:
     frmConsCtaCteCliente(const frmConsCtaCteCliente&) = delete;
     frmConsCtaCteCliente& operator=(const frmConsCtaCteCliente&) = delete;
 
-    QTreeWidget* Grilla() const { return MSHFlexGrid2_; }
+    // The tree: customers at the top, their documents, each document's payments;
+    // its model answers the cells' texts, backgrounds and alignments.
+    QTreeView* Grilla() const { return MSHFlexGrid2_; }
 
 private slots:
     void txtFiltro_Change(const QString& texto);
@@ -35,9 +42,9 @@ private:
     void CargarConsulta();
     void Mostrar(const QString& filtro);
 
-    std::optional<std::vector<ClienteCtaCte>> clientes_;
+    class ModeloCtaCte* modelo_ = nullptr;
     QLineEdit* txtFiltro_ = nullptr;
-    QTreeWidget* MSHFlexGrid2_ = nullptr;
+    QTreeView* MSHFlexGrid2_ = nullptr;
 };
 
 // Shows the window modal (the main window's "Venta Futura" / "Consultas").

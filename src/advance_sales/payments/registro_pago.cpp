@@ -647,7 +647,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     if (!txLocal.Confirmar())
         return Intento::Fallo;
     if (txServidor.Confirmar()) {
-        if (!QuitarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave))
+        if (!TrabajoPendienteHecho(kTrabajoPagoCuenta, g.sClave))
             GrabarLog(QStringLiteral("No se pudo quitar el trabajo pendiente ") + kTrabajoPagoCuenta + QLatin1Char(' ')
                       + g.sClave);
         return Intento::Grabado;

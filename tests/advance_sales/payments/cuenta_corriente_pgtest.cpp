@@ -3,7 +3,7 @@
 // the main window's entry opens it.
 #include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "advance_sales/payments/cuenta_corriente.h"
@@ -59,8 +59,14 @@ TEST_F(CuentaCorrientePg, TotalesYEstadosDeCadaCliente)
     e.dcbTarjeta = QStringLiteral("VISA");
     ASSERT_TRUE(Pagar(e).bGrabado);
 
-    const std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes();
+    qint64 nUltimoPago = 0;
+    std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes(&nUltimoPago);
     ASSERT_TRUE(c.has_value());
+    std::vector<DocumentoCtaCteCliente*> documentos;
+    for (ClienteCtaCte& k : *c)
+        for (DocumentoCtaCteCliente& d : k.documentos)
+            documentos.push_back(&d);
+    ASSERT_TRUE(LeerPagosCtaCte(documentos, nUltimoPago, true));
     QStringList filas;
     for (const ClienteCtaCte& k : *c) {
         filas << CeldasCliente(k).mid(1, 7).join(QLatin1Char('|'));
@@ -92,39 +98,76 @@ TEST_F(CuentaCorrientePg, ElArbolSusColoresYElFiltro)
     Cuentas();
     frmConsCtaCteCliente w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Consulta Cta. Cte. de Clientes"));
-    QTreeWidget* arbol = w.Grilla();
-    ASSERT_EQ(arbol->topLevelItemCount(), 3);
-    QTreeWidgetItem* ana = arbol->topLevelItem(0);
-    EXPECT_EQ(ana->text(3), QStringLiteral("ARIAS PEÑA ANA"));
-    EXPECT_EQ(ana->background(3).color(), QColor(192, 192, 255));
-    ASSERT_EQ(ana->childCount(), 2);
-    EXPECT_EQ(ana->child(0)->background(8).color(), QColor(192, 255, 192));
-    EXPECT_EQ(ana->child(0)->child(0)->background(22).color(), QColor(255, 224, 192));
-    EXPECT_EQ(ana->child(0)->text(kColumnaEstadoCtaCte), kEstadoCancelado);
-    EXPECT_EQ(ana->child(0)->background(kColumnaEstadoCtaCte).color(), QColor(192, 255, 192));
-    QTreeWidgetItem* luis = arbol->topLevelItem(2);
-    EXPECT_EQ(luis->child(0)->text(kColumnaEstadoCtaCte), kEstadoPendiente);
-    EXPECT_EQ(luis->child(0)->background(kColumnaEstadoCtaCte).color(), QColor(255, 255, 0));
-    EXPECT_EQ(luis->child(0)->background(8).color(), QColor(192, 255, 192));
-    EXPECT_EQ(luis->child(0)->textAlignment(12) & Qt::AlignRight, Qt::AlignRight);
+    QTreeView* arbol = w.Grilla();
+    const QAbstractItemModel* m = arbol->model();
+    const auto color = [](const QModelIndex& i) { return i.data(Qt::BackgroundRole).value<QBrush>().color(); };
+    ASSERT_EQ(m->rowCount(), 3);
+    const QModelIndex ana = m->index(0, 0);
+    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("ARIAS PEÑA ANA"));
+    EXPECT_EQ(color(m->index(0, 3)), QColor(192, 192, 255));
+    ASSERT_EQ(m->rowCount(ana), 2);
+    const QModelIndex pagado = m->index(0, 0, ana);
+    EXPECT_EQ(color(m->index(0, 8, ana)), QColor(192, 255, 192));
+    EXPECT_EQ(color(m->index(0, 22, pagado)), QColor(255, 224, 192));
+    EXPECT_EQ(m->index(0, kColumnaEstadoCtaCte, ana).data().toString(), kEstadoCancelado);
+    EXPECT_EQ(color(m->index(0, kColumnaEstadoCtaCte, ana)), QColor(192, 255, 192));
+    // Every level shown, the payments read as their rows are drawn.
+    EXPECT_TRUE(arbol->isExpanded(ana));
+    EXPECT_TRUE(arbol->isExpanded(pagado));
+    ASSERT_EQ(m->rowCount(pagado), 2);
+    EXPECT_EQ(m->index(1, 22, pagado).data().toString(), QStringLiteral("PV2"));
+    EXPECT_EQ(m->index(1, 27, pagado).data().toString(), QStringLiteral("40.00"));
+    const QModelIndex luis = m->index(2, 0);
+    EXPECT_EQ(m->index(0, kColumnaEstadoCtaCte, luis).data().toString(), kEstadoPendiente);
+    EXPECT_EQ(color(m->index(0, kColumnaEstadoCtaCte, luis)), QColor(255, 255, 0));
+    EXPECT_EQ(color(m->index(0, 8, luis)), QColor(192, 255, 192));
+    EXPECT_EQ(m->index(0, 12, luis).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(m->headerData(kColumnaEstadoCtaCte, Qt::Horizontal).toString(), QStringLiteral("Estado"));
     EXPECT_TRUE(arbol->isColumnHidden(1));
     EXPECT_TRUE(arbol->isColumnHidden(20));
 
     auto* filtro = w.findChild<QLineEdit*>(QStringLiteral("txtFiltro"));
     QTest::keyClicks(filtro, QStringLiteral("per"));
-    EXPECT_EQ(arbol->topLevelItemCount(), 0);
+    EXPECT_EQ(m->rowCount(), 0);
     filtro->clear();
     QTest::keyClicks(filtro, QStringLiteral("as pe"));
-    ASSERT_EQ(arbol->topLevelItemCount(), 1);
+    ASSERT_EQ(m->rowCount(), 1);
     filtro->clear();
     filtro->insert(QStringLiteral("ña")); // a letter the keyboard of the tests cannot type
-    ASSERT_EQ(arbol->topLevelItemCount(), 1);
-    EXPECT_EQ(arbol->topLevelItem(0)->childCount(), 2);
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->rowCount(m->index(0, 0)), 2);
+    EXPECT_EQ(m->rowCount(m->index(0, 0, m->index(0, 0))), 2);
     QTest::keyClicks(filtro, QStringLiteral("'*"));
-    EXPECT_EQ(arbol->topLevelItemCount(), 0);
+    EXPECT_EQ(m->rowCount(), 0);
     filtro->clear();
-    EXPECT_EQ(arbol->topLevelItemCount(), 3);
-    EXPECT_EQ(arbol->currentItem(), arbol->topLevelItem(0));
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(arbol->currentIndex(), m->index(0, 0));
+    EXPECT_EQ(m->index(2, 3).data().toString(), QStringLiteral("TORRES VEGA LUIS"));
+}
+
+// The payments reach the window as their rows are drawn, as they stood when it
+// opened: another desk's payment recorded since is not listed beside figures that
+// leave it out, and a payment voided since leaves its document's rows.
+TEST_F(CuentaCorrientePg, LosPagosSonLosDelMomentoEnQueSeAbrio)
+{
+    Cuentas();
+    frmConsCtaCteCliente w;
+    const QAbstractItemModel* m = w.Grilla()->model();
+    const QModelIndex ana = m->index(0, 0);
+    const QModelIndex pagado = m->index(0, 0, ana);
+    ASSERT_EQ(m->index(0, 9, ana).data().toString(), QStringLiteral("000080"));
+    ASSERT_EQ(m->rowCount(pagado), 2);
+    Pg(QStringLiteral(
+        "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
+        " Moneda, nTipoCambio, cClieCode, idLocal) VALUES ('PA2', '000009', '02', 'B01', '000080', 3, '01', '2031-04-04',"
+        " 5.50, 'N', 3.75, 789, 1)"));
+    Pg(QStringLiteral("UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = 'PV2' AND NroDocPago = '000001'"));
+
+    EXPECT_EQ(m->index(0, 23, pagado).data().toString(), QStringLiteral("000001"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowCount(pagado) == 1; }, 5000));
+    EXPECT_EQ(m->index(0, 22, pagado).data().toString(), QStringLiteral("PA2"));
+    EXPECT_EQ(m->index(0, 27, pagado).data().toString(), QStringLiteral("60.00"));
+    EXPECT_EQ(m->index(0, 17, ana).data().toString(), QStringLiteral("100.00"));
 }
 
 // The main window's "Venta Futura" / "Consultas" entry opens it, modal.

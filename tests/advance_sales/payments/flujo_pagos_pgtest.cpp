@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
@@ -199,10 +199,10 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     QString pagado;
     prueba::RespuestaModal<frmConsCtaCteCliente> consulta([&](frmConsCtaCteCliente& w) {
         QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("txtFiltro")), QStringLiteral("quispe"));
-        QTreeWidget* arbol = w.Grilla();
-        if (arbol->topLevelItemCount() == 1 && arbol->topLevelItem(0)->childCount() == 1) {
-            estado = arbol->topLevelItem(0)->child(0)->text(kColumnaEstadoCtaCte);
-            pagado = arbol->topLevelItem(0)->child(0)->text(17);
+        const QAbstractItemModel* m = w.Grilla()->model();
+        if (m->rowCount() == 1 && m->rowCount(m->index(0, 0)) == 1) {
+            estado = m->index(0, kColumnaEstadoCtaCte, m->index(0, 0)).data().toString();
+            pagado = m->index(0, 17, m->index(0, 0)).data().toString();
         }
         QTest::keyClick(&w, Qt::Key_Escape);
     });

@@ -1,0 +1,50 @@
+// What a payment on account costs the desk's disk: its local transaction's commit
+// is the one sync of the local file; the removal of its work owed, once the back
+// office has its side, is not synced on its own (the next commit carries it).
+#include <gtest/gtest.h>
+
+#include "advance_sales/payments/fixtura_pagos.h"
+#include "core/clsDBAdmin.h"
+#include "core/estado.h"
+#include "core/trabajos_pendientes.h"
+#include "support/sincronias_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+class SincroniasPagoPg : public prueba::PagosPg {
+protected:
+    void SetUp() override
+    {
+        prueba::PagosPg::SetUp();
+        // The local file opened again, through the counter.
+        prueba::ContadorSincronias::Instalar();
+        ASSERT_TRUE(DBAdmin().AbrirBD(Estado().pcnnLocal, CadenaConexionLocal(Estado().psRutaBDLocal), true));
+    }
+
+    ResultadoPagoCuenta PagoEnSoles(const QString& monto)
+    {
+        return Pagar(prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                       kFormaEfectivo, kMonedaSoles, monto));
+    }
+};
+
+TEST_F(SincroniasPagoPg, UnPagoSincronizaElArchivoLocalUnaVez)
+{
+    ASSERT_TRUE(PagoEnSoles(QStringLiteral("10.50")).bGrabado);
+    const int antes = prueba::ContadorSincronias::Sincronias();
+    const ResultadoPagoCuenta r = PagoEnSoles(QStringLiteral("25.35"));
+    const int sincronias = prueba::ContadorSincronias::Sincronias() - antes;
+    ASSERT_TRUE(r.bGrabado);
+    ASSERT_FALSE(r.bOficinaPendiente);
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT Monto::text FROM pagos WHERE FechaAnulacion IS NULL AND cCajaCodi IS NOT NULL"
+                                     " ORDER BY IDPAGO")),
+              (QStringList{QStringLiteral("10.50"), QStringLiteral("25.35")}));
+    EXPECT_EQ(sincronias, 1);
+    // Every later commit is synced again.
+    EXPECT_EQ(LocalFilas(QStringLiteral("PRAGMA synchronous")), QStringList{QStringLiteral("2")});
+}
+
+} // namespace
