@@ -52,16 +52,19 @@ END;
 $$;
 
 -- Balance of every sales document: its totals less its live payments, in
--- soles (a dollar payment at its own rate) and in dollars (a soles payment at
--- its own rate), rounded to the cent.
+-- soles and in dollars. A payment counts in its own currency as it is, and in
+-- the other one at its own rate rounded to the cent, each payment on its own: the
+-- rule the desks count balances by (their tab, ticket, liquidation and current
+-- accounts), so that a document paid exactly is paid on both sides.
 CREATE OR REPLACE VIEW vSaldoDocumento AS
 SELECT v.cCodVta,
        round(v.TotVta - coalesce(p.nPagadoSoles, 0), 2)     AS MontoRestante,
        round(v.TotVtaUSD - coalesce(p.nPagadoDolares, 0), 2) AS MontoRestanteUSD
   FROM venta01 v
   LEFT JOIN LATERAL (
-        SELECT sum(CASE WHEN q.Moneda = 'N' THEN q.Monto ELSE q.Monto * q.nTipoCambio END) AS nPagadoSoles,
-               sum(CASE WHEN q.Moneda = 'N' THEN q.Monto / nullif(q.nTipoCambio, 0) ELSE q.Monto END) AS nPagadoDolares
+        SELECT sum(CASE WHEN q.Moneda = 'N' THEN q.Monto ELSE round(q.Monto * q.nTipoCambio, 2) END) AS nPagadoSoles,
+               sum(CASE WHEN q.Moneda = 'N' THEN coalesce(round(q.Monto / nullif(q.nTipoCambio, 0), 2), 0)
+                        ELSE q.Monto END) AS nPagadoDolares
           FROM pagos q
          WHERE q.TipoDoc = v.TipoDoc
            AND q.cSerieDoc = v.cSerieDoc

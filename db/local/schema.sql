@@ -344,6 +344,15 @@ BEGIN
     VALUES (NEW.cOperCode, NEW.cEstado, NEW.cOperCodeRela, NEW.cOperCodeAnul, datetime('now', 'localtime'));
 END;
 
+-- What a work owed found when it was done and the cashier must learn (a document
+-- written under another number, a payment on a document voided meanwhile): kept
+-- in the transaction that removes the work, deleted once shown.
+CREATE TABLE IF NOT EXISTS AvisoTrabajo (
+    nAviso              INTEGER PRIMARY KEY AUTOINCREMENT,
+    dCreado             TEXT NOT NULL,
+    sTexto              TEXT NOT NULL
+);
+
 -- A live cash report while it prints: kept whole (its blocks as a JSON array of
 -- texts) when it is counted, before its first block goes to the printer, with the
 -- blocks handed over so far; removed once its printing ended. cClave: 'X', 'Z',

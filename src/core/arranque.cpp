@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinterInfo>
-#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -130,6 +129,12 @@ bool ActualizarEsquemaLocal()
                                                     " cTipo TEXT NOT NULL, cClave TEXT NOT NULL, sDatos TEXT,"
                                                     " dCreado TEXT NOT NULL, nIntentos INTEGER NOT NULL DEFAULT 0,"
                                                     " sUltimoError TEXT, PRIMARY KEY (cTipo, cClave))"),
+                                     true))
+        return false;
+    if (!DBAdmin().EjecutarSentencia(cnn,
+                                     QStringLiteral("CREATE TABLE IF NOT EXISTS AvisoTrabajo ("
+                                                    " nAviso INTEGER PRIMARY KEY AUTOINCREMENT, dCreado TEXT NOT NULL,"
+                                                    " sTexto TEXT NOT NULL)"),
                                      true))
         return false;
     if (!DBAdmin().EjecutarSentencia(cnn,
@@ -340,12 +345,12 @@ bool Main()
     // 15. Synchronisation with master download.
     if (ServiciosDeArranque().Sincronizar)
         ServiciosDeArranque().Sincronizar();
-    // 16-17. The splash for a second, then the login window.
+    // 16-17. The splash for a second (painted while it waits), then the login window.
     {
         frmSplash splash;
         splash.show();
         QCoreApplication::processEvents();
-        QThread::msleep(static_cast<unsigned long>(EsperaSplash()));
+        EsperarProcesandoEventos(EsperaSplash());
         delete VentanaLogin();
         VentanaLogin() = new frmPassword;
         VentanaLogin()->show();

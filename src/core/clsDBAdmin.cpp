@@ -15,6 +15,7 @@
 #include "core/dialogos.h"
 #include "core/limite_servidor.h"
 #include "core/sqltexto.h"
+#include "core/utilidades.h"
 
 namespace teskpos {
 
@@ -72,6 +73,50 @@ QString TextoError(const QSqlError& error)
     if (texto.isEmpty())
         texto = error.text().trimmed();
     return texto;
+}
+
+// A server's text cannot hold a NUL character, and the driver cuts a statement
+// (or a value written into it) at the first one: such a statement is refused
+// here, with the state and message the server gives a NUL, and not sent.
+QSqlError TextoQueElServidorNoToma(const clsConexion& cnn, const QString& sql, const QVariantList& valores)
+{
+    if (cnn.EsLocal())
+        return {};
+    const QChar nulo(0);
+    bool bNulo = sql.contains(nulo);
+    for (const QVariant& v : valores)
+        bNulo = bNulo || (v.typeId() == QMetaType::QString && v.toString().contains(nulo));
+    if (!bNulo)
+        return {};
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                     QStringLiteral("ERROR:  invalid byte sequence for encoding \"UTF8\": 0x00"),
+                     QSqlError::StatementError, QStringLiteral("22021"));
+}
+
+// The server's own sentence of its message: the first line, without its
+// "ERROR:" and the state the driver appends.
+QString MensajePrincipal(const QSqlError& error)
+{
+    QString texto = error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (texto.startsWith(QLatin1String("ERROR:")))
+        texto = texto.mid(6).trimmed();
+    const QString estado = QStringLiteral("(") + error.nativeErrorCode() + QStringLiteral(")");
+    if (texto.endsWith(estado))
+        texto.chop(estado.size());
+    return texto.trimmed();
+}
+
+thread_local int nErroresEnPalabras = 0;
+
+// The text of a failed statement as the user reads it, and the statement's
+// message logged when the program's words are due on this thread.
+QString TextoFallo(const QSqlError& error, const QString& sql, const QVariantList& valores, bool bLocal)
+{
+    const QString completo = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
+    if (nErroresEnPalabras == 0)
+        return completo;
+    GrabarLog(QStringLiteral("Falló una sentencia: ") + completo);
+    return MensajeErrorBD(error, bLocal);
 }
 
 bool EsClaveDuplicadaLocal(const QSqlError& error)
@@ -386,10 +431,11 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
 bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
                                   clsRecordset& rs, bool bMensajes)
 {
-    QSqlError error;
+    rs.Cerrar();
+    QSqlError error = TextoQueElServidorNoToma(cnn, sql, valores);
     int ms = kEsperaSentenciaMs;
     const auto inicio = std::chrono::steady_clock::now();
-    Resultado r = Consultar(cnn, sql, valores, rs, error, false, &ms);
+    Resultado r = error.isValid() ? Resultado::Fallida : Consultar(cnn, sql, valores, rs, error, false, &ms);
     if (r == Resultado::SinRespuesta) {
         // Once more on a reopened connection, within the first try's bound.
         const auto tope = inicio + std::chrono::milliseconds(ms);
@@ -411,7 +457,8 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
     }
     if (r == Resultado::Leida)
         return true;
-    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
+    ultimoMotivo_ = TextoError(error);
+    ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
     if (bMensajes)
         MsgInfo(ultimoError_);
     return false;
@@ -502,8 +549,8 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
                                    bool bMensajes)
 {
     cnn.filasAfectadas_ = 0;
-    QSqlError error;
-    if (cnn.Preparar(error)) {
+    QSqlError error = TextoQueElServidorNoToma(cnn, sql, valores);
+    if (!error.isValid() && cnn.Preparar(error)) {
         bool nueva = false;
         QSqlQuery libre(cnn.Bd());
         libre.setForwardOnly(true);
@@ -528,7 +575,8 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
         else
             RevisarConexion(cnn, error);
     }
-    ultimoError_ = TextoError(error) + QStringLiteral(" - ") + SqlConValores(sql, valores);
+    ultimoMotivo_ = TextoError(error);
+    ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
     if (bMensajes && !(cnn.EsLocal() && EsClaveDuplicadaLocal(error)))
         MsgInfo(ultimoError_);
     return false;
@@ -587,6 +635,45 @@ bool DentroDeDisparador(const QString& sentencia)
 }
 
 } // namespace
+ErroresBDEnPalabrasDelPrograma::ErroresBDEnPalabrasDelPrograma()
+{
+    ++nErroresEnPalabras;
+}
+
+ErroresBDEnPalabrasDelPrograma::~ErroresBDEnPalabrasDelPrograma()
+{
+    --nErroresEnPalabras;
+}
+
+bool ErroresBDEnPalabrasDelPrograma::Activo()
+{
+    return nErroresEnPalabras > 0;
+}
+
+QString MensajeErrorBD(const QSqlError& error, bool bLocal)
+{
+    const QString texto = TextoError(error);
+    const QString estado = error.nativeErrorCode().trimmed();
+    if (bLocal)
+        return QStringLiteral("La base de datos de la caja no pudo completar la operación: ") + texto;
+    if (estado.size() != 5)
+        return texto;
+    if (estado == QLatin1String("22001"))
+        return QStringLiteral("Un texto es más largo de lo que admite la base de datos.");
+    if (estado == QLatin1String("22021") || estado == QLatin1String("22P05"))
+        return QStringLiteral("Un texto tiene caracteres que la base de datos no admite.");
+    if (estado.startsWith(QLatin1String("22")))
+        return QStringLiteral("Un dato no tiene un valor que la base de datos admita.");
+    if (estado == QLatin1String("23505"))
+        return QStringLiteral("El registro ya existe en la base de datos.");
+    if (estado.startsWith(QLatin1String("23")))
+        return QStringLiteral("La base de datos rechazó un dato por sus reglas.");
+    if (estado.startsWith(QLatin1String("08")) || estado.startsWith(QLatin1String("57")))
+        return QStringLiteral("Se perdió la conexión con la base de datos.");
+    if (estado == QLatin1String("P0001"))
+        return QStringLiteral("La base de datos no aceptó la operación: ") + MensajePrincipal(error);
+    return QStringLiteral("La base de datos no pudo completar la operación (código ") + estado + QStringLiteral(").");
+}
 
 QStringList DividirScriptSql(const QString& texto)
 {

@@ -165,6 +165,9 @@ public:
     // The message of the last failed query or statement (the database's message,
     // " - " and the SQL), shown or not.
     const QString& UltimoError() const { return ultimoError_; }
+    // The database's reason alone, without the SQL (for a message in the
+    // program's own words).
+    const QString& UltimoMotivo() const { return ultimoMotivo_; }
 
     // A server statement run on the connection's client library directly (many
     // rows at once, limite_servidor.h) that was cut or lost its connection: the
@@ -196,7 +199,34 @@ private:
                         QSqlError& error, bool bSoloLectura, int* msLimite);
 
     QString ultimoError_;
+    QString ultimoMotivo_;
 };
+
+// The windows whose cashier must never read a statement hold one of these while
+// they are open (the advance-sale window, the customer lookup). While one lives on
+// a thread, a query or statement that fails on that thread is told in the
+// program's words (MensajeErrorBD), both in its message and in UltimoError; the
+// database's message with the statement goes to the day's log only. Everywhere
+// else a failure shows the database's message, " - " and the statement.
+class ErroresBDEnPalabrasDelPrograma {
+public:
+    ErroresBDEnPalabrasDelPrograma();
+    ~ErroresBDEnPalabrasDelPrograma();
+    ErroresBDEnPalabrasDelPrograma(const ErroresBDEnPalabrasDelPrograma&) = delete;
+    ErroresBDEnPalabrasDelPrograma& operator=(const ErroresBDEnPalabrasDelPrograma&) = delete;
+    // True while one lives on the calling thread.
+    static bool Activo();
+};
+
+// A failed query or statement in the program's words, by the server's SQL state: a
+// text longer than its column, characters the database does not take, a value it
+// does not take, a record that already exists, a rule of the database, the
+// connection lost, a refusal of the database's own procedures (their message,
+// which this program's procedures write), anything else with its state. A failure
+// without a state (the driver's, the connection's, a statement cut for not
+// answering) is its own text; on the desk's local database the database's message
+// follows the program's words. Never the statement.
+QString MensajeErrorBD(const QSqlError& error, bool bLocal);
 
 // Splits a SQL script into statements at ';' outside quotes and comments. A
 // CREATE TRIGGER statement runs to the ';' after its END: the ';' that end the

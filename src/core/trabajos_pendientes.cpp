@@ -1,10 +1,12 @@
 #include "core/trabajos_pendientes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QTimer>
 #include <map>
+#include <vector>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
@@ -50,6 +52,43 @@ const QString kSqlFallo = QStringLiteral(
     "UPDATE TrabajoPendiente SET nIntentos = nIntentos + 1, sUltimoError = ? WHERE cTipo = ? AND cClave = ?");
 const QString kSqlLeer = QStringLiteral(
     "SELECT cTipo, cClave, sDatos, dCreado, nIntentos, sUltimoError FROM TrabajoPendiente");
+const QString kSqlDatos = QStringLiteral("UPDATE TrabajoPendiente SET sDatos = ? WHERE cTipo = ? AND cClave = ?");
+const QString kSqlAviso = QStringLiteral("INSERT INTO AvisoTrabajo (dCreado, sTexto) VALUES (?, ?)");
+const QString kSqlAvisos = QStringLiteral("SELECT nAviso, sTexto FROM AvisoTrabajo ORDER BY nAviso");
+const QString kSqlQuitarAviso = QStringLiteral("DELETE FROM AvisoTrabajo WHERE nAviso = ?");
+
+// Notices may be waiting (unknown at first; none once read and shown).
+bool& HayAvisos()
+{
+    static bool hay = true;
+    return hay;
+}
+
+QString Ahora()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// A work done: its row goes, and its notice (when it has one) is kept in the same
+// transaction, so that it is told once whatever stops the program.
+bool Terminar(const TrabajoPendiente& t, const QString& aviso)
+{
+    clsConexion& cnn = CnnLocal();
+    clsDBAdmin& db = DBAdmin();
+    if (aviso.isEmpty())
+        return db.EjecutarSentencia(cnn, kSqlQuitar, {t.cTipo, t.cClave}, false);
+    if (!cnn.BeginTrans())
+        return false;
+    if (db.EjecutarSentencia(cnn, kSqlQuitar, {t.cTipo, t.cClave}, false)
+        && db.EjecutarSentencia(cnn, kSqlAviso, {Ahora(), aviso}, false) && cnn.CommitTrans()) {
+        HayAvisos() = true;
+        GrabarLog(QStringLiteral("Trabajo pendiente ") + t.cTipo + QLatin1Char(' ') + t.cClave
+                  + QStringLiteral(" completado con aviso: ") + aviso);
+        return true;
+    }
+    cnn.RollbackTrans();
+    return false;
+}
 
 QList<TrabajoPendiente> Leer(const QString& filtro, const QVariantList& valores)
 {
@@ -91,9 +130,9 @@ EjecucionTrabajo Ejecutar(const TrabajoPendiente& t, bool bEsperar)
     }
     EjecucionTrabajo r = e.trabajo(t);
     if (r.resultado == ResultadoTrabajo::Hecho) {
-        if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitar, {t.cTipo, t.cClave}, false)) {
+        if (!Terminar(t, r.aviso)) {
             // Done on the server but still owed here: done again next time, which
-            // the work is written to bear.
+            // the work is written to bear (and it finds its notice again).
             GrabarLog(QStringLiteral("No se pudo quitar el trabajo pendiente ") + t.cTipo + QLatin1Char(' ') + t.cClave);
         }
     } else if (r.resultado == ResultadoTrabajo::Fallido) {
@@ -123,8 +162,7 @@ namespace {
 bool Anotar(const QString& sql, const QString& cTipo, const QString& cClave, const QJsonObject& datos)
 {
     const QString texto = QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact));
-    const QString creado = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sql, {cTipo, cClave, texto, creado}, true))
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sql, {cTipo, cClave, texto, Ahora()}, true))
         return false;
     SinPendientes() = false;
     return true;
@@ -140,6 +178,12 @@ bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, cons
 bool AsegurarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
 {
     return Anotar(kSqlAsegurar, cTipo, cClave, datos);
+}
+
+bool ActualizarDatosTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
+{
+    const QString texto = QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact));
+    return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlDatos, {texto, cTipo, cClave}, true);
 }
 
 bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave)
@@ -192,7 +236,8 @@ ResumenTrabajos Completar(bool bEsperar)
         if (r.resultado == ResultadoTrabajo::Fallido)
             ++resumen.fallidos;
     }
-    SinPendientes() = resumen.pendientes == 0;
+    // (A work done whose row could not be removed is still owed.)
+    SinPendientes() = resumen.pendientes == 0 && TrabajosPendientes().isEmpty();
     return resumen;
 }
 
@@ -217,8 +262,43 @@ QStringList DescribirTrabajosPendientes()
     return lineas;
 }
 
+QStringList AvisosTrabajos()
+{
+    QStringList avisos;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAvisos, {}, rs, false))
+        return avisos;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        avisos << NuloACadena(rs[QStringLiteral("sTexto")]);
+    HayAvisos() = !avisos.isEmpty();
+    return avisos;
+}
+
+QStringList MostrarAvisosTrabajos()
+{
+    QStringList avisos;
+    clsRecordset rs;
+    if (!CnnLocal().EstaAbierta() || !DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAvisos, {}, rs, false))
+        return avisos;
+    std::vector<qint64> numeros;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        avisos << NuloACadena(rs[QStringLiteral("sTexto")]);
+        numeros.push_back(rs[QStringLiteral("nAviso")].toLongLong());
+    }
+    HayAvisos() = false;
+    if (avisos.isEmpty())
+        return avisos;
+    Dialogos().Mensaje(kMensajeAvisosTrabajos + QStringLiteral("\n- ") + avisos.join(QStringLiteral("\n- ")),
+                       IconoMensaje::Exclamacion);
+    // Told: forgotten (one that cannot be removed is told again, never lost).
+    for (const qint64 n : numeros)
+        DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitarAviso, {n}, false);
+    return avisos;
+}
+
 void AvisarTrabajosPendientes()
 {
+    MostrarAvisosTrabajos();
     const QStringList lineas = DescribirTrabajosPendientes();
     if (lineas.isEmpty())
         return;
@@ -239,6 +319,10 @@ void IniciarRevisionPeriodica(int msIntervalo)
         QObject::connect(reloj, &QTimer::timeout, [] {
             if (!SinPendientes())
                 Completar(false);
+            // What a work done had to tell, once no window waits on the cashier.
+            if (HayAvisos() && qobject_cast<QApplication*>(QCoreApplication::instance())
+                && !QApplication::activeModalWidget() && !CnnLocal().EnTransaccion())
+                MostrarAvisosTrabajos();
         });
     }
     reloj->start(msIntervalo);

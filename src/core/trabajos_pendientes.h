@@ -51,8 +51,20 @@ enum class ResultadoTrabajo {
 };
 
 struct EjecucionTrabajo {
+    EjecucionTrabajo(ResultadoTrabajo r = ResultadoTrabajo::Reintentar, QString m = {})
+        : resultado(r), motivo(std::move(m))
+    {
+    }
+
     ResultadoTrabajo resultado = ResultadoTrabajo::Reintentar;
     QString motivo; // why it was not done (Reintentar, Fallido)
+    // Done, but with something the cashier must learn (the document written under
+    // another number, a payment on a document voided meanwhile): kept as a notice
+    // in the same local transaction that removes the work, and shown (see
+    // MostrarAvisosTrabajos).
+    QString aviso;
+    // The work's data as it ended, when the work changed it (a new number).
+    QJsonObject datos;
 };
 
 // The work of one kind. Runs on the window's thread; must not show messages (its
@@ -75,6 +87,11 @@ bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, cons
 // The same for a work that stands for a queue of its own (one key for the whole
 // queue): recorded unless it is owed already. False when the statement failed.
 bool AsegurarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos = {});
+
+// Inside the caller's local transaction: what a work owed needs, as it stands
+// now (a work that had to change its document's number keeps the new one). False
+// when the statement failed.
+bool ActualizarDatosTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos);
 
 // Removes a work owed without doing it (in the caller's transaction when one is
 // open), e.g. when a later recording made it needless. False when the statement failed.
@@ -105,9 +122,21 @@ QStringList DescribirTrabajosPendientes();
 
 // Tells the supervisor, in one message, what is still owed (one line each, as
 // DescribirTrabajosPendientes gives them); nothing when nothing is owed. The main
-// window does it when it opens, after start-up has tried everything owed.
+// window does it when it opens, after start-up has tried everything owed; the
+// notices of works done (MostrarAvisosTrabajos) come first.
 void AvisarTrabajosPendientes();
 inline const QString kMensajeTrabajosPendientes = QStringLiteral("Hay trabajos pendientes que aún no se completaron:");
+
+// The notices of works done with something to tell (EjecucionTrabajo::aviso),
+// oldest first, not yet shown.
+QStringList AvisosTrabajos();
+// Shows every notice not yet shown in one message, and forgets them; nothing when
+// there is none. The recordings call it after trying their own work at once; the
+// main window when it opens (through AvisarTrabajosPendientes), and the periodic
+// check while no window is waiting on the cashier. Returns the texts shown.
+QStringList MostrarAvisosTrabajos();
+inline const QString kMensajeAvisosTrabajos =
+    QStringLiteral("Trabajos pendientes completados que un supervisor debe revisar:");
 
 // How often the running program tries again what is owed.
 inline constexpr int kRevisionTrabajosMs = 10000;

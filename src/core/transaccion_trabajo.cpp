@@ -1,10 +1,9 @@
 #include "core/transaccion_trabajo.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "core/clsDBAdmin.h"
+#include "core/estado.h"
 
 namespace teskpos {
 
@@ -17,15 +16,16 @@ QString TextoError(const QSqlError& error)
 }
 
 // A failure the server reported itself carries its SQL state; anything else is a
-// connection that may be gone, which a trivial query tells.
-bool ConexionPerdida(const QSqlDatabase& bd, const QSqlError& error)
+// connection that may be gone, which a trivial query tells (within the bound, as
+// every statement on a server).
+bool ConexionPerdida(clsConexion& cnn, const QSqlError& error)
 {
-    if (!bd.isOpen())
+    if (!cnn.EstaAbierta())
         return true;
     if (!error.nativeErrorCode().isEmpty())
         return false;
-    QSqlQuery q(bd);
-    return !q.exec(QStringLiteral("select 1")) && q.lastError().nativeErrorCode().isEmpty();
+    clsRecordset rs;
+    return !DBAdmin().EjecutarConsulta(cnn, QStringLiteral("select 1"), {}, rs, false) && !cnn.EstaAbierta();
 }
 
 } // namespace
@@ -46,30 +46,28 @@ bool TransaccionTrabajo::Iniciar()
     if (!cnn_.EstaAbierta())
         return Fallar(QStringLiteral("BEGIN"), MotivoServidor(servidor_), true);
     abierta_ = cnn_.BeginTrans();
-    if (!abierta_)
-        return Fallar(QStringLiteral("BEGIN"), TextoError(cnn_.Bd().lastError()),
-                      ConexionPerdida(cnn_.Bd(), cnn_.Bd().lastError()));
+    if (!abierta_) {
+        const QSqlError error = cnn_.EstaAbierta() ? cnn_.Bd().lastError() : QSqlError();
+        return Fallar(QStringLiteral("BEGIN"), TextoError(error), ConexionPerdida(cnn_, error));
+    }
     return true;
 }
 
+// Every statement goes through the data layer, within the statement bound
+// (limite_servidor.h): a server that hangs costs one bounded wait, and a cut
+// connection is released and its watcher told.
 bool TransaccionTrabajo::Ejecutar(const QString& sql, const QVariantList& valores, QList<QVariantList>* filas)
 {
-    QSqlQuery q(cnn_.Bd());
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(i, valores[i]);
-        ok = q.exec();
-    }
-    if (!ok)
-        return Fallar(SqlConValores(sql, valores), TextoError(q.lastError()), ConexionPerdida(cnn_.Bd(), q.lastError()));
+    clsRecordset rs;
+    clsDBAdmin& db = DBAdmin();
+    if (!db.EjecutarConsulta(cnn_, sql, valores, rs, false))
+        return Fallar(SqlConValores(sql, valores), db.UltimoMotivo(), !cnn_.EstaAbierta());
     if (filas) {
         filas->clear();
-        while (q.next()) {
+        for (int f = 0; f < rs.RecordCount(); ++f) {
             QVariantList fila;
-            for (int i = 0; i < q.record().count(); ++i)
-                fila << q.value(i);
+            for (int i = 0; i < rs.ColumnCount(); ++i)
+                fila << rs.Valor(f, i);
             filas->append(fila);
         }
     }
@@ -81,9 +79,10 @@ bool TransaccionTrabajo::Confirmar()
     abierta_ = false;
     if (cnn_.CommitTrans())
         return true;
-    const QSqlError error = cnn_.Bd().lastError();
+    const QSqlError error = cnn_.EstaAbierta() ? cnn_.Bd().lastError() : QSqlError();
+    const bool perdida = ConexionPerdida(cnn_, error);
     cnn_.RollbackTrans();
-    return Fallar(QStringLiteral("COMMIT"), TextoError(error), ConexionPerdida(cnn_.Bd(), error));
+    return Fallar(QStringLiteral("COMMIT"), TextoError(error), perdida);
 }
 
 bool TransaccionTrabajo::Fallar(const QString& paso, const QString& texto, bool bConexion)
@@ -95,9 +94,10 @@ bool TransaccionTrabajo::Fallar(const QString& paso, const QString& texto, bool 
     if (bConexion) {
         // The shared connection is gone: released, the server counted down, and
         // the work tried again once it answers.
+        const QString motivo = texto.isEmpty() ? MotivoServidor(servidor_) : texto;
         if (cnn_.EstaAbierta())
-            ServidorPerdido(servidor_, texto);
-        fallo_ = {ResultadoTrabajo::Reintentar, texto};
+            ServidorPerdido(servidor_, motivo);
+        fallo_ = {ResultadoTrabajo::Reintentar, motivo};
     } else {
         fallo_ = {ResultadoTrabajo::Fallido, texto + QStringLiteral(" - ") + paso};
     }

@@ -6,6 +6,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "core/arranque.h"
@@ -214,6 +216,27 @@ TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
     prueba::Dialogos().Limpiar();
     ASSERT_TRUE(Main());
     EXPECT_TRUE(VentanaLoginActual()->isVisible());
+}
+
+// The splash's second does not freeze the window: events are handled while it is
+// up, before the login window shows.
+TEST_F(Arranque, ElSplashSePintaMientrasEspera)
+{
+    EstablecerEsperaSplash(400);
+    int vistasConSplash = 0;
+    QTimer tic;
+    QObject::connect(&tic, &QTimer::timeout, [&] {
+        bool splash = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            splash = splash || (qobject_cast<frmSplash*>(w) && w->isVisible());
+        if (splash && (!VentanaLoginActual() || !VentanaLoginActual()->isVisible()))
+            ++vistasConSplash;
+    });
+    tic.start(20);
+    ASSERT_TRUE(Main());
+    tic.stop();
+    EXPECT_TRUE(VentanaLoginActual()->isVisible());
+    EXPECT_GE(vistasConSplash, 2);
 }
 
 // The steps registered from above the core run once each at their places: the

@@ -184,4 +184,41 @@ TEST_F(TrabajosPendientes_, MientrasElProgramaCorreSeReintentaSolo)
     EXPECT_EQ(hechos.size(), veces) << "nothing owed: nothing run";
 }
 
+// A work done with something to tell: its notice is kept with the removal of the
+// work (a notice that cannot be kept leaves the work owed, to be done and told
+// again), and shown once - by the periodic check while no window waits on the
+// cashier.
+TEST_F(TrabajosPendientes_, UnTrabajoHechoConAvisoLoDiceUnaVez)
+{
+    const QString aviso = QStringLiteral("El documento BADE 005-000001 quedó registrado como BADE 005-000002.");
+    Registrar([&](const TrabajoPendiente&) {
+        EjecucionTrabajo r{ResultadoTrabajo::Hecho, {}};
+        r.aviso = aviso;
+        return r;
+    });
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE AvisoTrabajo RENAME TO guardada"));
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_EQ(TrabajosPendientes().size(), 1) << "the notice could not be kept: still owed";
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE guardada RENAME TO AvisoTrabajo"));
+    EXPECT_TRUE(AvisosTrabajos().isEmpty());
+
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    EXPECT_EQ(AvisosTrabajos(), QStringList{aviso});
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << "a work owed shows nothing itself";
+
+    IniciarRevisionPeriodica(20);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (prueba::Dialogos().Mensajes().isEmpty() && reloj.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAvisosTrabajos + QStringLiteral("\n- ") + aviso});
+    EXPECT_TRUE(AvisosTrabajos().isEmpty());
+    IniciarRevisionPeriodica(0);
+    AvisarTrabajosPendientes();
+    EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1) << "told once";
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "advance_sales/payments/frmDocumentosPendientes.h"
 #include "core/dialogos.h"
 #include "core/programa.h"
+#include "sales/comun/ventana_venta.h"
 #include "sales/full/vista_lineas.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 
@@ -28,15 +29,6 @@ SelectorDocumentoNC& Selector()
 {
     static SelectorDocumentoNC selector;
     return selector;
-}
-
-QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
 }
 
 QLabel* Recuadro(const QString& nombre, QWidget* padre)
@@ -104,7 +96,7 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
     auto* fraDocumento = new QGroupBox(QStringLiteral("Datos de la Boleta/Factura"), this);
     cboTipoDocumento2_ = new QComboBox(fraDocumento);
     cboTipoDocumento2_->setObjectName(QStringLiteral("cboTipoDocumento2"));
-    cmdBuscarDocumentoNC_ = Boton(QStringLiteral("..."), QStringLiteral("cmdBuscarDocumentoNC"), fraDocumento);
+    cmdBuscarDocumentoNC_ = BotonVenta(QStringLiteral("..."), QStringLiteral("cmdBuscarDocumentoNC"), fraDocumento);
     lblNroDocumentoNC_ = Recuadro(QStringLiteral("lblNroDocumentoNC"), fraDocumento);
     lblClienteNC_ = Recuadro(QStringLiteral("lblClienteNC"), fraDocumento);
     lblLocalNC_ = Recuadro(QStringLiteral("lblLocalNC"), fraDocumento);
@@ -151,8 +143,8 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
     gTotal->addWidget(txtSolesNC_, 0, 1);
     gTotal->addWidget(new QLabel(QStringLiteral("U$"), fraTotal), 1, 0);
     gTotal->addWidget(txtDolaresNC_, 1, 1);
-    cmdGrabarNC_ = Boton(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarNC"), this);
-    Command3_ = Boton(QStringLiteral("&Salir"), QStringLiteral("Command3"), this);
+    cmdGrabarNC_ = BotonVenta(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarNC"), this);
+    Command3_ = BotonVenta(QStringLiteral("&Salir"), QStringLiteral("Command3"), this);
     for (QPushButton* b : {cmdGrabarNC_, Command3_})
         b->setMinimumHeight(40);
     auto* pie = new QHBoxLayout;
@@ -169,27 +161,10 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
     connect(Command3_, &QPushButton::clicked, this, &PestanaNotaConsumo::Command3_Click);
     connect(CmdAddArt_, &QPushButton::clicked, this, &PestanaNotaConsumo::CmdAddArt_Click);
     connect(CmdDelArt_, &QPushButton::clicked, this, &PestanaNotaConsumo::CmdDelArt_Click);
-    grilla_->Modelo().validar = [this](int fila, int columna, const QString& texto) {
-        const ResultadoCelda r = ValidarCeldaNota(nota_, fila, columna, texto);
-        for (int i = 0; i < r.nPitidos; ++i)
-            QApplication::beep();
-        Mostrar();
-        return r;
-    };
-    grilla_->Modelo().trasCambio = [this] {
-        CalculaTotales2(nota_);
-        Mostrar();
-    };
-    grilla_->botonCelda = [this](int columna) { BotonCelda(columna); };
-    grilla_->salioDeFila = [this](int fila) {
-        SalirDeFilaNota(nota_, fila);
-        Mostrar();
-    };
-    // The grid losing the focus recomputes the totals.
-    grilla_->perdioFoco = [this] {
-        CalculaTotales2(nota_);
-        Mostrar();
-    };
+    lineas_ = std::make_unique<GrillaVenta>(*grilla_, TDGNotaConsumo_,
+                                            TrabajoDeLineas(nota_, ValidarCeldaNota, CalculaTotales2, SalirDeFilaNota,
+                                                            nullptr, [this] { Mostrar(); },
+                                                            kPadreCajaFacturacionPagos));
     Mostrar();
 }
 
@@ -229,8 +204,7 @@ bool PestanaNotaConsumo::Tecla(QKeyEvent* tecla)
 {
     if (tecla->key() != Qt::Key_F5)
         return false;
-    CmdAddArt_Click();
-    BotonCelda(kColBoton);
+    lineas_->NuevaLineaConBusqueda();
     return true;
 }
 
@@ -238,7 +212,7 @@ bool PestanaNotaConsumo::Tecla(QKeyEvent* tecla)
 
 void PestanaNotaConsumo::cboTipoDocumento2_Click()
 {
-    CerrarEdicion(cboTipoDocumento2_);
+    grilla_->ConfirmarEdicion();
     nota_.cboTipoDocumento2 = cboTipoDocumento2_->currentIndex();
     LimpiarNotaConsumo(nota_);
     Mostrar();
@@ -272,17 +246,11 @@ void PestanaNotaConsumo::CargarDocumentoNC(const DocumentoNC& documento)
 
 // ------------------------------------------------------------------ the recording
 
-void PestanaNotaConsumo::CerrarEdicion(QWidget* destino)
-{
-    // A cell being edited is committed (or refused) before the lines are read:
-    // the editor commits when it loses the focus.
-    if (grilla_->Delegado().Editando())
-        destino->setFocus();
-}
-
 void PestanaNotaConsumo::cmdGrabarNC_Click()
 {
-    CerrarEdicion(cmdGrabarNC_);
+    // A cell being edited is committed (or refused) before the lines are read,
+    // however "&Grabar" was pressed.
+    grilla_->ConfirmarEdicion();
     CalculaTotales2(nota_);
     if (!ValidaNotaConsumo(nota_)) {
         grilla_->Refrescar();
@@ -327,30 +295,17 @@ void PestanaNotaConsumo::Mostrar()
 
 void PestanaNotaConsumo::CmdAddArt_Click()
 {
-    grilla_->Adicionar();
+    lineas_->Adicionar();
 }
 
 void PestanaNotaConsumo::CmdDelArt_Click()
 {
-    grilla_->EliminarFilaActual();
-    CalculaTotales2(nota_);
-    Mostrar();
-    grilla_->Refrescar();
-    TDGNotaConsumo_->setFocus();
+    lineas_->Eliminar();
 }
 
 void PestanaNotaConsumo::BotonCelda(int columna)
 {
-    if (columna == kColBoton) {
-        CalculaTotales2(nota_);
-        Mostrar();
-        if (grilla_->BuscarProducto(kPadreCajaFacturacionPagos)) {
-            CalculaTotales2(nota_);
-            Mostrar();
-        }
-    }
-    grilla_->Refrescar();
-    TDGNotaConsumo_->setFocus();
+    lineas_->BotonCelda(columna);
 }
 
 // ------------------------------------------------------------------ registration

@@ -19,6 +19,7 @@
 // window (ReiniciarPantalla).
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "advance_sales/consumption/nota_consumo.h"
@@ -33,6 +34,7 @@ class QTableView;
 
 namespace teskpos {
 
+class GrillaVenta;
 class VistaLineas;
 class frmCajaFacturacionPagos;
 enum class EtapaCargaVentaFutura;
@@ -81,7 +83,6 @@ public:
 
 private:
     void Mostrar();
-    void CerrarEdicion(QWidget* destino);
 
     frmCajaFacturacionPagos& ventana_;
     NotaConsumo nota_;
@@ -98,6 +99,7 @@ private:
     QLineEdit* txtMontoPorConsumirDocumento_ = nullptr;
     QTableView* TDGNotaConsumo_ = nullptr;
     VistaLineas* grilla_ = nullptr;
+    std::unique_ptr<GrillaVenta> lineas_;
     QPushButton* CmdAddArt_ = nullptr;
     QPushButton* CmdDelArt_ = nullptr;
     QLineEdit* txtSolesNC_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "core/clsDBAdmin.h"
@@ -10,6 +12,7 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "sales/comun/numeros_venta.h"
 #include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
@@ -34,20 +37,24 @@ const QString kSqlLineasDocumento = QStringLiteral(
     "select nroitem,cCodArtic,sProdDscCrta,nPrecioOrig,nQtdVendida,nDescuento,nServicio from venta02"
     " where ccodvta=? order by nroitem");
 
-// The consumption notes of a document, live and moved to history, each note once
-// (a note is its desk's document '11' of a series and number), voided ones left
-// out.
+// The consumption notes of a document, voided ones left out, each note once (a
+// note is its desk's document '11' of a series and number): this desk's, live and
+// moved to history, and those every desk has uploaded to the back office.
 const QString kCondicionNotas = QStringLiteral(
     " WHERE cOperCodeRela = ? AND cDocTipo = '11' AND sGlosa LIKE '%REF. SIST. LOGISTICA%'"
     "   AND cOperCodeAnul = 0 AND TRIM(cEstado) <> '0'");
-const QString kSqlMontoConsumido =
-    QStringLiteral("SELECT SUM(nMontoSoles) AS Total FROM ("
-                   " SELECT MAX(nMontoSoles) AS nMontoSoles FROM ("
+const QString kSqlNotasLocales =
+    QStringLiteral("SELECT cCajaCodi, cDocSerie, cDocCodigo, MAX(nMontoSoles) AS nMontoSoles FROM ("
                    "  SELECT cCajaCodi, cDocSerie, cDocCodigo, nMontoSoles FROM OperacionParalela")
     + kCondicionNotas
     + QStringLiteral("  UNION ALL"
                      "  SELECT cCajaCodi, cDocSerie, cDocCodigo, nMontoSoles FROM OPERACIONPARALELA_HISTORICO")
-    + kCondicionNotas + QStringLiteral(" ) GROUP BY cCajaCodi, cDocSerie, cDocCodigo)");
+    + kCondicionNotas + QStringLiteral(" ) GROUP BY cCajaCodi, cDocSerie, cDocCodigo");
+const QString kSqlNotasOficina = QStringLiteral(
+    "SELECT cCajaCodi, cDocSerie, cDocCodigo, max(nMontoSoles) AS nMontoSoles FROM OperacionParalela"
+    " WHERE cOperCodeRela = ? AND cDocTipo = '11' AND sGlosa LIKE '%REF. SIST. LOGISTICA%'"
+    "   AND cOperCodeAnul = 0 AND btrim(cEstado) <> '0'"
+    " GROUP BY cCajaCodi, cDocSerie, cDocCodigo");
 
 const QString kSqlProductoVigente =
     QStringLiteral("SELECT cProdEstd, nActivo FROM Producto WHERE cAlmaCode = ? AND cProdCode = ?");
@@ -95,10 +102,29 @@ QString TipoDocNotaConsumo(int cboTipoDocumento2)
 
 std::optional<double> ObtenerMontoConsumido(qint64 cCodVta)
 {
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMontoConsumido, {cCodVta, cCodVta}, rs))
+    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
+    if (!logistica)
         return std::nullopt;
-    return rs.Vacio() ? 0.0 : NumeroCelda(NuloACadena(rs[QStringLiteral("Total")]));
+    // Each note once, by its desk, series and number: one the desk has uploaded is
+    // in both lists.
+    std::map<std::tuple<QString, QString, qint64>, qint64> notas; // in cents
+    const auto anotar = [&notas](const clsRecordset& rs) {
+        for (int i = 0; i < rs.RecordCount(); ++i)
+            notas[{NuloACadena(rs.Valor(i, QStringLiteral("cCajaCodi"))), NuloACadena(rs.Valor(i, QStringLiteral("cDocSerie"))),
+                   std::llround(NumeroCelda(NuloACadena(rs.Valor(i, QStringLiteral("cDocCodigo")))))}] =
+                formato::Centimos(NumeroCelda(NuloACadena(rs.Valor(i, QStringLiteral("nMontoSoles")))));
+    };
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlNotasOficina, {cCodVta}, rs))
+        return std::nullopt;
+    anotar(rs);
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlNotasLocales, {cCodVta, cCodVta}, rs))
+        return std::nullopt;
+    anotar(rs);
+    qint64 total = 0;
+    for (const auto& [nota, centimos] : notas)
+        total += centimos;
+    return static_cast<double>(total) / 100.0;
 }
 
 bool CargarDocumentoNC(NotaConsumo& n, const DocumentoNC& d)
@@ -232,7 +258,7 @@ std::optional<bool> ProductosNotaVigentes(NotaConsumo& n)
 
 QStringList ConsultasLocalesNotaConsumo()
 {
-    return {kSqlMontoConsumido, kSqlProductoVigente};
+    return {kSqlNotasLocales, kSqlProductoVigente};
 }
 
 } // namespace teskpos

@@ -12,13 +12,16 @@
 // warehouse, or an inactive one, is refused, and so is a quantity that rounds to
 // no unit.
 //
-// What is left to consume. A document's notes are found in the desk's own
-// database by their related code (cOperCodeRela = the document's sale code
-// cCodVta), in the live table and in the history the synchronisation's purge
-// moves them to, each note counted once; a voided note counts nothing. When that
-// sum cannot be read the document is not loaded (fails closed): no note can be
-// drawn on an amount nobody knows. Notes recorded on other desks are not seen
-// here; the back office's list of documents open for notes counts them.
+// What is left to consume. A document's notes are found by their related code
+// (cOperCodeRela = the document's sale code cCodVta): those every desk has
+// uploaded to the back office, and this desk's own in its database (the live
+// table and the history the synchronisation's purge moves them to), each note
+// counted once (by its desk, series and number); a voided note counts nothing.
+// When that sum cannot be read (the back office out of reach included) the
+// document is not loaded and no note is recorded (fails closed): no note can be
+// drawn on an amount nobody knows. What no desk can see: the notes another desk
+// recorded since its last synchronisation (they reach the back office with its
+// next upload, after its day's closing).
 #include <QString>
 #include <optional>
 #include <vector>
@@ -73,9 +76,9 @@ QString TipoDocNotaConsumo(int cboTipoDocumento2);
 
 // ---------------------------------------------------------------- the document
 
-// The amount in soles of the consumption notes the desk holds for the document of
-// sale code `cCodVta` (see the top of this file). std::nullopt when it cannot be
-// read (the database's message has been shown).
+// The amount in soles of the consumption notes of the document of sale code
+// `cCodVta` (see the top of this file). std::nullopt when it cannot be read (the
+// connection's or the database's message has been shown).
 std::optional<double> ObtenerMontoConsumido(qint64 cCodVta);
 
 // Shows the document the picker chose: checks it on the back office (its lines),

@@ -5,12 +5,14 @@
 
 #include "advance_sales/consumption/entrega_ticket.h"
 #include "advance_sales/consumption/ticket_nota.h"
+#include "advance_sales/payments/liquidados_caja.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
@@ -20,9 +22,31 @@
 
 namespace teskpos {
 
+QString MensajeDocumentoNCAnulado(const QString& sDocumento)
+{
+    return QStringLiteral("El documento ") + sDocumento
+           + QStringLiteral(" está anulado: no se puede registrar una nota de consumo sobre él.");
+}
+
+QString MensajeDocumentoNCLiquidado(const QString& sDocumento)
+{
+    return QStringLiteral("El documento ") + sDocumento
+           + QStringLiteral(" ya fue liquidado: no se puede registrar una nota de consumo sobre él.");
+}
+
+QString MensajeDocumentoNCInexistente(const QString& cCodVta)
+{
+    return QStringLiteral("La central no tiene el documento de código ") + cCodVta
+           + QStringLiteral(": no se puede registrar una nota de consumo sobre él.");
+}
+
 namespace {
 
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+// The document on the back office, by its sale code.
+const QString kSqlDocumento = QStringLiteral(
+    "SELECT TipoDoc, cSerieDoc, NroDoc, CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado, bLiquidado"
+    " FROM venta01 WHERE cCodVta = ?");
 const QString kSqlNota = QStringLiteral(
     " INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, nTarjNumb,"
     " nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, nVueltoSoles, sGlosa,"
@@ -75,6 +99,39 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     clsDBAdmin& db = DBAdmin();
     const double total = NumeroCelda(n.txtSolesNC);
 
+    // The document as the back office holds it now: live and not liquidated (a tab
+    // kept open across a void or a liquidation is refused here). A LIQPAD of this
+    // desk whose mark is still owed counts as liquidated.
+    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
+    if (!logistica)
+        return false;
+    clsRecordset rs;
+    if (!db.EjecutarConsulta(*logistica, kSqlDocumento, {cCodVta}, rs))
+        return false;
+    if (rs.Vacio()) {
+        MsgInfo(MensajeDocumentoNCInexistente(QString::number(cCodVta)));
+        return false;
+    }
+    const QString sDocumento = (NuloACadena(rs[QStringLiteral("TipoDoc")]) == QLatin1String("01") ? QStringLiteral("FADE ")
+                                                                                                  : QStringLiteral("BADE "))
+                               + NuloACadena(rs[QStringLiteral("cSerieDoc")]) + QLatin1Char('-')
+                               + NuloACadena(rs[QStringLiteral("NroDoc")]);
+    if (NumeroCelda(NuloACadena(rs[QStringLiteral("bAnulado")])) != 0) {
+        MsgInfo(MensajeDocumentoNCAnulado(sDocumento));
+        return false;
+    }
+    bool bLiquidado = NumeroCelda(NuloACadena(rs[QStringLiteral("bLiquidado")])) != 0;
+    if (!bLiquidado) {
+        const std::optional<bool> enLaCaja = LiquidadoEnLaCaja(cCodVta);
+        if (!enLaCaja)
+            return false;
+        bLiquidado = *enLaCaja;
+    }
+    if (bLiquidado) {
+        MsgInfo(MensajeDocumentoNCLiquidado(sDocumento));
+        return false;
+    }
+
     // What the document has left now: never more than that is consumed.
     const std::optional<double> consumido = ObtenerMontoConsumido(cCodVta);
     if (!consumido) {
@@ -91,7 +148,6 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     if (!vigentes || !*vigentes)
         return false;
 
-    clsRecordset rs;
     if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoParalela, rs))
         return false;
     g.nOperCode = (rs.Vacio() ? 0 : std::llround(NumeroCelda(NuloACadena(rs[QStringLiteral("maximo")])))) + 1;

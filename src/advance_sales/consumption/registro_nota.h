@@ -10,10 +10,15 @@
 //  1. the totals of the lines again; a note without a document, or with a line
 //     that is no number, is refused; a line with a discount or surcharge asks a
 //     supervisor (refused: nothing happens);
-//  2. one local transaction: what the document has left is read again and the
-//     note must fit in it (two notes of the same document, one after the other,
-//     never pass its total; "No puede consumir mas de ..." with what is left
-//     now); every line's product must still be active in the desk's warehouse;
+//  2. one local transaction: the document is read on the back office and must be
+//     there, live and not liquidated (nor liquidated by a LIQPAD of this desk whose
+//     mark is still owed): a tab kept open across a void or a liquidation is
+//     refused, and so is a note while the back office cannot be reached (its
+//     connection message); what the document has left is read again (the notes of
+//     every desk the back office holds and this desk's own, nota_consumo.h) and
+//     the note must fit in it (two notes of the same document, one after the
+//     other, never pass its total; "No puede consumir mas de ..." with what is
+//     left now); every line's product must still be active in the desk's warehouse;
 //     the operation code (largest plus one); the number (numeracion_full.h, kind
 //     '11': checked against the desk's own notes, only ever raised); the note's
 //     row ("REF. SIST. LOGISTICA", live, not yet uploaded, the customer code in 8
@@ -53,6 +58,11 @@ struct ResultadoNotaConsumo {
 };
 
 ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& nota, AccesoSupervisor& acceso, QWidget* padre = nullptr);
+
+// The refusals of the document as the back office holds it ("FADE 005-000001").
+QString MensajeDocumentoNCAnulado(const QString& sDocumento);
+QString MensajeDocumentoNCLiquidado(const QString& sDocumento);
+QString MensajeDocumentoNCInexistente(const QString& cCodVta);
 
 // The product lines of a recorded note (of operation code `cOperCode`) as its
 // ticket prints them, in the order they were written: the short description of

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/frmAutorizarOperacion.h"
+#include "sales/comun/numeros_venta.h"
 #include "sales/full/lineas_full.h"
 #include "sales/full/venta_full.h"
 #include "sales/quick/caja_rapida.h"
@@ -40,6 +41,9 @@ QString MonedaDeIndice(int indice);
 
 // The site list's value for "no site": it matches no row and shows nothing.
 inline const QString kSinLocal = QStringLiteral("-1");
+
+// The longest customer name the document takes (the back office's DscCliente).
+inline constexpr int kLargoNombreCliente = 100;
 
 struct FacturaAnticipo {
     // " Datos del Cliente ": card (8 digits once looked up), name, site code, the

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
+#include "sales/comun/ventana_venta.h"
 #include "sales/full/vista_lineas.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 
@@ -55,20 +57,6 @@ QString NoDisponible(const QString& nombre)
     return QStringLiteral("La opción \"") + nombre + QStringLiteral("\" no está disponible en esta versión.");
 }
 
-bool EsEnter(const QKeyEvent* tecla)
-{
-    return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-}
-
-QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 QLineEdit* Caja(const QString& nombre, QWidget* padre)
 {
     auto* c = new QLineEdit(padre);
@@ -81,14 +69,6 @@ QComboBox* Lista(const QString& nombre, QWidget* padre)
     auto* c = new QComboBox(padre);
     c->setObjectName(nombre);
     return c;
-}
-
-QLabel* Etiqueta(const QString& texto, QWidget* padre, QWidget* socio = nullptr)
-{
-    auto* l = new QLabel(texto, padre);
-    if (socio)
-        l->setBuddy(socio);
-    return l;
 }
 
 void Poner(QLineEdit* caja, const QString& texto)
@@ -116,6 +96,7 @@ void EstablecerAnulacionDocumentoVentaFutura(std::function<void(QWidget* padre, 
 
 frmCajaFacturacionPagos::frmCajaFacturacionPagos(QWidget* parent)
     : QDialog(parent)
+    , erroresBD_(std::make_unique<ErroresBDEnPalabrasDelPrograma>())
 {
     setObjectName(QStringLiteral("frmCajaFacturacionPagos"));
     setWindowTitle(QStringLiteral("Modulo de Venta Futura"));
@@ -147,47 +128,35 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     factura->setObjectName(QStringLiteral("pestanaFacturacion"));
     auto* lFactura = new QVBoxLayout(factura);
 
-    auto* fraCliente = new QGroupBox(QStringLiteral(" Datos del Cliente "), factura);
-    txtTarjeta_ = Caja(QStringLiteral("txtTarjeta"), fraCliente);
-    txtTarjeta_->setMaxLength(8);
-    txtNombres_ = Caja(QStringLiteral("txtNombres"), fraCliente);
-    txtBuscaCliente_ = Boton(QStringLiteral("..."), QStringLiteral("txtBuscaCliente"), fraCliente);
-    txtLocal_ = Caja(QStringLiteral("txtLocal"), fraCliente);
-    txtLocal_->setMaxLength(1);
-    txtLocal_->setMaximumWidth(30);
-    dcbLocal_ = Lista(QStringLiteral("dcbLocal"), fraCliente);
-    lblLocal_ = Etiqueta(QStringLiteral("&Local:"), fraCliente, txtLocal_);
-    lblLocal_->setObjectName(QStringLiteral("lblLocal"));
-    cmdNuevoCliente_ = Boton(QStringLiteral("Nuevo Cliente"), QStringLiteral("cmdNuevoCliente"), fraCliente);
-    for (QLineEdit* c : {txtTarjeta_, txtLocal_}) {
+    cliente_ = ArmarMarcoCliente(factura, QStringLiteral("..."));
+    QGroupBox* fraCliente = cliente_.fraCliente;
+    // The name goes to the back office's DscCliente (100 characters); the site to
+    // its IdLocal, a number.
+    cliente_.txtNombres->setMaxLength(kLargoNombreCliente);
+    cliente_.txtLocal->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), cliente_.txtLocal));
+    cmdNuevoCliente_ = BotonVenta(QStringLiteral("Nuevo Cliente"), QStringLiteral("cmdNuevoCliente"), fraCliente);
+    cliente_.rejilla->addWidget(cmdNuevoCliente_, 0, 3);
+    for (QLineEdit* c : {cliente_.txtTarjeta, cliente_.txtLocal}) {
         QFont f = c->font();
         f.setBold(true);
         f.setPointSize(12);
         c->setFont(f);
     }
-    auto* gCliente = new QGridLayout(fraCliente);
-    gCliente->addWidget(Etiqueta(QStringLiteral("Nro. &Tarjeta:"), fraCliente, txtTarjeta_), 0, 0);
-    gCliente->addWidget(txtTarjeta_, 0, 1);
-    gCliente->addWidget(txtBuscaCliente_, 0, 2);
-    gCliente->addWidget(cmdNuevoCliente_, 0, 3);
-    gCliente->addWidget(Etiqueta(QStringLiteral("&Nombres:"), fraCliente, txtNombres_), 1, 0);
-    gCliente->addWidget(txtNombres_, 1, 1, 1, 3);
-    gCliente->addWidget(lblLocal_, 2, 0);
-    gCliente->addWidget(txtLocal_, 2, 1, Qt::AlignLeft);
-    gCliente->addWidget(dcbLocal_, 2, 2, 1, 2);
 
     auto* fraDocumento = new QGroupBox(QStringLiteral("Datos del Documento"), factura);
     cboTipoDocumento_ = Lista(QStringLiteral("cboTipoDocumento"), fraDocumento);
     cboMoneda_ = Lista(QStringLiteral("cboMoneda"), fraDocumento);
-    lblNroDocumento_ = Etiqueta(QString(), fraDocumento);
+    lblNroDocumento_ = EtiquetaVenta(QString(), fraDocumento);
     lblNroDocumento_->setObjectName(QStringLiteral("lblNroDocumento"));
-    cmdAnulacionFact_ = Boton(QStringLiteral("Anular Documento"), QStringLiteral("cmdAnulacionFact"), fraDocumento);
+    cmdAnulacionFact_ =
+        BotonVenta(QStringLiteral("Anular Documento"), QStringLiteral("cmdAnulacionFact"), fraDocumento);
     auto* gDocumento = new QGridLayout(fraDocumento);
-    gDocumento->addWidget(Etiqueta(QStringLiteral("Tipo Documento:"), fraDocumento, cboTipoDocumento_), 0, 0);
+    gDocumento->addWidget(EtiquetaVenta(QStringLiteral("Tipo Documento:"), fraDocumento, cboTipoDocumento_), 0, 0);
     gDocumento->addWidget(cboTipoDocumento_, 0, 1);
-    gDocumento->addWidget(Etiqueta(QStringLiteral("Moneda:"), fraDocumento, cboMoneda_), 1, 0);
+    gDocumento->addWidget(EtiquetaVenta(QStringLiteral("Moneda:"), fraDocumento, cboMoneda_), 1, 0);
     gDocumento->addWidget(cboMoneda_, 1, 1);
-    gDocumento->addWidget(Etiqueta(QStringLiteral("Nro Documento:"), fraDocumento), 2, 0);
+    gDocumento->addWidget(EtiquetaVenta(QStringLiteral("Nro Documento:"), fraDocumento), 2, 0);
     gDocumento->addWidget(lblNroDocumento_, 2, 1);
     gDocumento->addWidget(cmdAnulacionFact_, 3, 1);
 
@@ -200,11 +169,11 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     DTPFechaEmision_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DTPFechaEmision_->setCalendarPopup(true);
     auto* gCredito = new QGridLayout(fraCredito);
-    gCredito->addWidget(Etiqueta(QStringLiteral("&RUC Cliente:"), fraCredito, txtRUC_), 0, 0);
+    gCredito->addWidget(EtiquetaVenta(QStringLiteral("&RUC Cliente:"), fraCredito, txtRUC_), 0, 0);
     gCredito->addWidget(txtRUC_, 0, 1);
-    gCredito->addWidget(Etiqueta(QStringLiteral("Credito a:"), fraCredito, dcbTipoCredito_), 1, 0);
+    gCredito->addWidget(EtiquetaVenta(QStringLiteral("Credito a:"), fraCredito, dcbTipoCredito_), 1, 0);
     gCredito->addWidget(dcbTipoCredito_, 1, 1);
-    gCredito->addWidget(Etiqueta(QStringLiteral("Fecha de Emision:"), fraCredito, DTPFechaEmision_), 2, 0);
+    gCredito->addWidget(EtiquetaVenta(QStringLiteral("Fecha de Emision:"), fraCredito, DTPFechaEmision_), 2, 0);
     gCredito->addWidget(DTPFechaEmision_, 2, 1);
 
     auto* fila1 = new QHBoxLayout;
@@ -233,13 +202,13 @@ void frmCajaFacturacionPagos::ConstruirVentana()
         c->setFont(f);
     }
     auto* gTotal = new QGridLayout(fraTotal);
-    gTotal->addWidget(Etiqueta(QStringLiteral("S/."), fraTotal), 0, 0);
+    gTotal->addWidget(EtiquetaVenta(QStringLiteral("S/."), fraTotal), 0, 0);
     gTotal->addWidget(txtSoles_, 0, 1);
-    gTotal->addWidget(Etiqueta(QStringLiteral("U$"), fraTotal), 1, 0);
+    gTotal->addWidget(EtiquetaVenta(QStringLiteral("U$"), fraTotal), 1, 0);
     gTotal->addWidget(txtDolares_, 1, 1);
 
-    cmdGrabarFactura_ = Boton(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarFactura"), factura);
-    cmdSalir_ = Boton(QStringLiteral("&Salir"), QStringLiteral("cmdSalir"), factura);
+    cmdGrabarFactura_ = BotonVenta(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarFactura"), factura);
+    cmdSalir_ = BotonVenta(QStringLiteral("&Salir"), QStringLiteral("cmdSalir"), factura);
     for (QPushButton* b : {cmdGrabarFactura_, cmdSalir_})
         b->setMinimumHeight(40);
     auto* fila3 = new QHBoxLayout;
@@ -271,7 +240,7 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     }
 
     // ---- Handlers.
-    connect(txtBuscaCliente_, &QPushButton::clicked, this, &frmCajaFacturacionPagos::txtBuscaCliente_Click);
+    connect(cliente_.txtBuscaCliente, &QPushButton::clicked, this, &frmCajaFacturacionPagos::txtBuscaCliente_Click);
     connect(cmdNuevoCliente_, &QPushButton::clicked, this, &frmCajaFacturacionPagos::cmdNuevoCliente_Click);
     connect(cmdAnulacionFact_, &QPushButton::clicked, this, &frmCajaFacturacionPagos::cmdAnulacionFact_Click);
     connect(cmdGrabarFactura_, &QPushButton::clicked, this, &frmCajaFacturacionPagos::cmdGrabarFactura_Click);
@@ -282,21 +251,14 @@ void frmCajaFacturacionPagos::ConstruirVentana()
         if (!bActualizando_)
             SSTab1_Click(i);
     });
-    grilla_->Modelo().validar = [this](int fila, int columna, const QString& texto) {
-        return ValidarCeldaGrilla(fila, columna, texto);
-    };
-    grilla_->Modelo().trasCambio = [this] { CalculaTotales(); };
-    grilla_->botonCelda = [this](int columna) { BotonCelda(columna); };
-    grilla_->salioDeFila = [this](int fila) {
-        SalirDeFilaFactura(factura_, fila);
-        Mostrar();
-    };
-    // The grid losing the focus recomputes the totals.
-    grilla_->perdioFoco = [this] { CalculaTotales(); };
+    lineas_ = std::make_unique<GrillaVenta>(*grilla_, TDGFacturacion_,
+                                            TrabajoDeLineas(factura_, ValidarCeldaFactura, teskpos::CalculaTotales,
+                                                            SalirDeFilaFactura, CalculaVuelto, [this] { Mostrar(); },
+                                                            kPadreCajaFacturacionPagos));
     // What the cashier types or picks goes into the invoice at once.
-    for (QLineEdit* c : {txtTarjeta_, txtNombres_, txtLocal_, txtRUC_})
+    for (QLineEdit* c : {cliente_.txtTarjeta, cliente_.txtNombres, cliente_.txtLocal, txtRUC_})
         connect(c, &QLineEdit::textEdited, this, [this] { LeerPantalla(); });
-    for (QComboBox* c : {dcbLocal_, cboTipoDocumento_, cboMoneda_, dcbTipoCredito_})
+    for (QComboBox* c : {cliente_.dcbLocal, cboTipoDocumento_, cboMoneda_, dcbTipoCredito_})
         connect(c, &QComboBox::currentIndexChanged, this, [this] {
             if (!bActualizando_)
                 LeerPantalla();
@@ -347,14 +309,15 @@ void frmCajaFacturacionPagos::LlenarCombos()
     cboMoneda_->setCurrentIndex(-1);
 
     // Each list from its own server: one down leaves the other's filled.
-    dcbLocal_->clear();
+    cliente_.dcbLocal->clear();
     if (clsConexion* cliente = ConexionServidor(Servidor::Cliente, true)) {
         clsRecordset rs;
         if (DBAdmin().EjecutarConsulta(*cliente, kSqlLocales, rs))
             for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-                dcbLocal_->addItem(NuloACadena(rs[QStringLiteral("dsclocal")]), NuloACadena(rs[QStringLiteral("idlocal")]));
+                cliente_.dcbLocal->addItem(NuloACadena(rs[QStringLiteral("dsclocal")]),
+                                           NuloACadena(rs[QStringLiteral("idlocal")]));
     }
-    dcbLocal_->setCurrentIndex(-1);
+    cliente_.dcbLocal->setCurrentIndex(-1);
     dcbTipoCredito_->clear();
     if (clsConexion* logistica = ConexionServidor(Servidor::Logistica, true)) {
         clsRecordset rs;
@@ -379,25 +342,20 @@ bool frmCajaFacturacionPagos::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() != QEvent::KeyPress)
         return false;
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || !isVisible() || (w != this && !isAncestorOf(w)))
-        return false;
-    // Each key once: where it is first delivered (the control with the focus).
-    QWidget* foco = QApplication::focusWidget();
-    const bool bFocoAqui = foco && (foco == this || isAncestorOf(foco));
-    if (bFocoAqui ? w != foco : w != this)
+    QWidget* w = DestinoTecla(this, objeto);
+    if (!w)
         return false;
     auto* tecla = static_cast<QKeyEvent*>(evento);
     if (TeclaVentana(tecla))
         return true;
     const bool bSinModificador = (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
-    if (EsEnter(tecla) && bSinModificador) {
-        if (w == txtTarjeta_) {
+    if (EsTeclaEnter(tecla) && bSinModificador) {
+        if (w == cliente_.txtTarjeta) {
             BuscaTarjeta();
             return true;
         }
-        if (w == txtLocal_) {
-            if (SitioBuscable(txtLocal_->text()))
+        if (w == cliente_.txtLocal) {
+            if (SitioBuscable(cliente_.txtLocal->text()))
                 BuscaTarjeta();
             return true;
         }
@@ -418,8 +376,7 @@ bool frmCajaFacturacionPagos::TeclaVentana(QKeyEvent* tecla)
         return p && p->Tecla(tecla);
     }
     if (tecla->key() == Qt::Key_F5) {
-        CmdAddArt_Click();
-        BotonCelda(kColBoton);
+        lineas_->NuevaLineaConBusqueda();
         return true;
     }
     if (tecla->key() == Qt::Key_F2) {
@@ -442,13 +399,13 @@ void frmCajaFacturacionPagos::Form_Activate()
     QWidget* foco = focusWidget();
     const bool bEnGrilla = foco && (foco == TDGFacturacion_ || TDGFacturacion_->isAncestorOf(foco));
     if (SSTab1_->currentIndex() == 0 && !bEnGrilla)
-        txtTarjeta_->setFocus();
+        cliente_.txtTarjeta->setFocus();
 }
 
 void frmCajaFacturacionPagos::SSTab1_Click(int indice)
 {
     if (indice == 0) {
-        txtTarjeta_->setFocus();
+        cliente_.txtTarjeta->setFocus();
         return;
     }
     if (IPestanaVentaFutura* p = pestanas_[static_cast<size_t>(indice)].get())
@@ -460,11 +417,11 @@ void frmCajaFacturacionPagos::SSTab1_Click(int indice)
 void frmCajaFacturacionPagos::LeerPantalla()
 {
     FacturaAnticipo& f = factura_;
-    f.txtTarjeta = txtTarjeta_->text();
-    f.txtNombres = txtNombres_->text();
-    f.txtLocal = txtLocal_->text();
-    f.dcbLocal = dcbLocal_->currentIndex() < 0 ? kSinLocal : dcbLocal_->currentData().toString();
-    f.dcbLocalTexto = dcbLocal_->currentText();
+    f.txtTarjeta = cliente_.txtTarjeta->text();
+    f.txtNombres = cliente_.txtNombres->text();
+    f.txtLocal = cliente_.txtLocal->text();
+    f.dcbLocal = cliente_.dcbLocal->currentIndex() < 0 ? kSinLocal : cliente_.dcbLocal->currentData().toString();
+    f.dcbLocalTexto = cliente_.dcbLocal->currentText();
     f.cboTipoDocumento = cboTipoDocumento_->currentIndex();
     f.cboMoneda = cboMoneda_->currentIndex();
     f.txtRUC = txtRUC_->text();
@@ -477,9 +434,9 @@ void frmCajaFacturacionPagos::Mostrar()
 {
     const FacturaAnticipo& f = factura_;
     bActualizando_ = true;
-    Poner(txtTarjeta_, f.txtTarjeta);
-    Poner(txtNombres_, f.txtNombres);
-    Poner(txtLocal_, f.txtLocal);
+    Poner(cliente_.txtTarjeta, f.txtTarjeta);
+    Poner(cliente_.txtNombres, f.txtNombres);
+    Poner(cliente_.txtLocal, f.txtLocal);
     SeleccionarSitio(f.dcbLocal);
     cboTipoDocumento_->setCurrentIndex(f.cboTipoDocumento);
     cboMoneda_->setCurrentIndex(f.cboMoneda);
@@ -495,14 +452,14 @@ void frmCajaFacturacionPagos::Mostrar()
 void frmCajaFacturacionPagos::SeleccionarSitio(const QString& idLocal)
 {
     // A value that matches no site leaves the list blank.
-    dcbLocal_->setCurrentIndex(idLocal == kSinLocal ? -1 : dcbLocal_->findData(idLocal));
-    factura_.dcbLocalTexto = dcbLocal_->currentText();
+    cliente_.dcbLocal->setCurrentIndex(idLocal == kSinLocal ? -1 : cliente_.dcbLocal->findData(idLocal));
+    factura_.dcbLocalTexto = cliente_.dcbLocal->currentText();
 }
 
 void frmCajaFacturacionPagos::MoverFoco(FocoFactura foco)
 {
     switch (foco) {
-    case FocoFactura::Tarjeta: txtTarjeta_->setFocus(); break;
+    case FocoFactura::Tarjeta: cliente_.txtTarjeta->setFocus(); break;
     case FocoFactura::TipoDocumento: cboTipoDocumento_->setFocus(); break;
     case FocoFactura::Moneda: cboMoneda_->setFocus(); break;
     case FocoFactura::TipoCredito: dcbTipoCredito_->setFocus(); break;
@@ -513,9 +470,7 @@ void frmCajaFacturacionPagos::MoverFoco(FocoFactura foco)
 
 void frmCajaFacturacionPagos::CalculaTotales()
 {
-    teskpos::CalculaTotales(factura_);
-    Mostrar();
-    grilla_->Refrescar();
+    lineas_->Totales();
 }
 
 void frmCajaFacturacionPagos::LimpiarFactura()
@@ -530,6 +485,9 @@ void frmCajaFacturacionPagos::LimpiarFactura()
 
 void frmCajaFacturacionPagos::cmdGrabarFactura_Click()
 {
+    // What a cell being edited holds is part of the invoice, however "&Grabar" was
+    // pressed (its access key leaves the editor open).
+    grilla_->ConfirmarEdicion();
     LeerPantalla();
     const ValidacionFactura v = ValidaFactura(factura_);
     if (!v.bValida) {
@@ -580,10 +538,10 @@ void frmCajaFacturacionPagos::BuscaTarjeta()
     const SalidaTarjeta salida = teskpos::BuscaTarjeta(factura_);
     Mostrar();
     switch (salida) {
-    case SalidaTarjeta::NoExiste: txtTarjeta_->setFocus(); break;
+    case SalidaTarjeta::NoExiste: cliente_.txtTarjeta->setFocus(); break;
     case SalidaTarjeta::DosLocales:
-        lblLocal_->setVisible(true);
-        dcbLocal_->setVisible(true);
+        cliente_.lblLocal->setVisible(true);
+        cliente_.dcbLocal->setVisible(true);
         txtBuscaCliente_Click();
         break;
     default: break;
@@ -593,59 +551,31 @@ void frmCajaFacturacionPagos::BuscaTarjeta()
 void frmCajaFacturacionPagos::txtBuscaCliente_Click()
 {
     LeerPantalla();
-    AperturaBusqueda a;
-    a.frmPadre = kPadreCajaFacturacionPagos;
-    a.pOpcion = OpcionBusqueda::Cliente;
-    a.txtBuscar = factura_.txtTarjeta;
-    const ResultadoBusqueda r = AbrirBusqueda(a, this);
-    if (r.bElegido && r.tarjeta) {
-        factura_.txtTarjeta = r.tarjeta->nTarjNumb;
-        factura_.txtNombres = r.tarjeta->sNombre;
-        factura_.txtLocal = r.tarjeta->IdLocal;
-        factura_.dcbLocal = r.tarjeta->IdLocal;
+    if (const std::optional<TarjetaElegida> t = BuscarCliente(kPadreCajaFacturacionPagos, factura_.txtTarjeta, this)) {
+        factura_.txtTarjeta = t->nTarjNumb;
+        factura_.txtNombres = t->sNombre;
+        factura_.txtLocal = t->IdLocal;
+        factura_.dcbLocal = t->IdLocal;
         Mostrar();
     }
-    // A name can be typed only while no card is given.
-    const bool bSinTarjeta = factura_.txtTarjeta.trimmed().isEmpty();
-    txtNombres_->setEnabled(bSinTarjeta);
-    txtNombres_->setReadOnly(!bSinTarjeta);
+    NombreSegunTarjeta(cliente_.txtNombres, factura_.txtTarjeta);
 }
 
 // ------------------------------------------------------------------ the grid
 
 void frmCajaFacturacionPagos::CmdAddArt_Click()
 {
-    grilla_->Adicionar();
+    lineas_->Adicionar();
 }
 
 void frmCajaFacturacionPagos::CmdDelArt_Click()
 {
-    grilla_->EliminarFilaActual();
-    teskpos::CalculaTotales(factura_);
-    CalculaVuelto(factura_);
-    Mostrar();
-    grilla_->Refrescar();
-    TDGFacturacion_->setFocus();
+    lineas_->Eliminar();
 }
 
 void frmCajaFacturacionPagos::BotonCelda(int columna)
 {
-    if (columna == kColBoton) {
-        CalculaTotales();
-        if (grilla_->BuscarProducto(kPadreCajaFacturacionPagos))
-            CalculaTotales();
-    }
-    grilla_->Refrescar();
-    TDGFacturacion_->setFocus();
-}
-
-ResultadoCelda frmCajaFacturacionPagos::ValidarCeldaGrilla(int fila, int columna, const QString& texto)
-{
-    const ResultadoCelda r = ValidarCeldaFactura(factura_, fila, columna, texto);
-    for (int i = 0; i < r.nPitidos; ++i)
-        QApplication::beep();
-    Mostrar();
-    return r;
+    lineas_->BotonCelda(columna);
 }
 
 // ====================================================================== opening

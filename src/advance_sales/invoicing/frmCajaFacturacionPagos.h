@@ -14,7 +14,12 @@
 // The invoice tab shows a FacturaAnticipo (factura_anticipo.h) and writes what the
 // cashier types back into it; the work is done by plain functions: the totals,
 // checks and card lookup (factura_anticipo.h), the grid's cell check (shared with
-// the full sales screen) and the recording (registro_anticipo.h).
+// the full sales screen) and the recording (registro_anticipo.h). The customer
+// frame and the grid's glue are those of the full sales screen
+// (sales/comun/ventana_venta.h). "&Grabar", however pressed, first completes a
+// cell being edited. The boxes take no more than the back office's columns, and
+// while the window is open a failed statement reaches the cashier in the
+// program's words (clsDBAdmin.h), its statement going to the log.
 //
 // Keys (the window sees them before the control that has the focus; none of them
 // while the lookup dialog is open or Shift, Ctrl or Alt is held): F5 on the invoice
@@ -35,6 +40,7 @@
 
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "advance_sales/invoicing/registro_anticipo.h"
+#include "sales/comun/ventana_venta.h"
 
 class QComboBox;
 class QDateEdit;
@@ -47,6 +53,7 @@ class QTableView;
 
 namespace teskpos {
 
+class ErroresBDEnPalabrasDelPrograma;
 class VistaLineas;
 class frmCajaFacturacionPagos;
 
@@ -158,21 +165,16 @@ private:
     void SeleccionarSitio(const QString& idLocal);
     void MoverFoco(FocoFactura foco);
 
-    // The grid.
-    ResultadoCelda ValidarCeldaGrilla(int fila, int columna, const QString& texto);
-
+    // While the window is open a failed statement reaches the cashier in the
+    // program's words; the statement goes to the log.
+    std::unique_ptr<ErroresBDEnPalabrasDelPrograma> erroresBD_;
     FacturaAnticipo factura_;
     ResultadoFactura ultimo_;
     bool bActualizando_ = false;
     std::array<std::unique_ptr<IPestanaVentaFutura>, 4> pestanas_;
 
     QTabWidget* SSTab1_ = nullptr;
-    QLineEdit* txtTarjeta_ = nullptr;
-    QLineEdit* txtNombres_ = nullptr;
-    QPushButton* txtBuscaCliente_ = nullptr;
-    QLineEdit* txtLocal_ = nullptr;
-    QLabel* lblLocal_ = nullptr;
-    QComboBox* dcbLocal_ = nullptr;
+    MarcoCliente cliente_;
     QPushButton* cmdNuevoCliente_ = nullptr;
     QComboBox* cboTipoDocumento_ = nullptr;
     QComboBox* cboMoneda_ = nullptr;
@@ -183,6 +185,7 @@ private:
     QDateEdit* DTPFechaEmision_ = nullptr;
     QTableView* TDGFacturacion_ = nullptr;
     VistaLineas* grilla_ = nullptr;
+    std::unique_ptr<GrillaVenta> lineas_;
     QPushButton* CmdAddArt_ = nullptr;
     QPushButton* CmdDelArt_ = nullptr;
     QLineEdit* txtSoles_ = nullptr;

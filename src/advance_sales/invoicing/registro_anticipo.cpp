@@ -17,6 +17,7 @@
 #include "core/sqltexto.h"
 #include "core/transaccion_servidor.h"
 #include "core/transaccion_local.h"
+#include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
 #include "reports/cash/bloques_reporte.h"
 #include "sales/full/numeracion_full.h"
@@ -36,6 +37,10 @@ namespace {
 // and how often its sale code is taken again when another desk took it.
 constexpr int kIntentosNumero = 5;
 constexpr int kIntentosCodigo = 20;
+
+// The work's data: the number the desk gave the document first, once the work
+// had to number it again.
+const QString kClaveNumeroOriginal = QStringLiteral("NroDocOriginal");
 
 // ---- back office
 
@@ -193,6 +198,16 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     if (ahora.resultado != ResultadoTrabajo::Hecho) {
         g.sMotivoPendiente = ahora.motivo.isEmpty() ? servidor.motivo : ahora.motivo;
         return Intento::Pendiente;
+    }
+    if (!ahora.datos.isEmpty()) {
+        // Written under the next free number (another desk took this one in the
+        // meantime): the ticket, not printed yet, carries the number written.
+        const DocumentoAnticipo escrito = DocumentoDeDatos(ahora.datos);
+        d.NroDoc = escrito.NroDoc;
+        g.numero.nNumero = escrito.NroDoc.toLongLong();
+        g.numero.bAnunciar = false;
+        t.nNumero = g.numero.nNumero;
+        g.sTicket = TextoTicketAnticipo(t);
     }
     if (DBAdmin().EjecutarConsulta(srv, kSqlDocumento, {d.TipoDoc, d.cSerieDoc, d.NroDoc}, rs) && !rs.Vacio())
         g.cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
@@ -440,26 +455,75 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
     if (!cnn)
         return {ResultadoTrabajo::Reintentar, MotivoServidor(Servidor::Logistica)};
-    const DocumentoAnticipo d = DocumentoDeDatos(trabajo.datos);
+    const auto fallo = [&](const QString& motivo) {
+        const QString texto = motivo.isEmpty() ? retenidos.mensajes.join(QLatin1Char(' ')) : motivo;
+        return EjecucionTrabajo{cnn->EstaAbierta() ? ResultadoTrabajo::Fallido : ResultadoTrabajo::Reintentar, texto};
+    };
+    DocumentoAnticipo d = DocumentoDeDatos(trabajo.datos);
+    // The number the desk gave it first, kept once the work had to number it again.
+    QString sOriginal = trabajo.datos.value(kClaveNumeroOriginal).toString();
     TransaccionEnServidor servidor(*cnn);
     if (!servidor.Iniciar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};
+    std::optional<TransaccionLocal> local;
     qint64 cCodVta = 0;
-    QString motivo;
-    switch (EscribirDocumentoAnticipo(*cnn, d, cCodVta, false, &motivo)) {
-    case EscrituraDocumento::Existente: return {ResultadoTrabajo::Hecho, {}};
-    case EscrituraDocumento::Ocupado:
-        return {ResultadoTrabajo::Fallido, QStringLiteral("la central ya tiene el documento ") + TextoDocumento(d)
-                                               + QStringLiteral(" de otra caja")};
-    case EscrituraDocumento::Fallo:
-        return {cnn->EstaAbierta() ? ResultadoTrabajo::Fallido : ResultadoTrabajo::Reintentar, motivo};
-    case EscrituraDocumento::Escrito: break;
+    bool bEscrito = false;
+    bool bCambio = false;
+    for (int intento = 0; intento <= kIntentosNumero && !bEscrito; ++intento) {
+        QString motivo;
+        switch (EscribirDocumentoAnticipo(*cnn, d, cCodVta, false, &motivo)) {
+        case EscrituraDocumento::Existente:
+        case EscrituraDocumento::Escrito: bEscrito = true; break;
+        case EscrituraDocumento::Fallo: return fallo(motivo);
+        case EscrituraDocumento::Ocupado: {
+            // Another desk holds the number (its ticket never printed here, so the
+            // number was not promised): the next free one of the kind, the desk's
+            // counter following in its own transaction.
+            clsRecordset rs;
+            if (!DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoNumero, {d.TipoDoc}, rs, false))
+                return fallo(DBAdmin().UltimoMotivo());
+            if (!local) {
+                local.emplace(QStringLiteral("renumeración del documento"));
+                if (!local->Iniciar())
+                    return fallo({});
+            }
+            const std::optional<NumeroDocumento> numero =
+                NumerarDocumentoAnticipo(d.TipoDoc, d.cCodCaja, rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")]));
+            if (!numero)
+                return fallo({});
+            if (sOriginal.isEmpty())
+                sOriginal = d.NroDoc;
+            d.NroDoc = NumeroTicketFull(numero->nNumero);
+            bCambio = true;
+            break;
+        }
+        }
     }
+    if (!bEscrito)
+        return {ResultadoTrabajo::Fallido, QStringLiteral("otras cajas tomaron cada número libre del documento ")
+                                               + TextoDocumento(d)};
+    QJsonObject datos = DatosDocumento(d);
+    if (!sOriginal.isEmpty())
+        datos[kClaveNumeroOriginal] = sOriginal;
+    // The desk's side follows before the back office commits: a stop between the
+    // commits leaves the work owed under the new number.
+    if (bCambio && (!ActualizarDatosTrabajoPendiente(trabajo.cTipo, trabajo.cClave, datos) || !local->Confirmar()))
+        return fallo({});
     if (!servidor.Confirmar())
-        return {ResultadoTrabajo::Fallido, servidor.motivo};
+        return fallo(servidor.motivo);
     GrabarLog(QStringLiteral("Documento ") + TextoDocumento(d) + QStringLiteral(" registrado en la central con el código ")
               + QString::number(cCodVta) + QStringLiteral(" por el trabajo pendiente"));
-    return {ResultadoTrabajo::Hecho, {}};
+    EjecucionTrabajo r{ResultadoTrabajo::Hecho, {}};
+    if (!sOriginal.isEmpty() && sOriginal != d.NroDoc) {
+        DocumentoAnticipo antes = d;
+        antes.NroDoc = sOriginal;
+        r.aviso = QStringLiteral("El documento ") + TextoDocumento(antes)
+                  + QStringLiteral(" de esta caja quedó registrado en la central como ") + TextoDocumento(d)
+                  + QStringLiteral(": otra caja tomó su número mientras la central no lo recibía.");
+    }
+    if (bCambio)
+        r.datos = datos;
+    return r;
 }
 
 void RegistrarTrabajoDocumentoVentaFutura()
@@ -563,6 +627,8 @@ ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre)
     }
 
     r.estado = ResultadoFactura::Estado::Grabada;
+    // What the work owed tried at once may have had to tell (a new number).
+    MostrarAvisosTrabajos();
     if (ImpresionDiferida() && e.pnFlagCortaPapel == 1) {
         r.bEnCola = true;
         ImprimirTextoEnCola(r.sTicket, 1, QString::number(r.cCodVta),

@@ -36,6 +36,14 @@
 // every few seconds (core/trabajos_pendientes.h); the cashier is told that the
 // document is owed and that its ticket was not printed. The desk's counter never
 // goes back, so the next number is right either way.
+//
+// While its rows are owed the document's number is not promised (no ticket
+// printed): when the work finds it taken by another desk of the same series, it
+// writes the document under the next free number of the kind; the desk's counter
+// and the work's own data (the number it was first given kept with it) follow in
+// one local transaction committed before the back office's, and the cashier is
+// told once the document is written (a notice, trabajos_pendientes.h). Tried at
+// once by the recording, the document's ticket then prints with the new number.
 #include <QJsonObject>
 #include <QString>
 #include <vector>
@@ -147,10 +155,10 @@ struct ResultadoFactura {
 ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre = nullptr);
 
 // The pending work of a document's server side, as the pending-work runner calls
-// it: Hecho once the rows are on the back office (written now, or found there),
-// Reintentar while the back office cannot take them, Fallido when another desk
-// holds the number or the back office refuses the rows (with the reason). Shows
-// nothing.
+// it: Hecho once the rows are on the back office (written now - under the next
+// free number when another desk holds its own, with a notice and the new data -
+// or found there), Reintentar while the back office cannot take them, Fallido
+// when the back office refuses the rows (with the reason). Shows nothing.
 EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo);
 
 // Registers that work (start-up does it before it completes what is owed).

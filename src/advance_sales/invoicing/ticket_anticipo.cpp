@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/formato.h"
+#include "sales/comun/numeros_venta.h"
 #include "sales/full/ticket_full.h"
 
 namespace teskpos {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "advance_sales/invoicing/factura_anticipo.h"
+#include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/clsListAdmin.h"
 #include "core/dialogos.h"
@@ -110,7 +111,15 @@ CargaLiquidacion Cargar(Liquidacion& l, qint64 codigo)
     clsRecordset pagos;
     if (!DBAdmin().EjecutarConsulta(*logistica, kSqlPagos, {d.cCodVta}, pagos))
         return CargaLiquidacion::SinServidor;
-    const double pagado = pagos.Vacio() ? 0 : Numero(pagos, 0, "Monto");
+    // And this desk's payments of it that the back office has not received yet.
+    const std::optional<std::vector<PagoAdeudado>> adeudados =
+        PagosAdeudados(*logistica, d.TipoDoc, d.cSerieDoc, d.NroDoc);
+    if (!adeudados)
+        return CargaLiquidacion::SinServidor;
+    qint64 centimos = formato::Centimos(pagos.Vacio() ? 0 : Numero(pagos, 0, "Monto"));
+    for (const PagoAdeudado& p : *adeudados)
+        centimos += formato::Centimos(MontosDelPago(p.monto, p.bSoles, p.tasa).soles);
+    const double pagado = static_cast<double>(centimos) / 100.0;
     const std::optional<std::vector<FilaLiquidacion>> notas = OperacionesRelacionadas(d.cCodVta);
     if (!notas)
         return CargaLiquidacion::SinServidor;

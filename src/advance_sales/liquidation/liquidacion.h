@@ -24,8 +24,9 @@
 //
 // The payments are the back office's `pagos` rows of the document itself (its
 // kind, series and number): live ones only, a payment in dollars at its own rate
-// (the rule of the documents' balance view, vSaldoDocumento). Every value reaches
-// the statements bound.
+// (the rule of the documents' balance view, vSaldoDocumento); and this desk's own
+// payments of it whose back-office side is still owed. Every value reaches the
+// statements bound.
 #include <QString>
 #include <array>
 #include <optional>

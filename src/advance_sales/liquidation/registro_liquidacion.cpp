@@ -271,7 +271,15 @@ bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d)
         MsgInfo(MensajeDocumentoAnulado(sDocumento));
         return false;
     }
-    if (Entero(rs[QStringLiteral("bLiquidado")]) != 0) {
+    // Liquidated on the back office, or by this desk while its mark is owed.
+    bool bLiquidado = Entero(rs[QStringLiteral("bLiquidado")]) != 0;
+    if (!bLiquidado) {
+        const std::optional<bool> enLaCaja = LiquidadoEnLaCaja(d.cCodVta);
+        if (!enLaCaja)
+            return false;
+        bLiquidado = *enLaCaja;
+    }
+    if (bLiquidado) {
         MsgInfo(MensajeDocumentoLiquidado(sDocumento));
         return false;
     }

@@ -49,6 +49,7 @@
 #include <QString>
 
 #include "advance_sales/liquidation/liquidacion.h"
+#include "advance_sales/payments/liquidados_caja.h"
 #include "core/frmAutorizarOperacion.h"
 #include "core/trabajos_pendientes.h"
 #include "sales/full/ticket_full.h"
@@ -57,8 +58,6 @@ class QWidget;
 
 namespace teskpos {
 
-// The kind of the work owed of the back office's liquidation mark.
-inline const QString kTrabajoLiquidacionVentaFutura = QStringLiteral("LiquidacionVentaFutura");
 
 // The messages of the recording.
 extern const QString kMensajeLiquidacionCambio; // the listed operations changed since they were loaded
@@ -90,5 +89,6 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
 
 // Registers that work (the program does it at start; tests too).
 void RegistrarTrabajoLiquidacionVentaFutura();
+
 
 } // namespace teskpos

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -60,8 +61,11 @@ QLabel* Rotulo(QWidget* padre, const QString& texto, const char* nombre = nullpt
     return l;
 }
 
+// Filling a list chooses nothing: its handlers do not run (the currency list
+// would otherwise lock the dollar box while it passes through "SOLES").
 void Llenar(QComboBox* combo, const std::vector<OpcionLista>& opciones)
 {
+    const QSignalBlocker bloqueo(combo);
     combo->clear();
     for (const OpcionLista& o : opciones)
         combo->addItem(o.texto, o.codigo);

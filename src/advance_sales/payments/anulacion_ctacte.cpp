@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <cmath>
 
+#include "advance_sales/payments/liquidados_caja.h"
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
@@ -23,21 +24,25 @@ namespace teskpos {
 namespace {
 
 // ---- loading (live rows only)
+// The grid shows a payment's first six columns; its form of payment, the desk's
+// key (desk and operation code) and its row stay out.
+constexpr int kColumnasPago = 6;
 const QString kSqlCargarPago = QStringLiteral(
     "SELECT cSerieDoc AS \"cSerieDoc\", NroDoc AS \"NroDoc\","
     " (SELECT vDscTipoPago FROM tipoformapago WHERE cCodTipoPago = pagos.FormaPago) AS \"Forma Pago\","
     " FechaPago AS \"Fecha\", Monto AS \"Monto\", CASE Moneda WHEN 'N' THEN 'Soles' WHEN 'E' THEN 'Dolares' END AS \"Moneda\","
-    " FormaPago"
+    " FormaPago, cCajaCodi, cOperCode, IDPAGO"
     " FROM pagos WHERE FechaAnulacion IS NULL AND cSerieDocPago = ? AND CAST(btrim(NroDocPago) AS bigint) = ?"
     " ORDER BY IDPAGO");
+// What was paid: the total less the balance of the documents' view (the rule of
+// every balance).
 const QString kSqlCargarDocumento = QStringLiteral(
     "SELECT v.DscCliente AS \"Cliente\", CASE v.idLocal WHEN 1 THEN 'Sur' WHEN 2 THEN 'Norte' END AS \"Local\","
     " CASE v.cCodMoneda WHEN 'N' THEN 'Soles' WHEN 'E' THEN 'Dolares' END AS \"Moneda\", v.TotVta AS \"TotVta\","
     " v.TotVtaUSD AS \"TotVtaUSD\", v.FechaEmision AS \"FechaEmision\","
-    " round(coalesce((SELECT sum(CASE p.Moneda WHEN 'N' THEN p.Monto WHEN 'E' THEN p.Monto * p.nTipoCambio END)"
-    "                 FROM pagos p WHERE p.cSerieDoc = v.cSerieDoc AND p.NroDoc = v.NroDoc AND p.TipoDoc = v.TipoDoc"
-    "                 AND p.FechaAnulacion IS NULL), 0), 2) AS \"TotalPagos\""
-    " FROM venta01 v WHERE v.FechaAnulacion IS NULL AND v.cSerieDoc = ? AND CAST(btrim(v.NroDoc) AS bigint) = ?"
+    " v.TotVta - s.MontoRestante AS \"TotalPagos\""
+    " FROM venta01 v JOIN vSaldoDocumento s ON s.cCodVta = v.cCodVta"
+    " WHERE v.FechaAnulacion IS NULL AND v.cSerieDoc = ? AND CAST(btrim(v.NroDoc) AS bigint) = ?"
     " AND v.TipoDoc = ? ORDER BY v.cCodVta");
 
 // ---- checks
@@ -51,21 +56,29 @@ const QString kSqlPagosVivos = QStringLiteral(
     "SELECT COUNT(1) AS total FROM pagos WHERE cSerieDoc = ? AND CAST(btrim(NroDoc) AS bigint) = ? AND TipoDoc = ?"
     " AND FechaAnulacion IS NULL");
 const QString kSqlCodigoVenta = QStringLiteral(
-    "SELECT cCodVta FROM venta01 WHERE cSerieDoc = ? AND CAST(btrim(NroDoc) AS bigint) = ? AND TipoDoc = ?"
+    "SELECT cCodVta, bLiquidado FROM venta01 WHERE cSerieDoc = ? AND CAST(btrim(NroDoc) AS bigint) = ? AND TipoDoc = ?"
     " ORDER BY (FechaAnulacion IS NULL) DESC, cCodVta");
 const QString kSqlNotasVivas =
     QStringLiteral("SELECT COUNT(1) AS total FROM OperacionParalela WHERE cOperCodeRela = ? AND cOperCodeAnul = 0");
 
 // ---- the void
 const QString kSqlBloquearDocumento = QStringLiteral(
-    "SELECT cCodVta FROM venta01 WHERE FechaAnulacion IS NULL AND cSerieDoc = ? AND CAST(btrim(NroDoc) AS bigint) = ?"
-    " AND TipoDoc = ? FOR UPDATE");
+    "SELECT cCodVta, bLiquidado FROM venta01 WHERE FechaAnulacion IS NULL AND cSerieDoc = ?"
+    " AND CAST(btrim(NroDoc) AS bigint) = ? AND TipoDoc = ? FOR UPDATE");
 const QString kSqlAnularDocumento = QStringLiteral(
     "UPDATE venta01 SET FechaAnulacion = now() WHERE cCodVta = ? AND FechaAnulacion IS NULL");
+// The payment that was loaded and checked (by its series and number when the
+// caller did not load its row).
+const QString kSqlAnularPagoCargado =
+    QStringLiteral("UPDATE pagos SET FechaAnulacion = now() WHERE IDPAGO = ? AND FechaAnulacion IS NULL");
 const QString kSqlAnularPago = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = ? AND CAST(btrim(NroDocPago) AS bigint) = ?"
     " AND FechaAnulacion IS NULL");
-// The desk's parallel operation of a payment document.
+// The desk's parallel operation of a payment document of its own: by the desk's
+// key the back office keeps with the payment; by its series and number only for a
+// payment written before that key was kept.
+const QString kSqlBuscarOperacion = QStringLiteral(
+    "SELECT cOperCode FROM OperacionParalela WHERE cOperCode = ? AND cDocTipo IN ('12', '13')");
 const QString kSqlBuscarDocumento = QStringLiteral(
     "SELECT DISTINCT cDocTipo, cDocSerie, cDocCodigo, cOperCode FROM OperacionParalela"
     " WHERE (cOperFlagAbierto = 1 OR cEstado = '1') AND cDocTipo IN ('12', '13') AND cDocSerie = ? AND cDocCodigo = ?");
@@ -145,17 +158,49 @@ private:
 };
 
 // The desk's parallel operation of a payment, loaded for its void; std::nullopt
-// when the desk has none to void (not found, found more than once, not live or not
-// of the open period).
-std::optional<TransaccionCargada> OperacionDelPago(const QString& serie, qint64 numero)
+// when the desk has none to void (another desk's payment; not found, found more
+// than once, not live or not of the open period).
+std::optional<TransaccionCargada> OperacionDelPago(const DocumentoCtaCte& d, qint64 numero)
 {
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlBuscarDocumento, {serie, numero}, rs) || rs.RecordCount() != 1)
+    const QString caja = d.sCajaPago.trimmed();
+    if (!caja.isEmpty()) {
+        if (caja != Estado().psCaja.trimmed() || d.nOperCodePago <= 0)
+            return std::nullopt;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlBuscarOperacion, {d.nOperCodePago}, rs) || rs.RecordCount() != 1)
+            return std::nullopt;
+    } else if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlBuscarDocumento, {d.sSerie, numero}, rs) || rs.RecordCount() != 1) {
         return std::nullopt;
+    }
     const CargaAnulacion carga = CargarParaAnular(rs[QStringLiteral("cOperCode")].toLongLong(), true);
     if (carga.estado != EstadoCarga::Cargada)
         return std::nullopt;
     return carga.transaccion;
+}
+
+// Whether the document is liquidated: on the back office (`bLiquidado` as read),
+// or by this desk while its mark is owed. std::nullopt when the desk's database
+// could not be read.
+std::optional<bool> Liquidado(qint64 cCodVta, const QVariant& bLiquidado)
+{
+    if (bLiquidado.toInt() != 0)
+        return true;
+    return LiquidadoEnLaCaja(cCodVta);
+}
+
+// The document's live payments: those of the back office and this desk's own
+// whose back-office side is still owed (they land on it later). std::nullopt
+// when they could not be counted (its message shown).
+std::optional<qint64> PagosDelDocumento(clsConexion& cnn, const DocumentoCtaCte& d, qint64 numero)
+{
+    const std::optional<qint64> vivos = Contar(cnn, kSqlPagosVivos, {d.sSerie, numero, TipoDocDe(d.iTipo)});
+    if (!vivos)
+        return std::nullopt;
+    const std::optional<std::vector<PagoAdeudado>> adeudados =
+        PagosAdeudados(cnn, TipoDocDe(d.iTipo), d.sSerie, QString::number(numero));
+    if (!adeudados)
+        return std::nullopt;
+    return *vivos + static_cast<qint64>(adeudados->size());
 }
 
 } // namespace
@@ -186,7 +231,7 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
     d.iTipo = bPago ? kAnulaPago : iTipo;
     d.sSerie = serie.trimmed();
     d.sNumero = numeroTexto.trimmed();
-    const int columnasVisibles = bPago ? rs.ColumnCount() - 1 : rs.ColumnCount(); // a payment's code stays out
+    const int columnasVisibles = bPago ? kColumnasPago : rs.ColumnCount();
     for (int i = 0; i < columnasVisibles; ++i)
         d.columnas << rs.Columnas().at(i);
     for (int f = 0; f < rs.RecordCount(); ++f) {
@@ -201,6 +246,9 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
         d.sMontoDoc = NuloACadena(rs[QStringLiteral("Monto")]);
         d.dFechaDoc = rs[QStringLiteral("Fecha")].toDateTime();
         d.sFormaPago = NuloACadena(rs[QStringLiteral("FormaPago")]);
+        d.sCajaPago = NuloACadena(rs[QStringLiteral("cCajaCodi")]);
+        d.nOperCodePago = rs[QStringLiteral("cOperCode")].toLongLong();
+        d.nIdPago = rs[QStringLiteral("IDPAGO")].toLongLong();
     } else {
         d.sMontoDoc = NuloACadena(rs[QStringLiteral("TotVta")]);
         d.nMontoDolares = LeerMontoCaja(NuloACadena(rs[QStringLiteral("TotVtaUSD")]));
@@ -229,17 +277,26 @@ RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
         return RevisionCtaCte::NoSePudo;
     if (*anulados != 0)
         return RevisionCtaCte::YaAnulado;
-    const std::optional<qint64> pagos = Contar(*cnn, kSqlPagosVivos, clave);
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlCodigoVenta, clave, rs))
+        return RevisionCtaCte::NoSePudo;
+    const std::optional<qint64> cCodVta =
+        rs.Vacio() ? std::nullopt : std::optional<qint64>(rs[QStringLiteral("cCodVta")].toLongLong());
+    if (cCodVta) {
+        const std::optional<bool> liquidado = Liquidado(*cCodVta, rs[QStringLiteral("bLiquidado")]);
+        if (!liquidado)
+            return RevisionCtaCte::NoSePudo;
+        if (*liquidado)
+            return RevisionCtaCte::Liquidado;
+    }
+    const std::optional<qint64> pagos = PagosDelDocumento(*cnn, d, *numero);
     if (!pagos)
         return RevisionCtaCte::NoSePudo;
     if (*pagos != 0)
         return RevisionCtaCte::PagosVivos;
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlCodigoVenta, clave, rs))
-        return RevisionCtaCte::NoSePudo;
-    if (rs.Vacio())
+    if (!cCodVta)
         return RevisionCtaCte::Correcta;
-    const std::optional<qint64> notas = Contar(CnnLocal(), kSqlNotasVivas, {rs[QStringLiteral("cCodVta")].toLongLong()});
+    const std::optional<qint64> notas = Contar(CnnLocal(), kSqlNotasVivas, {*cCodVta});
     if (!notas)
         return RevisionCtaCte::NoSePudo;
     return *notas != 0 ? RevisionCtaCte::NotasVivas : RevisionCtaCte::Correcta;
@@ -251,6 +308,7 @@ QString MensajeRevisionCtaCte(RevisionCtaCte r)
     case RevisionCtaCte::YaAnulado: return kMensajeYaAnuladoCtaCte;
     case RevisionCtaCte::PagosVivos: return kMensajePagosVivos;
     case RevisionCtaCte::NotasVivas: return kMensajeNotasVivas;
+    case RevisionCtaCte::Liquidado: return kMensajeLiquidadoCtaCte;
     case RevisionCtaCte::NoSePudo: return kMensajeNoSePudoRevisar;
     default: return {};
     }
@@ -278,7 +336,14 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
             return a;
         }
         const qint64 cCodVta = rs[QStringLiteral("cCodVta")].toLongLong();
-        const std::optional<qint64> pagos = Contar(*cnn, kSqlPagosVivos, clave);
+        const std::optional<bool> liquidado = Liquidado(cCodVta, rs[QStringLiteral("bLiquidado")]);
+        if (!liquidado)
+            return a;
+        if (*liquidado) {
+            Mensaje(kMensajeLiquidadoCtaCte);
+            return a;
+        }
+        const std::optional<qint64> pagos = PagosDelDocumento(*cnn, d, *numero);
         if (!pagos)
             return a;
         if (*pagos != 0) {
@@ -296,18 +361,27 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
             return a;
         }
     } else {
-        if (!db.EjecutarSentencia(*cnn, kSqlAnularPago, {d.sSerie, *numero}, true))
+        if (!(d.nIdPago > 0 ? db.EjecutarSentencia(*cnn, kSqlAnularPagoCargado, {d.nIdPago}, true)
+                            : db.EjecutarSentencia(*cnn, kSqlAnularPago, {d.sSerie, *numero}, true)))
             return a;
         if (cnn->FilasAfectadas() == 0) {
             Mensaje(kMensajeNoAnulado);
             return a;
         }
-        // The desk's copy, with the back office's side owed until it commits.
-        const QString clave = contexto.sCaja.trimmed() + QLatin1Char('-') + d.sSerie + QLatin1Char('-') + QString::number(*numero);
-        if (const std::optional<TransaccionCargada> t = OperacionDelPago(d.sSerie, *numero)) {
+        // The desk's copy (a payment of this desk's own), with the back office's
+        // side owed until it commits.
+        QString clave;
+        if (const std::optional<TransaccionCargada> t = OperacionDelPago(d, *numero)) {
             QJsonObject datos;
             datos[QStringLiteral("serie")] = d.sSerie;
             datos[QStringLiteral("numero")] = QString::number(*numero);
+            if (d.nOperCodePago > 0) {
+                datos[QStringLiteral("caja")] = d.sCajaPago.trimmed();
+                datos[QStringLiteral("codigo")] = d.nOperCodePago;
+                clave = d.sCajaPago.trimmed() + QLatin1Char('-') + QString::number(d.nOperCodePago);
+            } else {
+                clave = contexto.sCaja.trimmed() + QLatin1Char('-') + d.sSerie + QLatin1Char('-') + QString::number(*numero);
+            }
             if (!AnularParalelaLocal(*t, contexto,
                                      [&] { return RegistrarTrabajoPendiente(kTrabajoAnulaPagoCuenta, clave, datos); }))
                 return a;

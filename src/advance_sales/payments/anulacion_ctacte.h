@@ -6,16 +6,21 @@
 //
 // Loading reads the live row by series and number (the number compared by its
 // value: "007" is 7). The checks then refuse a document already voided, an
-// advance document with live payments, and one with live related operations on
-// this desk (its consumption notes); a check that cannot run (the back office out
-// of reach, a query refused) refuses the void as well. The void acts on the
-// document that was loaded and checked.
+// advance document already liquidated (on the back office, or by a LIQPAD of this
+// desk whose mark is still owed), one with live payments (the back office's, and
+// this desk's own whose back-office side is still owed: they would land on a
+// voided document), and one with live related operations on this desk (its
+// consumption notes); a check that cannot run (the back office out of reach, a
+// query refused) refuses the void as well. The void acts on the document that was
+// loaded and checked.
 //
 // The void, after the confirmation and a supervisor:
 //  - an advance document: in one back-office transaction, locked, checked again
 //    for live payments, then voided;
-//  - a payment: its pagos row voided in a back-office transaction; then, when this
-//    desk holds its parallel operation in the open period, that operation's void
+//  - a payment: its pagos row voided in a back-office transaction; then, when the
+//    payment is this desk's own (the desk and operation code the back office keeps
+//    with it; by its series and number only for a payment written before that key
+//    was kept) and its parallel operation is in the open period, that operation's void
 //    (reprint_void/anulacion.h: the "ANULACION" row, the marks, its money rows) in
 //    one local transaction that also records the back office's side as work owed
 //    (kTrabajoAnulaPagoCuenta); the desk's commit, then the back office's. A back
@@ -54,6 +59,9 @@ struct DocumentoCtaCte {
     QDateTime dFechaDoc;       // FechaEmision or FechaPago
     double nMontoDolares = 0;  // a document's TotVtaUSD
     QString sFormaPago;        // a payment's form of payment code
+    QString sCajaPago;         // a payment's desk ("" when the back office does not know it)
+    qint64 nOperCodePago = 0;  // and that desk's operation code
+    qint64 nIdPago = 0;        // the back office's row of the payment
 };
 
 enum class EstadoCargaCtaCte {
@@ -76,6 +84,7 @@ enum class RevisionCtaCte {
     YaAnulado,   // kMensajeYaAnuladoCtaCte
     PagosVivos,  // kMensajePagosVivos
     NotasVivas,  // kMensajeNotasVivas
+    Liquidado,   // kMensajeLiquidadoCtaCte
     NoSePudo     // a check could not run (its message shown, then kMensajeNoSePudoRevisar)
 };
 
@@ -89,6 +98,8 @@ inline const QString kMensajePagosVivos =
     QStringLiteral("El documento seleccionado no se puede anular por presentar Pagos asociados sin anular.");
 inline const QString kMensajeNotasVivas =
     QStringLiteral("El documento seleccionado no se puede anular por presentar Notas de Consumo asociadas sin anular.");
+inline const QString kMensajeLiquidadoCtaCte =
+    QStringLiteral("El documento seleccionado no se puede anular porque ya fue liquidado.");
 inline const QString kMensajeNoSePudoRevisar =
     QStringLiteral("No se pudo comprobar si el documento se puede anular: no se anulará.");
 inline const QString kMensajeCargueDocumento = QStringLiteral("Debe cargar el documento a anular");

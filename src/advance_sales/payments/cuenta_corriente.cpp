@@ -48,18 +48,6 @@ QString Dia(const QDateTime& momento)
 
 using ClaveDocumento = std::tuple<QString, QString, QString>; // type, series, number
 
-// A payment in soles and in dollars, unrounded.
-struct Montos {
-    double soles = 0;
-    double dolares = 0;
-};
-
-Montos Convertir(const QString& moneda, double monto, double tasa)
-{
-    if (moneda == QLatin1String("N"))
-        return {monto, tasa != 0 ? monto / tasa : 0};
-    return {monto * tasa, monto};
-}
 
 } // namespace
 
@@ -74,10 +62,11 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes()
         return std::nullopt;
 
     // The live payments of each document.
-    std::map<ClaveDocumento, std::vector<std::pair<PagoCtaCte, Montos>>> porDocumento;
+    std::map<ClaveDocumento, std::vector<PagoCtaCte>> porDocumento;
     for (pagos.MoveFirst(); !pagos.EOF_(); pagos.MoveNext()) {
         const QString moneda = NuloACadena(pagos[QStringLiteral("Moneda")]);
-        const Montos m = Convertir(moneda, Numero(pagos[QStringLiteral("Monto")]), Numero(pagos[QStringLiteral("nTipoCambio")]));
+        const MontosPago m = MontosDelPago(Numero(pagos[QStringLiteral("Monto")]), moneda == QLatin1String("N"),
+                                           Numero(pagos[QStringLiteral("nTipoCambio")]));
         PagoCtaCte p;
         p.cSerieDoc = NuloACadena(pagos[QStringLiteral("cSerieDoc")]);
         p.NroDoc = NuloACadena(pagos[QStringLiteral("NroDoc")]);
@@ -86,15 +75,15 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes()
         p.FechaPago = pagos[QStringLiteral("FechaPago")].toDateTime();
         p.sFormaPago = NuloACadena(pagos[QStringLiteral("FormaPago")]);
         p.sMoneda = moneda == QLatin1String("N") ? QStringLiteral("Soles") : QStringLiteral("Dolares");
-        p.nPagSol = Centavos(m.soles);
-        p.nPagUSD = Centavos(m.dolares);
-        porDocumento[{NuloACadena(pagos[QStringLiteral("TipoDoc")]), p.cSerieDoc, p.NroDoc}].push_back({p, m});
+        p.nPagSol = m.soles;
+        p.nPagUSD = m.dolares;
+        porDocumento[{NuloACadena(pagos[QStringLiteral("TipoDoc")]), p.cSerieDoc, p.NroDoc}].push_back(p);
     }
 
     // Customers (code and site), their documents by issue date.
     std::vector<ClienteCtaCte> clientes;
     std::map<std::pair<QString, int>, size_t> indice;
-    std::map<std::pair<QString, int>, double> pagadoSoles;
+    std::map<std::pair<QString, int>, qint64> pagadoPorCliente; // in cents
     for (docs.MoveFirst(); !docs.EOF_(); docs.MoveNext()) {
         DocumentoCtaCteCliente d;
         d.cSerieDoc = NuloACadena(docs[QStringLiteral("cSerieDoc")]);
@@ -109,16 +98,18 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes()
                                                    : QString();
         d.sCredito = NuloACadena(docs[QStringLiteral("Credito")]);
         d.FechaEmision = docs[QStringLiteral("fechaemision")].toDateTime();
-        Montos pagado;
+        // What was paid: the sum of each payment's figures (the rule of every balance).
+        qint64 pagadoSoles = 0;
+        qint64 pagadoDolares = 0;
         const auto it = porDocumento.find({NuloACadena(docs[QStringLiteral("TipoDoc")]), d.cSerieDoc, d.NroDoc});
         if (it != porDocumento.end())
-            for (const auto& [p, m] : it->second) {
+            for (const PagoCtaCte& p : it->second) {
                 d.pagos.push_back(p);
-                pagado.soles += m.soles;
-                pagado.dolares += m.dolares;
+                pagadoSoles += formato::Centimos(p.nPagSol);
+                pagadoDolares += formato::Centimos(p.nPagUSD);
             }
-        d.nPagSol = Centavos(pagado.soles);
-        d.nPagUSD = Centavos(pagado.dolares);
+        d.nPagSol = static_cast<double>(pagadoSoles) / 100.0;
+        d.nPagUSD = static_cast<double>(pagadoDolares) / 100.0;
         if (moneda == QLatin1String("N"))
             d.sEstado = Centavos(d.nVtaSoles - d.nPagSol) <= 0 ? kEstadoCancelado : kEstadoPendiente;
         else if (moneda == QLatin1String("E"))
@@ -136,12 +127,12 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes()
         ClienteCtaCte& c = clientes[pos->second];
         c.DscCliente = NuloACadena(docs[QStringLiteral("DscCliente")]); // the latest document's
         c.nTotVentas += d.nVtaSoles;
-        pagadoSoles[clave] += pagado.soles;
+        pagadoPorCliente[clave] += pagadoSoles;
         c.documentos.push_back(std::move(d));
     }
     for (ClienteCtaCte& c : clientes) {
         c.nTotVentas = Centavos(c.nTotVentas);
-        c.nTotPagos = Centavos(pagadoSoles[{c.cClienteCode, c.IdLocal}]);
+        c.nTotPagos = static_cast<double>(pagadoPorCliente[{c.cClienteCode, c.IdLocal}]) / 100.0;
         c.nTotDeuda = Centavos(c.nTotVentas - c.nTotPagos);
     }
     std::stable_sort(clientes.begin(), clientes.end(), [](const ClienteCtaCte& a, const ClienteCtaCte& b) {

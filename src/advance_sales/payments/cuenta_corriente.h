@@ -5,8 +5,9 @@
 //
 // Figures (a payment's Monto is in its own currency, converted at its own rate):
 //   a payment:   "Pag Sol" (soles: Monto; dollars: Monto x its rate) and "Pag USD"
-//                (dollars: Monto; soles: Monto / its rate), each to the cent;
-//   a document:  "Pag Sol" and "Pag USD", the sums of its live payments (the
+//                (dollars: Monto; soles: Monto / its rate), each to the cent
+//                (MontosDelPago, the rule of every balance);
+//   a document:  "Pag Sol" and "Pag USD", the sums of those of its live payments (the
 //                document's type, series and number); "Estado" "Cancelado" when
 //                what is paid in the document's currency reaches its total (an
 //                overpaid document included), otherwise "Pendiente";

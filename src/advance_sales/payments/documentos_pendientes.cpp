@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "advance_sales/payments/liquidados_caja.h"
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/formato.h"
@@ -113,10 +114,21 @@ std::optional<ListaPendientes> LeerPendientes(Pendientes tipo, const QString& sT
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(*cnn, sql, {sTipoDoc}, rs))
         return std::nullopt;
+    // A document this desk liquidated is not offered again, even while the back
+    // office has not received its mark.
+    std::set<qint64> liquidados;
+    if (tipo != Pendientes::Pago) {
+        const std::optional<std::set<qint64>> enLaCaja = DocumentosLiquidadosEnLaCaja();
+        if (!enLaCaja)
+            return std::nullopt;
+        liquidados = *enLaCaja;
+    }
     ListaPendientes l;
     l.tipo = tipo;
     const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(tipo);
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        if (!liquidados.empty() && liquidados.contains(rs[QStringLiteral("cCodVta")].toLongLong()))
+            continue;
         QVariantList fila;
         for (const ColumnaPendientes& c : columnas)
             fila << rs[c.campo];

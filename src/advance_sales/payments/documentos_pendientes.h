@@ -10,7 +10,9 @@
 // The lists come from the back office (the two listing procedures, and venta01
 // for the liquidation) with the kind as a bound value; the name filter works on
 // the list already read (letter case ignored, the text taken literally: an
-// apostrophe or an asterisk is just a character).
+// apostrophe or an asterisk is just a character). The note and liquidation lists
+// leave out the documents this desk liquidated whose mark the back office has not
+// received yet (liquidados_caja.h).
 #include <QString>
 #include <QVariant>
 #include <optional>

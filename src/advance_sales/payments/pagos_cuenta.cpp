@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "advance_sales/invoicing/detraccion.h"
+#include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -258,7 +259,20 @@ std::optional<CargaPagos> CargarPagos(const DocumentoPago& documento)
         LeerPagosDocumento(documento.P_TipoDoc, documento.P_cSerieDoc, documento.P_NroDoc);
     if (!pagos)
         return std::nullopt;
-    return Carga(documento, std::move(*pagos));
+    // This desk's payments that the back office has not received yet count in what
+    // is left, as the recording counts them.
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
+    if (!cnn)
+        return std::nullopt;
+    const std::optional<std::vector<PagoAdeudado>> adeudados =
+        PagosAdeudados(*cnn, documento.P_TipoDoc, documento.P_cSerieDoc, documento.P_NroDoc);
+    if (!adeudados)
+        return std::nullopt;
+    DocumentoPago d = documento;
+    const SaldoDocumento saldo = DescontarPagos({d.P_MontoRestante, d.P_MontoRestanteUSD}, *adeudados);
+    d.P_MontoRestante = saldo.soles;
+    d.P_MontoRestanteUSD = saldo.dolares;
+    return Carga(d, std::move(*pagos));
 }
 
 std::optional<CargaPagos> CargarPagos_DesdeLiq(const QString& tipoDoc, const QString& serieDoc, const QString& nroDoc)
@@ -373,11 +387,20 @@ std::optional<double> MontoDelPago(const EntradaPago& entrada)
     return formato::LeerNumero(caja, ReglaMonto());
 }
 
+MontosPago MontosDelPago(double monto, bool bSoles, double tasa)
+{
+    const double t = formato::RedondearPorFormato(tasa, 4);
+    if (bSoles)
+        return {monto, t != 0 ? formato::RedondearPorFormato(monto / t, 2) : 0.0};
+    return {formato::RedondearPorFormato(monto * t, 2), monto};
+}
+
 std::optional<FalloPago> ValidaPago(const EntradaPago& en)
 {
     if (en.lblNroDocumento2.trimmed().isEmpty())
         return FalloPago{kMensajeSeleccioneDocumento, QStringLiteral("cmdBuscarDocumento")};
-    if (Centimos(LeerMontoCaja(en.lblSaldoSoles)) <= 0)
+    const bool bDocumentoEnDolares = en.documento.P_Moneda.trimmed() == kMonedaDolares;
+    if (Centimos(LeerMontoCaja(bDocumentoEnDolares ? en.lblSaldoDolares : en.lblSaldoSoles)) <= 0)
         return FalloPago{kMensajeSinSaldo, {}};
     if (en.dcbFormaPago.trimmed().isEmpty())
         return FalloPago{kMensajeFormaPago, QStringLiteral("dcbFormaPago")};
@@ -406,10 +429,23 @@ std::optional<FalloPago> ValidaPago(const EntradaPago& en)
     const std::optional<double> monto = MontoDelPago(en);
     if (!monto)
         return FalloPago{kMensajeValorNumerico, foco};
+    // "1.005" would be 1.005 at the desk and 1.01 on the back office and the
+    // ticket: what is below the cent is refused ("1.50" and "1.500" pass).
+    if (formato::RedondearPorFormato(*monto, 2) != formato::RedondearPorFormato(*monto, 9))
+        return FalloPago{kMensajeMontoDosDecimales, foco};
     if (Centimos(*monto) <= 0)
         return FalloPago{kMensajeCantidadMayorCero, foco};
-    const double saldo = LeerMontoCaja(bSoles ? en.lblSaldoSoles : en.lblSaldoDolares);
-    if (Centimos(*monto) > Centimos(saldo))
+    // Held against the balance in the document's own currency: in the other
+    // currency the payment counts at the day's rate, to the cent, as its balance
+    // will count it (MontosDelPago).
+    // (Without a rate of the day, in the payment's own currency.)
+    const double tasa = Estado().pnTipoCambio;
+    const bool bConvertir = bSoles == bDocumentoEnDolares && tasa > 0;
+    const MontosPago montos = MontosDelPago(*monto, bSoles, tasa);
+    const double contado = !bConvertir ? *monto : bDocumentoEnDolares ? montos.dolares : montos.soles;
+    const bool bSaldoEnSoles = bConvertir ? !bDocumentoEnDolares : bSoles;
+    const double saldo = LeerMontoCaja(bSaldoEnSoles ? en.lblSaldoSoles : en.lblSaldoDolares);
+    if (Centimos(contado) > Centimos(saldo))
         return FalloPago{kMensajeMontoMayorSaldo, foco};
     return std::nullopt;
 }

@@ -18,9 +18,10 @@
 //   "Anular Pago"                 the void dialog, then RecargarDocumento
 //
 // Balances. What the tab shows is read from the back office (the balance the
-// documents' view computes from their live payments, each dollar payment at its
-// own rate); after a void the document is read again, never shown from what was
-// loaded before.
+// documents' view computes from their live payments, each payment in the other
+// currency at its own rate, rounded to the cent: MontosDelPago), less this desk's
+// payments of the document whose back-office side is still owed; after a void the
+// document is read again, never shown from what was loaded before.
 //
 // Every server statement takes its values bound: a series, a number or a
 // customer's text never becomes part of a statement.
@@ -244,6 +245,27 @@ std::optional<QString> ConvertirMonto(const QString& texto, bool bSoles, double 
 // begins with (0 when none).
 double LeerMontoCaja(const QString& texto);
 
+// ---------------------------------------------------------------- balances
+
+// What a payment counts in its document's balance, in each currency: its amount
+// in its own currency, and in the other one its amount at its own rate (taken to
+// four decimals, as the back office keeps it) rounded to the cent. The one rule of
+// every balance: a document's balance is its total less the sum of these figures
+// of its live payments - at the desk (the payments tab, the recording and its
+// ticket, the liquidation, the current accounts) and on the back office (its
+// balance view vSaldoDocumento), so that both sides always agree to the cent.
+struct MontosPago {
+    double soles = 0;
+    double dolares = 0;
+};
+MontosPago MontosDelPago(double monto, bool bSoles, double tasa);
+
+// A document's balance in soles and in dollars.
+struct SaldoDocumento {
+    double soles = 0;
+    double dolares = 0;
+};
+
 // ---------------------------------------------------------------- checks
 
 // Everything the tab holds for a payment.
@@ -278,10 +300,15 @@ struct FalloPago {
 };
 
 // The checks before a payment is recorded, in order: a document loaded; a balance
-// left in soles; the form of payment and the details it needs (blanks count as
-// empty); a known form of payment; a currency; an amount in that currency that is
-// a number, above zero and not above the balance in the same currency (equal
-// passes). std::nullopt when every check passes.
+// left in the document's own currency (a dollar document paid at a higher rate
+// may show a soles balance below zero and still owe dollars); the form of payment
+// and the details it needs (blanks count as empty); a known form of payment; a
+// currency; an amount in that currency that is a number with at most two
+// decimals (the cent is what both databases and the ticket hold), above zero and
+// not above the balance in the document's currency (equal passes): a payment in
+// the other currency counts at the day's rate (MontosDelPago), so that a dollar
+// document paid at a higher rate, or a soles document paid in dollars at today's
+// rate, can be paid exactly. std::nullopt when every check passes.
 std::optional<FalloPago> ValidaPago(const EntradaPago& entrada);
 
 inline const QString kMensajeSeleccioneDocumento = QStringLiteral("Seleccione el documento (BADE o FADE)");
@@ -297,6 +324,7 @@ inline const QString kMensajeFormaDesconocida =
 inline const QString kMensajeSeleccioneMoneda = QStringLiteral("Seleccione moneda");
 inline const QString kMensajeIngreseMontoPago = QStringLiteral("Ingrese monto del pago");
 inline const QString kMensajeValorNumerico = QStringLiteral("Ingrese valor numerico");
+inline const QString kMensajeMontoDosDecimales = QStringLiteral("El monto no puede tener más de dos decimales");
 inline const QString kMensajeMontoMayorSaldo = QStringLiteral("El monto a pagar no debe ser mayor que el saldo");
 
 // The other messages of the tab.

@@ -1,12 +1,11 @@
 #include "advance_sales/payments/registro_pago.h"
 
 #include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVersionNumber>
 #include <cmath>
 
+#include "advance_sales/payments/liquidados_caja.h"
+#include "advance_sales/payments/ticket_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
 #include "core/configuracion.h"
@@ -20,8 +19,8 @@
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "core/transaccion_local.h"
+#include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
-#include "advance_sales/payments/ticket_pago.h"
 #include "sales/full/numeracion_full.h"
 #include "sales/full/registro_full.h"
 #include "sales/quick/caja_rapida.h"
@@ -29,6 +28,9 @@
 namespace teskpos {
 
 namespace {
+
+// How often a payment is numbered again when other desks keep taking its number.
+constexpr int kIntentosNumero = 5;
 
 // ---- desk
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
@@ -40,11 +42,22 @@ const QString kSqlParalela = QStringLiteral(
     " nEfectivoDolares, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo ) "
     " VALUES"
     " (?, ?, ?, ?, ?, ?, ?, ?, 0, '', '1', ?, '0', ?, ?, 0, ?, 0, ?, ?, ?)");
+const QString kSqlDocumentoDeLaOperacion =
+    QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela WHERE cOperCode = ?");
+// The desk's rows of a payment that the work owed numbered again.
+const QString kSqlSeguirParalela = QStringLiteral(
+    "UPDATE OperacionParalela SET cDocSerie = ?, cDocCodigo = ? WHERE cOperCode = ? AND cDocTipo IN ('12', '13')");
+const QString kSqlSeguirTicket =
+    QStringLiteral("UPDATE TicketPendiente SET cDocSerie = ?, cDocCodigo = ? WHERE cOrigen = ? AND cOperCode = ?");
+const QString kSqlSeguirContador =
+    QStringLiteral("UPDATE Config_Documento SET nDocCodigo = ? WHERE cTipoDoc = ? AND nDocCodigo < ?");
 
 // ---- back office
+// The paid document, locked until the commit (voided or not: a payment owed is
+// written whatever befell its document since; the recording refuses a voided one).
 const QString kSqlBloquearDocumento = QStringLiteral(
-    "SELECT cCodVta FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ? AND NroDoc = ? AND FechaAnulacion IS NULL"
-    " FOR UPDATE");
+    "SELECT cCodVta, cCodMoneda, bLiquidado, CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS anulado"
+    " FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ? AND NroDoc = ? FOR UPDATE");
 const QString kSqlSaldo =
     QStringLiteral("SELECT MontoRestante, MontoRestanteUSD FROM vSaldoDocumento WHERE cCodVta = ?");
 const QString kSqlDetraccionPendiente = QStringLiteral(
@@ -53,35 +66,48 @@ const QString kSqlMaximoSerie = QStringLiteral(
     "SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) AS maximo FROM pagos WHERE cSerieDocPago = ?");
 // This desk's payment of an operation, when the back office has it.
 const QString kSqlPagoDeLaCaja = QStringLiteral(
-    "SELECT cSerieDocPago, CAST(btrim(NroDocPago) AS bigint) AS numero FROM pagos WHERE cCajaCodi = :caja"
-    " AND cOperCode = :codigo");
-// The paid document locked while its payments are numbered (voided or not: a
-// payment owed is written whatever befell its document since).
-const QString kSqlBloquearPagado = QStringLiteral(
-    "SELECT cCodVta FROM venta01 WHERE TipoDoc = :tipo AND cSerieDoc = :seriedoc AND NroDoc = :nrodoc FOR UPDATE");
+    "SELECT cSerieDocPago, CAST(btrim(NroDocPago) AS bigint) AS numero FROM pagos WHERE cCajaCodi = ?"
+    " AND cOperCode = ?");
+// Which of this desk's operations the back office has a payment of.
+const QString kSqlPagosDeLaCaja = QStringLiteral(
+    "SELECT cOperCode FROM pagos WHERE cCajaCodi = ? AND cOperCode = ANY (CAST(? AS integer[]))");
 const QString kSqlItem = QStringLiteral(
-    "SELECT coalesce(max(NroItem), 0) + 1 AS item FROM pagos WHERE TipoDoc = :tipo AND cSerieDoc = :seriedoc"
-    " AND NroDoc = :nrodoc");
+    "SELECT coalesce(max(NroItem), 0) + 1 AS item FROM pagos WHERE TipoDoc = ? AND cSerieDoc = ? AND NroDoc = ?");
+// The row, unless a unique key holds it already: this desk's key (looked for
+// before) or the payment's number among the live payments of its series (another
+// desk's, which may be waited for while its transaction is open).
 const QString kSqlInsertarPago = QStringLiteral(
     "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
     " Moneda, nTipoCambio, IdTarjeta, IdBanco, NroCtaBancaria, NroOperacion, NroCertificadoRetencion,"
     " NroDepositoDetraccion, cClieCode, idLocal, bEsPagoDetraccion, cCajaCodi, cOperCode)"
-    " VALUES (:serie, :numero, :tipo, :seriedoc, :nrodoc, :item, :forma, :fecha, :monto, :moneda, :tasa, :tarjeta,"
-    " :banco, :cuenta, :operacion, :certificado, NULL, :cliente, :local, :detraccion, :caja, :codigo)");
+    " VALUES (?, ?, ?, ?, ?, ?, ?, CAST(? AS date), CAST(? AS numeric), ?, CAST(? AS numeric), ?, ?, ?, ?, ?, NULL,"
+    " CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), ?, CAST(? AS integer))"
+    " ON CONFLICT DO NOTHING RETURNING IDPAGO");
 const QString kSqlMarcarDetraccion =
-    QStringLiteral("UPDATE Detraccion SET Estado = 'C' WHERE SerieDoc = :seriedoc AND NroDoc = :nrodoc");
-const QString kSqlAnularPago = QStringLiteral(
-    "UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = :serie"
-    " AND CAST(btrim(NroDocPago) AS bigint) = CAST(:numero AS bigint) AND FechaAnulacion IS NULL");
+    QStringLiteral("UPDATE Detraccion SET Estado = 'C' WHERE SerieDoc = ? AND NroDoc = ?");
+// The operation the desk may have uploaded already follows the new number too.
+const QString kSqlSeguirParalelaOficina = QStringLiteral(
+    "UPDATE OperacionParalela SET cDocSerie = ?, cDocCodigo = ? WHERE cCajaCodi = ? AND cOperCode = ?"
+    " AND cDocTipo IN ('12', '13')");
+const QString kSqlAnularPagoCaja = QStringLiteral(
+    "UPDATE pagos SET FechaAnulacion = now() WHERE cCajaCodi = ? AND cOperCode = ? AND FechaAnulacion IS NULL");
+const QString kSqlAnularPagoNumero = QStringLiteral(
+    "UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = ?"
+    " AND CAST(btrim(NroDocPago) AS bigint) = CAST(? AS bigint) AND FechaAnulacion IS NULL");
 
 qint64 Centimos(double valor)
 {
-    return std::llround(formato::RedondearPorFormato(valor, 2) * 100);
+    return formato::Centimos(valor);
 }
 
 double Numero(const QVariant& valor)
 {
     return LeerMontoCaja(NuloACadena(valor));
+}
+
+qint64 Entero(const QVariant& valor)
+{
+    return std::llround(Numero(valor));
 }
 
 QString Version()
@@ -93,6 +119,11 @@ QString Version()
 void Mensaje(const QString& texto)
 {
     Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
+}
+
+QString Seis(qint64 numero)
+{
+    return formato::Formato(static_cast<double>(numero), QStringLiteral("000000"));
 }
 
 // A whole number typed as text ("00000123" is 123); null when it is none.
@@ -112,6 +143,11 @@ QVariant TextoONulo(const QString& texto, bool bUsado)
     return bUsado ? QVariant(texto.trimmed()) : QVariant();
 }
 
+QString TextoDocumento(const QString& tipo, const QString& serie, const QString& numero)
+{
+    return TextoDeTipoDoc(tipo) + QLatin1Char(' ') + serie.trimmed() + QLatin1Char('-') + numero.trimmed();
+}
+
 // The back office's row of a payment, as the work owed keeps it.
 QJsonObject DatosServidor(const EntradaPago& en, const QString& serie, qint64 numero, double monto, bool bSoles,
                           double tasa, qint64 cOperCode)
@@ -121,7 +157,7 @@ QJsonObject DatosServidor(const EntradaPago& en, const QString& serie, qint64 nu
     const auto entero = [](const QVariant& v) { return v.isNull() ? QJsonValue() : QJsonValue(v.toLongLong()); };
     QJsonObject o;
     o[QStringLiteral("serie")] = serie;
-    o[QStringLiteral("numero")] = formato::Formato(static_cast<double>(numero), QStringLiteral("000000"));
+    o[QStringLiteral("numero")] = Seis(numero);
     o[QStringLiteral("tipo")] = en.documento.P_TipoDoc.trimmed();
     o[QStringLiteral("seriedoc")] = en.documento.P_cSerieDoc;
     o[QStringLiteral("nrodoc")] = en.lblNroDocumento2;
@@ -143,159 +179,290 @@ QJsonObject DatosServidor(const EntradaPago& en, const QString& serie, qint64 nu
     return o;
 }
 
-// The values of a payment's statements, typed as their columns.
-QVariantMap ValoresServidor(const QJsonObject& o)
+// The fields of a payment's data.
+QString Texto(const QJsonObject& o, const char* nombre)
 {
-    const auto texto = [&o](const char* nombre) {
-        const QJsonValue v = o.value(QString::fromLatin1(nombre));
-        return v.isString() ? QVariant(v.toString()) : QVariant(QMetaType::fromType<QString>());
-    };
-    const auto entero = [&o](const char* nombre) {
-        const QJsonValue v = o.value(QString::fromLatin1(nombre));
-        return v.isDouble() ? QVariant(static_cast<qlonglong>(v.toDouble())) : QVariant(QMetaType::fromType<qlonglong>());
-    };
-    QVariantMap m;
-    for (const char* nombre : {"serie", "numero", "tipo", "seriedoc", "nrodoc", "forma", "moneda", "tarjeta", "banco",
-                               "cuenta", "operacion", "certificado", "caja"})
-        m.insert(QString::fromLatin1(nombre), texto(nombre));
-    for (const char* nombre : {"cliente", "local", "detraccion", "codigo"})
-        m.insert(QString::fromLatin1(nombre), entero(nombre));
-    m.insert(QStringLiteral("fecha"), QDate::fromString(o.value(QStringLiteral("fecha")).toString(), Qt::ISODate));
-    m.insert(QStringLiteral("monto"), o.value(QStringLiteral("monto")).toDouble());
-    m.insert(QStringLiteral("tasa"), o.value(QStringLiteral("tasa")).toDouble());
-    return m;
+    return o.value(QLatin1String(nombre)).toString();
+}
+QVariant TextoONulo(const QJsonObject& o, const char* nombre)
+{
+    const QJsonValue v = o.value(QLatin1String(nombre));
+    return v.isString() ? QVariant(v.toString()) : QVariant(QMetaType::fromType<QString>());
+}
+QVariant EnteroONulo(const QJsonObject& o, const char* nombre)
+{
+    const QJsonValue v = o.value(QLatin1String(nombre));
+    return v.isDouble() ? QVariant(static_cast<qlonglong>(v.toDouble())) : QVariant(QMetaType::fromType<qlonglong>());
+}
+qint64 Codigo(const QJsonObject& o)
+{
+    return static_cast<qint64>(o.value(QStringLiteral("codigo")).toDouble());
+}
+qint64 NumeroPago(const QJsonObject& o)
+{
+    return Texto(o, "numero").trimmed().toLongLong();
+}
+bool EnSoles(const QJsonObject& o)
+{
+    return Texto(o, "moneda") != QLatin1String("E");
+}
+// The payment's document kind: PADE ('12') for cash, PADV ('13') otherwise.
+QString TipoDocPago(const QJsonObject& o)
+{
+    return Texto(o, "forma").trimmed() == kFormaEfectivo ? kDocPADE : kDocPADV;
+}
+QString TextoPagado(const QJsonObject& o)
+{
+    return TextoDocumento(Texto(o, "tipo"), Texto(o, "seriedoc"), Texto(o, "nrodoc"));
 }
 
-// A statement on the back office that failed: the server's reason, and whether
-// the server itself gave it (otherwise the connection may be gone).
-struct FalloServidor {
-    QString sMotivo;
-    bool bServidorRespondio = false;
-};
-
-struct Respuesta {
-    std::optional<FalloServidor> fallo;
-    std::vector<QVariantList> filas;
-};
-
-// Runs `sql` with the values of `valores` it names (":nombre").
-Respuesta Ejecutar(clsConexion& cnn, const QString& sql, const QVariantMap& valores)
-{
-    Respuesta r;
-    QSqlQuery q(cnn.Bd());
-    const auto fallo = [&q] {
-        return FalloServidor{q.lastError().text(), !q.lastError().nativeErrorCode().isEmpty()};
+// What writing a payment's back-office row came to.
+struct EscrituraPago {
+    enum class Estado {
+        Escrito,       // the row is in
+        Existente,     // this desk's key holds a payment already (its number in nNumero)
+        NumeroOcupado, // another live payment of the series holds the number
+        Fallo          // a statement failed (sMotivo; bConexion when the connection went)
     };
-    if (!q.prepare(sql)) {
-        r.fallo = fallo();
-        return r;
+    Estado estado = Estado::Fallo;
+    QString sSerie;
+    qint64 nNumero = 0;
+    QString sMotivo;
+    bool bConexion = false;
+};
+
+EscrituraPago Fallo()
+{
+    EscrituraPago e;
+    e.sMotivo = DBAdmin().UltimoMotivo();
+    return e;
+}
+
+// The back office's side of a payment, inside the caller's server transaction on
+// `cnn`: its row once and, for a detraction deposit, the detraction marked paid.
+// Shows nothing.
+EscrituraPago EscribirPagoServidor(clsConexion& cnn, const QJsonObject& o)
+{
+    clsDBAdmin& db = DBAdmin();
+    const auto fallo = [&cnn] {
+        EscrituraPago e = Fallo();
+        e.bConexion = !cnn.EstaAbierta();
+        return e;
+    };
+    clsRecordset rs;
+    if (!db.EjecutarConsulta(cnn, kSqlPagoDeLaCaja, {Texto(o, "caja"), Codigo(o)}, rs, false))
+        return fallo();
+    if (!rs.Vacio()) {
+        EscrituraPago e;
+        e.estado = EscrituraPago::Estado::Existente;
+        e.sSerie = NuloACadena(rs[QStringLiteral("cSerieDocPago")]);
+        e.nNumero = rs[QStringLiteral("numero")].toLongLong();
+        return e;
     }
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        if (sql.contains(QLatin1Char(':') + it.key()))
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) {
-        r.fallo = fallo();
-        return r;
+    const QVariantList documento{Texto(o, "tipo"), Texto(o, "seriedoc"), Texto(o, "nrodoc")};
+    if (!db.EjecutarConsulta(cnn, kSqlBloquearDocumento, documento, rs, false))
+        return fallo();
+    if (!db.EjecutarConsulta(cnn, kSqlItem, documento, rs, false))
+        return fallo();
+    const qint64 item = rs.Vacio() ? 1 : rs[QStringLiteral("item")].toLongLong();
+    const QVariantList valores{Texto(o, "serie"),
+                               Texto(o, "numero"),
+                               Texto(o, "tipo"),
+                               Texto(o, "seriedoc"),
+                               Texto(o, "nrodoc"),
+                               item,
+                               Texto(o, "forma"),
+                               Texto(o, "fecha"),
+                               formato::NumeroATexto(o.value(QStringLiteral("monto")).toDouble()),
+                               Texto(o, "moneda"),
+                               formato::NumeroATexto(o.value(QStringLiteral("tasa")).toDouble()),
+                               TextoONulo(o, "tarjeta"),
+                               TextoONulo(o, "banco"),
+                               TextoONulo(o, "cuenta"),
+                               TextoONulo(o, "operacion"),
+                               TextoONulo(o, "certificado"),
+                               EnteroONulo(o, "cliente"),
+                               EnteroONulo(o, "local"),
+                               EnteroONulo(o, "detraccion"),
+                               Texto(o, "caja"),
+                               Codigo(o)};
+    if (!db.EjecutarConsulta(cnn, kSqlInsertarPago, valores, rs, false))
+        return fallo();
+    if (rs.Vacio()) {
+        EscrituraPago e;
+        e.estado = EscrituraPago::Estado::NumeroOcupado;
+        return e;
     }
-    while (q.isSelect() && q.next()) {
-        QVariantList fila;
-        for (int i = 0; i < q.record().count(); ++i)
-            fila << q.value(i);
-        r.filas.push_back(fila);
+    if (o.value(QStringLiteral("detraccion")).toDouble() == 1
+        && !db.EjecutarConsulta(cnn, kSqlMarcarDetraccion, {Texto(o, "seriedoc").trimmed(), Texto(o, "nrodoc").trimmed()},
+                                rs, false))
+        return fallo();
+    EscrituraPago e;
+    e.estado = EscrituraPago::Estado::Escrito;
+    return e;
+}
+
+// What the paid document was found to be when the work owed wrote its payment,
+// told to the cashier when it should not have taken it: voided, liquidated, or
+// paid beyond its total in its own currency. "" when nothing is wrong; std::nullopt
+// when it could not be read.
+std::optional<QString> EstadoDelPagado(clsConexion& cnn, const QJsonObject& o)
+{
+    clsDBAdmin& db = DBAdmin();
+    clsRecordset rs;
+    if (!db.EjecutarConsulta(cnn, kSqlBloquearDocumento, {Texto(o, "tipo"), Texto(o, "seriedoc"), Texto(o, "nrodoc")},
+                             rs, false))
+        return std::nullopt;
+    if (rs.Vacio())
+        return QStringLiteral("que la central no tiene");
+    if (Entero(rs[QStringLiteral("anulado")]) != 0)
+        return QStringLiteral("que fue anulado mientras tanto");
+    if (Entero(rs[QStringLiteral("bLiquidado")]) != 0)
+        return QStringLiteral("que fue liquidado mientras tanto");
+    const bool bDocumentoEnSoles = NuloACadena(rs[QStringLiteral("cCodMoneda")]) != QLatin1String("E");
+    if (!db.EjecutarConsulta(cnn, kSqlSaldo, {Entero(rs[QStringLiteral("cCodVta")])}, rs, false))
+        return std::nullopt;
+    if (!rs.Vacio()) {
+        const double saldo =
+            Numero(rs[bDocumentoEnSoles ? QStringLiteral("MontoRestante") : QStringLiteral("MontoRestanteUSD")]);
+        if (Centimos(saldo) < 0)
+            return QStringLiteral("que ya estaba pagado por completo (queda pagado de más en ")
+                   + (bDocumentoEnSoles ? QStringLiteral("S/. ") : QStringLiteral("US$ "))
+                   + formato::Formato(-saldo, QStringLiteral("0.00")) + QLatin1Char(')');
     }
+    return QString();
+}
+
+// Inside the caller's local transaction: the desk's rows of the payment of
+// operation `cOperCode` follow its number on the back office.
+bool SeguirNumeroLocal(qint64 cOperCode, const QString& sTipoDoc, const QString& sSerie, qint64 nNumero)
+{
+    clsDBAdmin& db = DBAdmin();
+    clsConexion& local = CnnLocal();
+    return db.EjecutarSentencia(local, kSqlSeguirParalela, {sSerie, nNumero, cOperCode}, true)
+           && db.EjecutarSentencia(local, kSqlSeguirTicket, {sSerie, nNumero, kOrigenParalela, cOperCode}, true)
+           && db.EjecutarSentencia(local, kSqlSeguirContador, {nNumero, sTipoDoc, nNumero}, true);
+}
+
+// The work owed of a payment's back-office side. Shows nothing.
+EjecucionTrabajo EjecutarPagoCuenta(const TrabajoPendiente& t)
+{
+    DialogosRetenidos retenidos;
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
+    if (!cnn)
+        return {ResultadoTrabajo::Reintentar, MotivoServidor(Servidor::Logistica)};
+    const auto fallo = [&](const QString& motivo) {
+        const QString texto = motivo.isEmpty() ? retenidos.mensajes.join(QLatin1Char(' ')) : motivo;
+        return EjecucionTrabajo{cnn->EstaAbierta() ? ResultadoTrabajo::Fallido : ResultadoTrabajo::Reintentar, texto};
+    };
+    TransaccionEnServidor servidor(*cnn);
+    if (!servidor.Iniciar())
+        return {ResultadoTrabajo::Reintentar, servidor.motivo};
+
+    QJsonObject o = t.datos;
+    const qint64 cOperCode = Codigo(o);
+    const QString sTipoDoc = TipoDocPago(o);
+    std::optional<TransaccionLocal> local;
+    bool bCambio = false;
+    const auto seguir = [&](const QString& sSerie, qint64 nNumero) {
+        if (!local) {
+            local.emplace(QStringLiteral("renumeración del pago"));
+            if (!local->Iniciar())
+                return false;
+        }
+        clsRecordset rs;
+        if (!SeguirNumeroLocal(cOperCode, sTipoDoc, sSerie, nNumero)
+            || !DBAdmin().EjecutarConsulta(*cnn, kSqlSeguirParalelaOficina, {sSerie, nNumero, Texto(o, "caja"), cOperCode},
+                                           rs, false))
+            return false;
+        if (!o.contains(QStringLiteral("numeroOriginal")))
+            o[QStringLiteral("numeroOriginal")] = Texto(o, "numero");
+        o[QStringLiteral("serie")] = sSerie;
+        o[QStringLiteral("numero")] = Seis(nNumero);
+        bCambio = true;
+        return true;
+    };
+
+    bool bEscrito = false;
+    for (int intento = 0; intento <= kIntentosNumero && !bEscrito; ++intento) {
+        const EscrituraPago e = EscribirPagoServidor(*cnn, o);
+        switch (e.estado) {
+        case EscrituraPago::Estado::Fallo: return fallo(e.sMotivo);
+        case EscrituraPago::Estado::Existente:
+            // This desk's payment is there: whatever its number, the desk's rows
+            // follow it.
+            if ((e.sSerie.trimmed() != Texto(o, "serie").trimmed() || e.nNumero != NumeroPago(o))
+                && !seguir(e.sSerie.trimmed(), e.nNumero))
+                return fallo({});
+            bEscrito = true;
+            break;
+        case EscrituraPago::Estado::Escrito: bEscrito = true; break;
+        case EscrituraPago::Estado::NumeroOcupado: {
+            // Another desk holds the number: the next free one of the series.
+            clsRecordset rs;
+            if (!DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoSerie, {Texto(o, "serie")}, rs, false))
+                return fallo(DBAdmin().UltimoMotivo());
+            if (!local) {
+                local.emplace(QStringLiteral("renumeración del pago"));
+                if (!local->Iniciar())
+                    return fallo({});
+            }
+            const std::optional<NumeroDocumento> numero =
+                NumerarDocumentoAnticipo(sTipoDoc, Texto(o, "caja"), rs.Vacio() ? 0 : rs[QStringLiteral("maximo")].toLongLong());
+            if (!numero || !seguir(Texto(o, "serie").trimmed(), numero->nNumero))
+                return fallo({});
+            break;
+        }
+        }
+    }
+    if (!bEscrito)
+        return {ResultadoTrabajo::Fallido, QStringLiteral("otras cajas tomaron cada número libre de la serie ")
+                                               + Texto(o, "serie")};
+
+    const std::optional<QString> estado = EstadoDelPagado(*cnn, o);
+    if (!estado)
+        return fallo(DBAdmin().UltimoMotivo());
+    QStringList avisos;
+    if (o.contains(QStringLiteral("numeroOriginal")) && Texto(o, "numeroOriginal") != Texto(o, "numero"))
+        avisos << AvisoPagoRenumerado(Texto(o, "serie"), Texto(o, "numeroOriginal"), Texto(o, "numero"));
+    if (!estado->isEmpty())
+        avisos << AvisoPagoSobreDocumento(Texto(o, "serie"), Texto(o, "numero"), EnSoles(o),
+                                          o.value(QStringLiteral("monto")).toDouble(), TextoPagado(o), *estado);
+
+    // The desk's rows follow before the back office commits: a stop between the
+    // commits leaves the work owed with the new number.
+    if (local && (!ActualizarDatosTrabajoPendiente(t.cTipo, t.cClave, o) || !local->Confirmar()))
+        return fallo({});
+    if (!servidor.Confirmar())
+        return fallo(servidor.motivo);
+    EjecucionTrabajo r{ResultadoTrabajo::Hecho, {}};
+    r.aviso = avisos.join(QLatin1Char(' '));
+    if (bCambio)
+        r.datos = o;
     return r;
 }
 
-// The back office's side of a payment, inside the caller's server transaction:
-// its row once (nothing when this desk's payment is there already; another
-// payment holding the desk's key is refused) and, for a detraction deposit, the
-// detraction marked paid.
-std::optional<FalloServidor> EscribirPagoServidor(clsConexion& cnn, const QJsonObject& datos)
+// The work owed of a payment's void: by the desk's key (or, for a work recorded
+// before it was kept, by the payment's number).
+EjecucionTrabajo EjecutarAnulaPagoCuenta(const TrabajoPendiente& t)
 {
-    QVariantMap v = ValoresServidor(datos);
-    Respuesta r = Ejecutar(cnn, kSqlPagoDeLaCaja, v);
-    if (r.fallo)
-        return r.fallo;
-    if (!r.filas.empty()) {
-        const QVariantList& fila = r.filas.front();
-        if (fila.value(0).toString().trimmed() == v.value(QStringLiteral("serie")).toString().trimmed()
-            && fila.value(1).toLongLong() == v.value(QStringLiteral("numero")).toString().trimmed().toLongLong())
-            return std::nullopt;
-        return FalloServidor{QStringLiteral("la oficina central ya tiene otro pago (") + fila.value(0).toString().trimmed()
-                                 + QLatin1Char('-') + fila.value(1).toString()
-                                 + QStringLiteral(") con la clave de esta operación de la caja"),
-                             true};
-    }
-    if (r = Ejecutar(cnn, kSqlBloquearPagado, v); r.fallo)
-        return r.fallo;
-    if (r = Ejecutar(cnn, kSqlItem, v); r.fallo)
-        return r.fallo;
-    v.insert(QStringLiteral("item"), r.filas.empty() ? QVariant(1) : r.filas.front().value(0));
-    if (r = Ejecutar(cnn, kSqlInsertarPago, v); r.fallo)
-        return r.fallo;
-    if (v.value(QStringLiteral("detraccion")).toInt() == 1)
-        return Ejecutar(cnn, kSqlMarcarDetraccion, v).fallo;
-    return std::nullopt;
-}
-
-// A server transaction rolled back unless committed.
-class TransaccionServidor {
-public:
-    explicit TransaccionServidor(clsConexion& cnn)
-        : cnn_(cnn)
-    {
-    }
-    ~TransaccionServidor()
-    {
-        if (abierta_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionServidor(const TransaccionServidor&) = delete;
-    TransaccionServidor& operator=(const TransaccionServidor&) = delete;
-
-    bool Iniciar()
-    {
-        abierta_ = cnn_.BeginTrans();
-        return abierta_;
-    }
-    // On failure `fallo` (when given) takes the server's reason.
-    bool Confirmar(FalloServidor* fallo = nullptr)
-    {
-        const bool ok = cnn_.CommitTrans();
-        if (!ok) {
-            const QSqlError error = cnn_.Bd().lastError();
-            if (fallo)
-                *fallo = FalloServidor{error.text(), !error.nativeErrorCode().isEmpty()};
-            cnn_.RollbackTrans();
-        }
-        abierta_ = false;
-        return ok;
-    }
-
-private:
-    clsConexion& cnn_;
-    bool abierta_ = false;
-};
-
-// A work owed on the back office, in a transaction of its own.
-EjecucionTrabajo TrabajoServidor(const std::function<std::optional<FalloServidor>(clsConexion&)>& trabajo)
-{
-    clsConexion& cnn = CnnServidor(Servidor::Logistica);
-    if (!cnn.EstaAbierta())
+    DialogosRetenidos retenidos;
+    clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
+    if (!cnn)
         return {ResultadoTrabajo::Reintentar, MotivoServidor(Servidor::Logistica)};
-    TransaccionServidor tx(cnn);
-    if (!tx.Iniciar())
-        return {ResultadoTrabajo::Reintentar, cnn.Bd().lastError().text()};
-    if (const std::optional<FalloServidor> fallo = trabajo(cnn)) {
-        if (!fallo->bServidorRespondio) {
-            ServidorPerdido(Servidor::Logistica, fallo->sMotivo);
-            return {ResultadoTrabajo::Reintentar, fallo->sMotivo};
-        }
-        return {ResultadoTrabajo::Fallido, fallo->sMotivo};
+    TransaccionEnServidor servidor(*cnn);
+    if (!servidor.Iniciar())
+        return {ResultadoTrabajo::Reintentar, servidor.motivo};
+    const QJsonObject& o = t.datos;
+    clsRecordset rs;
+    const bool bHecho = o.contains(QStringLiteral("codigo"))
+                            ? DBAdmin().EjecutarConsulta(*cnn, kSqlAnularPagoCaja, {Texto(o, "caja"), Codigo(o)}, rs, false)
+                            : DBAdmin().EjecutarConsulta(*cnn, kSqlAnularPagoNumero,
+                                                         {Texto(o, "serie"), Texto(o, "numero")}, rs, false);
+    if (!bHecho || !servidor.Confirmar()) {
+        const QString motivo = bHecho ? servidor.motivo : DBAdmin().UltimoMotivo();
+        return {cnn->EstaAbierta() ? ResultadoTrabajo::Fallido : ResultadoTrabajo::Reintentar, motivo};
     }
-    FalloServidor fallo;
-    if (!tx.Confirmar(&fallo))
-        return {fallo.bServidorRespondio ? ResultadoTrabajo::Fallido : ResultadoTrabajo::Reintentar, fallo.sMotivo};
     return {ResultadoTrabajo::Hecho, {}};
 }
 
@@ -309,131 +476,135 @@ struct Pago {
     QString sTipoDoc;
     QString sTarjeta;
     QString sFecha;
+    double tasa = 0;
 };
 
-QString MensajeErrorServidor(const FalloServidor& f)
+QString MensajeErrorServidor(const QString& motivo)
 {
-    return QStringLiteral("No se pudo registrar el pago en la oficina central: ") + f.sMotivo;
+    return QStringLiteral("No se pudo registrar el pago en la oficina central: ") + motivo;
 }
 
-} // namespace
+// What one attempt came to.
+enum class Intento { Grabado, Pendiente, Colision, Fallo };
 
-QString MensajePagoPendienteOficina(const QString& sSerie, qint64 nNumero)
-{
-    return QStringLiteral("El pago ") + sSerie + QStringLiteral("-") + NumeroTicketFull(nNumero)
-           + QStringLiteral(" quedó registrado en la caja, pero la oficina central no lo recibió. Se le enviará "
-                            "automáticamente en cuanto responda; su ticket no se imprimió: puede reimprimirlo.");
-}
+// What the successful attempt settled.
+struct Grabacion {
+    qint64 cOperCode = 0;
+    NumeroDocumento documento;
+    DatosTicketPago ticket;
+    QString sTicket;
+    QString sClave;
+};
 
-ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSupervisor& acceso)
+// One attempt: both transactions, the checks inside them, both sides' rows, the
+// desk's commit, then the back office's. Its messages are shown; Colision shows
+// none (the payment is numbered again).
+Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p, const AccesoSupervisor& acceso,
+                     Grabacion& g)
 {
-    ResultadoPagoCuenta r;
-    if (const std::optional<FalloPago> fallo = ValidaPago(en)) {
-        Mensaje(fallo->sMensaje);
-        return r;
-    }
     EstadoPrograma& e = Estado();
-    const double tasa = e.pnTipoCambio;
-    if (tasa <= 0) {
-        Mensaje(QStringLiteral("No se conoce el tipo de cambio del día."));
-        return r;
-    }
-
-    Pago p;
-    p.bSoles = en.cboMoneda1 == kMonedaSoles;
-    p.monto = MontoDelPago(en).value_or(0);
-    p.montoSoles = p.bSoles ? p.monto : formato::RedondearPorFormato(p.monto * tasa, 2);
-    p.montoDolares = p.bSoles ? formato::RedondearPorFormato(p.monto / tasa, 2) : p.monto;
-    const bool bPADE = en.cCodFormaPago.trimmed() == kFormaEfectivo;
-    p.iTipo = bPADE ? 22 : 23;
-    p.sTipoDoc = bPADE ? kDocPADE : kDocPADV;
-    p.sTarjeta = NormalizarTarjeta(en.documento.P_cClienteCode);
-
-    clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
-    if (!servidor)
-        return r;
-    p.sFecha = FechaHoraActual();
-
     clsDBAdmin& db = DBAdmin();
     clsConexion& local = CnnLocal();
-    TransaccionServidor txServidor(*servidor);
+    TransaccionEnServidor txServidor(servidor);
     if (!txServidor.Iniciar()) {
-        MsgInfo(QStringLiteral("No se pudo iniciar la grabación del pago en la oficina central: ")
-                + servidor->Bd().lastError().text());
-        return r;
+        MsgInfo(QStringLiteral("No se pudo iniciar la grabación del pago en la oficina central: ") + txServidor.motivo);
+        return Intento::Fallo;
     }
     TransaccionLocal txLocal(QStringLiteral("grabación del pago"));
     if (!txLocal.Iniciar())
-        return r;
+        return Intento::Fallo;
 
-    // The document, locked until the commit: live, with the balance to take it.
+    // The document, locked until the commit: live, not liquidated, with the
+    // balance to take the payment.
     clsRecordset rs;
     const QString tipoDoc = en.documento.P_TipoDoc.trimmed();
-    if (!db.EjecutarConsulta(*servidor, kSqlBloquearDocumento, {tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2}, rs))
-        return r;
-    if (rs.Vacio()) {
+    if (!db.EjecutarConsulta(servidor, kSqlBloquearDocumento, {tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2}, rs))
+        return Intento::Fallo;
+    if (rs.Vacio() || Entero(rs[QStringLiteral("anulado")]) != 0) {
         Mensaje(kMensajeDocumentoNoExiste);
-        return r;
+        return Intento::Fallo;
     }
-    const qint64 cCodVta = rs[QStringLiteral("cCodVta")].toLongLong();
-    if (!db.EjecutarConsulta(*servidor, kSqlSaldo, {cCodVta}, rs) || rs.Vacio())
-        return r;
-    const double saldo = Numero(rs[p.bSoles ? QStringLiteral("MontoRestante") : QStringLiteral("MontoRestanteUSD")]);
-    if (Centimos(p.monto) > Centimos(saldo)) {
+    const qint64 cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+    const bool bDocumentoEnSoles = NuloACadena(rs[QStringLiteral("cCodMoneda")]) != QLatin1String("E");
+    bool bLiquidado = Entero(rs[QStringLiteral("bLiquidado")]) != 0;
+    if (!bLiquidado) {
+        const std::optional<bool> enLaCaja = LiquidadoEnLaCaja(cCodVta);
+        if (!enLaCaja)
+            return Intento::Fallo;
+        bLiquidado = *enLaCaja;
+    }
+    if (bLiquidado) {
+        Mensaje(kMensajeDocumentoLiquidadoPago);
+        return Intento::Fallo;
+    }
+    if (!db.EjecutarConsulta(servidor, kSqlSaldo, {cCodVta}, rs) || rs.Vacio())
+        return Intento::Fallo;
+    SaldoDocumento saldo{Numero(rs[QStringLiteral("MontoRestante")]), Numero(rs[QStringLiteral("MontoRestanteUSD")])};
+    const std::optional<std::vector<PagoAdeudado>> adeudados =
+        PagosAdeudados(servidor, tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2);
+    if (!adeudados)
+        return Intento::Fallo;
+    saldo = DescontarPagos(saldo, *adeudados);
+    if (Centimos(bDocumentoEnSoles ? saldo.soles : saldo.dolares) <= 0) {
+        Mensaje(kMensajeSinSaldo);
+        return Intento::Fallo;
+    }
+    if (Centimos(bDocumentoEnSoles ? p.montoSoles : p.montoDolares) > Centimos(bDocumentoEnSoles ? saldo.soles : saldo.dolares)) {
         Mensaje(kMensajeMontoMayorSaldo);
-        return r;
+        return Intento::Fallo;
     }
     if (en.bEsDetraccion) {
         // Only a factura owes a detraction (a boleta may share its series and number).
         if (tipoDoc != QLatin1String("01")) {
             Mensaje(kMensajeDetraccionNoPendiente);
-            return r;
+            return Intento::Fallo;
         }
-        if (!db.EjecutarConsulta(*servidor, kSqlDetraccionPendiente, {en.documento.P_cSerieDoc.trimmed(),
-                                                                      en.lblNroDocumento2.trimmed()},
-                                 rs))
-            return r;
+        if (!db.EjecutarConsulta(servidor, kSqlDetraccionPendiente,
+                                 {en.documento.P_cSerieDoc.trimmed(), en.lblNroDocumento2.trimmed()}, rs))
+            return Intento::Fallo;
         if (rs.Vacio()) {
             Mensaje(kMensajeDetraccionNoPendiente);
-            return r;
+            return Intento::Fallo;
         }
     }
 
     // The desk's side.
     if (!db.EjecutarConsulta(local, kSqlMaximoParalela, rs))
-        return r;
-    const qint64 cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs[QStringLiteral("maximo")]))) + 1;
+        return Intento::Fallo;
+    g.cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs[QStringLiteral("maximo")]))) + 1;
     if (!db.EjecutarConsulta(local, kSqlSerie, {p.sTipoDoc}, rs))
-        return r;
+        return Intento::Fallo;
     const QString serie = rs.Vacio() ? SeriePrimerUso(p.sTipoDoc, e.psCaja) : NuloACadena(rs[QStringLiteral("cSerieDoc")]);
-    if (!db.EjecutarConsulta(*servidor, kSqlMaximoSerie, {serie}, rs))
-        return r;
+    if (!db.EjecutarConsulta(servidor, kSqlMaximoSerie, {serie}, rs))
+        return Intento::Fallo;
     const qint64 maximoServidor = rs.Vacio() ? 0 : rs[QStringLiteral("maximo")].toLongLong();
     const std::optional<NumeroDocumento> documento = NumerarDocumentoAnticipo(p.sTipoDoc, e.psCaja, maximoServidor);
     if (!documento)
-        return r;
+        return Intento::Fallo;
+    g.documento = *documento;
 
     const double efectivoSoles = p.bSoles ? p.monto : 0.0;
     const double efectivoDolares = p.bSoles ? 0.0 : p.monto;
     if (!db.EjecutarSentencia(local, kSqlParalela,
-                              {cOperCode, p.iTipo, p.sFecha, p.sTarjeta, p.bSoles ? 1 : 2, p.montoSoles, p.montoDolares,
+                              {g.cOperCode, p.iTipo, p.sFecha, p.sTarjeta, p.bSoles ? 1 : 2, p.montoSoles, p.montoDolares,
                                efectivoSoles, e.psCaja.trimmed(), e.psTurno.trimmed(), e.psUsuario.trimmed(),
                                efectivoDolares, documento->sSerie, documento->nNumero, p.sTipoDoc},
                               true))
-        return r;
+        return Intento::Fallo;
 
-    // The ticket, with the settled number and printer 2's next correlative.
-    DatosTicketPago t;
+    // The ticket, with the settled number, the balance read above less this
+    // payment, and printer 2's next correlative.
+    DatosTicketPago& t = g.ticket;
     t.sTarjeta = p.sTarjeta;
     t.sCliente = en.documento.P_DscCliente;
     t.sSerie = documento->sSerie;
     t.nNumero = documento->nNumero;
     t.sSerieImpresora = e.psSerieImpresora2;
-    t.bPADE = bPADE;
+    t.bPADE = p.iTipo == 22;
     t.sFormaPago = en.dcbFormaPago;
     t.bDolares = !p.bSoles;
     t.nMonto = p.monto;
-    t.nSaldo = static_cast<double>(Centimos(LeerMontoCaja(en.lblSaldoSoles)) - Centimos(p.montoSoles)) / 100.0;
+    t.nSaldo = static_cast<double>(Centimos(saldo.soles) - Centimos(p.montoSoles)) / 100.0;
     t.sTipoDocumento = en.cboTipoDocumento1;
     t.sSerieDoc = en.documento.P_cSerieDoc;
     t.sNroDoc = en.lblNroDocumento2;
@@ -446,44 +617,185 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
     t.momento = MomentoTicketFull();
     t.idioma = IdiomaTicketFull();
     t.sCorrelativo = SiguienteCorrelativo(2);
-    const QString ticket = TextoTicketPago(t);
-    if (!MarcarTicketPendiente({kOrigenParalela, cOperCode, p.sTipoDoc, documento->sSerie, documento->nNumero, p.sFecha}))
-        return r;
+    g.sTicket = TextoTicketPago(t);
+    if (!MarcarTicketPendiente({kOrigenParalela, g.cOperCode, p.sTipoDoc, documento->sSerie, documento->nNumero, p.sFecha}))
+        return Intento::Fallo;
 
     // The back office's side, owed from the desk's commit until it is written.
-    const QJsonObject datos = DatosServidor(en, documento->sSerie, documento->nNumero, p.monto, p.bSoles, tasa, cOperCode);
-    const QString clave = e.psCaja.trimmed() + QLatin1Char('-') + QString::number(cOperCode);
-    if (!RegistrarTrabajoPendiente(kTrabajoPagoCuenta, clave, datos))
-        return r;
-    if (const std::optional<FalloServidor> fallo = EscribirPagoServidor(*servidor, datos)) {
-        MsgInfo(MensajeErrorServidor(*fallo));
-        if (!fallo->bServidorRespondio)
-            ServidorPerdido(Servidor::Logistica, fallo->sMotivo);
-        return r;
+    const QJsonObject datos =
+        DatosServidor(en, documento->sSerie, documento->nNumero, p.monto, p.bSoles, p.tasa, g.cOperCode);
+    g.sClave = e.psCaja.trimmed() + QLatin1Char('-') + QString::number(g.cOperCode);
+    if (!RegistrarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave, datos))
+        return Intento::Fallo;
+    const EscrituraPago escrito = EscribirPagoServidor(servidor, datos);
+    switch (escrito.estado) {
+    case EscrituraPago::Estado::Escrito: break;
+    case EscrituraPago::Estado::NumeroOcupado: return Intento::Colision;
+    case EscrituraPago::Estado::Existente:
+        MsgInfo(MensajeErrorServidor(QStringLiteral("la oficina central ya tiene un pago con la clave de esta operación de la caja")));
+        return Intento::Fallo;
+    case EscrituraPago::Estado::Fallo: MsgInfo(MensajeErrorServidor(escrito.sMotivo)); return Intento::Fallo;
     }
 
     if (!txLocal.Confirmar())
-        return r;
-    r.bGrabado = true;
-    r.nOperCode = cOperCode;
-    r.iTipoOperacion = p.iTipo;
-    r.sTipoDoc = p.sTipoDoc;
-    r.sSerie = documento->sSerie;
-    r.nNumero = documento->nNumero;
-    r.sFecha = p.sFecha;
-    r.sTicket = ticket;
+        return Intento::Fallo;
     if (txServidor.Confirmar()) {
-        if (!QuitarTrabajoPendiente(kTrabajoPagoCuenta, clave))
-            GrabarLog(QStringLiteral("No se pudo quitar el trabajo pendiente ") + kTrabajoPagoCuenta + QLatin1Char(' ') + clave);
-    } else {
-        r.bOficinaPendiente = CompletarTrabajoPendiente(kTrabajoPagoCuenta, clave).resultado != ResultadoTrabajo::Hecho;
+        if (!QuitarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave))
+            GrabarLog(QStringLiteral("No se pudo quitar el trabajo pendiente ") + kTrabajoPagoCuenta + QLatin1Char(' ')
+                      + g.sClave);
+        return Intento::Grabado;
+    }
+    // Recorded at the desk; its back-office side is owed. One more try now (it
+    // may find its number taken meanwhile and take the next one: the desk's rows
+    // follow, and so does the ticket).
+    const EjecucionTrabajo ahora = CompletarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave);
+    if (ahora.resultado != ResultadoTrabajo::Hecho)
+        return Intento::Pendiente;
+    if (db.EjecutarConsulta(local, kSqlDocumentoDeLaOperacion, {g.cOperCode}, rs) && !rs.Vacio()) {
+        const qint64 numero = Entero(rs[QStringLiteral("cDocCodigo")]);
+        if (numero != g.documento.nNumero) {
+            g.documento.nNumero = numero;
+            g.documento.bAnunciar = false;
+            t.nNumero = numero;
+            g.sTicket = TextoTicketPago(t);
+        }
+    }
+    return Intento::Grabado;
+}
+
+} // namespace
+
+QString MensajePagoPendienteOficina(const QString& sSerie, qint64 nNumero)
+{
+    return QStringLiteral("El pago ") + sSerie + QStringLiteral("-") + NumeroTicketFull(nNumero)
+           + QStringLiteral(" quedó registrado en la caja, pero la oficina central no lo recibió. Se le enviará "
+                            "automáticamente en cuanto responda; su ticket no se imprimió: puede reimprimirlo.");
+}
+
+QString AvisoPagoRenumerado(const QString& sSerie, const QString& sNumeroAntes, const QString& sNumero)
+{
+    return QStringLiteral("El pago ") + sSerie.trimmed() + QLatin1Char('-') + sNumeroAntes.trimmed()
+           + QStringLiteral(" de esta caja quedó registrado en la oficina central como el ") + sSerie.trimmed()
+           + QLatin1Char('-') + sNumero.trimmed()
+           + QStringLiteral(": otra caja tomó su número mientras la oficina central no lo recibía.");
+}
+
+QString AvisoPagoSobreDocumento(const QString& sSerie, const QString& sNumero, bool bSoles, double monto,
+                                const QString& sDocumento, const QString& sEstado)
+{
+    return QStringLiteral("El pago ") + sSerie.trimmed() + QLatin1Char('-') + sNumero.trimmed() + QStringLiteral(" por ")
+           + (bSoles ? QStringLiteral("S/. ") : QStringLiteral("US$ ")) + formato::Formato(monto, QStringLiteral("0.00"))
+           + QStringLiteral(" quedó registrado en la oficina central sobre el documento ") + sDocumento
+           + QStringLiteral(", ") + sEstado + QStringLiteral(": un supervisor debe regularizarlo.");
+}
+
+std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, const QString& sTipoDoc,
+                                                        const QString& sSerieDoc, const QString& sNroDoc)
+{
+    std::vector<PagoAdeudado> pagos;
+    const auto mismoNumero = [](const QString& a, const QString& b) {
+        bool okA = false;
+        bool okB = false;
+        const qint64 x = a.trimmed().toLongLong(&okA);
+        const qint64 y = b.trimmed().toLongLong(&okB);
+        return okA && okB ? x == y : a.trimmed() == b.trimmed();
+    };
+    const QString caja = Estado().psCaja.trimmed();
+    QStringList codigos;
+    for (const TrabajoPendiente& t : TrabajosPendientes(kTrabajoPagoCuenta)) {
+        const QJsonObject& o = t.datos;
+        if (Texto(o, "tipo").trimmed() != sTipoDoc.trimmed() || Texto(o, "seriedoc").trimmed() != sSerieDoc.trimmed()
+            || !mismoNumero(Texto(o, "nrodoc"), sNroDoc) || Texto(o, "caja").trimmed() != caja)
+            continue;
+        pagos.push_back({Codigo(o), Texto(o, "serie"), Texto(o, "numero"), o.value(QStringLiteral("monto")).toDouble(),
+                         EnSoles(o), o.value(QStringLiteral("tasa")).toDouble()});
+        codigos << QString::number(Codigo(o));
+    }
+    if (pagos.empty())
+        return pagos;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(logistica, kSqlPagosDeLaCaja,
+                                    {caja, QLatin1Char('{') + codigos.join(QLatin1Char(',')) + QLatin1Char('}')}, rs))
+        return std::nullopt;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        const qint64 escrito = Entero(rs[QStringLiteral("cOperCode")]);
+        std::erase_if(pagos, [escrito](const PagoAdeudado& p) { return p.cOperCode == escrito; });
+    }
+    return pagos;
+}
+
+SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeudado>& pagos)
+{
+    qint64 soles = Centimos(saldo.soles);
+    qint64 dolares = Centimos(saldo.dolares);
+    for (const PagoAdeudado& p : pagos) {
+        const MontosPago m = MontosDelPago(p.monto, p.bSoles, p.tasa);
+        soles -= Centimos(m.soles);
+        dolares -= Centimos(m.dolares);
+    }
+    return {static_cast<double>(soles) / 100.0, static_cast<double>(dolares) / 100.0};
+}
+
+ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSupervisor& acceso)
+{
+    ResultadoPagoCuenta r;
+    if (const std::optional<FalloPago> fallo = ValidaPago(en)) {
+        Mensaje(fallo->sMensaje);
+        return r;
+    }
+    EstadoPrograma& e = Estado();
+    if (e.pnTipoCambio <= 0) {
+        Mensaje(QStringLiteral("No se conoce el tipo de cambio del día."));
+        return r;
     }
 
-    AnunciarCorreccionNumero(*documento);
+    Pago p;
+    p.tasa = e.pnTipoCambio;
+    p.bSoles = en.cboMoneda1 == kMonedaSoles;
+    p.monto = MontoDelPago(en).value_or(0);
+    const MontosPago montos = MontosDelPago(p.monto, p.bSoles, p.tasa);
+    p.montoSoles = montos.soles;
+    p.montoDolares = montos.dolares;
+    const bool bPADE = en.cCodFormaPago.trimmed() == kFormaEfectivo;
+    p.iTipo = bPADE ? 22 : 23;
+    p.sTipoDoc = bPADE ? kDocPADE : kDocPADV;
+    p.sTarjeta = NormalizarTarjeta(en.documento.P_cClienteCode);
+
+    clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
+    if (!servidor)
+        return r;
+    p.sFecha = FechaHoraActual();
+
+    Grabacion g;
+    Intento intento = Intento::Fallo;
+    for (int i = 0; i < kIntentosNumero; ++i) {
+        g = Grabacion{};
+        intento = IntentarPago(*servidor, en, p, acceso, g);
+        if (intento != Intento::Colision)
+            break;
+    }
+    if (intento == Intento::Colision)
+        Mensaje(kMensajeNumeroPagoOcupado);
+    if (intento == Intento::Colision || intento == Intento::Fallo)
+        return r;
+
+    r.bGrabado = true;
+    r.bOficinaPendiente = intento == Intento::Pendiente;
+    r.nOperCode = g.cOperCode;
+    r.iTipoOperacion = p.iTipo;
+    r.sTipoDoc = p.sTipoDoc;
+    r.sSerie = g.documento.sSerie;
+    r.nNumero = g.documento.nNumero;
+    r.sFecha = p.sFecha;
+    r.sTicket = g.sTicket;
+
+    AnunciarCorreccionNumero(g.documento);
     if (r.bOficinaPendiente) {
         Dialogos().Mensaje(MensajePagoPendienteOficina(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
         return r;
     }
+    // What the work owed tried at once may have had to tell.
+    MostrarAvisosTrabajos();
     // The drawer, then the ticket: through the print queue when the program runs
     // one and printer 2 takes raw jobs, as the sales screens' tickets.
     const bool bEnCola = ImpresionDiferida() && ModoImpresion(2) == 1;
@@ -495,17 +807,17 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
         else
             AbrirGaveta(modelo, 1);
     }
-    const auto atendido = [nOperCode = cOperCode, sSerie = r.sSerie, nNumero = r.nNumero](bool bImpreso) {
+    const auto atendido = [nOperCode = r.nOperCode, sSerie = r.sSerie, nNumero = r.nNumero](bool bImpreso) {
         if (!bImpreso)
             Dialogos().Mensaje(MensajeTicketFullNoImpreso(sSerie, nNumero), IconoMensaje::Exclamacion);
         TicketAtendido(kOrigenParalela, nOperCode);
     };
     if (bEnCola) {
         r.impresion = ImpresionTicketFull::EnCola;
-        EncolarTicketFull(ticket, 2, cOperCode, atendido, NotaTicketImpreso(kOrigenParalela, cOperCode));
+        EncolarTicketFull(r.sTicket, 2, r.nOperCode, atendido, NotaTicketImpreso(kOrigenParalela, r.nOperCode));
         return r;
     }
-    r.impresion = ImprimirTicketFull(ticket, 2, cOperCode);
+    r.impresion = ImprimirTicketFull(r.sTicket, 2, r.nOperCode);
     atendido(r.impresion != ImpresionTicketFull::Fallido);
     return r;
 }
@@ -513,17 +825,10 @@ ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSuper
 void RegistrarTrabajosPagosCuenta()
 {
     RegistrarEjecutorTrabajo(kTrabajoPagoCuenta, Servidor::Logistica, QStringLiteral("pago a cuenta en la oficina central"),
-                             [](const TrabajoPendiente& t) {
-                                 return TrabajoServidor(
-                                     [&t](clsConexion& cnn) { return EscribirPagoServidor(cnn, t.datos); });
-                             });
+                             EjecutarPagoCuenta);
     RegistrarEjecutorTrabajo(kTrabajoAnulaPagoCuenta, Servidor::Logistica,
                              QStringLiteral("anulación de un pago a cuenta en la oficina central"),
-                             [](const TrabajoPendiente& t) {
-                                 return TrabajoServidor([&t](clsConexion& cnn) {
-                                     return Ejecutar(cnn, kSqlAnularPago, ValoresServidor(t.datos)).fallo;
-                                 });
-                             });
+                             EjecutarAnulaPagoCuenta);
 }
 
 } // namespace teskpos

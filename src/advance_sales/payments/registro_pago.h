@@ -13,45 +13,65 @@
 //  1. the tab's checks again (ValidaPago); a back office that cannot be reached
 //     stops here with its message: nothing is written;
 //  2. one transaction on each side. On the back office the paid document is
-//     locked, must be live, and its balance now must still cover the amount in
-//     the payment's currency; a detraction deposit needs the document's detraction
-//     still pending. On the desk: the operation code (largest plus one), the
-//     payment's number (numeracion_full.h, kinds '12' and '13': the desk's and the
-//     back office's highest number of the series count), the operation's row, the
-//     print correlative of printer 2, the ticket owed (tickets_pendientes.h) and
-//     the work owed of the back-office side (trabajos_pendientes.h, kind
-//     kTrabajoPagoCuenta, key desk + "-" + operation code). On the back office the
-//     `pagos` row (with the desk and the operation code, unique there) and, for a
-//     detraction deposit, its `Detraccion` row marked paid ('C');
+//     locked and must be live and not liquidated (a LIQPAD of this desk whose
+//     mark the back office has not received yet counts as liquidated); its
+//     balance now, less this desk's payments of it whose back-office side is still
+//     owed (PagosAdeudados), must leave something in the document's currency and
+//     cover the payment counted in that currency (MontosDelPago, at the day's
+//     rate when the payment is in the other one); a detraction deposit needs the
+//     document's detraction still pending. On the desk: the operation code
+//     (largest plus one), the payment's number (numeracion_full.h, kinds '12' and
+//     '13': the desk's and the back office's highest number of the series count),
+//     the operation's row, the print correlative of printer 2, the ticket owed
+//     (tickets_pendientes.h) and the work owed of the back-office side
+//     (trabajos_pendientes.h, kind kTrabajoPagoCuenta, key desk + "-" + operation
+//     code). On the back office the `pagos` row (with the desk and the operation
+//     code, unique there) and, for a detraction deposit, its `Detraccion` row
+//     marked paid ('C'). Every statement goes through the data layer, within the
+//     statement bound: a back office that hangs fails the recording in seconds;
 //  3. the desk's commit, then the back office's; the work owed is then removed.
 //     Any failure before the desk's commit rolls both back: nothing is recorded
-//     and nothing printed (a second desk that took the same number in the same
-//     moment is refused by the back office's key);
+//     and nothing printed. A number another desk took in the same moment (the
+//     back office's key on the series and number) rolls both back and the payment
+//     is numbered again, above it, as the advance documents are;
 //  4. a back office that fails its commit leaves the payment recorded at the desk
 //     with its number and its back-office side owed: it is tried once more at
 //     once, then at the next start, synchronisation or periodic check, and
-//     written exactly once (the desk's key is looked for first). The cashier is
-//     told, and the ticket, which prints only once both sides are written, stays
-//     owed (announced at the next start; the reprint prints it);
+//     written exactly once (the desk's key is looked for first: a row with it is
+//     this payment, whatever its number). While it is owed its number is not
+//     promised (no ticket printed): when the work finds that number taken by
+//     another desk it takes the next free one, and the desk's operation, the
+//     ticket owed, the counter and the work's own data follow in one local
+//     transaction committed before the back office's; the cashier is told. A
+//     payment the work writes on a document voided, liquidated or paid in full
+//     from elsewhere meanwhile is still written (the money was taken), and the
+//     cashier is told with the document and the amount. The ticket, which prints
+//     only once both sides are written, stays owed (announced at the next start;
+//     the reprint prints it);
 //  5. with both sides written: the numbering message when the number was raised,
 //     the drawer (GAVETA "S"), then the ticket (ticket_pago.h) on printer 2 -
 //     through the print queue when the program runs one and printer 2 takes raw
-//     jobs (its outcome is reported later). A ticket that does not print leaves
-//     the payment recorded and says so.
+//     jobs (its outcome is reported later). Its balance is the one read inside
+//     the recording, less the payment. A ticket that does not print leaves the
+//     payment recorded and says so.
 //
 // Amounts: the payment's amount in its currency; the other currency's figure at
-// the day's rate, rounded to the cent. The operation's cash is in the payment's
+// the day's rate, rounded to the cent (MontosDelPago, the rule of every balance). The operation's cash is in the payment's
 // currency only (nEfectivoSoles for soles, nEfectivoDolares for dollars), as the
 // full screen records its PADE and PADV, so the cash balancing counts the money
 // once. The operation's related code (cOpercodeRela) is 0: the payment is tied to
 // its document by the back office's `pagos` row.
 #include <QString>
+#include <optional>
+#include <vector>
 
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "core/frmAutorizarOperacion.h"
 #include "sales/full/ticket_full.h"
 
 namespace teskpos {
+
+class clsConexion;
 
 struct ResultadoPagoCuenta {
     bool bGrabado = false;           // recorded at the desk, its number settled
@@ -69,10 +89,31 @@ struct ResultadoPagoCuenta {
 ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& entrada, const AccesoSupervisor& acceso);
 
 // The work owed of a payment's back-office side (its data: the `pagos` row), and
-// of a payment's void (its data: "serie" and "numero" of the payment document;
-// the payment is marked voided unless it already is).
+// of a payment's void (its data: "caja" and "codigo", the desk's key of the
+// payment; works recorded before that key was kept name "serie" and "numero" of
+// the payment document). The payment is marked voided unless it already is.
 inline const QString kTrabajoPagoCuenta = QStringLiteral("pago-cuenta");
 inline const QString kTrabajoAnulaPagoCuenta = QStringLiteral("anula-pago-cuenta");
+
+// A payment of this desk whose back-office side is still owed.
+struct PagoAdeudado {
+    qint64 cOperCode = 0;
+    QString sSerie;       // the payment's own document
+    QString sNumero;
+    double monto = 0;     // in the payment's currency
+    bool bSoles = true;
+    double tasa = 0;
+};
+
+// This desk's payments of the document (kind, series, number) that the back
+// office does not have yet: the works owed of their back-office side, less those
+// whose row the back office holds already (looked for by the desk's key on
+// `logistica`; a payment cut while its back office committed may be there).
+// std::nullopt when that could not be read (its message shown).
+std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, const QString& sTipoDoc,
+                                                        const QString& sSerieDoc, const QString& sNroDoc);
+// A balance less those payments (each as MontosDelPago counts it).
+SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeudado>& pagos);
 
 // Registers the works of both kinds (the program does it at start; tests too).
 void RegistrarTrabajosPagosCuenta();
@@ -80,6 +121,16 @@ void RegistrarTrabajosPagosCuenta();
 // Messages.
 inline const QString kMensajeDetraccionNoPendiente =
     QStringLiteral("El documento no tiene una detracción pendiente de pago.");
+inline const QString kMensajeDocumentoLiquidadoPago =
+    QStringLiteral("El documento ya fue liquidado: no admite más pagos.");
+inline const QString kMensajeNumeroPagoOcupado =
+    QStringLiteral("No se grabó el pago: otras cajas tomaron su número mientras se grababa. Vuelva a grabarlo.");
 QString MensajePagoPendienteOficina(const QString& sSerie, qint64 nNumero);
+// The notices of the work owed (trabajos_pendientes.h): the payment written under
+// another number; the payment written on a document voided, liquidated or paid
+// in full meanwhile.
+QString AvisoPagoRenumerado(const QString& sSerie, const QString& sNumeroAntes, const QString& sNumero);
+QString AvisoPagoSobreDocumento(const QString& sSerie, const QString& sNumero, bool bSoles, double monto,
+                                const QString& sDocumento, const QString& sEstado);
 
 } // namespace teskpos

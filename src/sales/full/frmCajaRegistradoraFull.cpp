@@ -31,6 +31,7 @@
 #include "core/puntos.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
+#include "sales/comun/ventana_venta.h"
 #include "sales/full/FrmCajaVoucher.h"
 #include "sales/full/vista_lineas.h"
 #include "sales/full/lineas_full.h"
@@ -74,20 +75,6 @@ std::function<void(QWidget*, const QString&)>& Reimpresion()
     return Ventanas().Reimpresion;
 }
 
-bool EsEnter(const QKeyEvent* tecla)
-{
-    return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-}
-
-QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 QLineEdit* Caja(const QString& nombre, QWidget* padre, bool bMonto = false)
 {
     auto* c = new QLineEdit(padre);
@@ -106,14 +93,6 @@ void SoloLectura(QLineEdit* caja, bool bFoco = false)
     QPalette p = caja->palette();
     p.setColor(QPalette::Base, caja->palette().color(QPalette::Window));
     caja->setPalette(p);
-}
-
-QLabel* Etiqueta(const QString& texto, QWidget* padre, QWidget* socio = nullptr)
-{
-    auto* l = new QLabel(texto, padre);
-    if (socio)
-        l->setBuddy(socio);
-    return l;
 }
 
 // A key that types something into a box: a character (kept or refused by the
@@ -246,11 +225,11 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     for (QLineEdit* c : {txtCajero_, txtCaja_, txtTurno_})
         SoloLectura(c);
     auto* gCaja = new QGridLayout(fraCaja);
-    gCaja->addWidget(Etiqueta(QStringLiteral("Cajero:"), fraCaja), 0, 0);
+    gCaja->addWidget(EtiquetaVenta(QStringLiteral("Cajero:"), fraCaja), 0, 0);
     gCaja->addWidget(txtCajero_, 0, 1);
-    gCaja->addWidget(Etiqueta(QStringLiteral("Caja:"), fraCaja), 1, 0);
+    gCaja->addWidget(EtiquetaVenta(QStringLiteral("Caja:"), fraCaja), 1, 0);
     gCaja->addWidget(txtCaja_, 1, 1);
-    gCaja->addWidget(Etiqueta(QStringLiteral("Turno:"), fraCaja), 2, 0);
+    gCaja->addWidget(EtiquetaVenta(QStringLiteral("Turno:"), fraCaja), 2, 0);
     gCaja->addWidget(txtTurno_, 2, 1);
 
     // ---- " Datos de la Venta "
@@ -262,37 +241,19 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     txtTC_ = Caja(QStringLiteral("txtTC"), fraVenta, true);
     SoloLectura(txtTC_);
     auto* gVenta = new QGridLayout(fraVenta);
-    gVenta->addWidget(Etiqueta(QStringLiteral("&RUC:"), fraVenta, txtRUC_), 0, 0);
+    gVenta->addWidget(EtiquetaVenta(QStringLiteral("&RUC:"), fraVenta, txtRUC_), 0, 0);
     gVenta->addWidget(txtRUC_, 0, 1);
-    gVenta->addWidget(Etiqueta(QStringLiteral("Tip&o:"), fraVenta, cboTipoVenta_), 1, 0);
+    gVenta->addWidget(EtiquetaVenta(QStringLiteral("Tip&o:"), fraVenta, cboTipoVenta_), 1, 0);
     gVenta->addWidget(cboTipoVenta_, 1, 1);
-    gVenta->addWidget(Etiqueta(QStringLiteral("T.C.:"), fraVenta), 2, 0);
+    gVenta->addWidget(EtiquetaVenta(QStringLiteral("T.C.:"), fraVenta), 2, 0);
     gVenta->addWidget(txtTC_, 2, 1);
 
     // ---- " Datos del Cliente "
-    auto* fraCliente = new QGroupBox(QStringLiteral(" Datos del Cliente "), this);
-    txtTarjeta_ = Caja(QStringLiteral("txtTarjeta"), fraCliente);
-    txtTarjeta_->setMaxLength(8);
-    txtNombres_ = Caja(QStringLiteral("txtNombres"), fraCliente);
-    txtLocal_ = Caja(QStringLiteral("txtLocal"), fraCliente);
-    txtLocal_->setMaxLength(1);
-    txtLocal_->setMaximumWidth(30);
+    cliente_ = ArmarMarcoCliente(this, QStringLiteral(".F2."));
+    QGroupBox* fraCliente = cliente_.fraCliente;
     // Only a site: 1 or 2 (or a blank), typed or pasted.
-    txtLocal_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[12 ]?")), txtLocal_));
-    dcbLocal_ = new QComboBox(fraCliente);
-    dcbLocal_->setObjectName(QStringLiteral("dcbLocal"));
-    lblLocal_ = Etiqueta(QStringLiteral("&Local:"), fraCliente, dcbLocal_);
-    lblLocal_->setObjectName(QStringLiteral("lblLocal"));
-    txtBuscaCliente_ = Boton(QStringLiteral(".F2."), QStringLiteral("txtBuscaCliente"), fraCliente);
-    auto* gCliente = new QGridLayout(fraCliente);
-    gCliente->addWidget(Etiqueta(QStringLiteral("Nro. &Tarjeta:"), fraCliente, txtTarjeta_), 0, 0);
-    gCliente->addWidget(txtTarjeta_, 0, 1);
-    gCliente->addWidget(txtBuscaCliente_, 0, 2);
-    gCliente->addWidget(Etiqueta(QStringLiteral("&Nombres:"), fraCliente, txtNombres_), 1, 0);
-    gCliente->addWidget(txtNombres_, 1, 1, 1, 3);
-    gCliente->addWidget(lblLocal_, 2, 0);
-    gCliente->addWidget(dcbLocal_, 2, 1);
-    gCliente->addWidget(txtLocal_, 2, 2);
+    cliente_.txtLocal->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[12 ]?")), cliente_.txtLocal));
 
     auto* fila1 = new QHBoxLayout;
     fila1->addWidget(fraCaja);
@@ -312,7 +273,7 @@ void frmCajaRegistradoraFull::ConstruirVentana()
 
     // Tab 1 "Pago Adelantado".
     pestanas_[1] = new QWidget(SSTab1_);
-    cmdPagoAdelantado_ = Boton(QStringLiteral("..."), QStringLiteral("cmdPagoAdelantado"), pestanas_[1]);
+    cmdPagoAdelantado_ = BotonVenta(QStringLiteral("..."), QStringLiteral("cmdPagoAdelantado"), pestanas_[1]);
     txtTX_ = Caja(QStringLiteral("txtTX"), pestanas_[1]);
     SoloLectura(txtTX_, true);
     auto* txtEstado = Caja(QStringLiteral("txtEstado"), pestanas_[1]);
@@ -320,12 +281,12 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     SoloLectura(txtEstado);
     txtGlosa_ = Caja(QStringLiteral("txtGlosa"), pestanas_[1]);
     auto* g1 = new QGridLayout(pestanas_[1]);
-    g1->addWidget(Etiqueta(QStringLiteral("Ver Pago Adelantado:"), pestanas_[1]), 0, 0);
+    g1->addWidget(EtiquetaVenta(QStringLiteral("Ver Pago Adelantado:"), pestanas_[1]), 0, 0);
     g1->addWidget(cmdPagoAdelantado_, 0, 1);
     g1->addWidget(txtTX_, 0, 2);
-    g1->addWidget(Etiqueta(QStringLiteral("Estado:"), pestanas_[1]), 1, 0);
+    g1->addWidget(EtiquetaVenta(QStringLiteral("Estado:"), pestanas_[1]), 1, 0);
     g1->addWidget(txtEstado, 1, 2);
-    g1->addWidget(Etiqueta(QStringLiteral("Glosa:"), pestanas_[1], txtGlosa_), 2, 0);
+    g1->addWidget(EtiquetaVenta(QStringLiteral("Glosa:"), pestanas_[1], txtGlosa_), 2, 0);
     g1->addWidget(txtGlosa_, 2, 1, 1, 2);
     g1->setRowStretch(3, 1);
     SSTab1_->addTab(pestanas_[1], QStringLiteral("Pago Adelantado"));
@@ -339,9 +300,9 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         auto* marco = new QGroupBox(titulos[i], pestanas_[2]);
         txtTXL_[i] = Caja(QStringLiteral("txtTXL_%1").arg(i), marco);
         txtTXL_[i]->setMaxLength(10);
-        cmdTXL_[i] = Boton(QStringLiteral("..."), QStringLiteral("cmdTXL_%1").arg(i), marco);
-        CmdAdd_[i] = Boton(QStringLiteral("+"), QStringLiteral("CmdAdd_%1").arg(i), marco);
-        CmdDel_[i] = Boton(QStringLiteral("-"), QStringLiteral("CmdDel_%1").arg(i), marco);
+        cmdTXL_[i] = BotonVenta(QStringLiteral("..."), QStringLiteral("cmdTXL_%1").arg(i), marco);
+        CmdAdd_[i] = BotonVenta(QStringLiteral("+"), QStringLiteral("CmdAdd_%1").arg(i), marco);
+        CmdDel_[i] = BotonVenta(QStringLiteral("-"), QStringLiteral("CmdDel_%1").arg(i), marco);
         lvwTX_[i] = new QTreeWidget(marco);
         lvwTX_[i]->setObjectName(QStringLiteral("lvwTX_%1").arg(i));
         lvwTX_[i]->setRootIsDecorated(false);
@@ -354,7 +315,7 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         g->addWidget(CmdAdd_[i], 0, 2);
         g->addWidget(CmdDel_[i], 0, 3);
         g->addWidget(lvwTX_[i], 1, 0, 1, 4);
-        g->addWidget(Etiqueta(totales[i], marco), 2, 0, 1, 2);
+        g->addWidget(EtiquetaVenta(totales[i], marco), 2, 0, 1, 2);
         g->addWidget(total, 2, 2, 1, 2);
         l2->addWidget(marco);
         FiltroTeclas::Instalar(txtTXL_[i], {4});
@@ -371,12 +332,12 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     SoloLectura(txtimportepago_);
     Label26_ = new QLabel(QStringLiteral("S/."), frapade_);
     Label26_->setObjectName(QStringLiteral("Label26"));
-    cmdBuscaPago_ = Boton(QStringLiteral("ALT+&P"), QStringLiteral("cmdBuscaPago"), frapade_);
+    cmdBuscaPago_ = BotonVenta(QStringLiteral("ALT+&P"), QStringLiteral("cmdBuscaPago"), frapade_);
     auto* gPade = new QGridLayout(frapade_);
-    gPade->addWidget(Etiqueta(QStringLiteral("PAGO"), frapade_), 0, 0);
+    gPade->addWidget(EtiquetaVenta(QStringLiteral("PAGO"), frapade_), 0, 0);
     gPade->addWidget(txtPADE_, 0, 1);
     gPade->addWidget(cmdBuscaPago_, 0, 2);
-    gPade->addWidget(Etiqueta(QStringLiteral("GLOSA"), frapade_, txtGlosa1_), 1, 0);
+    gPade->addWidget(EtiquetaVenta(QStringLiteral("GLOSA"), frapade_, txtGlosa1_), 1, 0);
     gPade->addWidget(txtGlosa1_, 1, 1, 1, 2);
     gPade->addWidget(Label26_, 2, 0);
     gPade->addWidget(txtimportepago_, 2, 1);
@@ -386,10 +347,11 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     txtPagoAdelantado_ = Caja(QStringLiteral("txtPagoAdelantado"), fraPagoAdelantado_, true);
     txtPADEDolares_ = Caja(QStringLiteral("txtPADEDolares"), fraPagoAdelantado_, true);
     auto* gPA = new QGridLayout(fraPagoAdelantado_);
-    gPA->addWidget(Etiqueta(QStringLiteral("&PAGO ADELANTADO:"), fraPagoAdelantado_, txtPagoAdelantado_), 0, 0, 1, 2);
-    gPA->addWidget(Etiqueta(QStringLiteral("S/."), fraPagoAdelantado_), 1, 0);
+    gPA->addWidget(EtiquetaVenta(QStringLiteral("&PAGO ADELANTADO:"), fraPagoAdelantado_, txtPagoAdelantado_), 0, 0,
+                   1, 2);
+    gPA->addWidget(EtiquetaVenta(QStringLiteral("S/."), fraPagoAdelantado_), 1, 0);
     gPA->addWidget(txtPagoAdelantado_, 1, 1);
-    gPA->addWidget(Etiqueta(QStringLiteral("US$"), fraPagoAdelantado_), 2, 0);
+    gPA->addWidget(EtiquetaVenta(QStringLiteral("US$"), fraPagoAdelantado_), 2, 0);
     gPA->addWidget(txtPADEDolares_, 2, 1);
 
     frmVuelto_ = new QGroupBox(this);
@@ -400,12 +362,12 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     SoloLectura(txtVueltoSoles_);
     txtVueltoDolares_ = Caja(QStringLiteral("txtVueltoDolares"), frmVuelto_, true);
     auto* gV = new QGridLayout(frmVuelto_);
-    gV->addWidget(Etiqueta(QStringLiteral("(S/.)"), frmVuelto_), 0, 1, Qt::AlignCenter);
-    gV->addWidget(Etiqueta(QStringLiteral("(U$)"), frmVuelto_), 0, 2, Qt::AlignCenter);
-    gV->addWidget(Etiqueta(QStringLiteral("&Efectivo:"), frmVuelto_, txtEfectivoSoles_), 1, 0);
+    gV->addWidget(EtiquetaVenta(QStringLiteral("(S/.)"), frmVuelto_), 0, 1, Qt::AlignCenter);
+    gV->addWidget(EtiquetaVenta(QStringLiteral("(U$)"), frmVuelto_), 0, 2, Qt::AlignCenter);
+    gV->addWidget(EtiquetaVenta(QStringLiteral("&Efectivo:"), frmVuelto_, txtEfectivoSoles_), 1, 0);
     gV->addWidget(txtEfectivoSoles_, 1, 1);
     gV->addWidget(txtEfectivoDolares_, 1, 2);
-    gV->addWidget(Etiqueta(QStringLiteral("Vuelto:"), frmVuelto_), 2, 0);
+    gV->addWidget(EtiquetaVenta(QStringLiteral("Vuelto:"), frmVuelto_), 2, 0);
     gV->addWidget(txtVueltoSoles_, 2, 1);
     gV->addWidget(txtVueltoDolares_, 2, 2);
 
@@ -426,9 +388,9 @@ void frmCajaRegistradoraFull::ConstruirVentana()
                          txtVueltoDolares_})
         c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("99999.99")) + 16);
     auto* gT = new QGridLayout(fraTotal_);
-    gT->addWidget(Etiqueta(QStringLiteral("S/."), fraTotal_), 0, 0);
+    gT->addWidget(EtiquetaVenta(QStringLiteral("S/."), fraTotal_), 0, 0);
     gT->addWidget(txtSoles_, 0, 1);
-    gT->addWidget(Etiqueta(QStringLiteral("U$"), fraTotal_), 1, 0);
+    gT->addWidget(EtiquetaVenta(QStringLiteral("U$"), fraTotal_), 1, 0);
     gT->addWidget(txtDolares_, 1, 1);
 
     // The grid takes the whole width; the money frames go below it.
@@ -445,19 +407,19 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     const char* const kComandos[5] = {"&Cancelar ", "Caja &Registradora", "&AC/TC", "&Salir", "&Imprimir Tickets"};
     auto* fila3 = new QHBoxLayout;
     for (int i = 0; i < 5; ++i) {
-        cmdTecla_[i] = Boton(QString::fromUtf8(kComandos[i]), QStringLiteral("cmdTecla_%1").arg(i), this);
+        cmdTecla_[i] = BotonVenta(QString::fromUtf8(kComandos[i]), QStringLiteral("cmdTecla_%1").arg(i), this);
         cmdTecla_[i]->setMinimumHeight(40);
         fila3->addWidget(cmdTecla_[i]);
         connect(cmdTecla_[i], &QPushButton::clicked, this, [this, i] { cmdTecla_Click(i); });
     }
-    cmdVoucher_ = Boton(QStringLiteral("&VOUCHER"), QStringLiteral("cmdVoucher"), this);
+    cmdVoucher_ = BotonVenta(QStringLiteral("&VOUCHER"), QStringLiteral("cmdVoucher"), this);
     cmdVoucher_->setToolTip(QStringLiteral("Emitir voucher al liquidar"));
     cmdVoucher_->setMinimumHeight(40);
     fila3->addWidget(cmdVoucher_);
     fila3->addStretch();
     auto* ctrlEnter = new QLabel(QStringLiteral("CTRL+ENTER"), this);
     fila3->addWidget(ctrlEnter);
-    cmdCambio_ = Boton(QString(), QStringLiteral("cmdCambio"), this);
+    cmdCambio_ = BotonVenta(QString(), QStringLiteral("cmdCambio"), this);
     cmdCambio_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     cmdCambio_->setToolTip(QStringLiteral("Ir a Caja Registradora"));
     cmdCambio_->setMinimumHeight(40);
@@ -467,9 +429,9 @@ void frmCajaRegistradoraFull::ConstruirVentana()
 
     // ---- The boxes shown from the operation.
     EnlazarCaja(txtRUC_, &VentaFull::txtRUC);
-    EnlazarCaja(txtTarjeta_, &VentaFull::txtTarjeta);
-    EnlazarCaja(txtNombres_, &VentaFull::txtNombres);
-    EnlazarCaja(txtLocal_, &VentaFull::txtLocal);
+    EnlazarCaja(cliente_.txtTarjeta, &VentaFull::txtTarjeta);
+    EnlazarCaja(cliente_.txtNombres, &VentaFull::txtNombres);
+    EnlazarCaja(cliente_.txtLocal, &VentaFull::txtLocal);
     EnlazarCaja(txtSoles_, &VentaFull::txtSoles);
     EnlazarCaja(txtDolares_, &VentaFull::txtDolares);
     EnlazarCaja(txtEfectivoSoles_, &VentaFull::txtEfectivoSoles);
@@ -497,7 +459,6 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         connect(txtTXL_[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { venta_.txtTXL[i] = t; });
 
     // Key filters.
-    FiltroTeclas::Instalar(txtTarjeta_, {4});
     FiltroTeclas::Instalar(txtRUC_, {4});
     for (QLineEdit* c : {txtEfectivoSoles_, txtEfectivoDolares_, txtVueltoDolares_, txtPagoAdelantado_, txtPADEDolares_})
         FiltroTeclas::Instalar(c, {1});
@@ -507,11 +468,11 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         if (!bActualizando_)
             cboTipoVenta_Click();
     });
-    connect(dcbLocal_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(cliente_.dcbLocal, &QComboBox::currentIndexChanged, this, [this] {
         if (!bActualizando_)
             SitioCambiado();
     });
-    connect(txtBuscaCliente_, &QPushButton::clicked, this, &frmCajaRegistradoraFull::txtBuscaCliente_Click);
+    connect(cliente_.txtBuscaCliente, &QPushButton::clicked, this, &frmCajaRegistradoraFull::txtBuscaCliente_Click);
     connect(cmdVoucher_, &QPushButton::clicked, this, &frmCajaRegistradoraFull::cmdVoucher_Click);
     connect(cmdCambio_, &QPushButton::clicked, this, &frmCajaRegistradoraFull::cmdCambio_Click);
     connect(cmdBuscaPago_, &QPushButton::clicked, this, &frmCajaRegistradoraFull::cmdBuscaPago_Click);
@@ -523,16 +484,10 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         connect(CmdDel_[i], &QPushButton::clicked, this, [this, i] { CmdDel_Click(i); });
         connect(cmdTXL_[i], &QPushButton::clicked, this, [this, i] { cmdTXL_Click(i); });
     }
-    grilla_->Modelo().validar = [this](int fila, int columna, const QString& texto) {
-        return ValidarCeldaGrilla(fila, columna, texto);
-    };
-    grilla_->Modelo().trasCambio = [this] { CalculaTotales(); };
-    grilla_->botonCelda = [this](int columna) { BotonCelda(columna); };
-    grilla_->salioDeFila = [this](int fila) {
-        SalirDeFila(venta_, fila);
-        Mostrar();
-    };
-    grilla_->perdioFoco = [this] { GrillaPierdeFoco(); };
+    lineas_ = std::make_unique<GrillaVenta>(*grilla_, TDBGrid1_,
+                                            TrabajoDeLineas(venta_, ValidarCelda, teskpos::CalculaTotales, SalirDeFila,
+                                                            CalculaVuelto, [this] { Mostrar(); },
+                                                            kPadreCajaRegistradoraFull));
 
     // The window fits a screen of 1024 x 768 with its title bar (and the screen it
     // opens on, when that is smaller and the window can be).
@@ -655,8 +610,8 @@ void frmCajaRegistradoraFull::Inicio()
     e.pbPagoConfirmado = false;
     LlenarTiposVenta();
     LlenarLocales();
-    lblLocal_->setVisible(true);
-    dcbLocal_->setVisible(true);
+    cliente_.lblLocal->setVisible(true);
+    cliente_.dcbLocal->setVisible(true);
     txtTC_->setText(formato::NumeroATexto(e.pnTipoCambio));
     grilla_->Modelo().EstablecerPermisos(true, true, true);
     CmdAddArt_->setVisible(true);
@@ -713,10 +668,10 @@ void frmCajaRegistradoraFull::LlenarLocales()
     if (locales.empty())
         return; // the list stays as it was
     bActualizando_ = true;
-    dcbLocal_->clear();
+    cliente_.dcbLocal->clear();
     for (const auto& [id, nombre] : locales)
-        dcbLocal_->addItem(nombre, id);
-    dcbLocal_->setCurrentIndex(-1);
+        cliente_.dcbLocal->addItem(nombre, id);
+    cliente_.dcbLocal->setCurrentIndex(-1);
     bActualizando_ = false;
 }
 
@@ -888,10 +843,7 @@ bool frmCajaRegistradoraFull::TeclaVentana(QKeyEvent* tecla)
         case Qt::Key_F3:
             grilla_->Modelo().EstablecerEncabezado8(grilla_->Modelo().Encabezado8() == kDscto ? kRecar : kDscto);
             return true;
-        case Qt::Key_F5:
-            CmdAddArt_Click();
-            BotonCelda(kColBoton);
-            return true;
+        case Qt::Key_F5: lineas_->NuevaLineaConBusqueda(); return true;
         default: return false;
         }
     }
@@ -909,7 +861,7 @@ bool frmCajaRegistradoraFull::TeclaVentana(QKeyEvent* tecla)
         case Qt::Key_E: enfocar(txtEfectivoSoles_); return true;
         case Qt::Key_V: enfocar(txtVueltoDolares_); return true;
         case Qt::Key_R: enfocar(txtRUC_); return true;
-        case Qt::Key_T: enfocar(txtTarjeta_); return true;
+        case Qt::Key_T: enfocar(cliente_.txtTarjeta); return true;
         case Qt::Key_X: enfocar(txtTX_); return true;
         case Qt::Key_1:
         case Qt::Key_2:
@@ -937,10 +889,7 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
         return false;
 
     if (tipo == QEvent::KeyPress || tipo == QEvent::ShortcutOverride) {
-        // Each key once: where it is first delivered (the control with the focus).
-        QWidget* foco = QApplication::focusWidget();
-        const bool bFocoAqui = foco && (foco == this || isAncestorOf(foco));
-        if (bFocoAqui ? w != foco : w != this)
+        if (DestinoTecla(this, objeto) != w)
             return false;
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tipo == QEvent::ShortcutOverride) {
@@ -952,20 +901,20 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
                 (mod == Qt::AltModifier && (k == Qt::Key_E || k == Qt::Key_V || k == Qt::Key_R || k == Qt::Key_T ||
                                             k == Qt::Key_X || k == Qt::Key_1 || k == Qt::Key_2 || k == Qt::Key_3 ||
                                             k == Qt::Key_F4)) ||
-                (mod == Qt::ControlModifier && EsEnter(tecla));
+                (mod == Qt::ControlModifier && EsTeclaEnter(tecla));
             if (bPropia)
                 evento->accept();
             return bPropia;
         }
         if (TeclaVentana(tecla))
             return true;
-        if (EsEnter(tecla) && (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
-            if (w == txtTarjeta_) {
+        if (EsTeclaEnter(tecla) && (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            if (w == cliente_.txtTarjeta) {
                 BuscaTarjeta();
                 return true;
             }
-            if (w == txtLocal_) {
-                const QString t = txtLocal_->text().trimmed();
+            if (w == cliente_.txtLocal) {
+                const QString t = cliente_.txtLocal->text().trimmed();
                 if (t == QLatin1String("1") || t == QLatin1String("2"))
                     BuscaTarjeta();
                 return true;
@@ -980,7 +929,7 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
             if (w == txtPagoAdelantado_ || w == txtPADEDolares_)
                 return true;
         }
-        if (w == txtLocal_ && !tecla->text().isEmpty()) {
+        if (w == cliente_.txtLocal && !tecla->text().isEmpty()) {
             const QChar c = tecla->text().front();
             if (c.isPrint() && c != QLatin1Char('1') && c != QLatin1Char('2') && c != QLatin1Char(' '))
                 return true;
@@ -990,7 +939,7 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
         // Escape in a cell being edited gives the cell back its value.
         if (tecla->key() == Qt::Key_Escape && grilla_->Delegado().Editando())
             return false;
-        if (tecla->key() == Qt::Key_Escape || (EsEnter(tecla) && w == this))
+        if (tecla->key() == Qt::Key_Escape || (EsTeclaEnter(tecla) && w == this))
             return true; // nothing: the window does not close with Escape
         return false;
     }
@@ -1017,7 +966,7 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
             CajaMontoEntra(txtPADEDolares_);
             venta_.txtPagoAdelantado = kCero;
             Mostrar();
-        } else if (w == txtGlosa_ || w == txtGlosa1_ || w == txtNombres_) {
+        } else if (w == txtGlosa_ || w == txtGlosa1_ || w == cliente_.txtNombres) {
             cmdCambio_->setEnabled(false);
         }
         if (auto* caja = qobject_cast<QLineEdit*>(w);
@@ -1030,10 +979,10 @@ bool frmCajaRegistradoraFull::eventFilter(QObject* objeto, QEvent* evento)
     if (w == txtEfectivoSoles_ || w == txtEfectivoDolares_ || w == txtVueltoDolares_ || w == txtPagoAdelantado_ ||
         w == txtPADEDolares_) {
         CajaMontoSale(static_cast<QLineEdit*>(w));
-    } else if (w == txtGlosa_ || w == txtGlosa1_ || w == txtNombres_) {
+    } else if (w == txtGlosa_ || w == txtGlosa1_ || w == cliente_.txtNombres) {
         cmdCambio_->setEnabled(true);
-    } else if (w == txtTarjeta_) {
-        venta_.txtTarjeta = formato::FormatoTexto(txtTarjeta_->text(), QStringLiteral("00000000"));
+    } else if (w == cliente_.txtTarjeta) {
+        venta_.txtTarjeta = formato::FormatoTexto(cliente_.txtTarjeta->text(), QStringLiteral("00000000"));
         Mostrar();
     } else if (w == txtTXL_[0] || w == txtTXL_[1]) {
         const int i = w == txtTXL_[0] ? 0 : 1;
@@ -1104,9 +1053,7 @@ bool frmCajaRegistradoraFull::CajaMontoSale(QLineEdit* caja)
 
 void frmCajaRegistradoraFull::CalculaTotales()
 {
-    teskpos::CalculaTotales(venta_);
-    Mostrar();
-    grilla_->Refrescar();
+    lineas_->Totales();
 }
 
 // ------------------------------------------------------------------ commands
@@ -1115,6 +1062,9 @@ void frmCajaRegistradoraFull::cmdTecla_Click(int Index)
 {
     if (!GuardiaFecha(true))
         return;
+    // A cell being edited is part of the operation, whatever key or button
+    // started the command (a caption's access key leaves the editor open).
+    grilla_->ConfirmarEdicion();
     switch (Index) {
     case 0:
         if (!venta_.bLiquidaNC) {
@@ -1183,6 +1133,7 @@ void frmCajaRegistradoraFull::AcTc()
 
 void frmCajaRegistradoraFull::cmdVoucher_Click()
 {
+    grilla_->ConfirmarEdicion();
     EstadoPrograma& e = Estado();
     e.pbPagoConfirmado = true;
     venta_.piEmitevoucher = 0;
@@ -1208,8 +1159,7 @@ bool frmCajaRegistradoraFull::Validar()
 void frmCajaRegistradoraFull::Registrar()
 {
     // What the recording finds in the grid is what the screen shows.
-    if (QWidget* editor = QApplication::focusWidget(); editor && TDBGrid1_->isAncestorOf(editor))
-        TDBGrid1_->setFocus();
+    grilla_->ConfirmarEdicion();
     const int tipo = venta_.iTipoVenta;
     const ResultadoRegistroFull r = RegistrarOperacion(venta_, this);
     if (!r.bGrabada) {
@@ -1229,7 +1179,7 @@ void frmCajaRegistradoraFull::TrasRegistrar(const ResultadoRegistroFull& r)
     venta_.gfax.UnaFilaVacia();
     grilla_->Refrescar();
     Inicio();
-    txtTarjeta_->setFocus();
+    cliente_.txtTarjeta->setFocus();
     if (r.cOperCodeLiquidacion)
         CargarProductosLiquidacion(*r.cOperCodeLiquidacion);
 }
@@ -1340,7 +1290,7 @@ void frmCajaRegistradoraFull::CargarProductosLiquidacion(qint64 cOperCode)
     CmdDelArt_->setVisible(false);
     if (venta_.piEmitevoucher != 1)
         teskpos::CalculaTotales(venta_);
-    GrillaPierdeFoco();
+    CalculaTotales();
     grilla_->Modelo().EstablecerPermisos(false, false, false);
     const bool bConTarjetas = venta_.piEmitevoucher == 1;
     bActualizando_ = true;
@@ -1360,7 +1310,7 @@ void frmCajaRegistradoraFull::CargarProductosLiquidacion(qint64 cOperCode)
 
 int frmCajaRegistradoraFull::SitioSeleccionado() const
 {
-    return dcbLocal_->currentIndex() < 0 ? -1 : dcbLocal_->currentData().toInt();
+    return cliente_.dcbLocal->currentIndex() < 0 ? -1 : cliente_.dcbLocal->currentData().toInt();
 }
 
 void frmCajaRegistradoraFull::SeleccionarSitio(int idLocal)
@@ -1368,7 +1318,7 @@ void frmCajaRegistradoraFull::SeleccionarSitio(int idLocal)
     // A site set by the program is a site change whenever the choice changes.
     const int antes = SitioSeleccionado();
     bActualizando_ = true;
-    dcbLocal_->setCurrentIndex(dcbLocal_->findData(idLocal));
+    cliente_.dcbLocal->setCurrentIndex(cliente_.dcbLocal->findData(idLocal));
     bActualizando_ = false;
     if (SitioSeleccionado() != antes)
         SitioCambiado();
@@ -1397,8 +1347,8 @@ void frmCajaRegistradoraFull::BuscaTarjeta()
 {
     if (frmBusquedaArticulos::Visible())
         return;
-    venta_.txtTarjeta = txtTarjeta_->text();
-    venta_.txtLocal = txtLocal_->text();
+    venta_.txtTarjeta = cliente_.txtTarjeta->text();
+    venta_.txtLocal = cliente_.txtLocal->text();
     if (venta_.txtTarjeta.trimmed().isEmpty()) {
         venta_.txtNombres.clear();
         Mostrar();
@@ -1409,7 +1359,7 @@ void frmCajaRegistradoraFull::BuscaTarjeta()
     const int sitio = static_cast<int>(NumeroCelda(venta_.txtLocal));
     venta_.txtTarjeta = tarjeta;
     Mostrar();
-    if (dcbLocal_->count() == 0)
+    if (cliente_.dcbLocal->count() == 0)
         LlenarLocales(); // the sites could not be read when the screen was reset
     std::optional<std::vector<ClienteDeTarjeta>> clientes;
     {
@@ -1425,7 +1375,7 @@ void frmCajaRegistradoraFull::BuscaTarjeta()
         Mostrar();
         SeleccionarSitio(-1);
         Dialogos().Mensaje(kMensajeTarjetaInvalida, IconoMensaje::Ninguno);
-        txtTarjeta_->setFocus();
+        cliente_.txtTarjeta->setFocus();
     } else if (clientes->size() == 1) {
         const ClienteDeTarjeta& c = clientes->front();
         venta_.txtNombres = c.sClieApel + QLatin1Char(' ') + c.sClieName;
@@ -1436,8 +1386,8 @@ void frmCajaRegistradoraFull::BuscaTarjeta()
     } else if (clientes->size() == 2) {
         venta_.txtNombres.clear();
         Mostrar();
-        lblLocal_->setVisible(true);
-        dcbLocal_->setVisible(true);
+        cliente_.lblLocal->setVisible(true);
+        cliente_.dcbLocal->setVisible(true);
         SeleccionarSitio(-1);
         txtBuscaCliente_Click();
     }
@@ -1445,64 +1395,32 @@ void frmCajaRegistradoraFull::BuscaTarjeta()
 
 void frmCajaRegistradoraFull::txtBuscaCliente_Click()
 {
-    venta_.txtTarjeta = txtTarjeta_->text();
-    AperturaBusqueda a;
-    a.frmPadre = kPadreCajaRegistradoraFull;
-    a.pOpcion = OpcionBusqueda::Cliente;
-    a.txtBuscar = venta_.txtTarjeta;
-    const ResultadoBusqueda r = AbrirBusqueda(a, this);
-    if (r.bElegido && r.tarjeta) {
-        venta_.txtTarjeta = r.tarjeta->nTarjNumb;
-        venta_.txtNombres = r.tarjeta->sNombre;
-        venta_.txtLocal = r.tarjeta->IdLocal;
+    venta_.txtTarjeta = cliente_.txtTarjeta->text();
+    if (const std::optional<TarjetaElegida> t = BuscarCliente(kPadreCajaRegistradoraFull, venta_.txtTarjeta, this)) {
+        venta_.txtTarjeta = t->nTarjNumb;
+        venta_.txtNombres = t->sNombre;
+        venta_.txtLocal = t->IdLocal;
         Mostrar();
-        SeleccionarSitio(static_cast<int>(NumeroCelda(r.tarjeta->IdLocal)));
+        SeleccionarSitio(static_cast<int>(NumeroCelda(t->IdLocal)));
     }
-    // A name can be typed for a customer without a card.
-    const bool bSinTarjeta = venta_.txtTarjeta.trimmed().isEmpty();
-    txtNombres_->setEnabled(bSinTarjeta);
-    txtNombres_->setReadOnly(!bSinTarjeta);
+    NombreSegunTarjeta(cliente_.txtNombres, venta_.txtTarjeta);
 }
 
 // ------------------------------------------------------------------ grid
 
 void frmCajaRegistradoraFull::CmdAddArt_Click()
 {
-    grilla_->Adicionar();
+    lineas_->Adicionar();
 }
 
 void frmCajaRegistradoraFull::CmdDelArt_Click()
 {
-    grilla_->EliminarFilaActual();
-    teskpos::CalculaTotales(venta_);
-    CalculaVuelto(venta_);
-    Mostrar();
-    grilla_->Refrescar();
-    TDBGrid1_->setFocus();
+    lineas_->Eliminar();
 }
 
 void frmCajaRegistradoraFull::BotonCelda(int columna)
 {
-    if (columna == kColBoton) {
-        GrillaPierdeFoco();
-        if (grilla_->BuscarProducto(kPadreCajaRegistradoraFull))
-            CalculaTotales();
-    }
-    grilla_->Refrescar();
-}
-
-void frmCajaRegistradoraFull::GrillaPierdeFoco()
-{
-    CalculaTotales();
-}
-
-ResultadoCelda frmCajaRegistradoraFull::ValidarCeldaGrilla(int fila, int columna, const QString& texto)
-{
-    const ResultadoCelda r = ValidarCelda(venta_, fila, columna, texto);
-    for (int i = 0; i < r.nPitidos; ++i)
-        QApplication::beep();
-    Mostrar();
-    return r;
+    lineas_->BotonCelda(columna);
 }
 
 } // namespace teskpos

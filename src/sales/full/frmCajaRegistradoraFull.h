@@ -8,7 +8,10 @@
 // window shows and that the record commands hand to RegistrarOperacion
 // (registro_full.h); the work is done by plain functions: the totals and the
 // checks (venta_full.h), the lines (lineas_full.h), the liquidation lists
-// (liquidacion_full.h) and the card split (voucher.h).
+// (liquidacion_full.h) and the card split (voucher.h). The customer frame and the
+// grid's glue are shared with the advance-sale window (sales/comun/ventana_venta.h).
+// Every command (AC/TC, "&VOUCHER", the others) first completes a cell being
+// edited, whatever key or button started it.
 //
 // Sale kinds and their screen modes: EFECTIVO (cash frame, product grid),
 // VOUCHER (product grid; AC/TC asks for the card split), O/C (cash frame), N/C
@@ -27,7 +30,9 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 
+#include "sales/comun/ventana_venta.h"
 #include "sales/full/lineas_full.h"
 #include "sales/full/venta_full.h"
 
@@ -144,10 +149,6 @@ private:
     void SeleccionarSitio(int idLocal);
     int SitioSeleccionado() const;
 
-    // Grid.
-    void GrillaPierdeFoco();
-    ResultadoCelda ValidarCeldaGrilla(int fila, int columna, const QString& texto);
-
     VentaFull venta_;
     bool cargaCompleta_ = false;
     bool bEfectivoBloqueado_ = false;
@@ -155,6 +156,7 @@ private:
     QString textoAlEntrar_;
 
     VistaLineas* grilla_ = nullptr;
+    std::unique_ptr<GrillaVenta> lineas_;
 
     // " Datos de la Caja ", " Datos de la Venta ", " Datos del Cliente ".
     QLineEdit* txtCajero_ = nullptr;
@@ -163,12 +165,7 @@ private:
     QLineEdit* txtRUC_ = nullptr;
     QComboBox* cboTipoVenta_ = nullptr;
     QLineEdit* txtTC_ = nullptr;
-    QLineEdit* txtTarjeta_ = nullptr;
-    QLineEdit* txtNombres_ = nullptr;
-    QLineEdit* txtLocal_ = nullptr;
-    QLabel* lblLocal_ = nullptr;
-    QComboBox* dcbLocal_ = nullptr;
-    QPushButton* txtBuscaCliente_ = nullptr;
+    MarcoCliente cliente_;
 
     // The tabs.
     QTabWidget* SSTab1_ = nullptr;

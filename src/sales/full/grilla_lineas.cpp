@@ -252,7 +252,15 @@ QWidget* DelegadoLineas::createEditor(QWidget* parent, const QStyleOptionViewIte
     editor->setObjectName(QStringLiteral("editorCelda"));
     ++nEditores_;
     connect(editor, &QObject::destroyed, this, [this] { --nEditores_; });
+    editor_ = editor;
     return editor;
+}
+
+void DelegadoLineas::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor_ == editor)
+        editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void DelegadoLineas::setEditorData(QWidget* editor, const QModelIndex& index) const

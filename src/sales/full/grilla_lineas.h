@@ -14,6 +14,7 @@
 // text is accepted too), the number columns with the number key filter, and
 // draws the lookup button of column 4, which reports its clicks.
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -90,12 +91,16 @@ public:
 
     // True while a cell editor is open.
     bool Editando() const { return nEditores_ > 0; }
+    // The editor the grid has open now (nullptr while none is).
+    QWidget* EditorAbierto() const { return editor_; }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
 signals:
     void botonPulsado(int fila, int columna);
 
 private:
     mutable int nEditores_ = 0;
+    mutable QPointer<QWidget> editor_;
 };
 
 // The headings of the columns (column 8's is the model's).

@@ -285,11 +285,11 @@ ResultadoCelda CeldaSigno(AlmacenLineas& g, int fila, const QString& texto, cons
 
 } // namespace
 
-ResultadoCelda ValidarCelda(AlmacenLineas& g, int fila, int columna, const QString& texto,
-                            const std::function<void()>& recalcular, const ReglasCelda& reglas)
+namespace {
+
+ResultadoCelda CeldaSegunColumna(AlmacenLineas& g, int fila, int columna, const QString& texto,
+                                 const std::function<void()>& recalcular, const ReglasCelda& reglas)
 {
-    if (g.Texto(fila, kColCodigo).trimmed().isEmpty() && columna != kColCodigo && columna != kColCatalogo)
-        return Rechazo();
     switch (columna) {
     case kColCodigo: return CeldaCodigo(g, fila, texto, recalcular, reglas);
     case kColCatalogo: return CeldaCatalogo(g, fila, texto, recalcular, reglas);
@@ -304,6 +304,30 @@ ResultadoCelda ValidarCelda(AlmacenLineas& g, int fila, int columna, const QStri
         return r;
     }
     }
+}
+
+} // namespace
+
+ResultadoCelda ValidarCelda(AlmacenLineas& g, int fila, int columna, const QString& texto,
+                            const std::function<void()>& recalcular, const ReglasCelda& reglas)
+{
+    if (g.Texto(fila, kColCodigo).trimmed().isEmpty() && columna != kColCodigo && columna != kColCatalogo)
+        return Rechazo();
+    const AlmacenLineas antes = g;
+    const ResultadoCelda r = CeldaSegunColumna(g, fila, columna, texto, recalcular, reglas);
+    if (!r.bAceptada)
+        return r;
+    // The lines as the edit leaves them fit the money boxes, or the edit is
+    // refused and the lines are as they were.
+    AlmacenLineas despues = g;
+    despues.Escribir(fila, columna, r.texto);
+    const std::optional<QString> exceso = ExcesoLineas(TotalizarLineas(despues, 0, 0));
+    if (!exceso)
+        return r;
+    g = antes;
+    recalcular();
+    Mensaje(*exceso);
+    return Rechazo();
 }
 
 ResultadoCelda ValidarCelda(VentaFull& v, int fila, int columna, const QString& texto)

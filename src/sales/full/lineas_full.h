@@ -67,6 +67,9 @@ struct ReglasCelda {
 //    kMensajePorcentajeIncorrecto;
 //  - 8: "+" (a priced line's percentage goes back to "0.00") or "-"; anything
 //    else becomes "-".
+// An edit (or the product it fills in) that would leave a line or the total
+// beyond what the money boxes hold (venta_full.h: ExcesoLineas) is refused with
+// its message, and the lines stay as they were.
 // Numbers typed are read by the number reader. The caller stores `texto` when
 // the edit is accepted and then runs the totals. Where the check itself fills
 // the line or clears its percentage it runs `recalcular` (the grid's totals).

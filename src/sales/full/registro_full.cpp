@@ -637,6 +637,11 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
 
     if (v.piEmitevoucher != 1)
         CalculaTotales(v);
+    // A total beyond what the boxes hold would be read as 0.
+    if (const std::optional<QString> exceso = ExcesoVenta(v)) {
+        Mensaje(*exceso);
+        return Fin(v, r);
+    }
     ConectarBDCliente(true);
 
     Operacion o;

@@ -269,12 +269,6 @@ QString LineaAncha(const QString& etiqueta, const DatosTicketFull& d)
 
 } // namespace
 
-QString NumeroTicketFull(qint64 numero)
-{
-    const QString texto = QString::number(numero);
-    return texto.size() >= 6 ? texto : QString(6 - texto.size(), QLatin1Char('0')) + texto;
-}
-
 bool InconsistenciaVoucher(const DatosTicketFull& d)
 {
     if (d.iTipoVenta != 2 || !d.sRuc.isEmpty())

@@ -44,6 +44,7 @@
 #include <functional>
 #include <vector>
 
+#include "sales/comun/numeros_venta.h"
 #include "sales/full/venta_full.h"
 
 namespace teskpos {
@@ -131,9 +132,7 @@ QString TextoTicketFull(const DatosTicketFull& datos);
 bool InconsistenciaVoucher(const DatosTicketFull& datos);
 inline const QString kMensajeInconsistencia = QStringLiteral("Inconsistencia de Datos");
 
-// The document number as printed: six digits with zeros in front; a number of
-// more digits is printed whole.
-QString NumeroTicketFull(qint64 numero);
+// The document number as printed: NumeroTicketFull (sales/comun/numeros_venta.h).
 
 // What became of the printing of a ticket.
 enum class ImpresionTicketFull {

@@ -15,6 +15,8 @@ const QString kMensajeVueltoNegativo = QStringLiteral("No se puede registrar la 
 const QString kMensajeEfectivoNegativo = QStringLiteral("No se puede registrar la operacion si el efectivo es negativo");
 const QString kMensajeFaltaArticulo = QStringLiteral("Debe registrar un artìculo.");
 const QString kMensajeRucOnceDigitos = QStringLiteral("El RUC debe poseer 11 dígitos");
+const QString kMensajeLineaExcedida = QStringLiteral("El importe de una línea no puede pasar de 999,999,999.99.");
+const QString kMensajeTotalExcedido = QStringLiteral("El total no puede pasar de 999,999,999.99.");
 
 namespace {
 
@@ -171,17 +173,6 @@ bool CajaLegible(const QString& texto)
     return texto.trimmed().isEmpty() || LeerMonto(texto).has_value();
 }
 
-double NumeroCelda(const QString& texto)
-{
-    QString t = texto;
-    t.remove(QLatin1Char(','));
-    try {
-        return formato::Val(t);
-    } catch (const formato::ErrorDesbordamiento&) {
-        return 0;
-    }
-}
-
 qint64 CentimosCaja(const QString& texto)
 {
     return formato::Centimos(MontoCaja(texto));
@@ -273,6 +264,7 @@ TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ
         gfax.Escribir(f, kColIgv, Monto(igv));
         t.nTotal += monto;
         t.nIgv += igv;
+        t.nLineaMayor = std::max(t.nLineaMayor, std::abs(monto));
     }
     return t;
 }
@@ -304,9 +296,14 @@ void CalculaVuelto(VentaFull& v)
     if (T <= netoDolares)
         v.txtEfectivoSoles = kCero;
     if (EsTipoConEfectivo(v.iTipoVenta) && v.tagEfectivoSoles.trimmed().isEmpty()) {
-        // What the dollars leave to pay, the change already given back included:
-        // with nothing changed this is the cash the box holds.
-        const qint64 efectivo = T - netoDolares + CentimosCaja(v.txtVueltoSoles);
+        // What the dollars leave to pay, and the change the soles handed over
+        // already gave (with nothing changed this is the cash the box holds). Only
+        // soles can give that change: the part of the change that came from the
+        // dollars was worked out on the dollar boxes as they were, and a dollar
+        // change typed since would come back as cash the customer does not owe.
+        const qint64 vueltoDeSoles =
+            std::max<qint64>(0, std::min(CentimosCaja(v.txtVueltoSoles), CentimosCaja(v.txtEfectivoSoles)));
+        const qint64 efectivo = T - netoDolares + vueltoDeSoles;
         v.txtEfectivoSoles = MontoDeCentimos(efectivo);
         if (efectivo < 0) {
             v.txtVueltoSoles = MontoDeCentimos(-efectivo);
@@ -338,10 +335,48 @@ void CalculaVueltoSoles(VentaFull& v)
                                        - SolesDeDolares(CentimosCaja(v.txtVueltoDolares), R) - CentimosCaja(v.txtSoles));
 }
 
+// ---------------------------------------------------------------- the ceiling
+
+bool MontoCabe(double monto)
+{
+    return std::isfinite(monto) && std::abs(monto) < 1e15 && formato::Centimos(std::abs(monto)) <= kCentimosMaximos;
+}
+
+std::optional<QString> ExcesoLineas(const TotalesLineas& t)
+{
+    if (!MontoCabe(t.nLineaMayor))
+        return kMensajeLineaExcedida;
+    if (!MontoCabe(t.nTotal))
+        return kMensajeTotalExcedido;
+    return std::nullopt;
+}
+
+std::optional<QString> ExcesoVenta(const VentaFull& v)
+{
+    if (v.iTipoVenta == kTipoPADE || v.iTipoVenta == kTipoPADV)
+        return std::nullopt;
+    if (v.iTipoVenta != kTipoLIQPAD) {
+        AlmacenLineas lineas = v.gfax;
+        if (const std::optional<QString> exceso = ExcesoLineas(TotalizarLineas(lineas, 0, 0)))
+            return exceso;
+    }
+    formato::ReglaNumero regla;
+    regla.nMaximo = 1e15;
+    const std::optional<double> total = formato::LeerNumero(v.txtSoles, regla);
+    if (total && !MontoCabe(*total))
+        return kMensajeTotalExcedido;
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- checks
 
 ResultadoValidacion ValidaOperacion(VentaFull& v, const VistaVenta& vista)
 {
+    // 0. Nothing beyond what the boxes hold.
+    if (const std::optional<QString> exceso = ExcesoVenta(v)) {
+        Mensaje(*exceso);
+        return ResultadoValidacion::Rechazada;
+    }
     // 1. The change from the cash boxes; a box that holds no amount counts nothing.
     for (const QString* caja : {&v.txtEfectivoSoles, &v.txtEfectivoDolares, &v.txtVueltoDolares,
                                 &v.txtPagoAdelantado, &v.txtPADEDolares}) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/frmAutorizarOperacion.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -212,10 +213,7 @@ QString Monto(double valor);
 double MontoCaja(const QString& texto);
 // True when the box is empty or holds an amount.
 bool CajaLegible(const QString& texto);
-// A cell read as the totals read it: every "," removed, then the leading number
-// (0 when there is none). Cells hold what the program wrote or what the cell
-// check accepted.
-double NumeroCelda(const QString& texto);
+// A cell is read as the totals read it: NumeroCelda (sales/comun/numeros_venta.h).
 
 // ---------------------------------------------------------------- money in cents
 //
@@ -275,6 +273,7 @@ bool CuentaCuadra(qint64 total, qint64 efectivoSoles, qint64 efectivoDolares, qi
 struct TotalesLineas {
     double nTotal = 0;
     double nIgv = 0;
+    double nLineaMayor = 0; // the largest line amount, in absolute value
 };
 TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ);
 
@@ -284,8 +283,11 @@ TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ
 // (kind 8) keeps its lines and totals (they come from the liquidation lists). A
 // row whose quantity or price is not a number is skipped.
 void CalculaTotales(VentaFull& venta);
-// Cash and change: what the dollars handed over leave to pay in soles (unless
-// the cashier typed the cash in soles), then CalculaVueltoSoles.
+// Cash and change: what the dollars handed over (net of their change) leave to
+// pay in soles, plus the change the soles already handed over gave (unless the
+// cashier typed the cash in soles: then it stays), then CalculaVueltoSoles. A
+// change that came from the dollars is never turned into soles cash: 35.00 paid
+// with US$ 20 and US$ 2.45 back at 3.742 is cash 0.00, change 30.67.
 void CalculaVuelto(VentaFull& venta);
 // The total changed: the cash in soles proposed again (kinds 1, 4, 8).
 void CalculaEfectivo(VentaFull& venta);
@@ -297,6 +299,27 @@ void EstablecerSoles(VentaFull& venta, const QString& texto);
 
 // The cash kinds, whose cash and change the screen computes: 1, 4 and 8.
 bool EsTipoConEfectivo(int iTipoVenta);
+
+// ---------------------------------------------------------------- the ceiling
+//
+// The money boxes hold at most 999,999,999.99 (what the number reader takes): a
+// larger total would read back as no amount, and so as 0. No line and no total
+// goes beyond it: the grid's cell check refuses the edit (lineas_full.h) and the
+// checks before recording refuse the operation, each with its message.
+
+inline constexpr qint64 kCentimosMaximos = 99999999999;
+extern const QString kMensajeLineaExcedida; // "El importe de una línea no puede pasar de 999,999,999.99."
+extern const QString kMensajeTotalExcedido; // "El total no puede pasar de 999,999,999.99."
+
+// True when the amount fits the boxes (its absolute value, rounded to the cent
+// as a box rounds it).
+bool MontoCabe(double monto);
+// The message of lines beyond the ceiling (a line, else the total), or
+// std::nullopt when they fit.
+std::optional<QString> ExcesoLineas(const TotalesLineas& totales);
+// The same for an operation: its lines (of the kinds that sell lines) and the
+// total its box shows (every kind but the advance payments).
+std::optional<QString> ExcesoVenta(const VentaFull& venta);
 
 // ---------------------------------------------------------------- checks
 
@@ -321,6 +344,7 @@ extern const QString kMensajeFaltaArticulo;
 extern const QString kMensajeRucOnceDigitos;
 
 // The checks before recording, in order; the first that fails ends them:
+//  0. a line or a total beyond the ceiling (ExcesoVenta);
 //  1. CalculaVuelto (a cash box that holds no amount is refused first);
 //  2. an N/C without its advance document;
 //  3. a liquidation without consumption notes;

@@ -153,6 +153,17 @@ bool VistaLineas::BuscarProducto(const QString& frmPadre)
     return true;
 }
 
+void VistaLineas::ConfirmarEdicion()
+{
+    QWidget* editor = delegado_->EditorAbierto();
+    if (bDesconectada_ || !editor)
+        return;
+    emit delegado_->commitData(editor);
+    // The check may have closed it already (a refused new line goes with its row).
+    if (delegado_->EditorAbierto() == editor)
+        emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void VistaLineas::Desconectar()
 {
     bDesconectada_ = true;

@@ -66,6 +66,12 @@ public:
     // went in.
     bool BuscarProducto(const QString& frmPadre);
 
+    // A cell being edited is completed now, as leaving it would: its text goes
+    // through the cell check (stored, or refused and the cell keeps its value) and
+    // the editor closes. Every command that checks or records the lines calls it
+    // first, whatever key or button started it. Nothing happens without an editor.
+    void ConfirmarEdicion();
+
     // The screen is going: from here on no handler is called and the model shows
     // and stores nothing.
     void Desconectar();

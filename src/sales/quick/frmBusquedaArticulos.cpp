@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "core/clsDBAdmin.h"
 #include "core/clsListAdmin.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
@@ -56,6 +57,8 @@ frmBusquedaArticulos::frmBusquedaArticulos(const QString& frmPadre, OpcionBusque
     , frmPadre_(frmPadre)
     , pOpcion_(pOpcion)
 {
+    if (pOpcion_ == OpcionBusqueda::Cliente)
+        erroresBD_ = std::make_unique<ErroresBDEnPalabrasDelPrograma>();
     setObjectName(QStringLiteral("frmBusquedaArticulos"));
     setWindowTitle(QStringLiteral("Listado de Artículos"));
     resize(780, 460);

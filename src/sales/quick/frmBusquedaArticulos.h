@@ -46,6 +46,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "sales/quick/busqueda.h"
@@ -56,6 +57,8 @@ class QPushButton;
 class QTreeWidget;
 
 namespace teskpos {
+
+class ErroresBDEnPalabrasDelPrograma;
 
 // The names the callers give (frmPadre).
 inline const QString kPadreCajaRegistradora = QStringLiteral("frmCajaRegistradora");
@@ -134,6 +137,8 @@ private:
 
     QString frmPadre_;
     OpcionBusqueda pOpcion_;
+    // The customer lookup tells a failed statement in the program's words.
+    std::unique_ptr<ErroresBDEnPalabrasDelPrograma> erroresBD_;
     int iTipoVentaPadre_ = 0;
     std::function<void(const ResultadoBusqueda&)> alElegir_;
 

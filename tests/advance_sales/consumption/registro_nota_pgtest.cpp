@@ -4,9 +4,16 @@
 // and the counter of a note, its ticket on printer 2, a voided note, a document
 // that cannot be loaded, and a line with a discount that asks a supervisor.
 #include <QDir>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
+#include "advance_sales/consumption/PestanaNotaConsumo.h"
 #include "advance_sales/consumption/venta_futura_prueba.h"
+#include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "core/clsDBAdmin.h"
 #include "reprint_void/anulacion.h"
 #include "support/mantenimiento_prueba.h"
@@ -169,6 +176,90 @@ TEST_F(NotaConsumoPg, UnDocumentoQueNoSePuedeCargarNoQuedaEnLaPestana)
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("0"));
 }
 
+// A tab kept open while the document changes on the back office: the note's own
+// recording reads the document again and refuses one voided or liquidated from
+// another desk, or one it cannot read because the back office is out of reach.
+TEST_F(NotaConsumoPg, LaNotaLeeElDocumentoEnLaCentralAlGrabar)
+{
+    const qint64 cCodVta = Documento(kIndiceFADE, kLineasFactura);
+    struct Caso {
+        const char* que;
+        std::function<void()> antes;
+        std::function<void()> despues;
+        QString mensaje; // "" for the connection message
+    };
+    const QString base = pg.nombre;
+    const std::vector<Caso> casos{
+        {"voided", [this] { pg.Ejecutar(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now()")); },
+         [this] { pg.Ejecutar(QStringLiteral("UPDATE venta01 SET FechaAnulacion = NULL")); },
+         MensajeDocumentoNCAnulado(QStringLiteral("FADE 005-000001"))},
+        {"liquidated by another desk",
+         [this] {
+             pg.Ejecutar(QStringLiteral("UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = '07', cOperCodeLiquidacion = 9"));
+         },
+         [this] { pg.Ejecutar(QStringLiteral("UPDATE venta01 SET bLiquidado = 0, cCajaLiquidacion = NULL")); },
+         MensajeDocumentoNCLiquidado(QStringLiteral("FADE 005-000001"))},
+        {"the back office out of reach", [] { Estado().psCnnLogistica = prueba::CadenaServidorCaido(); },
+         [base] { Estado().psCnnLogistica = prueba::CadenaServidor(base); }, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        NotaConsumo n = NotaSobre(cCodVta);
+        prueba::LineasNota(n, {{4, 1}});
+        c.antes();
+        prueba::Dialogos().Limpiar();
+        AccesoSupervisor acceso;
+        EXPECT_FALSE(RegistrarNotaConsumo(n, acceso, nullptr).bGrabada);
+        ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        if (c.mensaje.isEmpty())
+            EXPECT_TRUE(prueba::Dialogos().Mensajes().first().startsWith(
+                QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. ")));
+        else
+            EXPECT_EQ(prueba::Dialogos().Mensajes().first(), c.mensaje);
+        EXPECT_EQ(n.gfax2.Filas(), 1); // the note stays on the tab
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("0"));
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Config_Documento WHERE cTipoDoc = '11'")), QStringLiteral("0"));
+        c.despues();
+    }
+    // Back as it was: the note goes through.
+    EXPECT_TRUE(Nota(cCodVta, {{4, 1}}).bGrabada);
+}
+
+// What is left counts the notes of every desk that the back office holds (as each
+// desk's upload leaves them), and this desk's own, each note once: this desk's
+// note already uploaded is not counted twice, and a voided one of another desk
+// not at all. A tab loaded before another desk's note reached the back office is
+// refused by the recording's own count.
+TEST_F(NotaConsumoPg, LoQueQuedaCuentaLasNotasDeTodasLasCajas)
+{
+    const qint64 cCodVta = Documento(kIndiceFADE, kLineasFactura); // 142.50
+    const ResultadoNotaConsumo propia = Nota(cCodVta, {{4, 1}});    // 60.00
+    ASSERT_TRUE(propia.bGrabada);
+    NotaConsumo n = NotaSobre(cCodVta);
+    EXPECT_EQ(n.txtMontoPorConsumirDocumento, QStringLiteral("82.50"));
+    prueba::LineasNota(n, {{14, 5}, {13, 5}}); // 35.00
+
+    const QString subida = QStringLiteral(
+        "INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, nTarjNumb, nMontoSoles, nMontoDolares,"
+        " sGlosa, cEstado, cFlagSincronizacion, cTurnoCodi, cUserDesc, cOperCodeRela, cOperCodeAnul, cDocCodigo, cDocSerie,"
+        " cDocTipo) VALUES ('%1', %2, 21, '2026-12-10 11:00:00', '00000002', %3, 16.03, 'REF. SIST. LOGISTICA', '%4', '1',"
+        " '01', 'cajero01', %5, %6, %7, 'NC1', '11')");
+    // This desk's note as its upload left it; desk 07's live note of 60.00 (the
+    // same series and number on that desk) and its voided one.
+    pg.Ejecutar(subida.arg(QStringLiteral("05")).arg(propia.nOperCode).arg(60).arg(1).arg(cCodVta).arg(0).arg(propia.nNumero));
+    pg.Ejecutar(subida.arg(QStringLiteral("07")).arg(3).arg(60).arg(1).arg(cCodVta).arg(0).arg(1));
+    pg.Ejecutar(subida.arg(QStringLiteral("07")).arg(4).arg(40).arg(0).arg(cCodVta).arg(5).arg(2));
+    EXPECT_EQ(ObtenerMontoConsumido(cCodVta), std::optional<double>(120.0));
+    EXPECT_EQ(NotaSobre(cCodVta).txtMontoPorConsumirDocumento, QStringLiteral("22.50"));
+
+    ASSERT_TRUE(RevisarMontoNota(n)); // the tab still shows 82.50
+    prueba::Dialogos().Limpiar();
+    AccesoSupervisor acceso;
+    EXPECT_FALSE(RegistrarNotaConsumo(n, acceso, nullptr).bGrabada);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("No puede consumir mas de 22.50 Soles.")});
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringLiteral("1"));
+}
+
 TEST_F(NotaConsumoPg, UnDescuentoPideSupervisorYLoNombraElTicket)
 {
     const qint64 cCodVta = Documento(kIndiceFADE, kLineasFactura);
@@ -202,6 +293,55 @@ TEST_F(NotaConsumoPg, UnDescuentoPideSupervisorYLoNombraElTicket)
               QStringList{QStringLiteral("-10|10")});
     EXPECT_FALSE(acceso.bAcceso);
     EXPECT_TRUE(acceso.txtsupervisor.isEmpty());
+}
+
+// In the advance-sale window: the note's quantity typed into its cell and
+// "&Grabar" pressed by its access key (Alt+G) without leaving the cell: the note
+// takes the quantity typed.
+TEST_F(NotaConsumoPg, AltGGrabaLaCantidadQueLaCeldaTieneAbierta)
+{
+    const qint64 cCodVta = Documento(kIndiceFADE, kLineasFactura);
+    const std::optional<DocumentoNC> documento = PendienteNC(cCodVta);
+    ASSERT_TRUE(documento.has_value());
+    RegistrarNotasConsumo();
+    struct Fin {
+        ~Fin() { EstablecerPestanaVentaFutura(PestanaVentaFutura::NotaConsumo, nullptr); }
+    } fin;
+    frmCajaFacturacionPagos w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Pestanas()->setCurrentIndex(static_cast<int>(PestanaVentaFutura::NotaConsumo));
+    PestanaNotaConsumo* pestana = PestanaNotaConsumoDe(w);
+    ASSERT_NE(pestana, nullptr);
+    auto* tipo = pestana->findChild<QComboBox*>(QStringLiteral("cboTipoDocumento2"));
+    tipo->setCurrentIndex(kIndiceFADE);
+    emit tipo->activated(kIndiceFADE);
+    pestana->CargarDocumentoNC(*documento);
+
+    auto* grilla = pestana->findChild<QTableView*>(QStringLiteral("TDGNotaConsumo"));
+    const auto teclear = [&](int columna, const QString& texto) {
+        grilla->setFocus();
+        grilla->setCurrentIndex(grilla->model()->index(0, columna));
+        for (const QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    teclear(kColCatalogo, QStringLiteral("500001")); // HOT DOG 7.50
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    teclear(kColCantidad, QStringLiteral("3"));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor->objectName() == QStringLiteral("editorCelda"));
+    prueba::Dialogos().Limpiar();
+    QSignalSpy pulsado(pestana->findChild<QPushButton*>(QStringLiteral("cmdGrabarNC")), &QPushButton::clicked);
+    QTest::keyClick(editor, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(pulsado.count() > 0 || pulsado.wait(3000));
+
+    ASSERT_TRUE(pestana->UltimaNota().bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(FilasLocales(QStringLiteral("SELECT cProdCode, nProdCant FROM OperacionParalelaProducto")),
+              QStringList{QStringLiteral("17|3")});
+    EXPECT_EQ(Local(QStringLiteral("SELECT nMontoSoles FROM OperacionParalela WHERE cOperTipo = 21")),
+              QStringLiteral("22.5"));
 }
 
 } // namespace

@@ -150,6 +150,58 @@ TEST_F(CorteAnticipo, ParadaEntreLasDosConfirmacionesSeCompletaAlArrancar)
     EXPECT_EQ(Tickets().size(), 1);
 }
 
+// The desk's boleta 005-000001 is owed to the back office when desk "15", whose
+// counter uses the same series, issues its own 005-000001. The work owed writes
+// this desk's boleta under the next free number, its counter follows, and the
+// cashier is told; nothing is lost and no number is given twice.
+TEST_F(CorteAnticipo, UnDocumentoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
+{
+    pg.Ejecutar(QStringLiteral("CREATE FUNCTION rechaza() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'la central no confirma'; END $$"));
+    pg.Ejecutar(QStringLiteral("CREATE CONSTRAINT TRIGGER rechaza AFTER INSERT ON venta01 DEFERRABLE INITIALLY DEFERRED"
+                               " FOR EACH ROW WHEN (NEW.cCodCaja = '05') EXECUTE FUNCTION rechaza()"));
+    ComoLaCajaAlArrancar();
+    FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}});
+    const ResultadoFactura r = RegistrarFactura(f, nullptr);
+    ASSERT_EQ(r.estado, ResultadoFactura::Estado::Pendiente);
+    ASSERT_EQ(r.nNumero, 1);
+
+    QTemporaryDir otra;
+    ASSERT_TRUE(prueba::CrearBaseLocal(QDir(otra.path()).filePath(QStringLiteral("TeskPos.db")),
+                                       {prueba::Repo(QStringLiteral("db/local/schema.sql")),
+                                        prueba::Repo(QStringLiteral("db/local/seed.sql")),
+                                        prueba::Repo(QStringLiteral("db/demo/local_demo.sql")),
+                                        prueba::Repo(QStringLiteral("tests/advance_sales/invoicing/serie_005.sql"))}));
+    QDir(otra.path()).mkpath(QStringLiteral("spool"));
+    QProcess b;
+    b.start(QStringLiteral(TESKPOS_CORTE_ANTICIPO),
+            {otra.path(), prueba::CadenaServidor(pg.nombre), QStringLiteral("15"), QStringLiteral("1")});
+    ASSERT_TRUE(b.waitForFinished(60000));
+    ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    pg.Ejecutar(QStringLiteral("DROP TRIGGER rechaza ON venta01"));
+
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    EXPECT_EQ(pg.Filas(QStringLiteral("SELECT cSerieDoc || '-' || NroDoc, cCodCaja FROM venta01 ORDER BY NroDoc")),
+              (QStringList{QStringLiteral("005-000001|15"), QStringLiteral("005-000002|05")}));
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta02 v2 JOIN venta01 v1 ON v1.cCodVta = v2.cCodVta"
+                                      " WHERE v1.cCodCaja = '05'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cSerieDoc || '-' || nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")),
+              QStringLiteral("005-2"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    EXPECT_EQ(MostrarAvisosTrabajos(),
+              QStringList{QStringLiteral("El documento BADE 005-000001 de esta caja quedó registrado en la central como BADE"
+                                         " 005-000002: otra caja tomó su número mientras la central no lo recibía.")});
+
+    // The desk's next document follows it.
+    FacturaAnticipo g = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}});
+    const ResultadoFactura s = RegistrarFactura(g, nullptr);
+    ASSERT_EQ(s.estado, ResultadoFactura::Estado::Grabada);
+    EXPECT_EQ(s.nNumero, 3);
+}
+
 TEST_F(CorteAnticipo, DosCajasConLaMismaSerieAlMismoTiempo)
 {
     // A second desk ("15") in a folder of its own, whose counters use this desk's series.

@@ -4,10 +4,12 @@
 // invoice is complete and then recorded, a failure that keeps the invoice, and a
 // new customer registered through "Nuevo Cliente" whose card the invoice uses.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -15,6 +17,7 @@
 #include "advance_sales/invoicing/anticipo_prueba.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "core/servidores.h"
+#include "core/utilidades.h"
 #include "customers/frmCliente.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 #include "support/dialogos_prueba.h"
@@ -127,6 +130,22 @@ protected:
         c->setCurrentIndex(indice);
     }
     void Grabar() { QTest::mouseClick(Control<QPushButton>("cmdGrabarFactura"), Qt::LeftButton); }
+    // The customer, a FADE in soles on credit, its RUC: everything but the lines.
+    void Cabecera()
+    {
+        BuscarTarjeta(QStringLiteral("2"));
+        Elegir("cboTipoDocumento", kIndiceFADE);
+        Elegir("cboMoneda", kIndiceSoles);
+        Elegir("dcbTipoCredito", 0);
+        Control("txtRUC")->setFocus();
+        Escribir(QStringLiteral("20601234567"));
+    }
+    // Today's log.
+    static QString Log()
+    {
+        QFile f(RutaLog(AhoraLog().date()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
     QStringList Tickets() const { return salida.Trabajos(QStringLiteral("spool")); }
 };
 
@@ -350,6 +369,112 @@ TEST_F(VentanaVentaFutura, GrabarRechazaHastaQueEstaCompletoYLuegoLimpia)
     EXPECT_FALSE(w->Factura().gfax.Escrita(0, kColCodigo));
 }
 
+// The quantity typed into its cell and "&Grabar" pressed by its access key
+// (Alt+G) without leaving the cell: the factura takes the 20 day passes typed,
+// 1,200.00 with its detraction, as a click on the button would.
+TEST_F(VentanaVentaFutura, AltGGrabaLaCantidadQueLaCeldaTieneAbierta)
+{
+    Abrir();
+    Cabecera();
+    Celda(0, kColCatalogo, QStringLiteral("100004")); // PASE LIBRE 60.00, subject to detraction
+    Volver();
+    Grilla()->setFocus();
+    Grilla()->setCurrentIndex(Grilla()->model()->index(0, kColCantidad));
+    Escribir(QStringLiteral("20"));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor->objectName() == QStringLiteral("editorCelda"));
+    prueba::Dialogos().Limpiar();
+    QSignalSpy pulsado(Control<QPushButton>("cmdGrabarFactura"), &QPushButton::clicked);
+    QTest::keyClick(editor, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(pulsado.count() > 0 || pulsado.wait(3000));
+
+    ASSERT_EQ(w->UltimoResultado().estado, ResultadoFactura::Estado::Grabada)
+        << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(logistica.Filas(QStringLiteral("SELECT TotVta::text, bTieneDetraccion FROM venta01")),
+              QStringList{QStringLiteral("1200.00|1")});
+    EXPECT_EQ(logistica.Valor(QStringLiteral("SELECT nQtdVendida::int FROM venta02")), QStringLiteral("20"));
+    EXPECT_EQ(logistica.Valor(QStringLiteral("SELECT MontoDetracc::text FROM Detraccion")), QStringLiteral("144.00"));
+}
+
+// The boxes take no more than their columns: a name typed on past the back
+// office's 100 characters keeps 100 and the factura is recorded with them; the
+// site box takes a digit only (the back office's site is a number).
+TEST_F(VentanaVentaFutura, LasCajasNoPasanDeSusColumnas)
+{
+    Abrir();
+    Cabecera();
+    QLineEdit* nombre = Control("txtNombres");
+    nombre->setFocus();
+    nombre->end(false);
+    Escribir(QStringLiteral(" ") + QString(120, QLatin1Char('X')));
+    EXPECT_EQ(Texto("txtNombres").size(), kLargoNombreCliente);
+    Control("txtLocal")->setFocus();
+    Control("txtLocal")->selectAll();
+    Escribir(QStringLiteral("x"));
+    EXPECT_EQ(Texto("txtLocal"), QStringLiteral("1"));
+    Celda(0, kColCatalogo, QStringLiteral("400002"));
+    prueba::Dialogos().Limpiar();
+    Grabar();
+    ASSERT_EQ(w->UltimoResultado().estado, ResultadoFactura::Estado::Grabada)
+        << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(logistica.Valor(QStringLiteral("SELECT length(DscCliente) || '|' || left(DscCliente, 20) FROM venta01")),
+              QStringLiteral("100|TORRES VEGA CARLOS X"));
+}
+
+// A card pasted into the card box keeps its digits only: a NUL character (or
+// anything else) never reaches the customer database's statement.
+TEST_F(VentanaVentaFutura, LaTarjetaPegadaSoloTomaDigitos)
+{
+    Abrir();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12") + QChar(0) + QStringLiteral("a3"));
+    if (QGuiApplication::clipboard()->text().size() != 5)
+        GTEST_SKIP() << "no clipboard on this platform";
+    Control("txtTarjeta")->setFocus();
+    QTest::keySequence(Control("txtTarjeta"), QKeySequence::Paste);
+    EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("123"));
+}
+
+// A back office that refuses a value (here its RUC column takes 5 characters):
+// the cashier reads the program's words, never the statement, which goes to the
+// day's log; the invoice stays on the screen.
+TEST_F(VentanaVentaFutura, UnErrorDelServidorEnPalabrasDelPrograma)
+{
+    logistica.Ejecutar(QStringLiteral("ALTER TABLE venta01 ALTER COLUMN NroRuc TYPE varchar(5)"));
+    Abrir();
+    Cabecera();
+    Celda(0, kColCatalogo, QStringLiteral("400002"));
+    prueba::Dialogos().Limpiar();
+    Grabar();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              (QStringList{QStringLiteral("Un texto es más largo de lo que admite la base de datos."),
+                           kMensajeNoGrabado}));
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("INSERT INTO Venta01"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("20601234567"))) << log.toStdString();
+    EXPECT_EQ(w->UltimoResultado().estado, ResultadoFactura::Estado::NoGrabada);
+    EXPECT_EQ(Texto("txtRUC"), QStringLiteral("20601234567"));
+}
+
+// The customer lookup with a search text that holds a NUL character: the
+// customer database refuses it and the cashier reads the program's words, not
+// the statement; the desk's copy of the cards is listed instead.
+TEST_F(VentanaVentaFutura, LaBusquedaDeClientesNoMuestraLaSentencia)
+{
+    Abrir();
+    QStringList mensajes;
+    prueba::RespuestaModal<frmBusquedaArticulos> busqueda([&](frmBusquedaArticulos& d) {
+        prueba::Dialogos().Limpiar();
+        d.findChild<QLineEdit*>(QStringLiteral("txtBuscar"))->setText(QStringLiteral("TORRES") + QChar(0));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdBuscar")), Qt::LeftButton);
+        mensajes = prueba::Dialogos().Mensajes();
+        d.done(QDialog::Rejected);
+    });
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(busqueda.Atendida());
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("Un texto tiene caracteres que la base de datos no admite.")});
+    EXPECT_TRUE(Log().contains(QStringLiteral("FROM Cliente"), Qt::CaseInsensitive));
+}
+
 TEST_F(VentanaVentaFutura, UnaFallaDejaLaFacturaEnPantalla)
 {
     logistica.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
@@ -364,10 +489,11 @@ TEST_F(VentanaVentaFutura, UnaFallaDejaLaFacturaEnPantalla)
     Celda(0, kColCantidad, QStringLiteral("3"));
     prueba::Dialogos().Limpiar();
     Grabar();
-    const QStringList mensajes = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(mensajes.size(), 2) << mensajes.join(u'|').toStdString();
-    EXPECT_TRUE(mensajes[0].contains(QStringLiteral("sin espacio")));
-    EXPECT_EQ(mensajes[1], kMensajeNoGrabado);
+    // The back office's refusal in the program's words, the statement in the log.
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              (QStringList{QStringLiteral("La base de datos no aceptó la operación: sin espacio"),
+                           kMensajeNoGrabado}));
+    EXPECT_TRUE(Log().contains(QStringLiteral("INSERT INTO Venta02")));
     // Everything as entered, ready to be recorded again.
     EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000002"));
     EXPECT_EQ(Control<QComboBox>("cboTipoDocumento")->currentIndex(), kIndiceBADE);

@@ -473,18 +473,28 @@ TEST_F(RegistroAnticipoPg, ElTrabajoPendienteNoDuplicaNiPisaOtraCaja)
                                                QStringLiteral("1|2|16|CAFE|5.0000|1.0000|0.0000|10.0000")}));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()); // a pending work shows nothing
 
-    // The same number held by another desk: refused, with the reason.
+    // The same number held by another desk (its ticket never printed, the number
+    // was not promised): written under the next free number of the kind, the
+    // desk's counter following, and the cashier told.
     d.NroDoc = QStringLiteral("000013");
     pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES (2, '01', '005', '000013', '15')"));
     t.cClave = ClaveDocumentoAnticipo(d);
     t.datos = DatosDocumento(d);
     const EjecucionTrabajo e = EjecutarDocumentoVentaFutura(t);
-    EXPECT_EQ(e.resultado, ResultadoTrabajo::Fallido);
-    EXPECT_EQ(e.motivo, QStringLiteral("la central ya tiene el documento FADE 005-000013 de otra caja"));
-    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01")), QStringLiteral("2"));
+    EXPECT_EQ(e.resultado, ResultadoTrabajo::Hecho);
+    EXPECT_EQ(e.aviso, QStringLiteral("El documento FADE 005-000013 de esta caja quedó registrado en la central como FADE"
+                                      " 005-000014: otra caja tomó su número mientras la central no lo recibía."));
+    EXPECT_EQ(e.datos.value(QStringLiteral("NroDoc")).toString(), QStringLiteral("000014"));
+    EXPECT_EQ(pg.Filas(QStringLiteral("SELECT NroDoc, cCodCaja FROM venta01 ORDER BY cCodVta")),
+              (QStringList{QStringLiteral("000012|05"), QStringLiteral("000013|15"), QStringLiteral("000014|05")}));
+    EXPECT_EQ(Local(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '01'")), QStringLiteral("14"));
+    // Done again with the data it ended with: nothing more.
+    t.datos = e.datos;
+    EXPECT_EQ(EjecutarDocumentoVentaFutura(t).resultado, ResultadoTrabajo::Hecho);
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01")), QStringLiteral("3"));
 
     // A back office that refuses the rows: refused with its reason, nothing shown.
-    d.NroDoc = QStringLiteral("000014");
+    d.NroDoc = QStringLiteral("000015");
     d.IdLocal = QStringLiteral("X");
     t.datos = DatosDocumento(d);
     const EjecucionTrabajo rechazo = EjecutarDocumentoVentaFutura(t);

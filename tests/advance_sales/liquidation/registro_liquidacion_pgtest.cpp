@@ -12,6 +12,8 @@
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
+#include "advance_sales/payments/anulacion_ctacte.h"
+#include "advance_sales/payments/documentos_pendientes.h"
 #include "core/clsDBAdmin.h"
 #include "reprint_void/anulacion.h"
 #include "sync/comun.h"
@@ -332,6 +334,97 @@ TEST_F(LiquidacionPg, LaMarcaDeLaCentralQuedaPendienteYSeHaceUnaVez)
     EXPECT_EQ(e.resultado, ResultadoTrabajo::Fallido);
     EXPECT_EQ(e.motivo, QStringLiteral("El documento FADE 005-000001 ya fue liquidado. (por la caja 05)"));
     EXPECT_TRUE(prueba::Dialogos().Registro().size() == 1);
+}
+
+// A document this desk liquidated while the back office has not received the mark
+// counts as liquidated here: not offered by the pickers, and a second LIQPAD, a
+// note, a payment or its void refused; once the mark is written, still so.
+TEST_F(LiquidacionPg, UnDocumentoLiquidadoEnEstaCajaNoSeOfreceNiSeAceptaOtraVez)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    ASSERT_TRUE(Nota(fade, {{4, 2}}).bGrabada);
+    pg.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'la central rechaza la marca'; END $$"));
+    pg.Ejecutar(QStringLiteral("CREATE CONSTRAINT TRIGGER falla AFTER UPDATE ON venta01 DEFERRABLE INITIALLY DEFERRED"
+                               " FOR EACH ROW EXECUTE FUNCTION falla()"));
+    Liquidacion l = Cargar(fade);
+    ASSERT_TRUE(Liquidar(l).bOficinaPendiente);
+    ASSERT_EQ(Oficina(fade), QStringLiteral("0||"));
+    const NotaConsumo nota = [&] {
+        NotaConsumo n = NotaSobre(fade); // the back office's list still has it
+        prueba::LineasNota(n, {{17, 1}});
+        return n;
+    }();
+
+    for (const bool bMarcaEscrita : {false, true}) {
+        SCOPED_TRACE(bMarcaEscrita ? "the mark written" : "the mark owed");
+        for (const Pendientes tipo : {Pendientes::Liquidacion, Pendientes::NotaConsumo}) {
+            const std::optional<ListaPendientes> lista = LeerPendientes(tipo, QStringLiteral("01"));
+            ASSERT_TRUE(lista.has_value());
+            for (int i = 0; i < static_cast<int>(lista->filas.size()); ++i)
+                EXPECT_NE(TextoPendiente(*lista, i, 0), QString::number(fade)) << "offered again";
+        }
+        // A second liquidation (the whole document as change).
+        Liquidacion otra = Cargar(fade);
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(Liquidar(otra).bGrabada);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("El documento FADE 005-000001 ya fue liquidado.")});
+        // A note on it, from a tab loaded before.
+        NotaConsumo n = nota;
+        AccesoSupervisor acceso;
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(RegistrarNotaConsumo(n, acceso, nullptr).bGrabada);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeDocumentoNCLiquidado(QStringLiteral("FADE 005-000001"))});
+        // A payment on it.
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(RegistrarPagoCuenta(prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
+                                                           QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
+                                                           QStringLiteral("10.00")),
+                                         AccesoSupervisor{})
+                         .bGrabado);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeDocumentoLiquidadoPago});
+        // Its void.
+        const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaFADE, QStringLiteral("005"), QStringLiteral("1"));
+        ASSERT_TRUE(carga.documento.has_value());
+        EXPECT_EQ(ValidaAnulacionCtaCte(*carga.documento), RevisionCtaCte::Liquidado);
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 24")), QStringLiteral("1"));
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo IN (21, 22)")),
+                  QStringLiteral("1"));
+
+        pg.Ejecutar(QStringLiteral("DROP TRIGGER IF EXISTS falla ON venta01"));
+        ASSERT_EQ(CompletarTrabajosPendientes().pendientes, 0);
+        ASSERT_EQ(Oficina(fade), QStringLiteral("1|05|2"));
+    }
+}
+
+// An advance document another desk liquidated (without notes of this desk) is
+// refused by the void, checked again inside the void itself.
+TEST_F(LiquidacionPg, LaAnulacionRechazaUnDocumentoLiquidado)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{17, 2}});
+    QTemporaryDir otraCaja;
+    ASSERT_TRUE(prueba::CrearBaseLocal(otraCaja.filePath(QStringLiteral("TeskPos.db")),
+                                       {prueba::Repo(QStringLiteral("db/local/schema.sql")),
+                                        prueba::Repo(QStringLiteral("db/local/seed.sql")),
+                                        prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))}));
+    QDir(otraCaja.path()).mkpath(QStringLiteral("spool2"));
+    const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaFADE, QStringLiteral("005"), QStringLiteral("1"));
+    ASSERT_TRUE(carga.documento.has_value());
+    ASSERT_EQ(ValidaAnulacionCtaCte(*carga.documento), RevisionCtaCte::Correcta);
+
+    QProcess p;
+    p.start(QStringLiteral(TESKPOS_CORTE_VENTA_FUTURA), {otraCaja.path(), prueba::CadenaServidor(pg.nombre),
+                                                          QStringLiteral("liquidacion"), QString::number(fade), QString()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(Oficina(fade).left(1), QStringLiteral("1"));
+
+    EXPECT_EQ(ValidaAnulacionCtaCte(*carga.documento), RevisionCtaCte::Liquidado);
+    EXPECT_EQ(MensajeRevisionCtaCte(RevisionCtaCte::Liquidado), kMensajeLiquidadoCtaCte);
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(AnularDocumentoCtaCte(*carga.documento, ContextoActual(QStringLiteral("supervisora"))).bAnulado);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeLiquidadoCtaCte});
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01 WHERE FechaAnulacion IS NOT NULL")), QStringLiteral("0"));
 }
 
 TEST_F(LiquidacionPg, LoConsumidoCuentaLasNotasQueLaDepuracionMovio)

@@ -59,9 +59,10 @@ TEST_F(CargaPagosPg, LosPagosVivosDelDocumentoPorItemConSusSaldos)
                                         "0045871|||123|1"),
                          QStringLiteral("PA1|000001|06/05/2031|Efectivo||10.00|Soles|||||||123|1"),
                      }));
-    // 840.00 less 335.20 in soles; 224.48 less each soles payment at its own rate.
+    // 840.00 less 335.20 in soles; 224.48 less each soles payment at its own rate,
+    // each to the cent (6.73, 80.17 and 2.67), as each PADV's own row holds it.
     EXPECT_EQ(c->lblSaldoSoles, QStringLiteral("504.80"));
-    EXPECT_EQ(c->lblSaldoDolares, QStringLiteral("134.90"));
+    EXPECT_EQ(c->lblSaldoDolares, QStringLiteral("134.91"));
     EXPECT_EQ(c->lblNroDocumento2, QStringLiteral("000001"));
     EXPECT_EQ(c->lblMoneda, QStringLiteral("SOLES"));
     EXPECT_EQ(c->cboTipoDocumento1, kFADE);

@@ -1,12 +1,16 @@
 // A payment on account recorded by a process of its own, so that a test can stop
-// it between its two sides and look at what the stop left.
-//   teskpos_corte_pago FOLDER BACK_OFFICE POINT
+// it between its two sides and look at what the stop left, or have another desk
+// pay at the same time.
+//   teskpos_corte_pago FOLDER BACK_OFFICE POINT [DESK]
 // FOLDER holds TeskPos.db; BACK_OFFICE is the back office's connection string.
 // The payment: 50.00 soles in cash on the FADE 005-000001 of the payments'
-// fixture. POINT:
-//   marca  the process dies while it removes the work owed, after both commits
-//   ""     none (the test may make the back office's commit hang and kill it then)
-// Exit 0 when the payment was recorded, 1 when it was not.
+// fixture, by desk DESK ("05" unless told). POINT:
+//   marca     the process dies while it removes the work owed, after both commits
+//   ""        none (the test may make the back office's commit hang and kill it then)
+//   trabajos  no payment: the desk does the work it owes, as at its start (the test
+//             may make the back office's commit hang and kill it then)
+// Exit 0 when the payment was recorded with both sides written, 1 when it was not
+// recorded, 3 when its back-office side was left owed.
 #include <QApplication>
 #include <QDir>
 #include <QSqlDriver>
@@ -19,6 +23,7 @@
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/trabajos_pendientes.h"
 #include "support/venta_prueba.h"
 
 using namespace teskpos;
@@ -60,6 +65,8 @@ int main(int argc, char** argv)
     if (!DBAdmin().AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true))
         return 2;
     prueba::CajaDeVenta(QStringLiteral("02"));
+    if (argc > 4)
+        e.psCaja = QString::fromLocal8Bit(argv[4]);
     e.pnTipoCambio = 3.742;
     e.psCnnLogistica = QString::fromLocal8Bit(argv[2]);
     e.psCnnCliente = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
@@ -79,6 +86,9 @@ int main(int argc, char** argv)
             return 2;
     }
 
+    if (punto == QLatin1String("trabajos"))
+        return CompletarTrabajosPendientes().pendientes == 0 ? 0 : 1;
+
     const std::optional<CargaPagos> carga =
         CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
     if (!carga)
@@ -95,5 +105,6 @@ int main(int argc, char** argv)
     p.txtMontoSoles = QStringLiteral("50.00");
     p.txtMontoDolares = ConvertirMonto(p.txtMontoSoles, true, e.pnTipoCambio).value_or(QString());
     p.DTPFechaPago = QDate(2031, 5, 6);
-    return RegistrarPagoCuenta(p, AccesoSupervisor{}).bGrabado ? 0 : 1;
+    const ResultadoPagoCuenta r = RegistrarPagoCuenta(p, AccesoSupervisor{});
+    return !r.bGrabado ? 1 : r.bOficinaPendiente ? 3 : 0;
 }

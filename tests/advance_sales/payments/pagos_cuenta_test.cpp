@@ -7,12 +7,20 @@
 #include "advance_sales/payments/anulacion_ctacte.h"
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "advance_sales/payments/ticket_pago.h"
+#include "core/estado.h"
+#include "core/formato.h"
 #include "sales/full/registro_full.h"
 #include "support/golden_prueba.h"
 
 using namespace teskpos;
 
 namespace {
+
+// The day's rate of these checks, for the length of a test.
+struct TasaDelDia {
+    explicit TasaDelDia(double tasa) { Estado().pnTipoCambio = tasa; }
+    ~TasaDelDia() { Estado().pnTipoCambio = 0; }
+};
 
 // A payment that passes every check: 150.00 soles in cash on F01-000126 with a
 // balance of 840.00 soles (224.45 dollars at 3.742).
@@ -37,6 +45,7 @@ EntradaPago PagoValido()
 
 TEST(ValidaPago, LasComprobacionesEnSuOrdenConSuMensajeYSuFoco)
 {
+    const TasaDelDia tasa(3.742);
     struct Caso {
         const char* que;
         std::function<void(EntradaPago&)> cambio;
@@ -65,6 +74,13 @@ TEST(ValidaPago, LasComprobacionesEnSuOrdenConSuMensajeYSuFoco)
          kMensajeSinSaldo, QString()},
         {"an overpaid document has no balance", [](EntradaPago& e) { e.lblSaldoSoles = QStringLiteral("-0.50"); },
          kMensajeSinSaldo, QString()},
+        {"a dollar document paid in full, whatever its soles balance shows",
+         [](EntradaPago& e) {
+             e.documento.P_Moneda = kMonedaDolares;
+             e.lblSaldoSoles = QStringLiteral("0.50");
+             e.lblSaldoDolares = QStringLiteral("0.00");
+         },
+         kMensajeSinSaldo, QString()},
         {"no form of payment", [](EntradaPago& e) { e.dcbFormaPago.clear(); e.cCodFormaPago.clear(); },
          kMensajeFormaPago, QStringLiteral("dcbFormaPago")},
         {"a form the program does not record",
@@ -92,6 +108,11 @@ TEST(ValidaPago, LasComprobacionesEnSuOrdenConSuMensajeYSuFoco)
          QStringLiteral("txtMontoDolares")},
         {"an amount that is no number", [](EntradaPago& e) { e.txtMontoSoles = QStringLiteral("15O.00"); },
          kMensajeValorNumerico, QStringLiteral("txtMontoSoles")},
+        {"an amount below the cent", [](EntradaPago& e) { e.txtMontoSoles = QStringLiteral("1.005"); },
+         kMensajeMontoDosDecimales, QStringLiteral("txtMontoSoles")},
+        {"dollars below the cent",
+         [](EntradaPago& e) { e.cboMoneda1 = kMonedaDolares; e.txtMontoDolares = QStringLiteral("40.091"); },
+         kMensajeMontoDosDecimales, QStringLiteral("txtMontoDolares")},
         {"zero", [](EntradaPago& e) { e.txtMontoSoles = QStringLiteral("0.00"); }, kMensajeCantidadMayorCero,
          QStringLiteral("txtMontoSoles")},
         {"below zero", [](EntradaPago& e) { e.txtMontoSoles = QStringLiteral("-20"); }, kMensajeCantidadMayorCero,
@@ -100,16 +121,16 @@ TEST(ValidaPago, LasComprobacionesEnSuOrdenConSuMensajeYSuFoco)
          kMensajeMontoMayorSaldo, QStringLiteral("txtMontoSoles")},
         {"a thousand read as a number, above the balance", [](EntradaPago& e) { e.txtMontoSoles = QStringLiteral("1,000"); },
          kMensajeMontoMayorSaldo, QStringLiteral("txtMontoSoles")},
-        {"dollars above the dollar balance, below the soles one",
-         [](EntradaPago& e) { e.cboMoneda1 = kMonedaDolares; e.txtMontoDolares = QStringLiteral("224.46"); },
+        {"dollars that come to a cent above the soles balance at the day's rate (840.04)",
+         [](EntradaPago& e) { e.cboMoneda1 = kMonedaDolares; e.txtMontoDolares = QStringLiteral("224.49"); },
          kMensajeMontoMayorSaldo, QStringLiteral("txtMontoDolares")},
-        {"any dollar amount when the dollar balance is nil",
+        {"soles that come to a cent above a dollar document's balance at the day's rate",
          [](EntradaPago& e) {
-             e.cboMoneda1 = kMonedaDolares;
-             e.lblSaldoDolares = QStringLiteral("0.00");
-             e.txtMontoDolares = QStringLiteral("0.01");
+             e.documento.P_Moneda = kMonedaDolares;
+             e.lblSaldoDolares = QStringLiteral("1.42");
+             e.txtMontoSoles = QStringLiteral("5.34"); // 1.4270 US$
          },
-         kMensajeMontoMayorSaldo, QStringLiteral("txtMontoDolares")},
+         kMensajeMontoMayorSaldo, QStringLiteral("txtMontoSoles")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -124,6 +145,7 @@ TEST(ValidaPago, LasComprobacionesEnSuOrdenConSuMensajeYSuFoco)
 
 TEST(ValidaPago, PasanElSaldoExactoYCadaFormaConSusDatos)
 {
+    const TasaDelDia tasa(3.742);
     struct Caso {
         const char* que;
         std::function<void(EntradaPago&)> cambio;
@@ -133,6 +155,17 @@ TEST(ValidaPago, PasanElSaldoExactoYCadaFormaConSusDatos)
         {"the whole soles balance", [](EntradaPago& e) { e.txtMontoSoles = QStringLiteral("840.00"); }},
         {"the whole dollar balance",
          [](EntradaPago& e) { e.cboMoneda1 = kMonedaDolares; e.txtMontoDolares = QStringLiteral("224.45"); }},
+        {"dollars that come to the whole soles balance at the day's rate (840.0042)",
+         [](EntradaPago& e) { e.cboMoneda1 = kMonedaDolares; e.txtMontoDolares = QStringLiteral("224.48"); }},
+        {"a dollar document paid at a higher rate still owes dollars",
+         [](EntradaPago& e) {
+             e.documento.P_Moneda = kMonedaDolares;
+             e.lblSaldoSoles = QStringLiteral("-0.50");
+             e.lblSaldoDolares = QStringLiteral("1.42");
+             e.cboMoneda1 = kMonedaDolares;
+             e.txtMontoDolares = QStringLiteral("1.42");
+         }},
+        {"a zero below the cent", [](EntradaPago& e) { e.txtMontoSoles = QStringLiteral("150.000"); }},
         {"with a thousands comma", [](EntradaPago& e) {
              e.lblSaldoSoles = QStringLiteral("1,200.00");
              e.txtMontoSoles = QStringLiteral("1,000.50");
@@ -161,6 +194,29 @@ TEST(ValidaPago, PasanElSaldoExactoYCadaFormaConSusDatos)
         c.cambio(e);
         const std::optional<FalloPago> f = ValidaPago(e);
         EXPECT_FALSE(f.has_value()) << (f ? f->sMensaje.toStdString() : std::string());
+    }
+}
+
+// A payment counts in the other currency at its own rate, to the cent, half away
+// from zero on the decimal figure (99.995 is 100.00, as the back office rounds).
+TEST(MontosDelPago, LaOtraMonedaAlCentimo)
+{
+    struct Caso {
+        double monto;
+        bool bSoles;
+        double tasa;
+        double soles;
+        double dolares;
+    };
+    const Caso casos[] = {
+        {28.57, false, 3.50, 100.00, 28.57}, {100.00, true, 3.742, 100.00, 26.72}, {40.09, false, 3.742, 150.02, 40.09},
+        {379.50, true, 3.742, 379.50, 101.42}, {10.00, false, 3.74249, 37.43, 10.00}, {5.00, true, 0, 5.00, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.monto);
+        const MontosPago m = MontosDelPago(c.monto, c.bSoles, c.tasa);
+        EXPECT_EQ(formato::Centimos(m.soles), formato::Centimos(c.soles));
+        EXPECT_EQ(formato::Centimos(m.dolares), formato::Centimos(c.dolares));
     }
 }
 

@@ -314,8 +314,8 @@ TEST_F(RegistroPagoPg, ElNumeroSigueALaSerieDeLaOficinaCentral)
 }
 
 // Two live payments never share a number in a series: a number another desk
-// recorded in the same moment is refused by the back office and nothing of this
-// payment remains.
+// recorded in the same moment is refused by the back office's key, and this
+// payment takes the next one, as the advance documents do.
 TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
 {
     // Another desk's payment PA1-1 sits in a transaction of its own, not committed
@@ -362,21 +362,15 @@ TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
     const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     otraCaja.join();
-    EXPECT_FALSE(r.bGrabado);
-    ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
-    EXPECT_TRUE(prueba::Dialogos().Mensajes().first().startsWith(
-        QStringLiteral("No se pudo registrar el pago en la oficina central: ")));
-    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cCajaCodi, NroDocPago FROM pagos")), QStringList{QStringLiteral("03|000001")});
-    EXPECT_TRUE(Paralelas().isEmpty());
+    ASSERT_TRUE(r.bGrabado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(r.nNumero, 2);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 2 al documento ")});
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cCajaCodi, NroDocPago FROM pagos ORDER BY IDPAGO")),
+              (QStringList{QStringLiteral("03|000001"), QStringLiteral("05|000002")}));
+    EXPECT_EQ(Paralelas().size(), 1);
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
-    EXPECT_TRUE(Trabajos(2).isEmpty());
-
-    // The next attempt takes the next number.
-    prueba::Dialogos().Limpiar();
-    const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
-                                                  kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
-    ASSERT_TRUE(s.bGrabado);
-    EXPECT_EQ(s.nNumero, 2);
+    EXPECT_EQ(Trabajos(2).size(), 1);
 }
 
 // The back office refuses the payment row while both transactions are open:
@@ -463,16 +457,20 @@ TEST_F(RegistroPagoPg, ElTrabajoPendienteBuscaLaClaveDeLaCaja)
     EXPECT_EQ(CompletarTrabajoPendiente(kTrabajoPagoCuenta, QStringLiteral("05-1")).resultado, ResultadoTrabajo::Hecho);
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
 
-    // The same desk and code under another number: refused and kept, not lost.
+    // The desk's key under another number (the work numbered it again, and the
+    // back office committed it before a stop): that row is this payment; nothing
+    // more is written, the desk's rows keep the number the back office holds.
     datos[QStringLiteral("numero")] = QStringLiteral("000002");
     carpeta.Ejecutar(QStringLiteral("INSERT INTO TrabajoPendiente (cTipo, cClave, sDatos, dCreado) VALUES ('pago-cuenta', "
                                     "'05-1', '") + QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact))
                      + QStringLiteral("', '2031-05-06 07:08:09.000')"));
     const EjecucionTrabajo otra = CompletarTrabajoPendiente(kTrabajoPagoCuenta, QStringLiteral("05-1"));
-    EXPECT_EQ(otra.resultado, ResultadoTrabajo::Fallido);
-    EXPECT_TRUE(otra.motivo.contains(QStringLiteral("PA1-1")));
+    EXPECT_EQ(otra.resultado, ResultadoTrabajo::Hecho);
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
-    EXPECT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoPagoCuenta).isEmpty());
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela")),
+              QStringList{QStringLiteral("PA1|1")});
+    MostrarAvisosTrabajos();
 }
 
 // A back office out of reach stops the payment before anything is written.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -269,6 +270,106 @@ TEST_F(CajaFullRegistro, LaCajaCuentaUnaVezElEfectivoDeUnaLiquidacion)
     EXPECT_TRUE(ticket.contains(" EFECTIVO(S/)                     2.52\r\n EFECTIVO(U$)                     2.00\r\n"
                                 " PADE/PADV                      100.00\r\n"))
         << ticket.toStdString();
+}
+
+// The catalogue code typed into its cell and "&AC/TC" pressed by its access key
+// while the cell is still being edited: the sale records that line, as a click
+// on the button would.
+TEST_F(CajaFullRegistro, AltAGrabaLoQueLaCeldaTieneAbierto)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier); // "A&dicionar": the catalogue code of line 1
+    Escribir(QStringLiteral("100001")); // ENT ADULTO 25.00, not confirmed
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor->objectName() == QStringLiteral("editorCelda"));
+    QSignalSpy pulsado(Boton("cmdTecla_2"), &QPushButton::clicked);
+    QTest::keyClick(editor, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(pulsado.count() > 0 || pulsado.wait(3000));
+
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral(
+                  "SELECT printf('%d x %.2f', cProdCode, nProdCant) FROM Operacion WHERE cProdCode <> 0")),
+              QStringLiteral("1 x 1.00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT printf('%.2f', nMontoSoles) FROM Operacion WHERE cProdCode = 0")),
+              QStringLiteral("25.00"));
+    EXPECT_EQ(salida.Trabajos(QStringLiteral("spool1")).size(), 1);
+}
+
+// 35.00 at 3.742 paid with US$ 20.00 and US$ 2.45 given back, the boxes keyed in
+// the order the screen takes them: the dollars, then the dollar change (Enter
+// takes it and goes back to the cash in soles). The customer owes no soles:
+// cash 0.00 and change 30.67, shown, recorded and printed.
+TEST_F(CajaFullRegistro, VueltoEnDolaresTecleadoDespuesDeLosDolares)
+{
+    Estado().pnTipoCambio = 3.742;
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("200025")); // 25 FICHAS 35.00
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Caja("txtSoles")->text(), QStringLiteral("35.00"));
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Caja("txtEfectivoDolares"));
+    Caja("txtEfectivoDolares")->selectAll();
+    Escribir(QStringLiteral("20"));
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Caja("txtVueltoDolares"));
+    EXPECT_EQ(Caja("txtEfectivoSoles")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Caja("txtVueltoSoles")->text(), QStringLiteral("39.84"));
+    Caja("txtVueltoDolares")->selectAll();
+    Escribir(QStringLiteral("2.45"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Caja("txtEfectivoSoles"); }, 3000));
+    EXPECT_EQ(Caja("txtEfectivoSoles")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Caja("txtVueltoSoles")->text(), QStringLiteral("30.67"));
+    EXPECT_EQ(Caja("txtVueltoDolares")->text(), QStringLiteral("2.45"));
+
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    // The money row: cash in soles and dollars, the change in soles (as a negative
+    // price) and in dollars.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT nMontoSoles || '/' || nMontoDolares || '/' || nProdPrecUnit || '/' || "
+                                   "nVueltoDolares FROM Operacion WHERE cProdCode = 0")),
+              QStringLiteral("0.0/20.0/-30.67/2.45"));
+    const QStringList trabajos = salida.Trabajos(QStringLiteral("spool1"));
+    ASSERT_EQ(trabajos.size(), 1);
+    const QByteArray ticket = salida.Leer(QStringLiteral("spool1/") + trabajos[0]);
+    EXPECT_TRUE(ticket.contains(" EFECTIVO(U$)                    20.00\r\n VUELTO(S/)                      30.67\r\n"
+                                " VUELTO(U$)                       2.45"))
+        << ticket.toStdString();
+    EXPECT_FALSE(ticket.contains("EFECTIVO(S/)")) << ticket.toStdString();
+}
+
+// The money boxes hold 999,999,999.99: a line or a total beyond it is refused
+// as it is keyed, with its message, and the sale that fits is recorded with its
+// total (never as 0).
+TEST_F(CajaFullRegistro, UnTotalMasAllaDeLasCajasSeRechaza)
+{
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("100001")); // ENT ADULTO 25.00
+    Tecla(Qt::Key_Return);
+    Celda(0, kColCantidad, QStringLiteral("40000000"));
+    EXPECT_EQ(Mensajes(), QStringList{kMensajeLineaExcedida});
+    EXPECT_EQ(Caja("txtSoles")->text(), QStringLiteral("25.00"));
+    Celda(0, kColCantidad, QStringLiteral("39999999"));
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    Escribir(QStringLiteral("400001")); // AGUA 3.00
+    Tecla(Qt::Key_Return);
+    prueba::Dialogos().Limpiar();
+    Celda(1, kColCantidad, QStringLiteral("9"));
+    EXPECT_EQ(Mensajes(), QStringList{kMensajeTotalExcedido});
+    EXPECT_EQ(w->Venta().gfax.Texto(1, kColCantidad), QStringLiteral("1.00"));
+    EXPECT_EQ(Caja("txtSoles")->text(), QStringLiteral("999999978.00"));
+    prueba::Dialogos().Limpiar();
+    Celda(1, kColCantidad, QStringLiteral("8"));
+    ASSERT_EQ(Caja("txtSoles")->text(), QStringLiteral("999999999.00"));
+
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT printf('%.2f', nMontoSoles) FROM Operacion WHERE cProdCode = 0")),
+              QStringLiteral("999999999.00"));
+    const QStringList trabajos = salida.Trabajos(QStringLiteral("spool1"));
+    ASSERT_EQ(trabajos.size(), 1);
+    const QByteArray ticket = salida.Leer(QStringLiteral("spool1/") + trabajos[0]);
+    EXPECT_TRUE(ticket.contains(" TOTAL VTA                999999999.00\r\n")) << ticket.toStdString();
 }
 
 TEST_F(CajaFullRegistro, UnPagoAdelantadoSinMontoVuelveAlMonto)

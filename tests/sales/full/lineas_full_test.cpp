@@ -240,6 +240,48 @@ TEST_F(CeldasPrueba, ElSubtotalSigueLaCantidad)
     EXPECT_EQ(v.txtSoles, QStringLiteral("22.50"));
 }
 
+// The money boxes hold 999,999,999.99: an edit that would leave a line or the
+// total beyond it is refused with its message, and the lines and totals stay as
+// they were. 39,999,999 entries at 25.00 are 999,999,975.00.
+TEST_F(CeldasPrueba, NadaMasAllaDeLoQueCabeEnLasCajas)
+{
+    const int segunda = 1;
+    const struct {
+        const char* paso;
+        int fila;
+        int columna;
+        const char* texto;
+        std::optional<QString> mensaje; // refused with it
+        const char* total;              // the total afterwards
+    } pasos[] = {
+        {"una entrada", 0, kColCodigo, "1", std::nullopt, "25.00"},
+        {"una linea de mil millones", 0, kColCantidad, "40000000", kMensajeLineaExcedida, "25.00"},
+        {"casi mil millones", 0, kColCantidad, "39999999", std::nullopt, "999999975.00"},
+        {"un agua", segunda, kColCodigo, "13", std::nullopt, "999999978.00"},
+        {"nueve aguas pasan el tope", segunda, kColCantidad, "9", kMensajeTotalExcedido, "999999978.00"},
+        {"ocho aguas llegan justo", segunda, kColCantidad, "8", std::nullopt, "999999999.00"},
+        {"un recargo lo pasaria", segunda, kColSigno, "+", std::nullopt, "999999999.00"},
+        {"el porcentaje del recargo", segunda, kColPorcentaje, "10", kMensajeTotalExcedido, "999999999.00"},
+        {"otra linea con precio", 2, kColCatalogo, "100001", kMensajeTotalExcedido, "999999999.00"},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.paso);
+        while (v.gfax.Filas() <= p.fila)
+            AgregarFilaNueva(v.gfax);
+        const AlmacenLineas antes = v.gfax;
+        const ResultadoCelda r = Teclear(p.columna, QString::fromLatin1(p.texto), p.fila);
+        EXPECT_EQ(r.bAceptada, !p.mensaje);
+        EXPECT_EQ(Mensajes(), p.mensaje ? QStringList{*p.mensaje} : QStringList{});
+        // What the cashier entered stays as it was (the totals write the rest).
+        if (p.mensaje)
+            for (int f = 0; f < v.gfax.Filas(); ++f)
+                for (int c : {kColCodigo, kColCatalogo, kColDescripcion, kColCantidad, kColPrecio, kColSigno,
+                              kColPorcentaje})
+                    EXPECT_EQ(v.gfax.Celda(f, c), antes.Celda(f, c)) << f << "," << c;
+        EXPECT_EQ(v.txtSoles, QString::fromLatin1(p.total));
+    }
+}
+
 TEST_F(CeldasPrueba, ProductoDeLaBusqueda)
 {
     ProductoElegido p;

@@ -278,6 +278,51 @@ TEST_F(VentaFullPrueba, ElDineroQueMuestraLaPantallaCuadraYNoSeMueve)
     EXPECT_GT(pagables, 10000);
 }
 
+// The boxes in the order the screen takes them: the dollars handed over (their
+// box left), then the dollar change typed (its box left, the focus back on the
+// cash in soles). At 3.742, 35.00 paid with US$ 20 and US$ 2.45 given back asks
+// no soles: the change in soles is what the net dollars leave over. Cash the
+// customer has typed in soles, with a dollar change typed after it, is kept.
+TEST_F(VentaFullPrueba, UnVueltoEnDolaresTecleadoDespuesNoVuelveEfectivo)
+{
+    Estado().pnTipoCambio = 3.742;
+    const struct {
+        const char* nombre;
+        const char* total;
+        const char* efectivoSoles; // typed (and its box left) before the dollars; "" none
+        const char* dolares;
+        const char* vueltoDolares;
+        const char* efectivo; // then
+        const char* vuelto;
+    } casos[] = {
+        {"los dolares pagan todo", "35.00", "", "20.00", "2.45", "0.00", "30.67"},
+        {"los dolares pagan una parte", "100.00", "", "20.00", "2.45", "34.33", "0.00"},
+        {"soles tecleados con vuelto", "100.00", "50.00", "20.00", "2.45", "50.00", "15.67"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentaFull v = Venta(kTipoEfectivo, c.total);
+        CalculaEfectivo(v);
+        if (*c.efectivoSoles) {
+            v.tagEfectivoSoles = QStringLiteral("1");
+            v.txtEfectivoSoles = QString::fromLatin1(c.efectivoSoles);
+            CalculaVueltoSoles(v);
+            CalculaVuelto(v);
+        }
+        v.txtEfectivoDolares = QString::fromLatin1(c.dolares);
+        CalculaVuelto(v); // the dollars' box left
+        CalculaVuelto(v); // the dollar change's box entered
+        v.txtVueltoDolares = QString::fromLatin1(c.vueltoDolares);
+        CalculaVuelto(v); // and left
+        CalculaVuelto(v); // the cash box entered
+        EXPECT_EQ(v.txtEfectivoSoles, QString::fromLatin1(c.efectivo));
+        EXPECT_EQ(v.txtVueltoSoles, QString::fromLatin1(c.vuelto));
+        EXPECT_EQ(v.txtVueltoDolares, QString::fromLatin1(c.vueltoDolares));
+        const DineroVenta d = LeerDinero(v);
+        EXPECT_TRUE(CuentaCuadra(d.total, d.efectivoSoles, d.efectivoDolares, d.vueltoSoles, d.vueltoDolares, 3.742));
+    }
+}
+
 // The sale of the report: 10.00 at 3.75 with $3.50 handed over shows a change of
 // 3.13 (13.125 in soles, rounded as the box rounds); the check agrees.
 TEST_F(VentaFullPrueba, TresDolaresCincuentaATresSetentaYCinco)
@@ -514,6 +559,51 @@ TEST_F(VentaFullPrueba, LineasDeLaCajaRapida)
     EXPECT_EQ(v.gfax.Texto(0, kColMontoServicio), QStringLiteral("156.25"));
     EXPECT_EQ(v.gfax.Texto(1, kColSubtotal), QStringLiteral("0.00"));
     EXPECT_EQ(v.txtSoles, QStringLiteral("2000.00"));
+}
+
+// The money boxes hold 999,999,999.99. Lines the quick screen hands over (at
+// most 999 units, at a price the back office allows) can come to more: the checks
+// before recording refuse them with a message instead of letting the total read
+// as 0.
+TEST_F(VentaFullPrueba, NadaMasAllaDeLoQueCabeEnLasCajas)
+{
+    const auto linea = [](qint64 codigo, qint64 cantidad, double precio) {
+        LineaVenta l;
+        l.sAlmaCode = QStringLiteral("01");
+        l.nProdCode = codigo;
+        l.sDescripcion = QStringLiteral("PRODUCTO");
+        l.nCantidad = cantidad;
+        l.nPrecioUnit = precio;
+        l.sCanje = QStringLiteral("NO");
+        l.sServicio = QStringLiteral("NO");
+        return l;
+    };
+    const struct {
+        const char* nombre;
+        std::vector<LineaVenta> lineas;
+        std::optional<QString> mensaje;
+    } casos[] = {
+        {"una linea mas alla", {linea(42, 300, 5000000.0)}, kMensajeLineaExcedida},
+        {"el total mas alla", {linea(42, 999, 1001000.0), linea(7, 2, 500.0)}, kMensajeTotalExcedido},
+        {"justo lo que cabe", {linea(42, 999, 1001000.0), linea(7, 1, 999.99)}, std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentaFull v;
+        v.iTipoVenta = kTipoVoucher;
+        v.gfax.Reemplazar(
+            LineasDeTraspaso(ArmarTraspaso(c.lineas, true, kVentaConVuelto, QString(), QString())));
+        CalculaTotales(v);
+        prueba::Dialogos().Limpiar();
+        const ResultadoValidacion r = ValidaOperacion(v, VistaVenta{});
+        if (c.mensaje) {
+            EXPECT_EQ(r, ResultadoValidacion::Rechazada);
+            EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{*c.mensaje});
+        } else {
+            EXPECT_EQ(r, ResultadoValidacion::Valida) << prueba::Dialogos().Textos().join(u'|').toStdString();
+            EXPECT_EQ(v.txtSoles, QStringLiteral("999999999.99"));
+        }
+    }
 }
 
 } // namespace

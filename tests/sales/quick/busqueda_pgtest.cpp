@@ -1,6 +1,7 @@
 // The lookup dialog's card list on the customer database (test PostgreSQL): valid
 // cards per site, the surname matched without regard to case, quotes in the
 // search text, and the fall-back to the local copies when the query fails there.
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -11,6 +12,7 @@
 
 #include "core/estado.h"
 #include "core/puntos.h"
+#include "core/utilidades.h"
 #include "sales/quick/busqueda.h"
 #include "sales/quick/frmBusquedaArticulos.h"
 #include "support/carpeta_prueba.h"
@@ -140,10 +142,13 @@ TEST_F(BusquedaTarjetasPg, ConsultaFallidaEnElServidor_BuscaEnLasCopiasLocales)
     auto* lista = dlg.findChild<QTreeWidget*>(QStringLiteral("lvwListado"));
     EXPECT_EQ(Columna(lista, 0), QStringList({"00009999"}));
     EXPECT_EQ(Columna(lista, 2), QStringList({"PEREZ LOCAL SOLO"}));
-    // Only the data layer's message of the failed server query.
-    const QStringList mensajes = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mensajes[0].contains(QStringLiteral("FROM Cliente a, Tarjeta c")));
+    // Only the failed server query's message, in the program's words; its
+    // statement goes to the day's log.
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              QStringList{QStringLiteral("La base de datos no pudo completar la operación (código 42P01).")});
+    QFile log(RutaLog(AhoraLog().date()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("FROM Cliente a, Tarjeta c"));
 }
 
 } // namespace

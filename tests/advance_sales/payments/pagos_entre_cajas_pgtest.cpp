@@ -1,0 +1,450 @@
+// Payments on account when desks and the back office interleave: two desks that
+// number a payment at the same moment; a payment whose back-office side is owed
+// while another desk takes its number (and the desk is killed between the work's
+// two commits); the void of a payment found by the desk that took it; what this
+// desk still owes counting in its own checks; the work owed writing a payment on
+// a document changed from elsewhere meanwhile; a dollar document paid at a higher
+// rate; one rounding of balances on both sides; the ticket's balance read while
+// recording.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "advance_sales/payments/anulacion_ctacte.h"
+#include "advance_sales/payments/cuenta_corriente.h"
+#include "advance_sales/payments/documentos_pendientes.h"
+#include "advance_sales/payments/fixtura_pagos.h"
+#include "core/tickets_pendientes.h"
+#include "core/trabajos_pendientes.h"
+#include "reprint_void/anulacion.h"
+#include "support/sesion_prueba.h"
+
+using namespace teskpos;
+
+namespace {
+
+using prueba::EntradaDe;
+
+constexpr int kLlave = 5151;
+
+// Desk "07": a program folder of its own, paying in a process of its own.
+class OtraCaja {
+public:
+    OtraCaja()
+    {
+        EXPECT_TRUE(prueba::CrearBaseLocal(dir_.filePath(QStringLiteral("TeskPos.db")),
+                                           {prueba::Repo(QStringLiteral("db/local/schema.sql")),
+                                            prueba::Repo(QStringLiteral("db/local/seed.sql")),
+                                            prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))}));
+        QDir(dir_.path()).mkpath(QStringLiteral("spool2"));
+    }
+    // Starts its payment of 50.00 soles on the FADE 005-000001.
+    void EmpezarPago(const QString& base)
+    {
+        proceso_.start(QStringLiteral(TESKPOS_CORTE_PAGO),
+                       {dir_.path(), prueba::CadenaServidor(base), QString(), QStringLiteral("07")});
+        EXPECT_TRUE(proceso_.waitForStarted());
+    }
+    // Its exit code once it ended (the payment recorded with both sides written: 0).
+    int Terminar()
+    {
+        EXPECT_TRUE(proceso_.waitForFinished(60000));
+        const int codigo = proceso_.exitCode();
+        EXPECT_EQ(codigo, 0) << proceso_.readAllStandardError().toStdString();
+        return codigo;
+    }
+    int Pagar(const QString& base)
+    {
+        EmpezarPago(base);
+        return Terminar();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess proceso_;
+};
+
+class PagosEntreCajas : public prueba::PagosPg {
+protected:
+    void TearDown() override
+    {
+        AvisosTrabajos(); // read, so that nothing carries over
+        prueba::PagosPg::TearDown();
+    }
+
+    // The back office will not commit this desk's payments until told (checked at
+    // the commit, as a disk that fills up or a constraint would).
+    void OficinaRechazaLaCaja05()
+    {
+        Pg(QStringLiteral("CREATE OR REPLACE FUNCTION rechaza() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN RAISE EXCEPTION 'la central no confirma'; END $$"));
+        Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER rechaza AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
+                          " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION rechaza()"));
+    }
+    void OficinaAceptaLaCaja05() { Pg(QStringLiteral("DROP TRIGGER rechaza ON pagos")); }
+
+    // A payment of this desk whose back-office side is owed.
+    ResultadoPagoCuenta PagoPendiente(const EntradaPago& e)
+    {
+        const ResultadoPagoCuenta r = Pagar(e);
+        EXPECT_TRUE(r.bGrabado && r.bOficinaPendiente) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        return r;
+    }
+
+    // A connection of its own to the desk's database (the fixture's may hold an
+    // old snapshot of another process's writes).
+    QString LocalValor(const QString& sql)
+    {
+        QString valor;
+        {
+            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lectura-caja"));
+            bd.setDatabaseName(carpeta.RutaBD());
+            if (bd.open()) {
+                QSqlQuery q(bd);
+                if (q.exec(sql) && q.next())
+                    valor = q.value(0).toString();
+            }
+            bd.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lectura-caja"));
+        return valor;
+    }
+    // The back office's sessions a killed desk left (busy in its commit) end.
+    void CortarConexionesHuerfanas()
+    {
+        const QString ocupadas = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
+                                                "AND pid <> pg_backend_pid() AND state <> 'idle'");
+        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) ") + ocupadas);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (PgValor(QStringLiteral("SELECT count(*) ") + ocupadas) != QLatin1String("0") && reloj.elapsed() < 10000)
+            QThread::msleep(20);
+    }
+    QStringList PagosEnOficina()
+    {
+        return PgFilas(QStringLiteral("SELECT cCajaCodi, cSerieDocPago || '-' || NroDocPago, Monto::text,"
+                                      " FechaAnulacion IS NOT NULL FROM pagos ORDER BY IDPAGO"));
+    }
+};
+
+// Two desks number a payment of the series at the same moment: desk 07 holds
+// PA1-000001 in its commit while this desk reads the series and inserts the same
+// number. The second one takes the next number, as the advance documents do,
+// instead of showing the back office's duplicate key.
+TEST_F(PagosEntreCajas, DosCajasALaVezLaSegundaTomaElNumeroSiguiente)
+{
+    // Desk 07's commit waits on a lock a session of the test holds until this desk
+    // waits on desk 07's row.
+    Pg(QStringLiteral("CREATE FUNCTION espera() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$$ BEGIN PERFORM pg_advisory_xact_lock(%1); RETURN NULL; END $$").arg(kLlave));
+    Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER espera AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
+                      " FOR EACH ROW WHEN (NEW.cCajaCodi = '07') EXECUTE FUNCTION espera()"));
+    // Each desk pays a document of its own (one document's payments wait for each
+    // other on the document's row).
+    const EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                    kMonedaSoles, QStringLiteral("100.00"));
+    OtraCaja otra;
+    ResultadoPagoCuenta r;
+    {
+        prueba::SesionPg cerrojo(base, {QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kLlave)},
+                                 {QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kLlave)},
+                                 QStringLiteral("SELECT count(*) > 0 FROM pg_stat_activity WHERE datname = current_database()"
+                                                " AND wait_event = 'transactionid'"));
+        ASSERT_TRUE(cerrojo.Lista());
+        otra.EmpezarPago(base);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (PgValor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                      " AND wait_event = 'advisory'")) != QLatin1String("1")
+               && reloj.elapsed() < 30000)
+            QThread::msleep(20);
+        prueba::Dialogos().Limpiar();
+        r = Pagar(e);
+    }
+    EXPECT_EQ(otra.Terminar(), 0);
+    ASSERT_TRUE(r.bGrabado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_FALSE(r.bOficinaPendiente);
+    EXPECT_EQ(r.nNumero, 2);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 2 al documento ")});
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" TK NRO: PA1-000002 NS:FFCF654321")));
+    EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|false"),
+                                             QStringLiteral("05|PA1-000002|100.00|false")}));
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela")),
+              QStringList{QStringLiteral("PA1|2")});
+    EXPECT_EQ(Trabajos(2).size(), 1);
+}
+
+// This desk's payment is owed to the back office while desk 07 takes its number
+// PA1-000001. The work owed writes it under the next free number; the desk's
+// operation, its ticket owed and its counter follow in one local transaction
+// committed before the back office's, so that a kill between the two commits
+// loses nothing: the next start writes it under that number, once, and tells the
+// cashier.
+TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
+{
+    OficinaRechazaLaCaja05();
+    const ResultadoPagoCuenta r = PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
+                                                          QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
+                                                          QStringLiteral("100.00")));
+    ASSERT_EQ(r.nNumero, 1);
+    OtraCaja otra;
+    ASSERT_EQ(otra.Pagar(base), 0);
+    OficinaAceptaLaCaja05();
+
+    // The desk's start does the work owed in a process of its own, and is killed
+    // while the back office commits it.
+    Pg(QStringLiteral("CREATE FUNCTION lenta() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$$ BEGIN PERFORM pg_sleep(30); RETURN NULL; END $$"));
+    Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER lenta AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
+                      " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION lenta()"));
+    QProcess inicio;
+    inicio.start(QStringLiteral(TESKPOS_CORTE_PAGO), {carpeta.Ruta(), prueba::CadenaServidor(base), QStringLiteral("trabajos")});
+    ASSERT_TRUE(inicio.waitForStarted());
+    QElapsedTimer reloj;
+    reloj.start();
+    const QString renumerado = QStringLiteral("SELECT cDocCodigo FROM OperacionParalela WHERE cOperCode = %1").arg(r.nOperCode);
+    while (LocalValor(renumerado) != QLatin1String("2") && inicio.state() == QProcess::Running && reloj.elapsed() < 30000)
+        QThread::msleep(20);
+    ASSERT_EQ(LocalValor(renumerado), QStringLiteral("2")) << inicio.readAllStandardError().toStdString();
+    inicio.kill();
+    ASSERT_TRUE(inicio.waitForFinished(10000));
+    CortarConexionesHuerfanas();
+    Pg(QStringLiteral("DROP TRIGGER lenta ON pagos"));
+
+    // The desk's side follows the new number; the back office has only desk 07's.
+    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela")),
+              QStringList{QStringLiteral("PA1|2")});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM TicketPendiente")),
+              QStringList{QStringLiteral("PA1|2")});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '12'")),
+              QStringList{QStringLiteral("2")});
+    ASSERT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
+
+    // The next start: written once under PA1-000002, and the cashier told.
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|false"),
+                                             QStringLiteral("05|PA1-000002|100.00|false")}));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << "a work owed shows nothing itself";
+    const QString aviso = QStringLiteral("El pago PA1-000001 de esta caja quedó registrado en la oficina central como el"
+                                         " PA1-000002: otra caja tomó su número mientras la oficina central no lo recibía.");
+    EXPECT_EQ(MostrarAvisosTrabajos(), QStringList{aviso});
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAvisosTrabajos + QStringLiteral("\n- ") + aviso});
+    EXPECT_TRUE(AvisosTrabajos().isEmpty());
+    // Its ticket, never printed, is announced under the number it holds.
+    const QStringList tickets = AnunciarTicketsPendientes();
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_TRUE(tickets.first().contains(QStringLiteral("PA1-000002"))) << tickets.first().toStdString();
+
+    // The next payment of the desk follows it.
+    const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                                  kFormaEfectivo, kMonedaSoles, QStringLiteral("10.00")));
+    ASSERT_TRUE(s.bGrabado);
+    EXPECT_EQ(s.nNumero, 3);
+}
+
+// The payment PA1-000001 the cashier voids is desk 07's (this desk's own of that
+// number is owed to the back office): the back office's row is voided, and this
+// desk's operation stays as it was. This desk's own payment, once written, is
+// found by the desk and its operation code, and voided on both sides.
+TEST_F(PagosEntreCajas, LaAnulacionDeUnPagoBuscaLaOperacionDeSuCaja)
+{
+    OficinaRechazaLaCaja05();
+    const ResultadoPagoCuenta propio = PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
+                                                               QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
+                                                               QStringLiteral("100.00")));
+    OtraCaja otra;
+    ASSERT_EQ(otra.Pagar(base), 0);
+
+    const CargaCtaCte ajeno = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+    ASSERT_TRUE(ajeno.documento.has_value());
+    const AnulacionCtaCte a = AnularDocumentoCtaCte(*ajeno.documento, ContextoActual(QStringLiteral("supervisora")));
+    EXPECT_TRUE(a.bAnulado);
+    EXPECT_FALSE(a.bLocalAnulada);
+    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|true")});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
+              QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoAnulaPagoCuenta).isEmpty());
+
+    // Written (its number is free again: desk 07's is voided), then voided from here.
+    OficinaAceptaLaCaja05();
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    const CargaCtaCte mio = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+    ASSERT_TRUE(mio.documento.has_value());
+    const AnulacionCtaCte b = AnularDocumentoCtaCte(*mio.documento, ContextoActual(QStringLiteral("supervisora")));
+    EXPECT_TRUE(b.bAnulado);
+    EXPECT_TRUE(b.bLocalAnulada);
+    EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|true"),
+                                             QStringLiteral("05|PA1-000001|100.00|true")}));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cEstado FROM OperacionParalela WHERE cOperCode = %1").arg(propio.nOperCode)),
+              QStringLiteral("0"));
+}
+
+// A payment this desk owes the back office counts in this desk's checks: the
+// balance the tab shows, the recording's own check (also for a tab loaded before
+// it), and the void of its document.
+TEST_F(PagosEntreCajas, UnPagoPendienteCuentaEnLasComprobacionesDeSuCaja)
+{
+    const EntradaPago antes = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"),
+                                        kFormaEfectivo, kMonedaDolares, QStringLiteral("101.42"));
+    OficinaRechazaLaCaja05();
+    PagoPendiente(antes);
+    OficinaAceptaLaCaja05(); // the back office would take a second payment now
+
+    const EntradaPago despues = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"),
+                                          kFormaEfectivo, kMonedaDolares, QStringLiteral("101.42"));
+    // Paid in full in its currency (101.42 US$ at 3.742 is 379.51 soles).
+    EXPECT_EQ(despues.lblSaldoDolares, QStringLiteral("0.00"));
+    EXPECT_EQ(despues.lblSaldoSoles, QStringLiteral("-0.01"));
+    for (const EntradaPago* e : {&despues, &antes}) {
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(Pagar(*e).bGrabado);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinSaldo});
+    }
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("0"));
+
+    // Its document cannot be voided while the payment is on its way to it.
+    const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaBADE, QStringLiteral("005"), QStringLiteral("1"));
+    ASSERT_TRUE(carga.documento.has_value());
+    EXPECT_EQ(ValidaAnulacionCtaCte(*carga.documento), RevisionCtaCte::PagosVivos);
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(AnularDocumentoCtaCte(*carga.documento, ContextoActual(QStringLiteral("supervisora"))).bAnulado);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagosVivos});
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM venta01 WHERE FechaAnulacion IS NOT NULL")), QStringLiteral("0"));
+}
+
+// The work owed writes a payment whose document changed from elsewhere since the
+// money was taken: still written, and the cashier told with the document and the
+// amount, for a supervisor to settle.
+TEST_F(PagosEntreCajas, ElTrabajoPendienteAvisaSiElDocumentoCambioMientrasTanto)
+{
+    struct Caso {
+        const char* que;
+        QString tipo;
+        QString numero;
+        QString monto;
+        std::function<void()> mientras; // what happens elsewhere meanwhile
+        QString aviso;
+    };
+    const std::vector<Caso> casos{
+        {"voided by another desk", QStringLiteral("02"), QStringLiteral("000001"), QStringLiteral("100.00"),
+         [this] { Pg(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE TipoDoc = '02' AND NroDoc = '000001'")); },
+         QStringLiteral("El pago PA1-000001 por S/. 100.00 quedó registrado en la oficina central sobre el documento"
+                        " BADE 005-000001, que fue anulado mientras tanto: un supervisor debe regularizarlo.")},
+        // Desk 07's payment takes PA1-000002, this desk's owed number, as well.
+        {"paid in full by another desk", QStringLiteral("01"), QStringLiteral("000001"), QStringLiteral("800.00"),
+         [this] { ASSERT_EQ(OtraCaja().Pagar(base), 0); },
+         QStringLiteral("El pago PA1-000002 de esta caja quedó registrado en la oficina central como el PA1-000003: otra"
+                        " caja tomó su número mientras la oficina central no lo recibía. El pago PA1-000003 por S/. 800.00"
+                        " quedó registrado en la oficina central sobre el documento FADE 005-000001, que ya estaba pagado"
+                        " por completo (queda pagado de más en S/. 10.00): un supervisor debe regularizarlo.")},
+        {"liquidated by another desk", QStringLiteral("02"), QStringLiteral("000002"), QStringLiteral("30.00"),
+         [this] {
+             Pg(QStringLiteral("UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = '07', cOperCodeLiquidacion = 12"
+                               " WHERE TipoDoc = '02' AND NroDoc = '000002'"));
+         },
+         QStringLiteral("El pago PA1-000004 por S/. 30.00 quedó registrado en la oficina central sobre el documento"
+                        " BADE 005-000002, que fue liquidado mientras tanto: un supervisor debe regularizarlo.")},
+    };
+    // A third document for the last case: a boleta of 100.00 soles.
+    FacturaAnticipo bade = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{1, 4}});
+    ASSERT_EQ(RegistrarFactura(bade, nullptr).estado, ResultadoFactura::Estado::Grabada);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        OficinaRechazaLaCaja05();
+        PagoPendiente(EntradaDe(c.tipo, QStringLiteral("005"), c.numero, kFormaEfectivo, kMonedaSoles, c.monto));
+        c.mientras();
+        OficinaAceptaLaCaja05();
+        prueba::Dialogos().Limpiar();
+        EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+        EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+        EXPECT_EQ(AvisosTrabajos(), QStringList{c.aviso});
+        MostrarAvisosTrabajos();
+        EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos WHERE cCajaCodi = '05' AND Monto = %1").arg(c.monto)),
+                  QStringLiteral("1"));
+    }
+}
+
+// A dollar boleta paid 100.00 US$ at a higher rate shows a soles balance below
+// zero and still owes 1.42 US$: that payment is taken, and the document is paid.
+TEST_F(PagosEntreCajas, UnDocumentoEnDolaresPagadoAMayorTasaSigueCobrable)
+{
+    Estado().pnTipoCambio = 3.80;
+    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                kMonedaDolares, QStringLiteral("100.00"), QDate(2031, 5, 6), 3.80))
+                    .bGrabado);
+    const EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                    kMonedaDolares, QStringLiteral("1.42"), QDate(2031, 5, 6), 3.80);
+    EXPECT_EQ(e.lblSaldoSoles, QStringLiteral("-0.50"));
+    EXPECT_EQ(e.lblSaldoDolares, QStringLiteral("1.42"));
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Pagar(e).bGrabado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT MontoRestanteUSD::text FROM vSaldoDocumento WHERE cCodVta = 2")),
+              QStringLiteral("0.00"));
+    const std::optional<ListaPendientes> pendientes = LeerPendientes(Pendientes::Pago, QStringLiteral("02"));
+    ASSERT_TRUE(pendientes.has_value());
+    EXPECT_TRUE(pendientes->filas.empty());
+}
+
+// A boleta of 100.00 soles paid exactly with 28.57 US$ at 3.50 (99.995 soles, the
+// cent of 100.00): paid on the tab, in the current account, on the ticket and on
+// the back office's pending list alike.
+TEST_F(PagosEntreCajas, UnDocumentoPagadoExactoEstaPagadoEnAmbosLados)
+{
+    salida.Impresora1(QStringLiteral("facturas/"));
+    FacturaAnticipo bade = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{1, 4}});
+    const ResultadoFactura doc = RegistrarFactura(bade, nullptr);
+    ASSERT_EQ(doc.estado, ResultadoFactura::Estado::Grabada);
+    ASSERT_EQ(PgValor(QStringLiteral("SELECT TotVta::text FROM venta01 WHERE cCodVta = %1").arg(doc.cCodVta)),
+              QStringLiteral("100.00"));
+    const QString numero = NumeroTicketFull(doc.nNumero);
+
+    Estado().pnTipoCambio = 3.50;
+    const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("02"), QStringLiteral("005"), numero, kFormaEfectivo,
+                                                  kMonedaDolares, QStringLiteral("28.57"), QDate(2031, 5, 6), 3.50));
+    ASSERT_TRUE(r.bGrabado);
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("  Saldo x pagar (S/)              0.00\r\n")));
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT printf('%.2f', nMontoSoles) FROM OperacionParalela")),
+              QStringList{QStringLiteral("100.00")});
+
+    const std::optional<CargaPagos> carga = CargarPagos_DesdeLiq(QStringLiteral("02"), QStringLiteral("005"), numero);
+    ASSERT_TRUE(carga.has_value());
+    EXPECT_EQ(carga->lblSaldoSoles, QStringLiteral("0.00"));
+    const std::optional<ListaPendientes> pendientes = LeerPendientes(Pendientes::Pago, QStringLiteral("02"));
+    ASSERT_TRUE(pendientes.has_value());
+    for (int i = 0; i < static_cast<int>(pendientes->filas.size()); ++i)
+        EXPECT_NE(DocumentoPagoDeFila(*pendientes, i).P_NroDoc, numero) << "still listed as owing";
+    const std::optional<std::vector<ClienteCtaCte>> cuentas = LeerCuentasCorrientes();
+    ASSERT_TRUE(cuentas.has_value());
+    bool bVisto = false;
+    for (const ClienteCtaCte& c : *cuentas)
+        for (const DocumentoCtaCteCliente& d : c.documentos)
+            if (d.NroDoc == numero && d.cSerieDoc == QLatin1String("005") && d.sMoneda == QLatin1String("Soles")) {
+                bVisto = true;
+                EXPECT_EQ(d.sEstado, kEstadoCancelado);
+                EXPECT_EQ(CeldasDocumento(d).value(17), QStringLiteral("100.00"));
+            }
+    EXPECT_TRUE(bVisto);
+}
+
+// The ticket prints the balance the recording read, not the one the tab loaded:
+// desk 07 paid 50.00 in between.
+TEST_F(PagosEntreCajas, ElTicketLlevaElSaldoLeidoAlGrabar)
+{
+    const EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                    kMonedaSoles, QStringLiteral("100.00"));
+    ASSERT_EQ(e.lblSaldoSoles, QStringLiteral("840.00"));
+    ASSERT_EQ(OtraCaja().Pagar(base), 0);
+    const ResultadoPagoCuenta r = Pagar(e);
+    ASSERT_TRUE(r.bGrabado);
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("  Saldo x pagar (S/)            690.00\r\n"))) << r.sTicket.toStdString();
+}
+
+} // namespace
