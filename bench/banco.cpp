@@ -6,7 +6,8 @@
 //
 // Prints, for each case, the median and the 95th percentile in milliseconds, and
 // where a case has a floor measured in the same run, its ratio to that floor:
-//  - recording a quick sale through the program's own code, against the same reads
+//  - recording a quick sale through the program's own code (with what the window's
+//    thread does once the printer took its ticket), against the same reads
 //    and inserts done by a bare SQLite transaction on a copy of the same file, and
 //    against a one-row fsync'd commit on that copy: back office up, refusing, hung
 //    (the first sale's time too: no wait is left outside the timing), hanging in
@@ -440,7 +441,14 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
         QElapsedTimer t;
         t.start();
         const ResultadoVentaRapida r = RegistrarVentaRapida(v);
-        const double ms = Ms(t);
+        double ms = Ms(t);
+        // The ticket reaches the printer while the cashier keys the next sale;
+        // then the window's thread is told, as its event loop tells it: that is
+        // the cashier's too.
+        EsperarColaVacia();
+        t.restart();
+        EntregarResultadosImpresion();
+        ms += Ms(t);
         fallidas += r.bGrabada && (r.impresion == EstadoImpresion::Impreso || r.impresion == EstadoImpresion::EnCola) ? 0 : 1;
         // The same pause before the bare transaction: both start from the same idle
         // machine (caches and clock speed as a cashier's keying leaves them).

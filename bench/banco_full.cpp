@@ -1,6 +1,7 @@
 // The full sales screen's boleta of five lines, recorded through the program's own
 // code (RegistrarOperacionFull, as AC/TC calls it, the ticket through the print
-// queue), beside two floors measured in the same run on a copy of the same file:
+// queue, with what the window's thread does once the printer took it), beside two
+// floors measured in the same run on a copy of the same file:
 //  - the same statements replayed: the reads and writes the recording does inside
 //    its transaction, prepared once and run by a bare SQLite transaction;
 //  - a one-row commit: one INSERT in its own transaction.
@@ -239,7 +240,12 @@ void BoletaFull(const char* nombre, const QString& copia, int n)
         QElapsedTimer t;
         t.start();
         const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
-        const double ms = Ms(t);
+        double ms = Ms(t);
+        // What the window's thread does once the printer took the ticket.
+        EsperarColaVacia();
+        t.restart();
+        EntregarResultadosImpresion();
+        ms += Ms(t);
         if (!r.bGrabada || r.impresion == ImpresionTicketFull::Fallido || r.impresion == ImpresionTicketFull::SinImprimir)
             ++fallidas;
         const VentaFull otra = Boleta();

@@ -42,13 +42,17 @@ QList<QPair<QString, qint64>>& Atendidos()
 }
 
 // What the notes of this run share between the window's thread and the print
-// queue's worker: the rows marked (their short key to their note), and one
-// writer of the journal at a time.
+// queue's worker: the rows marked (their short key to their note) and those whose
+// note is on the disk already, under `cerrojo`, held only to read or change them;
+// and one writer of the journal at a time, under `escritura`, held while the note
+// is written and synced (a recording never waits for that sync).
 struct Notas {
     std::mutex cerrojo;
     QHash<QString, QString> marcados;
     // Tickets kept whole handed to the printer in this run, their outcome not known.
     QSet<QString> enImpresion;
+    QSet<QString> anotados;
+    std::mutex escritura;
 };
 Notas& LasNotas()
 {
@@ -93,20 +97,28 @@ bool Vencida(const QString& fecha)
     return dia.isValid() && dia.addDays(kNotaTicketDias) < QDate::currentDate();
 }
 
-// Appends a note to the journal (any thread): on a line of its own even after a
-// line a stop cut short, flushed to the disk. (A ticket noted by the worker and
-// then by the window's thread is written twice: the journal is read as a set.)
-void EscribirNota(const QString& ruta, const QString& nota)
+// Appends the note of the ticket `clave` to the journal (any thread), once: on a
+// line of its own even after a line a stop cut short, synced to the disk. False
+// when it could not be written (it is tried again by the next caller).
+bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota)
 {
     Notas& n = LasNotas();
-    std::lock_guard lk(n.cerrojo);
+    std::lock_guard escribiendo(n.escritura);
+    {
+        std::lock_guard lk(n.cerrojo);
+        if (n.anotados.contains(clave))
+            return true;
+    }
     QFile f(ruta);
     const QByteArray linea = '\n' + nota.toUtf8() + '\n';
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()
+        || ::fsync(f.handle()) != 0) {
         GrabarLog(QStringLiteral("No se pudo anotar el ticket impreso ") + nota + QStringLiteral(": ") + f.errorString());
-        return;
+        return false;
     }
-    ::fsync(f.handle());
+    std::lock_guard lk(n.cerrojo);
+    n.anotados.insert(clave);
+    return true;
 }
 
 QSet<QString> LeerDiario();
@@ -222,7 +234,16 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
         if (!DBAdmin().EjecutarSentencia(cnn, kSqlBorrar, {origen, codigo}, true))
             return false;
     // Should the transaction not commit, those rows stay: the journal still names
-    // them, so the next start drops them without a word.
+    // them, so the next start drops them without a word. Nothing of this run
+    // asks for their notes any more.
+    Notas& n = LasNotas();
+    {
+        std::lock_guard lk(n.cerrojo);
+        for (const auto& [origen, codigo] : Atendidos()) {
+            n.marcados.remove(Clave(origen, codigo));
+            n.anotados.remove(Clave(origen, codigo));
+        }
+    }
     Atendidos().clear();
     const QVariant nulo(QMetaType::fromType<QString>());
     const auto texto = [&nulo](const QString& v) { return v.isEmpty() ? nulo : QVariant(v); };
@@ -233,11 +254,13 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
              t.cClase.isEmpty() ? nulo : QVariant(QString::fromUtf8(QJsonDocument(t.datos).toJson(QJsonDocument::Compact)))},
             true))
         return false;
-    Notas& n = LasNotas();
     std::lock_guard lk(n.cerrojo);
     const QString clave = Clave(t.cOrigen, t.cOperCode);
     n.marcados.insert(clave, ClaveNota(t));
     n.enImpresion.remove(clave);
+    // A new row under a code marked before (a recording that rolled back): its
+    // ticket is not noted yet.
+    n.anotados.remove(clave);
     return true;
 }
 
@@ -263,6 +286,7 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
         const QString clave = Clave(t.cOrigen, t.cOperCode);
         if (n.marcados.contains(clave))
             n.marcados.insert(clave, ClaveNota(t));
+        n.anotados.remove(clave);
     }
     return true;
 }
@@ -282,7 +306,7 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
     }
     if (nota.isEmpty())
         return {};
-    return [ruta = RutaDiario(), nota] { EscribirNota(ruta, nota); };
+    return [ruta = RutaDiario(), clave = Clave(cOrigen, cOperCode), nota] { EscribirNota(ruta, clave, nota); };
 }
 
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode)

@@ -8,11 +8,19 @@
 // after a print made at once), or its failure has been shown to the cashier (who
 // was told to reprint it), the program notes it in the journal
 // "TicketsAtendidos.log" of the program folder (one line per ticket, appended and
-// flushed to the disk, no commit); the row is deleted inside the next recording's
+// synced to the disk, no commit); the row is deleted inside the next recording's
 // transaction. So a sale costs one commit, and a stop anywhere between the commit
 // and the printer taking the ticket leaves the row behind: the next start
 // announces each such document with its number, writes it to the daily log and
 // deletes the rows. Only a ticket that really did not print is announced.
+//
+// A ticket is noted once, by the first that reaches it: for a ticket of the print
+// queue that is the worker, so the window's thread, told later, writes and syncs
+// nothing, and the cashier's path holds one disk sync per sale (its commit). The
+// note is synced all the same: a note lost to a power cut would make a printed
+// ticket look owed, and the next start would offer to print it a second time. A
+// note is never written before the printer took the ticket (or the cashier was
+// told it did not print): a ticket that did not print is always announced.
 //
 // The journal names each ticket by its row (where it lives, its code, document
 // and date), so a note keeps answering for that ticket and no other: it is kept
@@ -81,7 +89,8 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
                                 qint64 nNumero);
 
 // After the print (printed, or its failure shown): notes the ticket in the journal
-// (when it is not noted already) and lets the next recording delete its row.
+// (unless it is noted already: then nothing is written or synced) and lets the
+// next recording delete its row.
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode);
 
 // A ticket kept whole is being handed to the printer in this run: nothing else

@@ -86,11 +86,6 @@ QString EscaparElemento(QString texto)
 
 // ---------------------------------------------------------------- value forms
 
-QString Texto(const QVariant& valor)
-{
-    return NuloACadena(valor);
-}
-
 namespace {
 
 bool EsEntero(const QVariant& valor)
@@ -109,6 +104,23 @@ bool EsEntero(const QVariant& valor)
 
 } // namespace
 
+QString Texto(const QVariant& valor)
+{
+    // The values the local database gives, taken the short way: a text with
+    // nothing to trim is that text (shared, not made again), a whole number its
+    // digits.
+    if (valor.typeId() == QMetaType::QString) {
+        const QString& t = *static_cast<const QString*>(valor.constData());
+        if (t.isEmpty())
+            return QStringLiteral("");
+        if (!t.front().isSpace() && !t.back().isSpace())
+            return t;
+    } else if (valor.typeId() == QMetaType::LongLong && !valor.isNull()) {
+        return QString::number(*static_cast<const qlonglong*>(valor.constData()));
+    }
+    return NuloACadena(valor);
+}
+
 qint64 Entero(const QVariant& valor)
 {
     // The whole numbers the databases give are taken as they are; anything else
@@ -122,8 +134,17 @@ qint64 Entero(const QVariant& valor)
 
 QString CodigoProducto(const QVariant& cProdCode)
 {
-    const QString texto = EsEntero(cProdCode) ? QString::number(cProdCode.toLongLong()) : Texto(cProdCode);
-    return formato::Derecha(QStringLiteral("000000") + texto, 6);
+    if (EsEntero(cProdCode)) {
+        qint64 codigo = cProdCode.toLongLong();
+        if (codigo >= 0 && codigo <= 999999) {
+            QChar cifras[6];
+            for (int i = 5; i >= 0; --i, codigo /= 10)
+                cifras[i] = QLatin1Char(static_cast<char>('0' + codigo % 10));
+            return QString(cifras, 6);
+        }
+        return formato::Derecha(QStringLiteral("000000") + QString::number(codigo), 6);
+    }
+    return formato::Derecha(QStringLiteral("000000") + Texto(cProdCode), 6);
 }
 
 QString NumeroDocumento(const QVariant& cDocCodigo)
@@ -267,6 +288,44 @@ TransaccionServidor::TransaccionServidor(clsConexion& cnn)
 
 TransaccionEnCaja::TransaccionEnCaja(clsConexion& cnn)
     : TransaccionSincro(cnn, QStringLiteral("No se pudo iniciar una transacción en la base de datos local."),
+                        QStringLiteral("No se pudo guardar en la base de datos local."))
+{
+}
+
+namespace {
+sqlite3* ManejadorLocal(clsConexion& local);
+} // namespace
+
+SinEsperarAlDisco::SinEsperarAlDisco(clsConexion& local)
+    : local_(local)
+{
+    sqlite3* db = ManejadorLocal(local_);
+    if (!db)
+        return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA synchronous", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        nivel_ = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    // NORMAL: in WAL mode a commit is written to the log, which is synced at the
+    // next checkpoint or at the next commit that waits for the disk.
+    if (nivel_ > 1 && sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        nivel_ = -1;
+}
+
+SinEsperarAlDisco::~SinEsperarAlDisco()
+{
+    sqlite3* db = ManejadorLocal(local_);
+    if (!db || nivel_ <= 1)
+        return;
+    const QByteArray pragma = "PRAGMA synchronous = " + QByteArray::number(nivel_);
+    if (sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        GrabarLog(QStringLiteral("No se pudo restablecer la espera al disco de la base local: ")
+                  + QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+MarcasEnCaja::MarcasEnCaja(clsConexion& cnn)
+    : SinEsperarAlDisco(cnn)
+    , TransaccionSincro(cnn, QStringLiteral("No se pudo iniciar una transacción en la base de datos local."),
                         QStringLiteral("No se pudo guardar en la base de datos local."))
 {
 }
@@ -540,7 +599,8 @@ std::optional<std::vector<bool>> InsertarFilasLocales(clsConexion& local, const 
     return hechas;
 }
 
-std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores)
+std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores,
+                                                             size_t previstas)
 {
     const auto fallo = [&](const QString& motivo) -> std::optional<std::vector<FilaOperacion>> {
         MsgInfo(motivo + QStringLiteral(" - ") + SqlConValores(sql, valores));
@@ -560,6 +620,7 @@ std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local,
     if (sqlite3_column_count(st) != ColumnaLocal::kNumero)
         return fallo(QStringLiteral("La consulta no da las columnas de una línea"));
     std::vector<FilaOperacion> filas;
+    filas.reserve(previstas);
     // A text the column held on the row before is shared, not made again (the
     // lines of a period repeat their user, warehouse, turn, document and moment).
     std::array<QByteArray, ColumnaLocal::kNumero> previo;
@@ -614,6 +675,27 @@ QHash<qint64, DocumentoVenta> DocumentosAnulados(const std::vector<FilaOperacion
     return documentos;
 }
 
+namespace {
+
+// Whether Texto of the value is empty (Null or blank text; a number never is).
+bool Vacio(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->trimmed().isEmpty();
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return v.isNull();
+    default:
+        return Texto(v).isEmpty();
+    }
+}
+
+} // namespace
+
 LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, const QHash<qint64, DocumentoVenta>& anulados)
 {
     using C = ColumnaLocal;
@@ -621,7 +703,6 @@ LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, c
     l.nOperID = Entero(f[C::cOperID]);
     l.sOperCode = Texto(f[C::cOperCode]);
     l.nOperCode = Entero(f[C::cOperCode]);
-    const QString servicio = Texto(f[C::nServicio]);
     DocumentoVenta documento{Texto(f[C::cDocTipo]), Texto(f[C::cDocSerie]), f[C::cDocCodigo]};
     if (EsEspejo(f)) {
         const auto it = anulados.constFind(Entero(f[C::cOperCodeAnula]));
@@ -645,7 +726,7 @@ LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, c
         // the desk and the sent flag go here
         Texto(f[C::cTurnoCodi]),
         f[C::nDscto],
-        servicio.isEmpty() ? QVariant(0) : f[C::nServicio],
+        Vacio(f[C::nServicio]) ? QVariant(0) : f[C::nServicio],
         cliente.codigo,
         cliente.nombre,
         documento.cDocCodigo,
@@ -719,11 +800,14 @@ QString DescribirLineaServidor(const QVariantMap& s)
 
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
                                      const std::vector<LineaTicket>& lineas, bool bPuntoGuardado, const QVariant& idZ1,
-                                     const std::function<void(const std::vector<EnvioLinea>&)>& mientras)
+                                     const MientrasGuarda& mientras, qint64* siguiente)
 {
     std::vector<EnvioLinea> resultado(lineas.size());
-    if (lineas.empty())
+    if (lineas.empty()) {
+        if (mientras && !bPuntoGuardado)
+            mientras(resultado, [] { return false; });
         return resultado;
+    }
     // A block of many thousand lines: its look-up and its COPY may take longer
     // than a single statement's bound.
     EsperaLarga espera;
@@ -768,17 +852,20 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     }
     if (faltan.empty()) {
         if (mientras && !bPuntoGuardado)
-            mientras(resultado);
+            mientras(resultado, [] { return false; });
         return resultado;
     }
 
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS n FROM Operacion WHERE cCajaCodi = ?"),
-                                    {sCaja}, rs)) {
-        RevisarConexionServidor(cnn);
-        throw Fallo(QStringLiteral("No se pudo leer la numeración de la caja en el servidor."));
+    qint64 primero = siguiente ? *siguiente : 0;
+    if (primero <= 0) {
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS n FROM Operacion WHERE cCajaCodi = ?"),
+                                        {sCaja}, rs)) {
+            RevisarConexionServidor(cnn);
+            throw Fallo(QStringLiteral("No se pudo leer la numeración de la caja en el servidor."));
+        }
+        primero = Entero(rs.Campo(0)) + 1;
     }
-    const qint64 primero = Entero(rs.Campo(0)) + 1;
 
     // The missing lines straight into Operacion in one COPY, numbered after the
     // desk's highest number in their order (the desk's lock makes this run the
@@ -799,19 +886,36 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     const auto enviadas = [&] {
         for (size_t k = 0; k < faltan.size(); ++k)
             resultado[faltan[k]] = {EnvioLinea::Estado::Enviada, primero + static_cast<qint64>(k), {}, {}};
+        if (siguiente)
+            *siguiente = primero + static_cast<qint64>(faltan.size());
         return resultado;
     };
     QString error;
     if (!bPuntoGuardado) {
         // The server stores the first rows while the next are written.
         CopiaEnCurso copia(cnn, QStringLiteral("Operacion"), columnas);
-        for (size_t k = 0; k < faltan.size(); ++k)
-            copia.Agregar(valores(lineas[faltan[k]], primero + static_cast<qint64>(k)));
+        // Each line written straight into the COPY's text, in the order of `valores`.
+        const QVariant z1 = idZ1.isValid() ? idZ1 : QVariant(QMetaType::fromType<qint64>());
+        for (size_t k = 0; k < faltan.size(); ++k) {
+            const LineaTicket& l = lineas[faltan[k]];
+            LoteCopia& fila = copia.Fila();
+            fila.Poner(primero + static_cast<qint64>(k));
+            fila.Poner(l.nOperID);
+            for (int i = 0; i < l.valores.size(); ++i) {
+                if (i == kAntesDeCaja) {
+                    fila.Poner(sCaja);
+                    fila.Poner(bandera);
+                }
+                fila.Poner(l.valores[i]);
+            }
+            fila.Poner(z1);
+            copia.FinFila();
+        }
         // The caller's own work goes on while the server stores the rows; what it
         // does stands only once they are stored.
         if (mientras) {
             copia.Cerrar();
-            mientras(enviadas());
+            mientras(enviadas(), [&copia] { return copia.Guardando(); });
         }
         if (!copia.Terminar(&error)) {
             RevisarConexionServidor(cnn);
@@ -826,18 +930,20 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
         return enviadas();
     RevisarConexionServidor(cnn);
     // Line by line: a line that fails keeps no number.
-    qint64 siguiente = primero;
+    qint64 numero = primero;
     for (size_t k = 0; k < faltan.size(); ++k) {
-        const QVariantList v = valores(lineas[faltan[k]], siguiente);
+        const QVariantList v = valores(lineas[faltan[k]], numero);
         const bool enviada = EnPuntoGuardado(cnn, [&] { return DBAdmin().EjecutarSentencia(cnn, SqlInsertarLinea(), v, false); });
         EnvioLinea& r = resultado[faltan[k]];
         if (enviada) {
-            r = {EnvioLinea::Estado::Enviada, siguiente++, {}, {}};
+            r = {EnvioLinea::Estado::Enviada, numero++, {}, {}};
             continue;
         }
         RevisarConexionServidor(cnn);
-        r = {EnvioLinea::Estado::Fallida, siguiente, SqlConValores(SqlInsertarLinea(), v), {}};
+        r = {EnvioLinea::Estado::Fallida, numero, SqlConValores(SqlInsertarLinea(), v), {}};
     }
+    if (siguiente)
+        *siguiente = numero;
     return resultado;
 }
 

@@ -147,6 +147,29 @@ public:
     explicit TransaccionEnCaja(clsConexion& cnn);
 };
 
+// The local database's commits do not wait for the disk while it lives (its
+// transactions stay whole: a power cut loses the last ones, never half of one);
+// then they wait again as before.
+class SinEsperarAlDisco {
+public:
+    explicit SinEsperarAlDisco(clsConexion& local);
+    ~SinEsperarAlDisco();
+    SinEsperarAlDisco(const SinEsperarAlDisco&) = delete;
+    SinEsperarAlDisco& operator=(const SinEsperarAlDisco&) = delete;
+
+private:
+    clsConexion& local_;
+    int nivel_ = -1; // the level it had (PRAGMA synchronous)
+};
+
+// A local transaction of marks that the next run finds again should they be lost
+// (rows the back office holds already, which that run takes as sent and marks):
+// its commit does not wait for the disk.
+class MarcasEnCaja final : private SinEsperarAlDisco, public TransaccionSincro {
+public:
+    explicit MarcasEnCaja(clsConexion& cnn);
+};
+
 // Runs `trabajo` inside a savepoint of the open transaction: kept when it answers
 // true, undone when it answers false. A savepoint that cannot be set or released
 // means the connection is gone: Fallo.
@@ -226,8 +249,9 @@ using FilaOperacion = std::array<QVariant, ColumnaLocal::kNumero>;
 // to its "?" in order), read in one pass straight from the local database's own
 // handle: a period holds many thousand lines, and each value is taken as it is
 // stored. std::nullopt when the query failed (its message shown, as every failed
-// query's is).
-std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores);
+// query's is). `previstas`: how many rows the caller expects at most.
+std::optional<std::vector<FilaOperacion>> LeerFilasOperacion(clsConexion& local, const QString& sql, const QVariantList& valores,
+                                                             size_t previstas = 0);
 
 // Rows into the local database through one statement prepared once (`sql`, one
 // "?" per value), each row a statement of its own so that a row the database
@@ -313,12 +337,20 @@ struct EnvioLinea {
 //
 // Without bPuntoGuardado, `mientras` (when given) is called with what becomes of
 // every line should the COPY succeed, once the rows are on their way and while
-// the back office stores them; when the COPY then fails, CopiaFallida is thrown
-// all the same, and the caller undoes what `mientras` did.
+// the back office stores them (at once when there is no line), with a question it
+// may ask as it goes: whether the back office is still storing them. When the
+// COPY then fails, CopiaFallida is thrown all the same, and the caller undoes
+// what `mientras` did.
+//
+// `siguiente`, when given, is the number the next new line of the desk takes on
+// the back office within the open transaction (0 when not known yet: it is then
+// read there), and is left as the one after the last line numbered: the lines of
+// a period sent in several calls ask for it once.
+using MientrasGuarda = std::function<void(const std::vector<EnvioLinea>&, const std::function<bool()>& guardando)>;
 std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, const QString& bandera,
                                      const std::vector<LineaTicket>& lineas, bool bPuntoGuardado = true,
-                                     const QVariant& idZ1 = {},
-                                     const std::function<void(const std::vector<EnvioLinea>&)>& mientras = {});
+                                     const QVariant& idZ1 = {}, const MientrasGuarda& mientras = {},
+                                     qint64* siguiente = nullptr);
 class CopiaFallida : public Fallo {
 public:
     using Fallo::Fallo;

@@ -6,6 +6,8 @@
 #include <QSqlDriver>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <libpq-fe.h>
 
@@ -90,66 +92,118 @@ QByteArray LoteCopia::Valor(const QVariant& valor)
     return escrito;
 }
 
-void LoteCopia::Campo(const QVariant& valor, bool primero)
+void LoteCopia::Bytes(const char* datos, size_t n)
 {
-    if (!primero)
-        texto_ += '\t';
-    // The common kinds written in place, without a text of their own.
-    char cifras[32];
-    switch (valor.isNull() ? QMetaType::UnknownType : valor.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong: {
-        const auto r = std::to_chars(cifras, cifras + sizeof cifras, valor.toLongLong());
-        texto_.append(cifras, r.ptr - cifras);
+    std::memcpy(Espacio(n), datos, n);
+    usado_ += n;
+}
+
+void LoteCopia::Cifras(qint64 numero)
+{
+    char* d = Espacio(24);
+    usado_ += static_cast<size_t>(std::to_chars(d, d + 24, numero).ptr - d);
+}
+
+void LoteCopia::Decimal(double v)
+{
+    // A whole amount of up to five digits is written as its digits, which is
+    // its shortest form too (from 100000 on the shortest may be "1e+05").
+    if (std::abs(v) < 1e5 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
+        Cifras(static_cast<qint64>(v));
         return;
     }
-    case QMetaType::Double: {
-        const auto r = std::to_chars(cifras, cifras + sizeof cifras, valor.toDouble());
-        texto_.append(cifras, r.ptr - cifras);
-        return;
-    }
-    case QMetaType::QString: {
-        const QString& t = *static_cast<const QString*>(valor.constData());
-        bool simple = true;
-        for (const QChar ch : t) {
-            const char16_t u = ch.unicode();
-            if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r') {
-                simple = false;
-                break;
+    char* d = Espacio(32);
+    usado_ += static_cast<size_t>(std::to_chars(d, d + 32, v).ptr - d);
+}
+
+// A text in UTF-8 with its backslashes, tabs and line breaks escaped; plain
+// ASCII (the common case) is written in place, without a text of its own.
+void LoteCopia::Texto(const QString& t)
+{
+    char* d = Espacio(static_cast<size_t>(t.size()));
+    const QChar* u16 = t.constData();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t u = u16[i].unicode();
+        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r') {
+            // The rest goes as UTF-8 (the escaped bytes never occur inside a
+            // character of more than one byte).
+            usado_ = static_cast<size_t>(d - texto_.data());
+            const QByteArray resto = QStringView(t).mid(i).toUtf8();
+            d = Espacio(2 * static_cast<size_t>(resto.size()));
+            for (const char c : resto) {
+                switch (c) {
+                case '\\': *d++ = '\\', *d++ = '\\'; break;
+                case '\t': *d++ = '\\', *d++ = 't'; break;
+                case '\n': *d++ = '\\', *d++ = 'n'; break;
+                case '\r': *d++ = '\\', *d++ = 'r'; break;
+                default: *d++ = c;
+                }
             }
+            break;
         }
-        if (simple) {
-            for (const QChar ch : t)
-                texto_ += static_cast<char>(ch.unicode());
-            return;
-        }
-        break;
+        *d++ = static_cast<char>(u);
     }
+    usado_ = static_cast<size_t>(d - texto_.data());
+}
+
+void LoteCopia::Poner(qint64 numero)
+{
+    Separar();
+    Cifras(numero);
+}
+
+void LoteCopia::Poner(const QString& texto)
+{
+    Separar();
+    Texto(texto);
+}
+
+void LoteCopia::Poner(const QVariant& valor)
+{
+    Separar();
+    // The common kinds written in place, without a text of their own.
+    switch (valor.isNull() ? QMetaType::UnknownType : valor.typeId()) {
+    case QMetaType::Int:
+        Cifras(*static_cast<const int*>(valor.constData()));
+        return;
+    case QMetaType::LongLong:
+        Cifras(*static_cast<const qlonglong*>(valor.constData()));
+        return;
+    case QMetaType::Double:
+        Decimal(*static_cast<const double*>(valor.constData()));
+        return;
+    case QMetaType::QString:
+        Texto(*static_cast<const QString*>(valor.constData()));
+        return;
     default:
         break;
     }
-    texto_ += Valor(valor);
+    const QByteArray escrito = Valor(valor);
+    Bytes(escrito.constData(), static_cast<size_t>(escrito.size()));
+}
+
+void LoteCopia::FinFila()
+{
+    Q_ASSERT(enFila_ == columnas_);
+    *Espacio(1) = '\n', ++usado_;
+    enFila_ = 0;
+    ++filas_;
 }
 
 void LoteCopia::Agregar(std::initializer_list<QVariant> valores)
 {
     Q_ASSERT(static_cast<int>(valores.size()) == columnas_);
-    bool primero = true;
-    for (const QVariant& v : valores) {
-        Campo(v, primero);
-        primero = false;
-    }
-    texto_ += '\n';
-    ++filas_;
+    for (const QVariant& v : valores)
+        Poner(v);
+    FinFila();
 }
 
 void LoteCopia::Agregar(const QVariantList& valores)
 {
     Q_ASSERT(valores.size() == columnas_);
-    for (int i = 0; i < valores.size(); ++i)
-        Campo(valores[i], i == 0);
-    texto_ += '\n';
-    ++filas_;
+    for (const QVariant& v : valores)
+        Poner(v);
+    FinFila();
 }
 
 // The rows of a COPY under way go to the server in pieces of about this size.
@@ -217,7 +271,7 @@ CopiaEnCurso::~CopiaEnCurso()
     }
 }
 
-void CopiaEnCurso::Enviar(const QByteArray& texto)
+void CopiaEnCurso::Enviar(QByteArrayView texto)
 {
     if (!e_->abierta || !e_->enviado || texto.isEmpty())
         return;
@@ -229,7 +283,14 @@ void CopiaEnCurso::Enviar(const QByteArray& texto)
 
 void CopiaEnCurso::Agregar(const QVariantList& valores)
 {
-    lote_.Agregar(valores);
+    for (const QVariant& v : valores)
+        lote_.Poner(v);
+    FinFila();
+}
+
+void CopiaEnCurso::FinFila()
+{
+    lote_.FinFila();
     if (lote_.Texto().size() >= kTrozoCopia) {
         Enviar(lote_.Texto());
         lote_.VaciarTexto();
@@ -245,6 +306,13 @@ void CopiaEnCurso::Cerrar()
     lote_.VaciarTexto();
     if (PQputCopyEnd(e_->pg, e_->enviado ? nullptr : "envío interrumpido") != 1 && e_->motivo.isEmpty())
         e_->motivo = ErrorPg(e_->pg);
+}
+
+bool CopiaEnCurso::Guardando()
+{
+    if (!e_->cerrada || e_->terminada || !e_->abierta)
+        return false;
+    return PQconsumeInput(e_->pg) == 1 && PQisBusy(e_->pg) == 1;
 }
 
 bool CopiaEnCurso::Terminar(QString* error)

@@ -20,6 +20,8 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <algorithm>
+#include <vector>
 
 namespace teskpos {
 
@@ -35,23 +37,46 @@ public:
     // One row: exactly as many values as the lot has columns.
     void Agregar(std::initializer_list<QVariant> valores);
     void Agregar(const QVariantList& valores);
+    // The same row written a value at a time, in column order, then ended (a
+    // text is written as the same text in a QVariant is).
+    void Poner(const QVariant& valor);
+    void Poner(qint64 numero);
+    void Poner(const QString& texto);
+    void FinFila();
 
     int Filas() const { return filas_; }
     bool Vacio() const { return filas_ == 0; }
-    const QByteArray& Texto() const { return texto_; }
+    QByteArrayView Texto() const { return QByteArrayView(texto_.data(), static_cast<qsizetype>(usado_)); }
     // Forgets the text written so far (the rows it holds were sent), keeping
     // the count of rows.
-    void VaciarTexto() { texto_.resize(0); }
+    void VaciarTexto() { usado_ = 0; }
 
     // A value in the COPY text format (without the separator).
     static QByteArray Valor(const QVariant& valor);
 
 private:
-    void Campo(const QVariant& valor, bool primero);
+    // Room for `n` more bytes at the end of the text (written, then counted).
+    char* Espacio(size_t n)
+    {
+        if (usado_ + n > texto_.size())
+            texto_.resize(std::max(texto_.size() * 2, usado_ + n + 4096));
+        return texto_.data() + usado_;
+    }
+    void Separar()
+    {
+        if (enFila_++ > 0)
+            *Espacio(1) = '\t', ++usado_;
+    }
+    void Cifras(qint64 numero);
+    void Decimal(double numero);
+    void Texto(const QString& texto);
+    void Bytes(const char* datos, size_t n);
 
     int columnas_;
     int filas_ = 0;
-    QByteArray texto_;
+    int enFila_ = 0;          // values of the row being written
+    std::vector<char> texto_; // its first usado_ bytes are the text
+    size_t usado_ = 0;
 };
 
 // Sends the lot into `tabla` (its `columnas`, in the lot's order). False with the
@@ -80,11 +105,18 @@ public:
 
     // One row: exactly as many values as the COPY has columns.
     void Agregar(const QVariantList& valores);
+    // The same row written a value at a time (LoteCopia::Poner), then ended.
+    LoteCopia& Fila() { return lote_; }
+    void FinFila();
     int Filas() const { return lote_.Filas(); }
     // Sends the last rows and the COPY's end without waiting: the server goes on
     // storing them while the caller does other work (no other statement goes on
     // the connection until Terminar).
     void Cerrar();
+    // After Cerrar, without waiting: whether the server is still storing the
+    // rows (false once it has answered, or when the connection failed: Terminar
+    // tells how it went).
+    bool Guardando();
     // Ends the COPY (closing it when Cerrar did not) and waits for the server:
     // true when it took every row.
     bool Terminar(QString* error = nullptr);
@@ -92,7 +124,7 @@ public:
 private:
     friend bool CopiarLote(clsConexion&, const QString&, const QStringList&, const LoteCopia&, QString*);
     // Sends text of whole rows (once a piece failed, nothing more is sent).
-    void Enviar(const QByteArray& texto);
+    void Enviar(QByteArrayView texto);
 
     struct Estado;
     std::unique_ptr<Estado> e_;

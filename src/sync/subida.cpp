@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -36,10 +37,6 @@ const QString kSqlLineasPeriodo = QStringLiteral(" SELECT ") + QLatin1String(kCo
                                   + QStringLiteral(" FROM Operacion WHERE") + kCondicionPeriodo + QStringLiteral(" ORDER BY cOperID");
 // A stretch of them: the next lines after an id.
 const QString kSqlTramoPeriodo = kSqlLineasPeriodo + QStringLiteral(" LIMIT ?");
-// The period's series, each with whether any of its lines is discounted, in one
-// pass over the period.
-const QString kSqlSeriesPeriodo = QStringLiteral("SELECT cDocSerie, MAX(nDscto < 0) AS conDescuento FROM Operacion WHERE")
-                                  + kCondicionPeriodo + QStringLiteral(" GROUP BY cDocSerie");
 // The discounted lines' records, written the way each line's record is.
 const QString kSqlHistDescuentosPeriodo = QStringLiteral(
     "INSERT INTO Histdescuentos (fechahora, serie, nrodoc, codiprod, descuento, anulado)"
@@ -151,18 +148,21 @@ const QString kLineaParalelaEnviada = QStringLiteral("Se insertó en el Servidor
 const QString kLineaParalelaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación Paralela de código: ");
 
 // Lines read and sent at a time: each piece goes up in one COPY, the next one
-// read while the back office stores it. The first piece is small, so that the
-// back office starts soon; each next one doubles, up to the largest, so that a
-// large period costs few round trips (reading twice the lines takes the desk
-// less than the back office takes to store the last piece).
-constexpr int kLineasPrimerTrozo = 2000;
+// read while the back office stores it, a stretch of kLineasTramo lines after
+// another until the back office is done (at least one stretch, at most
+// kLineasMayorTrozo lines). So the first piece is small and the back office
+// starts soon, and then each side takes about as long as the other: a desk that
+// reads faster than the back office stores sends larger pieces, in fewer round
+// trips.
+constexpr int kLineasTramo = 500;
 constexpr int kLineasMayorTrozo = 16000;
 // Lines with one progress line (the pieces they were sent in joined).
 constexpr int kLineasPorBloque = 25000;
 
-std::vector<FilaOperacion> Filas(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo)
+std::vector<FilaOperacion> Filas(Contexto& ctx, const QString& sql, const QVariantList& valores, const QString& motivo,
+                                 size_t previstas = 0)
 {
-    std::optional<std::vector<FilaOperacion>> filas = LeerFilasOperacion(ctx.local, sql, valores);
+    std::optional<std::vector<FilaOperacion>> filas = LeerFilasOperacion(ctx.local, sql, valores, previstas);
     if (!filas)
         throw Fallo(motivo);
     return std::move(*filas);
@@ -210,8 +210,28 @@ struct Bloque {
     qint64 desde = 0, hasta = 0; // its stretch of ids
     qint64 enviadas = 0;         // lines on the back office now
     QList<qint64> fuera;         // ids of the lines that did not go
+    QList<qint64> enCuenta;      // transactions whose document is in the current accounts
     QStringList errores;         // their progress lines
     QStringList registro;        // and their lines in the daily log
+};
+
+// A block's local marks: its stretch (less the lines that did not go) and the
+// transactions of its documents in the current accounts, whole.
+void MarcarBloque(Contexto& ctx, const Bloque& b, const QString& condicion, const QVariantList& valoresCondicion)
+{
+    MarcarTramos(ctx, b.desde, b.hasta, b.fuera, condicion, valoresCondicion);
+    for (qint64 codigo : b.enCuenta)
+        if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarTransaccion, {codigo}, true))
+            throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación ") + QString::number(codigo) + QLatin1Char('.'));
+}
+
+// The documents of a period the back office already holds in its current
+// accounts: their lines are not sent, and their transactions are marked whole.
+// The back office is asked once for each series of the period, when its first
+// lines come up.
+struct Periodo {
+    QSet<QString> seriesPreguntadas;
+    QSet<QString> enCuenta; // ClaveDocumento of those documents
 };
 
 // The next stretch of at most `cuantas` lines after an id (an empty one: no more), in id
@@ -233,12 +253,13 @@ LectorLineas LectorDe(const std::vector<FilaOperacion>& filas)
 // of ids, the lines on the back office now and those that are not, each of these
 // with its progress line and its line for the daily log.
 Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<LineaTicket>& lineas,
-                const std::vector<EnvioLinea>& envios)
+                const std::vector<EnvioLinea>& envios, const QList<qint64>& enCuenta)
 {
     using C = ColumnaLocal;
     Bloque b;
     b.desde = Entero(filas.front()[C::cOperID]);
     b.hasta = Entero(filas.back()[C::cOperID]);
+    b.enCuenta = enCuenta;
     for (size_t i = 0; i < lineas.size(); ++i) {
         switch (envios[i].estado) {
         case EnvioLinea::Estado::Fallida: {
@@ -265,6 +286,43 @@ Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<Linea
     return b;
 }
 
+// A piece's lines whose document is in the current accounts (Periodo) are taken
+// out of what goes up, each said in the daily log, and their transactions kept
+// for the marks; the back office is asked for the series it was not asked for
+// yet (no statement of the piece is under way on its connection).
+void ApartarEnCuenta(Contexto& ctx, Periodo& periodo, const std::vector<FilaOperacion>& filas, std::vector<LineaTicket>& lineas,
+                     QList<qint64>& transacciones)
+{
+    using C = ColumnaLocal;
+    QSet<QString> nuevas;
+    for (const FilaOperacion& f : filas) {
+        const QString serie = Texto(f[C::cDocSerie]);
+        if (!periodo.seriesPreguntadas.contains(serie))
+            nuevas.insert(serie);
+    }
+    if (!nuevas.isEmpty()) {
+        periodo.enCuenta += DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, nuevas);
+        periodo.seriesPreguntadas += nuevas;
+    }
+    if (periodo.enCuenta.isEmpty())
+        return;
+    QSet<qint64> apartadas;
+    for (const FilaOperacion& f : filas) {
+        const QString serie = Texto(f[C::cDocSerie]);
+        const QString numero = NumeroDocumento(f[C::cDocCodigo]);
+        if (!periodo.enCuenta.contains(ClaveDocumento(serie, numero)))
+            continue;
+        GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero + QStringLiteral(" ya existe en la base de datos."));
+        apartadas.insert(Entero(f[C::cOperID]));
+        const qint64 codigo = Entero(f[C::cOperCode]);
+        if (!transacciones.contains(codigo))
+            transacciones << codigo;
+    }
+    if (!apartadas.isEmpty())
+        lineas.erase(std::remove_if(lineas.begin(), lineas.end(), [&](const LineaTicket& l) { return apartadas.contains(l.nOperID); }),
+                     lineas.end());
+}
+
 // The lines the reader gives (in cOperID order, a stretch of ids at a time, each
 // stretch a piece) sent to the back office in one transaction, piece by piece:
 // those it does not hold yet in one COPY per piece, those it holds compared (the
@@ -276,9 +334,9 @@ Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<Linea
 // piece. When the back office refuses a line, everything goes again a line at a
 // time, so that the bad one costs only itself, and the marks follow the commit.
 // One progress line per block of pieces; a line that did not go has a line of its
-// own.
+// own. With `periodo`, the lines of a period (Periodo).
 void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, const QString& condicion = {},
-                   const QVariantList& valoresCondicion = {})
+                   const QVariantList& valoresCondicion = {}, Periodo* periodo = nullptr)
 {
     using C = ColumnaLocal;
     // A piece of lines read, made ready to go (in the order the back office
@@ -286,21 +344,39 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
     struct Trozo {
         std::vector<FilaOperacion> filas;
         std::vector<LineaTicket> lineas;
+        QList<qint64> enCuenta; // transactions of its documents in the current accounts
     };
-    int cuantas = kLineasPrimerTrozo;
-    const auto leer = [&](qint64 despuesDe) {
+    // The next stretch of at most `cuantas` lines after an id, made ready to go.
+    const auto leer = [&](qint64 despuesDe, int cuantas) {
         Trozo t;
         t.filas = lector(despuesDe, cuantas);
-        cuantas = std::min(cuantas * 2, kLineasMayorTrozo);
         const QHash<qint64, DocumentoVenta> anulados = DocumentosAnulados(t.filas);
         t.lineas.reserve(t.filas.size());
-        for (const FilaOperacion& f : t.filas)
+        for (const FilaOperacion& f : t.filas) {
             t.lineas.push_back(LineaDeFila(f, ctx.clientes.Buscar(Texto(f[C::nTarjNumb]), Texto(f[C::IdLocal])), anulados));
+        }
+        return t;
+    };
+    // A piece in the order the back office numbers its lines.
+    const auto ordenar = [](Trozo& t) {
         const auto antes = [](const LineaTicket& a, const LineaTicket& b) {
             return a.nOperCode != b.nOperCode ? a.nOperCode < b.nOperCode : a.nOperID < b.nOperID;
         };
         if (!std::is_sorted(t.lineas.begin(), t.lineas.end(), antes))
             std::sort(t.lineas.begin(), t.lineas.end(), antes);
+    };
+    // The next piece after an id, read while `guardando` says the back office
+    // is still at work.
+    const auto leerMientras = [&](qint64 despuesDe, const std::function<bool()>& guardando) {
+        Trozo t = leer(despuesDe, kLineasTramo);
+        while (t.filas.size() % kLineasTramo == 0 && !t.filas.empty() && t.filas.size() < kLineasMayorTrozo && guardando()) {
+            Trozo mas = leer(Entero(t.filas.back()[C::cOperID]), kLineasTramo);
+            if (mas.filas.empty())
+                break;
+            std::move(mas.filas.begin(), mas.filas.end(), std::back_inserter(t.filas));
+            std::move(mas.lineas.begin(), mas.lineas.end(), std::back_inserter(t.lineas));
+        }
+        ordenar(t);
         return t;
     };
     // The pieces joined into blocks of about kLineasPorBloque lines, one progress
@@ -318,6 +394,7 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
         b.hasta = trozo.hasta;
         b.enviadas += trozo.enviadas;
         b.fuera += trozo.fuera;
+        b.enCuenta += trozo.enCuenta;
         b.errores += trozo.errores;
         lineasEnBloque += lineas;
     };
@@ -325,36 +402,50 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
     // already.
     bool marcadas = false;
     const auto enviar = [&](bool bPuntoGuardado) {
-        cuantas = kLineasPrimerTrozo;
         std::vector<Bloque> bloques;
         qsizetype lineasEnBloque = 0;
         std::optional<TransaccionServidor> tx;
         // Pieces that go in one COPY each are marked while the back office stores
-        // them, in one local transaction kept only after the back office's commit,
-        // and the next piece is read meanwhile.
-        std::optional<TransaccionEnCaja> marcas;
-        Trozo actual = leer(inicio);
+        // them, in one local transaction kept only after the back office's commit
+        // (without waiting for the disk: marks lost to a power cut are found
+        // again by the next run), and the next piece is read meanwhile.
+        std::optional<MarcasEnCaja> marcas;
+        // The back-office number of the next new line, once known.
+        qint64 siguienteNumero = 0;
+        // A line at a time (a line the back office refused), the pieces are read
+        // whole.
+        const auto siguientePieza = [&](qint64 despuesDe) {
+            if (!bPuntoGuardado)
+                return leerMientras(despuesDe, [] { return false; });
+            Trozo t = leer(despuesDe, kLineasMayorTrozo);
+            ordenar(t);
+            return t;
+        };
+        Trozo actual = siguientePieza(inicio);
         while (!actual.filas.empty()) {
             if (!tx)
                 tx.emplace(ctx.servidor);
+            if (periodo)
+                ApartarEnCuenta(ctx, *periodo, actual.filas, actual.lineas, actual.enCuenta);
             std::optional<Bloque> hecho;
             std::optional<Trozo> siguiente;
-            std::function<void(const std::vector<EnvioLinea>&)> mientras;
+            MientrasGuarda mientras;
             if (!bPuntoGuardado)
-                mientras = [&](const std::vector<EnvioLinea>& envios) {
-                    hecho = BloqueDe(actual.filas, actual.lineas, envios);
+                mientras = [&](const std::vector<EnvioLinea>& envios, const std::function<bool()>& guardando) {
+                    hecho = BloqueDe(actual.filas, actual.lineas, envios, actual.enCuenta);
                     if (!marcas)
                         marcas.emplace(ctx.local);
-                    MarcarTramos(ctx, hecho->desde, hecho->hasta, hecho->fuera, condicion, valoresCondicion);
-                    siguiente = leer(hecho->hasta);
+                    MarcarBloque(ctx, *hecho, condicion, valoresCondicion);
+                    siguiente = leerMientras(hecho->hasta, guardando);
                 };
             const std::vector<EnvioLinea> envios =
-                EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), actual.lineas, bPuntoGuardado, ctx.idZ1, mientras);
+                EnviarLineas(ctx.servidor, ctx.sCaja, QStringLiteral("0"), actual.lineas, bPuntoGuardado, ctx.idZ1, mientras,
+                             &siguienteNumero);
             if (!hecho)
-                hecho = BloqueDe(actual.filas, actual.lineas, envios);
+                hecho = BloqueDe(actual.filas, actual.lineas, envios, actual.enCuenta);
             const qint64 hasta = hecho->hasta;
             juntar(bloques, std::move(*hecho), lineasEnBloque, static_cast<qsizetype>(actual.lineas.size()));
-            actual = siguiente ? std::move(*siguiente) : leer(hasta);
+            actual = siguiente ? std::move(*siguiente) : siguientePieza(hasta);
         }
         if (tx)
             tx->Confirmar();
@@ -375,7 +466,7 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
     if (!marcadas)
         EnTransaccionLocal(ctx.local, [&] {
             for (const Bloque& b : bloques)
-                MarcarTramos(ctx, b.desde, b.hasta, b.fuera, condicion, valoresCondicion);
+                MarcarBloque(ctx, b, condicion, valoresCondicion);
         });
     for (const Bloque& b : bloques) {
         if (b.enviadas > 0)
@@ -417,61 +508,17 @@ int SubirPeriodos(Contexto& ctx)
 
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
-    using C = ColumnaLocal;
-    QSet<QString> series;
-    bool conDescuento = false;
-    {
-        clsRecordset rs = Local(ctx, kSqlSeriesPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
-        for (int f = 0; f < rs.RecordCount(); ++f) {
-            series.insert(Texto(rs.Valor(f, 0)));
-            conDescuento = conDescuento || Entero(rs.Valor(f, 1)) != 0;
-        }
-    }
+    // The period's lines read a stretch at a time.
+    const LectorLineas tramos = [&](qint64 despuesDe, int cuantas) {
+        return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, cuantas},
+                     QStringLiteral("No se pudieron leer las operaciones del periodo."),
+                     static_cast<size_t>(std::clamp<qint64>(fin - std::max(ini, despuesDe), 0, cuantas)));
+    };
     // Discounted lines are recorded whatever becomes of their upload.
-    if (conDescuento && !DBAdmin().EjecutarSentencia(ctx.local, kSqlHistDescuentosPeriodo, {ini, fin}, true))
+    if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlHistDescuentosPeriodo, {ini, fin}, true))
         Dialogos().Mensaje(QStringLiteral("Error al insertar historico de descuentos"), IconoMensaje::Ninguno);
-
-    // Documents the back office already has in its current accounts are not
-    // sent. It is asked once for the period's series; only when it has any of
-    // them are the lines' documents looked at one by one.
-    if (series.isEmpty())
-        return;
-    const QSet<QString> enCuenta = DocumentosEnCuentaCorrienteDeSeries(ctx.servidor, ctx.sCaja, series);
-    if (enCuenta.isEmpty()) {
-        // The period's lines read a stretch at a time.
-        const LectorLineas tramos = [&](qint64 despuesDe, int cuantas) {
-            return Filas(ctx, kSqlTramoPeriodo, {std::max(ini, despuesDe), fin, cuantas},
-                         QStringLiteral("No se pudieron leer las operaciones del periodo."));
-        };
-        EnviarYMarcar(ctx, tramos, ini);
-        return;
-    }
-
-    const std::vector<FilaOperacion> filas =
-        Filas(ctx, kSqlLineasPeriodo, {ini, fin}, QStringLiteral("No se pudieron leer las operaciones del periodo."));
-    std::vector<FilaOperacion> aEnviar;
-    QList<qint64> transaccionesEnCuenta;
-    for (const FilaOperacion& f : filas) {
-        const QString serie = Texto(f[C::cDocSerie]);
-        const QString numero = NumeroDocumento(f[C::cDocCodigo]);
-        if (enCuenta.contains(ClaveDocumento(serie, numero))) {
-            GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero
-                      + QStringLiteral(" ya existe en la base de datos."));
-            const qint64 codigo = Entero(f[C::cOperCode]);
-            if (!transaccionesEnCuenta.contains(codigo))
-                transaccionesEnCuenta << codigo;
-            continue;
-        }
-        aEnviar.push_back(f);
-    }
-    if (!transaccionesEnCuenta.isEmpty()) {
-        EnTransaccionLocal(ctx.local, [&] {
-            for (qint64 codigo : std::as_const(transaccionesEnCuenta))
-                if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarTransaccion, {codigo}, true))
-                    throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación ") + QString::number(codigo) + QLatin1Char('.'));
-        });
-    }
-    EnviarYMarcar(ctx, LectorDe(aEnviar), ini);
+    Periodo periodo;
+    EnviarYMarcar(ctx, tramos, ini, {}, {}, &periodo);
 }
 
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)

@@ -6,9 +6,10 @@
 // process). Exit 0 when the sale was recorded and its ticket handed over, 1 when
 // the sale was not recorded. With "cola" the ticket goes through the print queue,
 // as in the program, and the process waits for it. With "colgada" the ticket goes
-// through the print queue and the window's thread then hangs (no event is
-// processed, so the outcome of the print never reaches it) until the test kills
-// the process.
+// through the print queue and the window's thread waits until the queue's worker
+// is done with it, says "cola vacia" on the standard output and then hangs (no
+// event is processed, so the outcome of the print never reaches it) until the
+// test kills the process.
 #include <QApplication>
 #include <QDir>
 #include <QThread>
@@ -75,9 +76,13 @@ int main(int argc, char** argv)
     const bool bCola = modo == QLatin1String("cola") || modo == QLatin1String("colgada");
     EstablecerImpresionDiferida(bCola);
     const ResultadoVentaRapida r = RegistrarVentaRapida(v);
-    if (modo == QLatin1String("colgada"))
+    if (modo == QLatin1String("colgada")) {
+        EsperarColaVacia();
+        std::printf("cola vacia\n");
+        std::fflush(stdout);
         for (;;)
             QThread::msleep(50);
+    }
     if (bCola)
         EsperarImpresiones();
     return r.bGrabada ? 0 : 1;

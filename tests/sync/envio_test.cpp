@@ -109,10 +109,21 @@ TEST(LoteCopia, CadaValorEnElFormatoDeTextoDeCopy)
     LoteCopia lote(6);
     lote.Agregar({qint64(-12), 2.35, 0.1 + 0.2, QStringLiteral("a\tb\nc\\d\re"), QVariant(), QStringLiteral("Muñoz")});
     lote.Agregar({0, 20.5, 1e-7, QString(QLatin1String("")), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("O'Higgins")});
-    EXPECT_EQ(lote.Filas(), 2);
+    // Whole amounts in their shortest form; a row written value by value.
+    lote.Agregar({3.0, -0.0, 20000.0, -99999.0, 100000.0, 1e15});
+    lote.Poner(qint64(7));
+    lote.Poner(QStringLiteral("B01"));
+    lote.Poner(QVariant(-3.75));
+    lote.Poner(QStringLiteral("ñ\\"));
+    lote.Poner(QVariant());
+    lote.Poner(QString());
+    lote.FinFila();
+    EXPECT_EQ(lote.Filas(), 4);
     EXPECT_EQ(QString::fromUtf8(lote.Texto()),
               QStringLiteral("-12\t2.35\t0.30000000000000004\ta\\tb\\nc\\\\d\\re\t\\N\tMuñoz\n"
-                             "0\t20.5\t1e-07\t\t\\N\tO'Higgins\n"));
+                             "0\t20.5\t1e-07\t\t\\N\tO'Higgins\n"
+                             "3\t-0\t20000\t-99999\t1e+05\t1e+15\n"
+                             "7\tB01\t-3.75\tñ\\\\\t\\N\t\n"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -453,6 +454,78 @@ TEST_F(Sincronizacion, DocumentoEnCuentaCorrienteSeMarcaSinSubir)
                                         "(SELECT * FROM Operacion ORDER BY cOperID)")),
               QStringLiteral("1:1 2:1 3:1 4:1"));
     EXPECT_EQ(Log().count(QStringLiteral("El documento B01-000058 ya existe en la base de datos.")), 2);
+}
+
+// A series first seen far into a long period is asked about too: a document of
+// it in the current accounts is not sent, and its ticket is marked whole.
+TEST_F(Sincronizacion, UnaSerieQueApareceTardeEnElPeriodoTambienSeMiraEnCuentaCorriente)
+{
+    constexpr int kLineas = 2600;
+    Pg(QStringLiteral("INSERT INTO Cuentacte (cCodCaja, cSerieDoc, cNroDoc) VALUES ('001', 'B02', '000007')"));
+    Linea({.id = 1, .codigo = 1});
+    carpeta.Ejecutar(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+        " INSERT INTO Operacion (cOperID, cOperCode, cUserDesc, nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
+        " nDscto, nServicio, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cOperFlagAbierto,"
+        " cFlagSincronizacion, cOperFlagAnula)"
+        " SELECT i, i, 'cajero', nTarjNumb, IdLocal, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit, nDscto, nServicio, dOperFech,"
+        " cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, 57 + i, 0, '0', 0 FROM n, Operacion WHERE cOperID = 1")
+                         .arg(kLineas));
+    // The last tickets: one of series B02 in the current accounts (two lines and
+    // its money row), one of B02 that is not.
+    Linea({.id = kLineas + 1, .codigo = kLineas + 1, .precio = 20.5, .serie = QStringLiteral("B02"), .documento = 7});
+    Linea({.id = kLineas + 2, .codigo = kLineas + 1, .producto = 8, .precio = 3.75, .serie = QStringLiteral("B02"), .documento = 7});
+    Local(QStringLiteral("INSERT INTO Operacion (cOperID, cOperCode, cUserDesc, cProdCode, nProdCant, nProdPrecUnit, dOperFech,"
+                         " cOperTipo, cCajaCodi, cTurnoCodi, cDocTipo, cDocSerie, cDocCodigo, cOperFlagAbierto)"
+                         " VALUES (?, ?, 'cajero', 0, 0, -24.25, '2024-03-05 10:00:00', 1, '001', '01', '02', 'B02', 7, 0)"),
+          {kLineas + 3, kLineas + 1});
+    Linea({.id = kLineas + 4, .codigo = kLineas + 2, .precio = 12.5, .serie = QStringLiteral("B02"), .documento = 8});
+    Periodo(1, 0, kLineas + 4, 0, 0);
+
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), kLineas + 1);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001' AND cDocSerie = 'B02'")), 1);
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperIdLocal FROM Operacion WHERE cDocSerie = 'B02'")),
+              QStringList{QString::number(kLineas + 4)});
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperID || ':' || cFlagSincronizacion, ' ') FROM "
+                                        "(SELECT * FROM Operacion WHERE cOperID > %1 ORDER BY cOperID)")
+                             .arg(kLineas)),
+              QStringLiteral("%1:1 %2:1 %3:1 %4:1").arg(kLineas + 1).arg(kLineas + 2).arg(kLineas + 3).arg(kLineas + 4));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cFlagSincronizacion = '1'")), QString::number(kLineas + 4));
+    EXPECT_EQ(Log().count(QStringLiteral("El documento B02-000007 ya existe en la base de datos.")), 2);
+}
+
+// The marks of an upload are written without waiting for the disk; the desk's
+// connection waits for it again afterwards, whether the upload went in one COPY
+// or its COPY failed and it went again a line at a time: every later sale is
+// durable.
+TEST_F(Sincronizacion, TrasSubirLaBaseLocalVuelveAEsperarAlDisco)
+{
+    const auto nivel = [] {
+        QSqlQuery q(Estado().pcnnLocal.Bd());
+        return q.exec(QStringLiteral("PRAGMA synchronous")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    ASSERT_EQ(nivel(), 2);
+    struct Caso {
+        const char* nombre;
+        QString usuario; // a user the back office refuses makes the run go a line at a time
+        int enServidor;  // the desk's lines on the back office after the run
+    };
+    qint64 id = 0;
+    for (const Caso& caso : {Caso{"en un COPY", QStringLiteral("cajero"), 2}, Caso{"linea a linea", QString(40, QLatin1Char('x')), 3}}) {
+        SCOPED_TRACE(caso.nombre);
+        carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1'"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM CabeceraZ"));
+        Linea({.id = ++id, .codigo = id, .precio = 20.5});
+        Linea({.id = ++id, .codigo = id - 1, .producto = 8, .precio = 3.75, .usuario = caso.usuario});
+        Periodo(1, id - 2, id, 0, 0);
+        const ResultadoSincronizacion r = Correr();
+        ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+        EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '001'")), caso.enServidor);
+        EXPECT_EQ(nivel(), 2);
+        prueba::Dialogos().Limpiar();
+    }
 }
 
 // The moment stored is the back office's, read before the download, written the

@@ -95,24 +95,66 @@ TEST_F(CorteVenta, UnTicketQueNoSePudoImprimirYaSeDijoYNoSeVuelveAAnunciar)
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
 }
 
-// The print queue's worker notes the ticket as soon as the printer took it: a stop
-// before the outcome reaches the window's thread does not make it look owed.
-TEST_F(CorteVenta, UnTicketQueLaColaEntregoNoSeAnunciaAunqueLaVentanaNoSeEntere)
+// The print queue's worker notes the ticket as soon as the printer took it, and
+// only then: a stop once the worker is done and before the outcome reaches the
+// window's thread leaves a printed ticket quiet and announces one that failed.
+TEST_F(CorteVenta, TrasLaColaYAntesDeQueLaVentanaSeEntereSoloSeAnunciaElQueNoSeImprimio)
 {
     QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
-    QProcess venta;
-    venta.start(QStringLiteral(TESKPOS_CORTE_VENTA),
-                {carpeta.Ruta(), carpeta.Archivo(QStringLiteral("spool/")), QStringLiteral("colgada")});
-    ASSERT_TRUE(venta.waitForStarted());
-    // The note appears while the window's thread hangs; then the stop.
+    // The printer's program refuses every job.
+    QFile lp(carpeta.Archivo(QStringLiteral("lp")));
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    lp.write("#!/bin/sh\necho 'impresora apagada' >&2\nexit 1\n");
+    lp.close();
+    lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Caso {
+        QString puerto;
+        const char* documento;
+        bool bImprime;
+    };
+    for (const Caso& caso : {Caso{carpeta.Archivo(QStringLiteral("spool/")), "005-000001", true},
+                             Caso{QStringLiteral("cups:apagada"), "005-000002", false}}) {
+        SCOPED_TRACE(caso.documento);
+        QProcess venta;
+        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), {carpeta.Ruta(), caso.puerto, QStringLiteral("colgada")});
+        ASSERT_TRUE(venta.waitForStarted());
+        // The worker is done with the ticket while the window's thread hangs; then the stop.
+        QByteArray salida;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (salida += venta.readAllStandardOutput()).contains("cola vacia"); }, 20000));
+        venta.kill();
+        venta.waitForFinished();
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
+        prueba::Dialogos().Limpiar();
+        const QStringList avisos = AnunciarTicketsPendientes();
+        if (caso.bImprime) {
+            EXPECT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size(), 1);
+            EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
+            EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+        } else {
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_TRUE(avisos[0].contains(QString::fromLatin1(caso.documento))) << avisos[0].toStdString();
+            // Once.
+            EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+        }
+    }
+}
+
+// A ticket of the print queue is noted once, by the worker: the window's thread,
+// told later, writes (and syncs) nothing more.
+TEST_F(CorteVenta, UnTicketDeLaColaSeAnotaUnaSolaVez)
+{
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
+    ASSERT_FALSE(VenderEnOtroProceso(carpeta.Archivo(QStringLiteral("spool/")), true));
+    ASSERT_FALSE(VenderEnOtroProceso(carpeta.Archivo(QStringLiteral("spool/")), true));
     QFile diario(carpeta.Archivo(QStringLiteral("TicketsAtendidos.log")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return diario.exists() && diario.size() > 0; }, 20000));
-    venta.kill();
-    venta.waitForFinished();
-    EXPECT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
+    ASSERT_TRUE(diario.open(QIODevice::ReadOnly));
+    QStringList notas;
+    for (const QByteArray& linea : diario.readAll().split('\n'))
+        if (!linea.trimmed().isEmpty())
+            notas << QString::fromUtf8(linea);
+    ASSERT_EQ(notas.size(), 2) << notas.join(u'|').toStdString();
+    EXPECT_NE(notas[0], notas[1]);
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
-    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
 // The notes outlive the start that deleted the rows: a desk database restored
