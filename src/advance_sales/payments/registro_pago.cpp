@@ -239,8 +239,9 @@ EscrituraPago Fallo()
 
 // The back office's side of a payment, inside the caller's server transaction on
 // `cnn`: its row once and, for a detraction deposit, the detraction marked paid.
-// Shows nothing.
-EscrituraPago EscribirPagoServidor(clsConexion& cnn, const QJsonObject& o)
+// The paid document is locked first, unless the caller's transaction holds its
+// lock already (`bDocumentoBloqueado`). Shows nothing.
+EscrituraPago EscribirPagoServidor(clsConexion& cnn, const QJsonObject& o, bool bDocumentoBloqueado = false)
 {
     clsDBAdmin& db = DBAdmin();
     const auto fallo = [&cnn] {
@@ -259,7 +260,7 @@ EscrituraPago EscribirPagoServidor(clsConexion& cnn, const QJsonObject& o)
         return e;
     }
     const QVariantList documento{Texto(o, "tipo"), Texto(o, "seriedoc"), Texto(o, "nrodoc")};
-    if (!db.EjecutarConsulta(cnn, kSqlBloquearDocumento, documento, rs, false))
+    if (!bDocumentoBloqueado && !db.EjecutarConsulta(cnn, kSqlBloquearDocumento, documento, rs, false))
         return fallo();
     if (!db.EjecutarConsulta(cnn, kSqlItem, documento, rs, false))
         return fallo();
@@ -634,7 +635,8 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         DatosServidor(en, documento->sSerie, documento->nNumero, p.monto, p.bSoles, p.tasa, g.cOperCode);
     if (!RegistrarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave, datos))
         return Intento::Fallo;
-    const EscrituraPago escrito = EscribirPagoServidor(servidor, datos);
+    // The document was locked by the checks above, in this transaction.
+    const EscrituraPago escrito = EscribirPagoServidor(servidor, datos, true);
     switch (escrito.estado) {
     case EscrituraPago::Estado::Escrito: break;
     case EscrituraPago::Estado::NumeroOcupado: return Intento::Colision;
