@@ -8,6 +8,8 @@
 //   marca     the process dies while it removes the work owed, after both commits
 //   impresion the process dies while printer 2 takes the ticket, after both
 //             commits (the job it was handed is kept as FOLDER/cortado.prn)
+//   mensaje   the process dies at the first message it shows (the test sets the
+//             desk's counter back for the numbering message)
 //   ""        none (the test may make the back office's commit hang and kill it then)
 //   trabajos  no payment: the desk does the work it owes, as at its start (the test
 //             may make the back office's commit hang and kill it then)
@@ -28,6 +30,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/trabajos_pendientes.h"
+#include "support/corte_prueba.h"
 #include "support/venta_prueba.h"
 
 using namespace teskpos;
@@ -39,6 +42,17 @@ public:
     void Mensaje(const QString& texto, IconoMensaje, const QString&) override
     {
         std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+    }
+    bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return false; }
+    std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+class DialogosQueMueren final : public IDialogos {
+public:
+    void Mensaje(const QString& texto, IconoMensaje, const QString&) override
+    {
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+        prueba::Morir();
     }
     bool PreguntaSiNo(const QString&, const QString&, IconoMensaje, RespuestaDefecto) override { return false; }
     std::optional<QString> Entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
@@ -58,10 +72,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    DialogosConsola dialogos;
-    EstablecerDialogos(&dialogos);
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
     const QString punto = QString::fromLocal8Bit(argv[3]);
+    DialogosConsola dialogos;
+    DialogosQueMueren alMorir;
+    EstablecerDialogos(punto == QLatin1String("mensaje") ? static_cast<IDialogos*>(&alMorir) : &dialogos);
     EstadoPrograma& e = Estado();
     e.psRutaApp = carpeta;
     e.psRutaBDLocal = QDir(carpeta).filePath(QStringLiteral("TeskPos.db"));

@@ -2,6 +2,7 @@
 // side stands with its work owed, and the next start (or synchronisation) writes
 // the back office's row exactly once, and the payment's ticket, held back until
 // then, prints once.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -157,6 +158,41 @@ TEST_F(CortePagoPg, MuertoAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EstablecerAtencionTicketPendiente({});
     EXPECT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
+}
+
+// Killed while the numbering message is up: the ticket went to the printer before
+// it, under the number the message tells, and no start prints it again.
+TEST_F(CortePagoPg, MuertoDuranteElMensajeDeNumeracionSuTicketYaSalio)
+{
+    const auto pagar = [this](const QString& punto) {
+        QProcess pago;
+        pago.start(QStringLiteral(TESKPOS_CORTE_PAGO), {carpeta.Ruta(), prueba::CadenaServidor(base), punto});
+        EXPECT_TRUE(pago.waitForFinished(30000));
+        return std::make_pair(pago.exitStatus(), pago.readAllStandardError());
+    };
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
+    ASSERT_EQ(pagar(QString()).first, QProcess::NormalExit);
+    ASSERT_EQ(pagar(QString()).first, QProcess::NormalExit);
+    // The desk's counter set back (an older copy of its database): the next payment
+    // is raised to 3, with the message.
+    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 1 WHERE cTipoDoc = '12'"));
+    const auto [estado, mensajes] = pagar(QStringLiteral("mensaje"));
+    EXPECT_EQ(estado, QProcess::CrashExit) << mensajes.toStdString();
+    CortarConexionesHuerfanas();
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT NroDocPago FROM pagos ORDER BY NroDocPago")),
+              (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003")}));
+    QStringList tickets = QDir(carpeta.Archivo(QStringLiteral("spool2"))).entryList(QDir::Files, QDir::Time | QDir::Reversed);
+    ASSERT_EQ(tickets.size(), 3);
+    bool tercero = false;
+    for (const QString& t : tickets)
+        tercero = tercero || prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + t)).contains("PA1-000003");
+    EXPECT_TRUE(tercero);
+
+    prueba::RegistrarTicketsVentaFutura();
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EstablecerAtencionTicketPendiente({});
+    EXPECT_TRUE(salida.Trabajos(QStringLiteral("impresora2")).isEmpty());
 }
 
 } // namespace
