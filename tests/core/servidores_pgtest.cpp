@@ -104,12 +104,23 @@ TEST_F(ServidoresPg, UnaConexionCerradaPorElServidorLaReabreElSiguienteLlamador)
         SCOPED_TRACE(c.base.toStdString());
         clsConexion* cnn = ConexionServidor(c.servidor, true);
         ASSERT_NE(cnn, nullptr);
-        // Each session ended, the server waiting (within a bound) until it is gone.
+        // Each session ended, and waited for (within a bound) until it is gone. A
+        // session already on its way out when it is told to end counts as gone too.
         QSqlQuery q(pg);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 20000)) FROM pg_stat_activity "
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity "
                                           "WHERE datname = '%1' AND pid <> pg_backend_pid()")
                                .arg(c.base)));
-        ASSERT_TRUE(q.next() && q.value(0).toBool());
+        ASSERT_TRUE(q.next() && !q.value(0).toString().isEmpty());
+        const QString sesiones = q.value(0).toString();
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM unnest('{%1}'::int[]) AS pid").arg(sesiones)));
+        const auto vivas = [&] {
+            QSqlQuery v(pg);
+            return v.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ANY ('{%1}'::int[])").arg(sesiones))
+                           && v.next()
+                       ? v.value(0).toInt()
+                       : -1;
+        };
+        ASSERT_GE(Esperar([&] { return vivas() == 0; }, 30000), 0) << vivas() << " of " << sesiones.toStdString();
 
         // A statement straight on the shared connection, as the card lookups run theirs.
         clsRecordset rs;
