@@ -29,12 +29,15 @@ protected:
         return carpeta_.Archivo(QStringLiteral("Fotos Nuevas/") + nombre);
     }
     bool CamaraCerrada() const { return QFileInfo::exists(carpeta_.Archivo(QStringLiteral("camara_cerrada"))); }
+    // Waits for the camera to say it closed (a loaded machine can take seconds to run
+    // its script).
+    bool CamaraCerradaAlFin() const { return QTest::qWaitFor([&] { return CamaraCerrada(); }, 20000); }
     // Waits for the camera just started to be up (it can be closed then); its mark
     // is taken away for the next one.
     bool CamaraAbierta() const
     {
         const QString marca = carpeta_.Archivo(QStringLiteral("camara_abierta"));
-        return QTest::qWaitFor([&] { return QFileInfo::exists(marca); }, 10000) && QFile::remove(marca);
+        return QTest::qWaitFor([&] { return QFileInfo::exists(marca); }, 20000) && QFile::remove(marca);
     }
     // Runs a capture to its end (a photo, a refusal or the minute given up).
     void Capturar(CapturaFoto& captura)
@@ -61,7 +64,7 @@ TEST_F(FotoPg, FotoTomadaConElProgramaDeCaptura)
     EXPECT_FALSE(QImage(Fotos(QStringLiteral("FOTO012.jpg"))).isNull());
     EXPECT_FALSE(QFileInfo::exists(NuevasFotos(QStringLiteral("FOTO002.jpg"))));
     EXPECT_EQ(PgValor(QStringLiteral("SELECT nUFotNumb FROM Configuracion")), QStringLiteral("12"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CamaraCerrada(); }, 5000));
+    EXPECT_TRUE(CamaraCerradaAlFin());
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
 
     // The next capture empties the drop folder first and takes the next number.
@@ -151,19 +154,19 @@ TEST_F(FotoPg, SinFotoSeRindeYCierraLaCamara)
     ASSERT_TRUE(CamaraAbierta());
     ASSERT_FALSE(CamaraCerrada());
     ASSERT_TRUE(captura.Iniciar()); // the camera left open is closed first
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CamaraCerrada(); }, 5000));
+    EXPECT_TRUE(CamaraCerradaAlFin());
     QFile::remove(carpeta_.Archivo(QStringLiteral("camara_cerrada")));
 
     ASSERT_TRUE(CamaraAbierta()); // the second camera
     captura.Cerrar(); // the window closes
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CamaraCerrada(); }, 5000));
+    EXPECT_TRUE(CamaraCerradaAlFin());
 
     QFile::remove(carpeta_.Archivo(QStringLiteral("camara_cerrada")));
     CapturaFoto::EstablecerIntervalo(5);
     Capturar(captura);
     EXPECT_EQ(captura.Intentos(), kIntentosFoto);
     EXPECT_TRUE(captura.RutaFoto().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CamaraCerrada(); }, 5000));
+    EXPECT_TRUE(CamaraCerradaAlFin());
     EXPECT_EQ(PgValor(QStringLiteral("SELECT nUFotNumb FROM Configuracion")), QStringLiteral("11"));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
 }

@@ -278,7 +278,7 @@ TEST_F(VentanaCliente, FotoDelCliente)
     ASSERT_TRUE(w->Grabado());
     EXPECT_EQ(PgValor(QStringLiteral("SELECT sClieRout FROM Cliente")), carpeta_.Archivo(QStringLiteral("Fotos/FOTO012.jpg")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(carpeta_.Archivo(QStringLiteral("camara_cerrada"))); },
-                                5000));
+                                20000));
 
     // The next opening starts without a photo.
     Abrir();
