@@ -121,6 +121,7 @@ void ColorDeFondo(QWidget* control, const QColor& color)
 struct VentanaRegistrada {
     QPointer<QProcess> proceso;
     QString titulo;
+    bool bCierrePedido = false; // asked to end already (it may still read as running)
 };
 
 std::vector<VentanaRegistrada>& Ventanas()
@@ -486,12 +487,17 @@ void CerrarVentana(const QString& titulo)
 {
     auto& ventanas = Ventanas();
     std::erase_if(ventanas, [](const VentanaRegistrada& v) { return v.proceso.isNull(); });
-    for (const VentanaRegistrada& v : ventanas) {
-        if (v.titulo != titulo || v.proceso->state() != QProcess::Running)
-            continue;
-        if (::kill(static_cast<pid_t>(v.proceso->processId()), SIGTERM) != 0)
-            MsgInfo(QStringLiteral("No se pudo cerrar la aplicación"));
-        return;
+    // A program asked to end before reads as running until its end has been
+    // noticed: the window still open is one not asked yet, when there is one.
+    for (const bool bPedidoAntes : {false, true}) {
+        for (VentanaRegistrada& v : ventanas) {
+            if (v.titulo != titulo || v.proceso->state() != QProcess::Running || v.bCierrePedido != bPedidoAntes)
+                continue;
+            v.bCierrePedido = true;
+            if (::kill(static_cast<pid_t>(v.proceso->processId()), SIGTERM) != 0)
+                MsgInfo(QStringLiteral("No se pudo cerrar la aplicación"));
+            return;
+        }
     }
 }
 

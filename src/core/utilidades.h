@@ -39,8 +39,9 @@
 //    whose window it may have to close are registered with the title of their
 //    window (RegistrarVentana). CerrarVentana asks the first registered program
 //    that is still running under that title to end (SIGTERM, the polite request
-//    that WM_CLOSE was); a title that no running registered program carries does
-//    nothing.
+//    that WM_CLOSE was), one not asked before first (a program asked before may
+//    still read as running until its end is noticed); a title that no running
+//    registered program carries does nothing.
 #include <QColor>
 #include <QDateTime>
 #include <QObject>

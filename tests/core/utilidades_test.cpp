@@ -617,6 +617,27 @@ TEST(CerrarVentana, CierraSoloElProgramaConEseTitulo)
     otro.waitForFinished();
 }
 
+// A camera asked to close, and another one opened under the same title before the
+// first one's end has been noticed: closing the window closes the second.
+TEST(CerrarVentana, LaQueSigueAbiertaEsLaQueNoSePidioCerrar)
+{
+    QProcess primera, segunda;
+    primera.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(primera.waitForStarted());
+    RegistrarVentana(&primera, QStringLiteral("Camara Web"));
+    CerrarVentana(QStringLiteral("Camara Web"));
+    segunda.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(segunda.waitForStarted());
+    RegistrarVentana(&segunda, QStringLiteral("Camara Web"));
+
+    CerrarVentana(QStringLiteral("Camara Web"));
+    EXPECT_TRUE(segunda.waitForFinished(5000));
+    EXPECT_TRUE(primera.waitForFinished(5000));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    segunda.kill();
+    segunda.waitForFinished();
+}
+
 TEST(CerrarVentana, UnProcesoYaDestruidoNoSeBusca)
 {
     {
