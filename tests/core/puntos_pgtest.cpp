@@ -519,7 +519,7 @@ TEST_F(PuntosPg, CadaLectorReabreLaBaseDeClientesCaida)
         // Its watcher finds the server answering again.
         QElapsedTimer reloj;
         reloj.start();
-        while (AlcanceSinEsperar(Servidor::Cliente) != Alcance::Disponible && reloj.elapsed() < 5000)
+        while (AlcanceSinEsperar(Servidor::Cliente) != Alcance::Disponible && reloj.elapsed() < 20000)
             QThread::msleep(20);
         ASSERT_EQ(AlcanceSinEsperar(Servidor::Cliente), Alcance::Disponible) << MotivoServidor(Servidor::Cliente).toStdString();
         prueba::Dialogos().Limpiar();

@@ -20,41 +20,11 @@ namespace {
 
 class CortePagoPg : public prueba::PagosPg {
 protected:
-    QString LocalValor(const QString& sql)
-    {
-        // A connection of its own: the one of the fixture may still hold an old
-        // snapshot of the other process's writes.
-        QString valor;
-        {
-            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("corte-lectura"));
-            bd.setDatabaseName(carpeta.RutaBD());
-            if (bd.open()) {
-                QSqlQuery q(bd);
-                if (q.exec(sql) && q.next())
-                    valor = q.value(0).toString();
-            }
-            bd.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("corte-lectura"));
-        return valor;
-    }
     void Terminar(QProcess& proceso)
     {
         proceso.kill();
         ASSERT_TRUE(proceso.waitForFinished(10000));
         EXPECT_EQ(proceso.exitStatus(), QProcess::CrashExit);
-    }
-    // The back office's transaction the killed process left behind (still busy in
-    // its commit) ends; the idle connections of this test stay.
-    void CortarConexionesHuerfanas()
-    {
-        const QString busy = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
-                                            "AND pid <> pg_backend_pid() AND state <> 'idle'");
-        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) ") + busy);
-        QElapsedTimer reloj;
-        reloj.start();
-        while (PgValor(QStringLiteral("SELECT count(*) ") + busy) != QLatin1String("0") && reloj.elapsed() < 10000)
-            QThread::msleep(20);
     }
     void Completar()
     {

@@ -12,9 +12,11 @@
 //                    issued 02/05/2031 (the same series and number as the FADE)
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -218,6 +220,36 @@ protected:
     {
         const QStringList filas = PgFilas(sql);
         return filas.isEmpty() ? QString() : filas.first().section(QLatin1Char('|'), 0, 0);
+    }
+    // A value read on a connection of its own to the desk's database (the fixture's
+    // may hold an old snapshot of another process's writes).
+    QString LocalValor(const QString& sql)
+    {
+        QString valor;
+        {
+            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lectura-caja"));
+            bd.setDatabaseName(carpeta.RutaBD());
+            if (bd.open()) {
+                QSqlQuery q(bd);
+                if (q.exec(sql) && q.next())
+                    valor = q.value(0).toString();
+            }
+            bd.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lectura-caja"));
+        return valor;
+    }
+    // The back office's sessions a killed desk left (busy in its commit) end; the
+    // idle connections of the test stay.
+    void CortarConexionesHuerfanas()
+    {
+        const QString ocupadas = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
+                                                "AND pid <> pg_backend_pid() AND state <> 'idle'");
+        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) ") + ocupadas);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (PgValor(QStringLiteral("SELECT count(*) ") + ocupadas) != QLatin1String("0") && reloj.elapsed() < 10000)
+            QThread::msleep(20);
     }
     QStringList LocalFilas(const QString& sql)
     {

@@ -96,35 +96,6 @@ protected:
         return r;
     }
 
-    // A connection of its own to the desk's database (the fixture's may hold an
-    // old snapshot of another process's writes).
-    QString LocalValor(const QString& sql)
-    {
-        QString valor;
-        {
-            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lectura-caja"));
-            bd.setDatabaseName(carpeta.RutaBD());
-            if (bd.open()) {
-                QSqlQuery q(bd);
-                if (q.exec(sql) && q.next())
-                    valor = q.value(0).toString();
-            }
-            bd.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("lectura-caja"));
-        return valor;
-    }
-    // The back office's sessions a killed desk left (busy in its commit) end.
-    void CortarConexionesHuerfanas()
-    {
-        const QString ocupadas = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
-                                                "AND pid <> pg_backend_pid() AND state <> 'idle'");
-        Pg(QStringLiteral("SELECT pg_terminate_backend(pid) ") + ocupadas);
-        QElapsedTimer reloj;
-        reloj.start();
-        while (PgValor(QStringLiteral("SELECT count(*) ") + ocupadas) != QLatin1String("0") && reloj.elapsed() < 10000)
-            QThread::msleep(20);
-    }
     QStringList PagosEnOficina()
     {
         return PgFilas(QStringLiteral("SELECT cCajaCodi, cSerieDocPago || '-' || NroDocPago, Monto::text,"

@@ -357,8 +357,14 @@ TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
         }
         QSqlDatabase::removeDatabase(QStringLiteral("otra-caja"));
     });
-    while (!lista)
+    QElapsedTimer espera;
+    espera.start();
+    while (!lista && espera.elapsed() < 20000)
         QThread::msleep(5);
+    if (!lista) {
+        otraCaja.join();
+        FAIL() << "the other desk's transaction never began";
+    }
     const ResultadoPagoCuenta r = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     otraCaja.join();
