@@ -135,7 +135,7 @@ void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& 
                          std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
 {
     LaCola().Encolar(
-        {PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(alImprimir)});
+        {PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(alImprimir), nullptr});
 }
 
 void ImprimirEnCola(std::function<QString()> armar, short nImpresora, const QString& nombreTrabajo,
@@ -149,7 +149,7 @@ void AbrirGavetaEnCola(const QString& modelo, short nImpresora)
 {
     std::optional<TrabajoCrudo> pulso = PrepararPulsoGaveta(modelo, nImpresora);
     if (pulso)
-        LaCola().Encolar({std::move(*pulso), true, nullptr, nullptr});
+        LaCola().Encolar({std::move(*pulso), true, nullptr, nullptr, nullptr});
 }
 
 bool EsperarImpresiones(int msMaximo)
