@@ -51,6 +51,8 @@ struct Notas {
     QHash<QString, QString> marcados;
     // Tickets kept whole handed to the printer in this run, their outcome not known.
     QSet<QString> enImpresion;
+    // Rows marked in this run that wait for a work (their number may change).
+    QSet<QString> conTrabajo;
     QSet<QString> anotados;
     std::mutex escritura;
 };
@@ -241,6 +243,7 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
         std::lock_guard lk(n.cerrojo);
         for (const auto& [origen, codigo] : Atendidos()) {
             n.marcados.remove(Clave(origen, codigo));
+            n.conTrabajo.remove(Clave(origen, codigo));
             n.anotados.remove(Clave(origen, codigo));
         }
     }
@@ -257,6 +260,10 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
     std::lock_guard lk(n.cerrojo);
     const QString clave = Clave(t.cOrigen, t.cOperCode);
     n.marcados.insert(clave, ClaveNota(t));
+    if (t.cTrabajo.isEmpty())
+        n.conTrabajo.remove(clave);
+    else
+        n.conTrabajo.insert(clave);
     n.enImpresion.remove(clave);
     // A new row under a code marked before (a recording that rolled back): its
     // ticket is not noted yet.
@@ -293,16 +300,24 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
 
 std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
 {
-    // Its row names it as it stands now (marked in an earlier run, or its document
-    // numbered again since, perhaps by another process); the note of this run
-    // serves once the row is gone.
-    const QList<TicketPendiente> filas =
-        LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
+    // The note of this run names a row marked in it, unless the row waits for a
+    // work; else its row names it as it stands now (marked in an earlier run, or
+    // its document numbered again since, perhaps by another process), and the note
+    // of this run serves once the row is gone.
     QString nota;
+    bool bLeerFila = false;
     {
         Notas& n = LasNotas();
         std::lock_guard lk(n.cerrojo);
-        nota = filas.isEmpty() ? n.marcados.value(Clave(cOrigen, cOperCode)) : ClaveNota(filas.first());
+        const QString clave = Clave(cOrigen, cOperCode);
+        nota = n.marcados.value(clave);
+        bLeerFila = nota.isEmpty() || n.conTrabajo.contains(clave);
+    }
+    if (bLeerFila) {
+        const QList<TicketPendiente> filas =
+            LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
+        if (!filas.isEmpty())
+            nota = ClaveNota(filas.first());
     }
     if (nota.isEmpty())
         return {};
