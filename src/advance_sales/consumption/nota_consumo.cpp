@@ -55,6 +55,12 @@ const QString kSqlNotasOficina = QStringLiteral(
     " WHERE cOperCodeRela = ? AND cDocTipo = '11' AND sGlosa LIKE '%REF. SIST. LOGISTICA%'"
     "   AND cOperCodeAnul = 0 AND btrim(cEstado) <> '0'"
     " GROUP BY cCajaCodi, cDocSerie, cDocCodigo");
+// The document by its sale code with the notes above, in one read: a row per note
+// (the note's columns empty on the one row of a document without notes).
+const QString kSqlDocumentoYNotasOficina = QStringLiteral(
+    "SELECT v.TipoDoc, v.cSerieDoc, v.NroDoc, CASE WHEN v.FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado,"
+    " v.bLiquidado, n.cCajaCodi, n.cDocSerie, n.cDocCodigo, n.nMontoSoles"
+    " FROM venta01 v LEFT JOIN (") + kSqlNotasOficina + QStringLiteral(") n ON true WHERE v.cCodVta = ?");
 
 const QString kSqlProductoVigente =
     QStringLiteral("SELECT cProdEstd, nActivo FROM Producto WHERE cAlmaCode = ? AND cProdCode = ?");
@@ -105,19 +111,40 @@ std::optional<double> ObtenerMontoConsumido(qint64 cCodVta)
     clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
     if (!logistica)
         return std::nullopt;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlNotasOficina, {cCodVta}, rs))
+        return std::nullopt;
+    return MontoConsumido(cCodVta, rs);
+}
+
+std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta)
+{
+    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
+    if (!logistica)
+        return std::nullopt;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlDocumentoYNotasOficina, {cCodVta, cCodVta}, rs))
+        return std::nullopt;
+    return rs;
+}
+
+std::optional<double> MontoConsumido(qint64 cCodVta, const clsRecordset& notasOficina)
+{
     // Each note once, by its desk, series and number: one the desk has uploaded is
     // in both lists.
     std::map<std::tuple<QString, QString, qint64>, qint64> notas; // in cents
     const auto anotar = [&notas](const clsRecordset& rs) {
-        for (int i = 0; i < rs.RecordCount(); ++i)
-            notas[{NuloACadena(rs.Valor(i, QStringLiteral("cCajaCodi"))), NuloACadena(rs.Valor(i, QStringLiteral("cDocSerie"))),
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            const QVariant caja = rs.Valor(i, QStringLiteral("cCajaCodi"));
+            if (caja.isNull())
+                continue; // a document without notes
+            notas[{NuloACadena(caja), NuloACadena(rs.Valor(i, QStringLiteral("cDocSerie"))),
                    std::llround(NumeroCelda(NuloACadena(rs.Valor(i, QStringLiteral("cDocCodigo")))))}] =
                 formato::Centimos(NumeroCelda(NuloACadena(rs.Valor(i, QStringLiteral("nMontoSoles")))));
+        }
     };
+    anotar(notasOficina);
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlNotasOficina, {cCodVta}, rs))
-        return std::nullopt;
-    anotar(rs);
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlNotasLocales, {cCodVta, cCodVta}, rs))
         return std::nullopt;
     anotar(rs);

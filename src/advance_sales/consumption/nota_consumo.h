@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "advance_sales/payments/documentos_pendientes.h"
+#include "core/clsDBAdmin.h"
 #include "sales/full/lineas_full.h"
 #include "sales/full/venta_full.h"
 
@@ -80,6 +81,18 @@ QString TipoDocNotaConsumo(int cboTipoDocumento2);
 // `cCodVta` (see the top of this file). std::nullopt when it cannot be read (the
 // connection's or the database's message has been shown).
 std::optional<double> ObtenerMontoConsumido(qint64 cCodVta);
+
+// The document of sale code `cCodVta` on the back office (TipoDoc, cSerieDoc,
+// NroDoc, bAnulado, bLiquidado) with the notes the back office holds of it
+// (cCajaCodi, cDocSerie, cDocCodigo, nMontoSoles), in one read: a row per note, one
+// row with empty note columns when it has none, no row when the back office does
+// not have it. std::nullopt when it cannot be read (its message shown).
+std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta);
+
+// What was consumed of the document: the notes the back office holds (rows as
+// LeerDocumentoYNotasOficina gives them, or of the note columns alone) and this
+// desk's, each note once. std::nullopt when this desk's cannot be read.
+std::optional<double> MontoConsumido(qint64 cCodVta, const clsRecordset& notasOficina);
 
 // Shows the document the picker chose: checks it on the back office (its lines),
 // reads what was consumed of it and shows its number, customer, site, issue date,

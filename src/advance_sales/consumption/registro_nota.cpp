@@ -43,10 +43,6 @@ QString MensajeDocumentoNCInexistente(const QString& cCodVta)
 namespace {
 
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
-// The document on the back office, by its sale code.
-const QString kSqlDocumento = QStringLiteral(
-    "SELECT TipoDoc, cSerieDoc, NroDoc, CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado, bLiquidado"
-    " FROM venta01 WHERE cCodVta = ?");
 const QString kSqlNota = QStringLiteral(
     " INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, nTarjNumb,"
     " nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, nVueltoSoles, sGlosa,"
@@ -102,12 +98,10 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     // The document as the back office holds it now: live and not liquidated (a tab
     // kept open across a void or a liquidation is refused here). A LIQPAD of this
     // desk whose mark is still owed counts as liquidated.
-    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
-    if (!logistica)
+    const std::optional<clsRecordset> oficina = LeerDocumentoYNotasOficina(cCodVta);
+    if (!oficina)
         return false;
-    clsRecordset rs;
-    if (!db.EjecutarConsulta(*logistica, kSqlDocumento, {cCodVta}, rs))
-        return false;
+    const clsRecordset& rs = *oficina;
     if (rs.Vacio()) {
         MsgInfo(MensajeDocumentoNCInexistente(QString::number(cCodVta)));
         return false;
@@ -133,7 +127,7 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     }
 
     // What the document has left now: never more than that is consumed.
-    const std::optional<double> consumido = ObtenerMontoConsumido(cCodVta);
+    const std::optional<double> consumido = MontoConsumido(cCodVta, rs);
     if (!consumido) {
         MsgInfo(kMensajeConsumoIlegible);
         return false;
@@ -148,9 +142,10 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     if (!vigentes || !*vigentes)
         return false;
 
-    if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoParalela, rs))
+    clsRecordset maximo;
+    if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoParalela, maximo))
         return false;
-    g.nOperCode = (rs.Vacio() ? 0 : std::llround(NumeroCelda(NuloACadena(rs[QStringLiteral("maximo")])))) + 1;
+    g.nOperCode = (maximo.Vacio() ? 0 : std::llround(NumeroCelda(NuloACadena(maximo[QStringLiteral("maximo")])))) + 1;
 
     const std::optional<NumeroDocumento> documento = NumerarDocumento(kDocNC, e.psCaja, 0, g.nOperCode, e.psUsuario);
     if (!documento)

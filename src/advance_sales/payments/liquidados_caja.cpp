@@ -16,6 +16,17 @@ namespace {
 const QString kSqlLiquidadosEnLaCaja = QStringLiteral(
     "SELECT DISTINCT cOperCodeRela FROM OperacionParalela WHERE cDocTipo = '14' AND cOperTipo = 24"
     " AND cOperCodeAnul = 0 AND TRIM(cEstado) <> '0'");
+// Whether one document is among them.
+const QString kSqlLiquidadoEnLaCaja = QStringLiteral(
+    "SELECT 1 AS liquidado FROM OperacionParalela WHERE cDocTipo = '14' AND cOperTipo = 24"
+    " AND cOperCodeAnul = 0 AND TRIM(cEstado) <> '0' AND cOperCodeRela = ? LIMIT 1");
+
+// The documents whose liquidation mark the desk still owes the back office.
+void AnotarMarcasDebidas(std::set<qint64>& codigos)
+{
+    for (const TrabajoPendiente& t : TrabajosPendientes(kTrabajoLiquidacionVentaFutura))
+        codigos.insert(t.datos.value(QStringLiteral("cCodVta")).toVariant().toLongLong());
+}
 
 } // namespace
 
@@ -27,17 +38,20 @@ std::optional<std::set<qint64>> DocumentosLiquidadosEnLaCaja()
     std::set<qint64> codigos;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         codigos.insert(std::llround(NumeroCelda(NuloACadena(rs[QStringLiteral("cOperCodeRela")]))));
-    for (const TrabajoPendiente& t : TrabajosPendientes(kTrabajoLiquidacionVentaFutura))
-        codigos.insert(t.datos.value(QStringLiteral("cCodVta")).toVariant().toLongLong());
+    AnotarMarcasDebidas(codigos);
     return codigos;
 }
 
 std::optional<bool> LiquidadoEnLaCaja(qint64 cCodVta)
 {
-    const std::optional<std::set<qint64>> codigos = DocumentosLiquidadosEnLaCaja();
-    if (!codigos)
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLiquidadoEnLaCaja, {cCodVta}, rs))
         return std::nullopt;
-    return codigos->contains(cCodVta);
+    if (!rs.Vacio())
+        return true;
+    std::set<qint64> debidas;
+    AnotarMarcasDebidas(debidas);
+    return debidas.contains(cCodVta);
 }
 
 } // namespace teskpos

@@ -70,17 +70,20 @@ const QString kSqlPagoDeLaCaja = QStringLiteral(
 // Which of this desk's operations the back office has a payment of.
 const QString kSqlPagosDeLaCaja = QStringLiteral(
     "SELECT cOperCode FROM pagos WHERE cCajaCodi = ? AND cOperCode = ANY (CAST(? AS integer[]))");
-const QString kSqlItem = QStringLiteral(
-    "SELECT coalesce(max(NroItem), 0) + 1 AS item FROM pagos WHERE TipoDoc = ? AND cSerieDoc = ? AND NroDoc = ?");
-// The row, unless a unique key holds it already: this desk's key (looked for
-// before) or the payment's number among the live payments of its series (another
-// desk's, which may be waited for while its transaction is open).
+// The row, as the document's next item (the document is locked), unless a unique
+// key holds it already: this desk's key (a payment the work owed wrote before:
+// looked for only then) or the payment's number among the live payments of its
+// series (another desk's, which may be waited for while its transaction is open).
 const QString kSqlInsertarPago = QStringLiteral(
     "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
     " Moneda, nTipoCambio, IdTarjeta, IdBanco, NroCtaBancaria, NroOperacion, NroCertificadoRetencion,"
     " NroDepositoDetraccion, cClieCode, idLocal, bEsPagoDetraccion, cCajaCodi, cOperCode)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, CAST(? AS date), CAST(? AS numeric), ?, CAST(? AS numeric), ?, ?, ?, ?, ?, NULL,"
-    " CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), ?, CAST(? AS integer))"
+    " SELECT ?, ?, d.TipoDoc, d.cSerieDoc, d.NroDoc,"
+    " (SELECT coalesce(max(i.NroItem), 0) + 1 FROM pagos i"
+    "   WHERE i.TipoDoc = d.TipoDoc AND i.cSerieDoc = d.cSerieDoc AND i.NroDoc = d.NroDoc),"
+    " ?, CAST(? AS date), CAST(? AS numeric), ?, CAST(? AS numeric), ?, ?, ?, ?, ?, NULL,"
+    " CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), ?, CAST(? AS integer)"
+    " FROM (SELECT CAST(? AS varchar) AS TipoDoc, CAST(? AS varchar) AS cSerieDoc, CAST(? AS varchar) AS NroDoc) d"
     " ON CONFLICT DO NOTHING RETURNING IDPAGO");
 const QString kSqlMarcarDetraccion =
     QStringLiteral("UPDATE Detraccion SET Estado = 'C' WHERE SerieDoc = ? AND NroDoc = ?");
@@ -250,27 +253,11 @@ EscrituraPago EscribirPagoServidor(clsConexion& cnn, const QJsonObject& o, bool 
         return e;
     };
     clsRecordset rs;
-    if (!db.EjecutarConsulta(cnn, kSqlPagoDeLaCaja, {Texto(o, "caja"), Codigo(o)}, rs, false))
-        return fallo();
-    if (!rs.Vacio()) {
-        EscrituraPago e;
-        e.estado = EscrituraPago::Estado::Existente;
-        e.sSerie = NuloACadena(rs[QStringLiteral("cSerieDocPago")]);
-        e.nNumero = rs[QStringLiteral("numero")].toLongLong();
-        return e;
-    }
     const QVariantList documento{Texto(o, "tipo"), Texto(o, "seriedoc"), Texto(o, "nrodoc")};
     if (!bDocumentoBloqueado && !db.EjecutarConsulta(cnn, kSqlBloquearDocumento, documento, rs, false))
         return fallo();
-    if (!db.EjecutarConsulta(cnn, kSqlItem, documento, rs, false))
-        return fallo();
-    const qint64 item = rs.Vacio() ? 1 : rs[QStringLiteral("item")].toLongLong();
     const QVariantList valores{Texto(o, "serie"),
                                Texto(o, "numero"),
-                               Texto(o, "tipo"),
-                               Texto(o, "seriedoc"),
-                               Texto(o, "nrodoc"),
-                               item,
                                Texto(o, "forma"),
                                Texto(o, "fecha"),
                                formato::NumeroATexto(o.value(QStringLiteral("monto")).toDouble()),
@@ -285,12 +272,25 @@ EscrituraPago EscribirPagoServidor(clsConexion& cnn, const QJsonObject& o, bool 
                                EnteroONulo(o, "local"),
                                EnteroONulo(o, "detraccion"),
                                Texto(o, "caja"),
-                               Codigo(o)};
+                               Codigo(o),
+                               Texto(o, "tipo"),
+                               Texto(o, "seriedoc"),
+                               Texto(o, "nrodoc")};
     if (!db.EjecutarConsulta(cnn, kSqlInsertarPago, valores, rs, false))
         return fallo();
     if (rs.Vacio()) {
+        // A unique key holds it: this desk's own payment of the operation, written
+        // before, or another payment under its number.
+        if (!db.EjecutarConsulta(cnn, kSqlPagoDeLaCaja, {Texto(o, "caja"), Codigo(o)}, rs, false))
+            return fallo();
         EscrituraPago e;
-        e.estado = EscrituraPago::Estado::NumeroOcupado;
+        if (rs.Vacio()) {
+            e.estado = EscrituraPago::Estado::NumeroOcupado;
+            return e;
+        }
+        e.estado = EscrituraPago::Estado::Existente;
+        e.sSerie = NuloACadena(rs[QStringLiteral("cSerieDocPago")]);
+        e.nNumero = rs[QStringLiteral("numero")].toLongLong();
         return e;
     }
     if (o.value(QStringLiteral("detraccion")).toDouble() == 1

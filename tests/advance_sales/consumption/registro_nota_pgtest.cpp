@@ -16,6 +16,7 @@
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "core/clsDBAdmin.h"
 #include "reprint_void/anulacion.h"
+#include "support/consultas_servidor.h"
 #include "support/mantenimiento_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -223,6 +224,24 @@ TEST_F(NotaConsumoPg, LaNotaLeeElDocumentoEnLaCentralAlGrabar)
     }
     // Back as it was: the note goes through.
     EXPECT_TRUE(Nota(cCodVta, {{4, 1}}).bGrabada);
+}
+
+// The note's back-office side is one read: the document as the back office holds
+// it, with the notes every desk uploaded of it.
+TEST_F(NotaConsumoPg, LaNotaLeeLaCentralEnUnaSolaConsulta)
+{
+    const qint64 cCodVta = Documento(kIndiceFADE, kLineasFactura);
+    ASSERT_TRUE(Nota(cCodVta, {{4, 1}}).bGrabada); // the connection's statements prepared
+    NotaConsumo n = NotaSobre(cCodVta);
+    prueba::LineasNota(n, {{17, 1}});
+    pg_conn* conexion = prueba::ConexionLogistica();
+    ASSERT_NE(conexion, nullptr);
+    prueba::ConsultasEnviadas consultas(conexion);
+    AccesoSupervisor acceso;
+    const ResultadoNotaConsumo r = RegistrarNotaConsumo(n, acceso, nullptr);
+    EXPECT_EQ(consultas.Terminar(), QStringList{QStringLiteral("EXECUTE")});
+    EXPECT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(NotaSobre(cCodVta).txtMontoPorConsumirDocumento, QStringLiteral("75.00"));
 }
 
 // What is left counts the notes of every desk that the back office holds (as each

@@ -395,6 +395,9 @@ TEST_F(LiquidacionPg, UnDocumentoLiquidadoEnEstaCajaNoSeOfreceNiSeAceptaOtraVez)
         ASSERT_EQ(CompletarTrabajosPendientes().pendientes, 0);
         ASSERT_EQ(Oficina(fade), QStringLiteral("1|05|2"));
     }
+    // The desk's liquidation is of that document only: a note on another is taken.
+    const qint64 otro = Documento(kIndiceFADE, {{4, 2}});
+    EXPECT_TRUE(Nota(otro, {{4, 1}}).bGrabada);
 }
 
 // An advance document another desk liquidated (without notes of this desk) is

@@ -1,12 +1,15 @@
 // What a payment on account costs the desk's disk: its local transaction's commit
 // is the one sync of the local file; the removal of its work owed, once the back
 // office has its side, is not synced on its own (the next commit carries it).
+// And what it costs the back office's connection: one message a statement, each
+// statement prepared once for the connection.
 #include <gtest/gtest.h>
 
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/trabajos_pendientes.h"
+#include "support/consultas_servidor.h"
 #include "support/sincronias_prueba.h"
 
 using namespace teskpos;
@@ -23,12 +26,35 @@ protected:
         ASSERT_TRUE(DBAdmin().AbrirBD(Estado().pcnnLocal, CadenaConexionLocal(Estado().psRutaBDLocal), true));
     }
 
-    ResultadoPagoCuenta PagoEnSoles(const QString& monto)
+    // The payments tab loaded with the document, as the cashier keys the payment.
+    static EntradaPago EntradaEnSoles(const QString& monto)
     {
-        return Pagar(prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
-                                       kFormaEfectivo, kMonedaSoles, monto));
+        return prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                 kMonedaSoles, monto);
     }
+    ResultadoPagoCuenta PagoEnSoles(const QString& monto) { return Pagar(EntradaEnSoles(monto)); }
 };
+
+// A payment's back-office side is one transaction of what it cannot do without:
+// the document locked, its balance, the series' last number, the payment's row.
+// Nothing is prepared again for the second payment on the same connection.
+TEST_F(SincroniasPagoPg, UnPagoEsUnaTransaccionDeCuatroSentenciasPreparadasUnaVez)
+{
+    ASSERT_TRUE(PagoEnSoles(QStringLiteral("10.50")).bGrabado);
+    pg_conn* conexion = prueba::ConexionLogistica();
+    ASSERT_NE(conexion, nullptr);
+    const EntradaPago entrada = EntradaEnSoles(QStringLiteral("25.35"));
+    prueba::ConsultasEnviadas consultas(conexion);
+    const ResultadoPagoCuenta r = Pagar(entrada);
+    const QStringList enviadas = consultas.Terminar();
+    ASSERT_TRUE(r.bGrabado);
+    ASSERT_FALSE(r.bOficinaPendiente);
+    EXPECT_EQ(enviadas, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("EXECUTE"), QStringLiteral("EXECUTE"),
+                                     QStringLiteral("EXECUTE"), QStringLiteral("EXECUTE"), QStringLiteral("COMMIT")}));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT NroItem::text || ' ' || Monto::text FROM pagos"
+                                     " WHERE FechaAnulacion IS NULL AND cCajaCodi IS NOT NULL ORDER BY IDPAGO")),
+              (QStringList{QStringLiteral("1 10.50"), QStringLiteral("2 25.35")}));
+}
 
 TEST_F(SincroniasPagoPg, UnPagoSincronizaElArchivoLocalUnaVez)
 {

@@ -1,0 +1,57 @@
+#include "support/consultas_servidor.h"
+
+#include <libpq-fe.h>
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include "core/clsDBAdmin.h"
+#include "core/servidores.h"
+
+namespace prueba {
+
+pg_conn* ConexionLogistica()
+{
+    teskpos::clsConexion* cnn = teskpos::ConexionServidor(teskpos::Servidor::Logistica, false);
+    if (!cnn)
+        return nullptr;
+    const QVariant h = cnn->Bd().driver()->handle();
+    // QPSQL hands its libpq connection out under the name of its struct.
+    const bool bPq = qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0;
+    return bPq ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
+}
+
+ConsultasEnviadas::ConsultasEnviadas(pg_conn* conexion)
+    : conexion_(conexion)
+    , archivo_(std::tmpfile())
+{
+    PQtrace(conexion_, archivo_);
+    PQsetTraceFlags(conexion_, PQTRACE_SUPPRESS_TIMESTAMPS);
+}
+
+ConsultasEnviadas::~ConsultasEnviadas()
+{
+    Terminar();
+    std::fclose(archivo_);
+}
+
+QStringList ConsultasEnviadas::Terminar()
+{
+    if (conexion_) {
+        PQuntrace(conexion_);
+        conexion_ = nullptr;
+    }
+    std::fflush(archivo_);
+    std::rewind(archivo_);
+    // A message the program sent: "F", its length, its kind, its contents.
+    QStringList consultas;
+    char linea[8192];
+    while (std::fgets(linea, sizeof linea, archivo_)) {
+        const QStringList campos = QString::fromUtf8(linea).split(QLatin1Char('\t'));
+        if (campos.size() >= 4 && campos[0] == QLatin1String("F") && campos[2] == QLatin1String("Query"))
+            consultas << campos[3].trimmed().remove(QLatin1Char('"')).section(QLatin1Char(' '), 0, 0);
+    }
+    return consultas;
+}
+
+} // namespace prueba

@@ -1,0 +1,32 @@
+#pragma once
+// What the program sends a server: the queries it writes on the libpq connection
+// of the shared back-office connection, from libpq's own trace of the messages.
+#include <QStringList>
+#include <cstdio>
+
+struct pg_conn;
+
+namespace prueba {
+
+// The libpq connection under the program's shared back-office connection (opened
+// if it was not); nullptr when it cannot be opened.
+pg_conn* ConexionLogistica();
+
+// While it lives, the queries sent on `conexion` are recorded.
+class ConsultasEnviadas {
+public:
+    explicit ConsultasEnviadas(pg_conn* conexion);
+    ~ConsultasEnviadas();
+    ConsultasEnviadas(const ConsultasEnviadas&) = delete;
+    ConsultasEnviadas& operator=(const ConsultasEnviadas&) = delete;
+
+    // Stops recording; each query's first word ("BEGIN", "EXECUTE", "PREPARE"...),
+    // in the order they were sent.
+    QStringList Terminar();
+
+private:
+    pg_conn* conexion_;
+    std::FILE* archivo_;
+};
+
+} // namespace prueba
