@@ -313,7 +313,7 @@ public:
         pg_.Preparar("s_doc",
                      "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, cClienteCode, IdLocal, DscCliente,"
                      " NroRuc, ValorVta, Igv, Serv, TotVta, nPorcIGV, TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito,"
-                     " fechaemision) SELECT coalesce(max(cCodVta), 0) + 1, $1, 'Z99', $2, 'ZZ', '00000002', 1,"
+                     " fechaemision) SELECT coalesce(max(cCodVta), 0) + 1, 'Z' || right($1, 1), 'Z99', $2, 'ZZ', '00000002', 1,"
                      " 'TORRES VEGA CARLOS', '', 68.57, 12.34, 0.59, 81.50, 0.18, 23.29, 'N', 3.5, '02', now() FROM venta01"
                      " RETURNING cCodVta");
         pg_.Preparar("s_linea",
@@ -329,13 +329,24 @@ public:
                      "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago,"
                      " Monto, Moneda, nTipoCambio, cClieCode, idLocal, cCajaCodi, cOperCode, FechaAnulacion)"
                      " VALUES ('ZP9', $1, $2, $3, $4, 1, '01', now(), 40.00, 'N', 3.5, 2, 1, 'ZZ', $5, now())");
+        // The note's read of its document and of the notes every desk uploaded.
+        pg_.Preparar("s_nota",
+                     "SELECT v.TipoDoc, v.cSerieDoc, v.NroDoc, CASE WHEN v.FechaAnulacion IS NULL THEN 0 ELSE 1 END,"
+                     " v.bLiquidado, n.cCajaCodi, n.cDocSerie, n.cDocCodigo, n.nMontoSoles FROM venta01 v LEFT JOIN ("
+                     "SELECT cCajaCodi, cDocSerie, cDocCodigo, max(nMontoSoles) AS nMontoSoles FROM OperacionParalela"
+                     " WHERE cOperCodeRela = $1 AND cDocTipo = '11' AND sGlosa LIKE '%REF. SIST. LOGISTICA%'"
+                     " AND cOperCodeAnul = 0 AND btrim(cEstado) <> '0' GROUP BY cCajaCodi, cDocSerie, cDocCodigo) n"
+                     " ON true WHERE v.cCodVta = $1");
         pg_.Preparar("s_liq_bloqueo", "SELECT bLiquidado, cCajaLiquidacion FROM venta01 WHERE cCodVta = $1 FOR UPDATE");
+        operacion_ = pg_.Valor("SELECT coalesce(max(cOperCode), 0) FROM pagos WHERE cCajaCodi = 'ZZ'").toInt();
         pg_.Preparar("s_liq",
                      "UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = 'ZZ', cOperCodeLiquidacion = $1"
                      " WHERE cCodVta = $2 AND bLiquidado = 0");
     }
 
-    // An advance document of three lines; its code.
+    // An advance document of three lines, numbered after the program's documents of
+    // its kind (read as the program reads them) under a kind of its own, so that the
+    // program's numbering never finds it; its code.
     QByteArray Documento(const QByteArray& tipo)
     {
         pg_.Sql("BEGIN");
@@ -360,6 +371,8 @@ public:
         pg_.Ejecutar("s_pago", {nro, tipo, serie, numero, QByteArray::number(++operacion_)});
         pg_.Sql("COMMIT");
     }
+    // The note's read of the program's document.
+    void Nota(const ResultadoFactura& d) { pg_.Ejecutar("s_nota", {QByteArray::number(d.cCodVta)}); }
     // The liquidation mark, on the floor's own last document.
     void Liquidacion()
     {
@@ -372,7 +385,7 @@ public:
 private:
     Pg pg_;
     QByteArray ultimoDocumento_;
-    int operacion_ = 0;
+    int operacion_ = 0; // after those of an earlier run on the same cluster
 };
 
 // ---------------------------------------------------------------- the recordings
@@ -627,12 +640,14 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
             if (!r.bGrabado || r.bOficinaPendiente)
                 fila.Fallo(dialogos);
         }
-        // A note on it (nothing on the back office), then its liquidation.
+        // A note on it (its back-office side a read: the document live, what every
+        // desk consumed of it), then its liquidation.
         std::optional<NotaConsumo> nc = Nota(d, NumeroCelda(f.txtSoles));
         ResultadoNotaConsumo rn;
         if (nc) {
             AccesoSupervisor acceso;
-            medir(nota, "N/C", bMedir, bTrazar, [&] { rn = RegistrarNotaConsumo(*nc, acceso, nullptr); }, [] {});
+            medir(nota, "N/C", bMedir, bTrazar, [&] { rn = RegistrarNotaConsumo(*nc, acceso, nullptr); },
+                  [&] { oficina.Nota(d); });
         }
         if (!rn.bGrabada)
             nota.Fallo(dialogos);
