@@ -15,7 +15,8 @@
 //    runs them: the server's reads, the local transaction and its commit, then
 //    the server's commit. Each is timed after the same pause, so that both start
 //    from the same idle machine.
-// TESKPOS_BANCO_TRAZA=1 prints, for one round, the local statements each
+// The tracing of the local statements a recording runs is not counted in its
+// time. TESKPOS_BANCO_TRAZA=1 prints, for one round, the local statements each
 // recording ran (what the replays follow).
 #include "banco_anticipo.h"
 
@@ -230,6 +231,8 @@ public:
         sqlite3_trace_v2(
             bd_, SQLITE_TRACE_STMT,
             [](unsigned, void* yo, void* p, void*) {
+                QElapsedTimer reloj;
+                reloj.start();
                 char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
                 auto* t = static_cast<Traza*>(yo);
                 if (sql) {
@@ -238,6 +241,7 @@ public:
                         std::printf("  %s\n", sql);
                 }
                 sqlite3_free(sql);
+                t->msPropios += Ms(reloj);
                 return 0;
             },
             this);
@@ -253,6 +257,8 @@ public:
     Traza& operator=(const Traza&) = delete;
 
     std::vector<QByteArray> sentencias;
+    // The time the tracing itself took, inside the recording (not the program's).
+    double msPropios = 0;
 
 private:
     sqlite3* bd_ = nullptr;
@@ -605,7 +611,7 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     const auto medir = [&](Fila& fila, const char* que, bool bMedir, bool bTrazar, const std::function<void()>& grabar,
                            const std::function<void()>& servidor) {
         Traza traza(que, bTrazar);
-        const double ms = Cronometrar(grabar);
+        const double ms = Cronometrar(grabar) - traza.msPropios;
         traza.Detener();
         const double suelo = Cronometrar([&] {
             replica.Repetir(traza.sentencias);
