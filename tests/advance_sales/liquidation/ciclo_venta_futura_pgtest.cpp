@@ -246,7 +246,7 @@ protected:
     void Elegido(const char* boton)
     {
         prueba::RespuestaModal<Picker> picker([](Picker& d) {
-            QTest::keyClick(d.template findChild<QTableWidget*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
+            QTest::keyClick(d.template findChild<QTableView*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
         });
         Clic(boton);
         EXPECT_TRUE(picker.Atendida()) << boton;
