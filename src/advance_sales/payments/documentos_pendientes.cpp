@@ -13,10 +13,19 @@ namespace teskpos {
 
 namespace {
 
-const QString kSqlPago = QStringLiteral("SELECT * FROM usp_sel_ListadoDocumentosPendientesPago(?)");
-const QString kSqlNotaConsumo = QStringLiteral("SELECT * FROM usp_sel_ListadoDocumentosPendientesNC(?)");
+// The issue date comes as the text the grid shows ("dd/MM/yyyy"): thousands of
+// rows are read only to be listed, and the driver would otherwise turn each one
+// into a date and back. The columns in the order of ColumnasPendientes.
+const QString kSqlPago = QStringLiteral(
+    "SELECT TipoDoc, cSerieDoc, NroDoc, to_char(FechaEmision, 'DD/MM/YYYY') AS FechaEmision, local, DscCliente,"
+    " cClienteCode, IdLocal, Moneda, TotVta, TotVtaUSD, MontoRestante, MontoRestanteUSD"
+    " FROM usp_sel_ListadoDocumentosPendientesPago(?)");
+const QString kSqlNotaConsumo = QStringLiteral(
+    "SELECT cCodVta, TipoDoc, DscTipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscLocal, DscCliente, NroRuc,"
+    " TotVta, TotVtaUSD, cCodTipoCredito, DscTipoCredito, to_char(FechaEmision, 'DD/MM/YYYY') AS FechaEmision"
+    " FROM usp_sel_ListadoDocumentosPendientesNC(?)");
 const QString kSqlLiquidacion = QStringLiteral(
-    "SELECT v.cCodVta, v.TipoDoc, v.cSerieDoc, v.NroDoc, v.FechaEmision,"
+    "SELECT v.cCodVta, v.TipoDoc, v.cSerieDoc, v.NroDoc, to_char(v.FechaEmision, 'DD/MM/YYYY') AS FechaEmision,"
     " CASE v.IdLocal WHEN 1 THEN 'SUR' WHEN 2 THEN 'NORTE' END AS \"Local\", v.DscCliente, v.cClienteCode, v.IdLocal,"
     " CASE v.cCodMoneda WHEN 'N' THEN 'SOLES' WHEN 'E' THEN 'DOLARES' END AS Moneda, v.TotVta, v.TotVtaUSD"
     " FROM venta01 v WHERE v.TipoDoc = ? AND v.FechaAnulacion IS NULL AND v.bLiquidado = 0 ORDER BY v.cCodVta");
@@ -39,7 +48,7 @@ double Numero(const QVariant& v)
 
 int Columna(Pendientes tipo, const QString& campo)
 {
-    const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(tipo);
+    const std::vector<ColumnaPendientes>& columnas = ColumnasPendientes(tipo);
     for (size_t i = 0; i < columnas.size(); ++i)
         if (columnas[i].campo == campo)
             return static_cast<int>(i);
@@ -53,9 +62,7 @@ QVariant Celda(const ListaPendientes& l, int fila, const char* campo)
     return l.filas[static_cast<size_t>(fila)].value(Columna(l.tipo, QString::fromLatin1(campo)));
 }
 
-} // namespace
-
-std::vector<ColumnaPendientes> ColumnasPendientes(Pendientes tipo)
+std::vector<ColumnaPendientes> Columnas(Pendientes tipo)
 {
     switch (tipo) {
     case Pendientes::Pago:
@@ -105,6 +112,16 @@ std::vector<ColumnaPendientes> ColumnasPendientes(Pendientes tipo)
     return {};
 }
 
+} // namespace
+
+const std::vector<ColumnaPendientes>& ColumnasPendientes(Pendientes tipo)
+{
+    static const std::vector<ColumnaPendientes> pago = Columnas(Pendientes::Pago);
+    static const std::vector<ColumnaPendientes> nota = Columnas(Pendientes::NotaConsumo);
+    static const std::vector<ColumnaPendientes> liquidacion = Columnas(Pendientes::Liquidacion);
+    return tipo == Pendientes::Pago ? pago : tipo == Pendientes::NotaConsumo ? nota : liquidacion;
+}
+
 std::optional<ListaPendientes> LeerPendientes(Pendientes tipo, const QString& sTipoDoc)
 {
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
@@ -125,30 +142,37 @@ std::optional<ListaPendientes> LeerPendientes(Pendientes tipo, const QString& sT
     }
     ListaPendientes l;
     l.tipo = tipo;
-    const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(tipo);
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        if (!liquidados.empty() && liquidados.contains(rs[QStringLiteral("cCodVta")].toLongLong()))
+    std::vector<int> indices;
+    for (const ColumnaPendientes& c : ColumnasPendientes(tipo))
+        indices.push_back(rs.IndiceColumna(c.campo));
+    const int codigo = rs.IndiceColumna(QStringLiteral("cCodVta"));
+    l.filas.reserve(static_cast<size_t>(rs.RecordCount()));
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        if (!liquidados.empty() && liquidados.contains(rs.Valor(r, codigo).toLongLong()))
             continue;
         QVariantList fila;
-        for (const ColumnaPendientes& c : columnas)
-            fila << rs[c.campo];
-        l.filas.push_back(fila);
+        fila.reserve(static_cast<qsizetype>(indices.size()));
+        for (const int i : indices)
+            fila << rs.Valor(r, i);
+        l.filas.push_back(std::move(fila));
     }
     return l;
 }
 
 std::vector<int> FiltrarPendientes(const ListaPendientes& l, const QString& texto)
 {
+    const int cliente = Columna(l.tipo, QStringLiteral("DscCliente"));
     std::vector<int> filas;
+    filas.reserve(l.filas.size());
     for (int i = 0; i < static_cast<int>(l.filas.size()); ++i)
-        if (texto.isEmpty() || Celda(l, i, "DscCliente").toString().contains(texto, Qt::CaseInsensitive))
+        if (texto.isEmpty() || l.filas[static_cast<size_t>(i)].value(cliente).toString().contains(texto, Qt::CaseInsensitive))
             filas.push_back(i);
     return filas;
 }
 
 QString TextoPendiente(const ListaPendientes& l, int fila, int columna)
 {
-    const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(l.tipo);
+    const std::vector<ColumnaPendientes>& columnas = ColumnasPendientes(l.tipo);
     if (fila < 0 || fila >= static_cast<int>(l.filas.size()) || columna < 0 || columna >= static_cast<int>(columnas.size()))
         return {};
     const QVariant v = l.filas[static_cast<size_t>(fila)].value(columna);

@@ -57,7 +57,7 @@ struct ColumnaPendientes {
     int ancho = 0;
     bool bMonto = false;
 };
-std::vector<ColumnaPendientes> ColumnasPendientes(Pendientes tipo);
+const std::vector<ColumnaPendientes>& ColumnasPendientes(Pendientes tipo);
 
 // A picker's list: its rows, one value per column of ColumnasPendientes.
 struct ListaPendientes {

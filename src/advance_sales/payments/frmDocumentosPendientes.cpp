@@ -3,9 +3,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include "advance_sales/payments/modelo_pendientes.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 
@@ -65,8 +66,10 @@ frmDocumentosPendientes::frmDocumentosPendientes(Pendientes tipo, const QString&
     txtCliente_ = new QLineEdit(this);
     txtCliente_->setObjectName(QStringLiteral("txtCliente"));
     Label1->setBuddy(txtCliente_);
-    DgdPendientes_ = new QTableWidget(this);
+    DgdPendientes_ = new QTableView(this);
     DgdPendientes_->setObjectName(QStringLiteral("DgdPendientes"));
+    modelo_ = new ModeloPendientes(tipo, this);
+    DgdPendientes_->setModel(modelo_);
     DgdPendientes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DgdPendientes_->setSelectionBehavior(QAbstractItemView::SelectRows);
     DgdPendientes_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -80,7 +83,7 @@ frmDocumentosPendientes::frmDocumentosPendientes(Pendientes tipo, const QString&
     layout->addWidget(DgdPendientes_, 1);
 
     connect(txtCliente_, &QLineEdit::textChanged, this, &frmDocumentosPendientes::txtCliente_Change);
-    connect(DgdPendientes_, &QTableWidget::activated, this, &frmDocumentosPendientes::SeleccionarDocumento);
+    connect(DgdPendientes_, &QTableView::activated, this, &frmDocumentosPendientes::SeleccionarDocumento);
 
     CargarDocumentos();
 }
@@ -94,18 +97,15 @@ void frmDocumentosPendientes::CargarDocumentos()
     if (!lista_)
         return;
     visibles_ = FiltrarPendientes(*lista_, {});
+    modelo_->Mostrar(*lista_, visibles_);
     ConfigurarGrilla();
-    Mostrar();
+    IrAlPrimero();
 }
 
+// The columns' widths and the hidden ones, once the grid has its columns.
 void frmDocumentosPendientes::ConfigurarGrilla()
 {
-    const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(tipo_);
-    DgdPendientes_->setColumnCount(static_cast<int>(columnas.size()));
-    QStringList titulos;
-    for (const ColumnaPendientes& c : columnas)
-        titulos << (c.titulo.isEmpty() ? c.campo : c.titulo);
-    DgdPendientes_->setHorizontalHeaderLabels(titulos);
+    const std::vector<ColumnaPendientes>& columnas = ColumnasPendientes(tipo_);
     for (int i = 0; i < static_cast<int>(columnas.size()); ++i) {
         const ColumnaPendientes& c = columnas[static_cast<size_t>(i)];
         DgdPendientes_->setColumnHidden(i, c.ancho == 0);
@@ -114,19 +114,10 @@ void frmDocumentosPendientes::ConfigurarGrilla()
     }
 }
 
-void frmDocumentosPendientes::Mostrar()
+void frmDocumentosPendientes::IrAlPrimero()
 {
-    const std::vector<ColumnaPendientes> columnas = ColumnasPendientes(tipo_);
-    DgdPendientes_->setRowCount(static_cast<int>(visibles_.size()));
-    for (int r = 0; r < static_cast<int>(visibles_.size()); ++r)
-        for (int c = 0; c < static_cast<int>(columnas.size()); ++c) {
-            auto* celda = new QTableWidgetItem(TextoPendiente(*lista_, visibles_[static_cast<size_t>(r)], c));
-            if (columnas[static_cast<size_t>(c)].bMonto)
-                celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            DgdPendientes_->setItem(r, c, celda);
-        }
     if (!visibles_.empty())
-        DgdPendientes_->setCurrentCell(0, 1);
+        DgdPendientes_->setCurrentIndex(modelo_->index(0, 1));
 }
 
 void frmDocumentosPendientes::txtCliente_Change(const QString& texto)
@@ -134,12 +125,13 @@ void frmDocumentosPendientes::txtCliente_Change(const QString& texto)
     if (!lista_)
         return;
     visibles_ = FiltrarPendientes(*lista_, texto);
-    Mostrar();
+    modelo_->Mostrar(*lista_, visibles_);
+    IrAlPrimero();
 }
 
 void frmDocumentosPendientes::SeleccionarDocumento()
 {
-    const int fila = DgdPendientes_->currentRow();
+    const int fila = DgdPendientes_->currentIndex().row();
     if (lista_ && fila >= 0 && fila < static_cast<int>(visibles_.size()))
         Entregar(*lista_, visibles_[static_cast<size_t>(fila)]);
     accept();

@@ -20,9 +20,11 @@
 #include "advance_sales/payments/documentos_pendientes.h"
 
 class QLineEdit;
-class QTableWidget;
+class QTableView;
 
 namespace teskpos {
+
+class ModeloPendientes;
 
 class frmDocumentosPendientes : public QDialog {
     Q_OBJECT
@@ -49,13 +51,14 @@ private slots:
 private:
     void CargarDocumentos();
     void ConfigurarGrilla();
-    void Mostrar();
+    void IrAlPrimero();
 
     Pendientes tipo_;
     std::optional<ListaPendientes> lista_;
     std::vector<int> visibles_;
     QLineEdit* txtCliente_ = nullptr;
-    QTableWidget* DgdPendientes_ = nullptr;
+    QTableView* DgdPendientes_ = nullptr;
+    ModeloPendientes* modelo_ = nullptr;
 };
 
 class frmDocumentosPendientesPago final : public frmDocumentosPendientes {

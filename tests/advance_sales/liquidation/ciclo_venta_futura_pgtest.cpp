@@ -246,7 +246,7 @@ protected:
     void Elegido(const char* boton)
     {
         prueba::RespuestaModal<Picker> picker([](Picker& d) {
-            QTest::keyClick(d.template findChild<QTableWidget*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
+            QTest::keyClick(d.template findChild<QTableView*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
         });
         Clic(boton);
         EXPECT_TRUE(picker.Atendida()) << boton;
@@ -397,7 +397,8 @@ TEST_F(CicloVentaFutura, NotasYLiquidacionHastaLaSincronizacion)
     Clic("cmdTXL_0");
     prueba::Dialogos().Limpiar();
     Clic("cmdGrabaLiq");
-    const ResultadoLiquidacion& r = PestanaLiquidacionDe(*w)->UltimaLiquidacion();
+    // A copy: the window is closed below, before its number is looked for.
+    const ResultadoLiquidacion r = PestanaLiquidacionDe(*w)->UltimaLiquidacion();
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     x1 = ReporteX1();
     EXPECT_FALSE(x1.contains(titulo)) << x1.toStdString();
@@ -520,7 +521,8 @@ TEST_F(CicloVentaFutura, ElCicloEntero)
     prueba::Dialogos().Limpiar();
     prueba::Dialogos().ResponderSiNo(true);
     Clic("cmdGrabaLiq");
-    const ResultadoLiquidacion& r = PestanaLiquidacionDe(*w)->UltimaLiquidacion();
+    // A copy: the window is closed below, before its number is looked for.
+    const ResultadoLiquidacion r = PestanaLiquidacionDe(*w)->UltimaLiquidacion();
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{pregunta});
     const QStringList ticket = r.sTicket.split(QStringLiteral("\r\n"));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -41,7 +42,7 @@ protected:
     void ElegirDocumento(PestanaPagosCuenta& tab)
     {
         prueba::RespuestaModal<frmDocumentosPendientesPago> picker([](frmDocumentosPendientesPago& w) {
-            QTest::keyClick(w.findChild<QTableWidget*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
+            QTest::keyClick(w.findChild<QTableView*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
         });
         QPushButton* buscar = Hijo<QPushButton>(tab, "cmdBuscarDocumento");
         buscar->setFocus();

@@ -1,7 +1,7 @@
 // The pickers of pending documents: each one's list for a document kind, the
 // filter by the customer's name, and what a chosen row hands to its tab.
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,14 +27,15 @@ protected:
             " '2031-05-03 09:20:00', NULL, 1)"));
     }
     // The cells shown of each row.
-    static QStringList Filas(QTableWidget* grilla, int desde, int hasta)
+    static QStringList Filas(QTableView* grilla, int desde, int hasta)
     {
+        const QAbstractItemModel* modelo = grilla->model();
         QStringList filas;
-        for (int r = 0; r < grilla->rowCount(); ++r) {
+        for (int r = 0; r < modelo->rowCount(); ++r) {
             QStringList celdas;
             for (int c = desde; c <= hasta; ++c)
                 if (!grilla->isColumnHidden(c))
-                    celdas << grilla->item(r, c)->text();
+                    celdas << modelo->index(r, c).data().toString();
             filas << celdas.join(QLatin1Char('|'));
         }
         return filas;
@@ -83,22 +84,35 @@ TEST_F(PendientesPg, ElPickerDePagosEntregaLaFilaElegida)
     frmDocumentosPendientesPago w(QStringLiteral("02"), [&](const DocumentoPago& d) { entregados.push_back(d); });
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Docs Pendientes de Pago"));
-    auto* grilla = w.findChild<QTableWidget*>(QStringLiteral("DgdPendientes"));
+    auto* grilla = w.findChild<QTableView*>(QStringLiteral("DgdPendientes"));
     auto* cliente = w.findChild<QLineEdit*>(QStringLiteral("txtCliente"));
-    EXPECT_EQ(grilla->horizontalHeaderItem(1)->text(), QStringLiteral("Serie"));
+    EXPECT_EQ(grilla->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Serie"));
     EXPECT_TRUE(grilla->isColumnHidden(0));
     EXPECT_TRUE(grilla->isColumnHidden(6));
     EXPECT_TRUE(grilla->isColumnHidden(7));
     EXPECT_EQ(Filas(grilla, 1, 12),
               (QStringList{QStringLiteral("005|000001|02/05/2031|NORTE|TORRES VEGA LUIS|DOLARES|379.50|101.42|379.50|101.42"),
                            QStringLiteral("B01| 000078 |03/05/2031|SUR|D'ALESSANDRO *ROSA*|SOLES|75.50|20.18|75.50|20.18")}));
-    EXPECT_EQ(grilla->item(0, 9)->textAlignment() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(grilla->model()->index(0, 9).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
 
+    EXPECT_EQ(grilla->currentIndex().row(), 0);
+    EXPECT_EQ(grilla->currentIndex().column(), 1);
+
+    // The cashier widens the customer's column, then filters: the grid keeps its
+    // columns as they were (hidden ones hidden, every width), the first row current.
+    grilla->setColumnWidth(5, 300);
     QTest::keyClicks(cliente, QStringLiteral("o *r"));
-    EXPECT_EQ(grilla->rowCount(), 1);
+    EXPECT_EQ(grilla->model()->rowCount(), 1);
+    EXPECT_EQ(Filas(grilla, 2, 2), QStringList{QStringLiteral(" 000078 ")});
+    for (const int oculta : {0, 6, 7})
+        EXPECT_TRUE(grilla->isColumnHidden(oculta)) << oculta;
+    EXPECT_EQ(grilla->columnWidth(1), 800 / 15);
+    EXPECT_EQ(grilla->columnWidth(5), 300);
+    EXPECT_EQ(grilla->currentIndex().row(), 0);
+    EXPECT_EQ(grilla->currentIndex().column(), 1);
     cliente->clear();
     QTest::keyClicks(cliente, QStringLiteral("d'ALE"));
-    ASSERT_EQ(grilla->rowCount(), 1);
+    ASSERT_EQ(grilla->model()->rowCount(), 1);
     grilla->setFocus();
     QTest::keyClick(grilla, Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
@@ -121,7 +135,7 @@ TEST_F(PendientesPg, ElPickerDePagosEntregaLaFilaElegida)
     frmDocumentosPendientesPago vacio(QStringLiteral("02"), [&](const DocumentoPago& d2) { entregados.push_back(d2); });
     vacio.show();
     QTest::keyClicks(vacio.findChild<QLineEdit*>(QStringLiteral("txtCliente")), QStringLiteral("nadie"));
-    QTest::keyClick(vacio.findChild<QTableWidget*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
+    QTest::keyClick(vacio.findChild<QTableView*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
     frmDocumentosPendientesPago cerrado(QStringLiteral("02"), [&](const DocumentoPago& d2) { entregados.push_back(d2); });
     cerrado.show();
     QTest::keyClick(&cerrado, Qt::Key_Escape);
@@ -135,8 +149,11 @@ TEST_F(PendientesPg, LosPickersDeNotaYLiquidacion)
     frmDocumentosPendientesNC nc(QStringLiteral("02"), [&](const DocumentoNC& d) { nota = d; });
     nc.show();
     EXPECT_EQ(nc.windowTitle(), QStringLiteral("Seleccione Documento"));
-    auto* grillaNC = nc.findChild<QTableWidget*>(QStringLiteral("DgdPendientes"));
-    grillaNC->setCurrentCell(1, 2);
+    auto* grillaNC = nc.findChild<QTableView*>(QStringLiteral("DgdPendientes"));
+    EXPECT_EQ(Filas(grillaNC, 0, 14),
+              (QStringList{QStringLiteral("BADE|005|000001|NORTE|TORRES VEGA LUIS|379.50|101.42|CREDITO 15 DIAS|02/05/2031"),
+                           QStringLiteral("BADE|B01| 000078 |SUR|D'ALESSANDRO *ROSA*|75.50|20.18|CONTADO|03/05/2031")}));
+    grillaNC->setCurrentIndex(grillaNC->model()->index(1, 2));
     QTest::keyClick(grillaNC, Qt::Key_Return);
     ASSERT_TRUE(nota.has_value());
     EXPECT_EQ(nota->NC_cCodVta, QStringLiteral("3"));
@@ -150,7 +167,10 @@ TEST_F(PendientesPg, LosPickersDeNotaYLiquidacion)
     frmDocumentosPendientesLQ lq(QStringLiteral("02"), [&](const DocumentoLQ& d) { liquidacion = d; });
     lq.show();
     EXPECT_EQ(lq.windowTitle(), QStringLiteral("Docs Pendientes Liquidacion"));
-    auto* grillaLQ = lq.findChild<QTableWidget*>(QStringLiteral("DgdPendientes"));
+    auto* grillaLQ = lq.findChild<QTableView*>(QStringLiteral("DgdPendientes"));
+    EXPECT_EQ(Filas(grillaLQ, 0, 11),
+              (QStringList{QStringLiteral("005|000001|02/05/2031|NORTE|TORRES VEGA LUIS|DOLARES|379.50|101.42"),
+                           QStringLiteral("B01| 000078 |03/05/2031|SUR|D'ALESSANDRO *ROSA*|SOLES|75.50|20.18")}));
     QTest::keyClick(grillaLQ, Qt::Key_Return);
     ASSERT_TRUE(liquidacion.has_value());
     EXPECT_EQ(liquidacion->cCodVta, QStringLiteral("2"));
@@ -178,9 +198,9 @@ TEST_F(PendientesPg, SinOficinaCentralElPickerAbreVacio)
     frmDocumentosPendientesLQ lq(QStringLiteral("01"), [&](const DocumentoLQ&) { ++entregas; });
     lq.show();
     EXPECT_FALSE(lq.Lista().has_value());
-    EXPECT_EQ(lq.findChild<QTableWidget*>(QStringLiteral("DgdPendientes"))->rowCount(), 0);
+    EXPECT_EQ(lq.findChild<QTableView*>(QStringLiteral("DgdPendientes"))->model()->rowCount(), 0);
     QTest::keyClicks(lq.findChild<QLineEdit*>(QStringLiteral("txtCliente")), QStringLiteral("ana"));
-    QTest::keyClick(lq.findChild<QTableWidget*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
+    QTest::keyClick(lq.findChild<QTableView*>(QStringLiteral("DgdPendientes")), Qt::Key_Return);
     EXPECT_EQ(entregas, 0);
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1);
 }
