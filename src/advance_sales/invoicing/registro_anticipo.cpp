@@ -164,6 +164,15 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     d.MontoDetracc = d.bTieneDetraccion ? MontoDetraccion(d.TotVta, parametros.nPorcentaje) : 0;
     d.PorcDetracc = d.bTieneDetraccion ? parametros.nPorcentaje / 100 : 0;
 
+    // The back office's rows, right after its number was read (a server kept
+    // waiting between statements answers each one later).
+    switch (EscribirDocumentoAnticipo(srv, d, g.cCodVta, true)) {
+    case EscrituraDocumento::Escrito: break;
+    case EscrituraDocumento::Existente:
+    case EscrituraDocumento::Ocupado: return Intento::Colision;
+    case EscrituraDocumento::Fallo: return Intento::Fallo;
+    }
+
     // The ticket, with the print correlative of printer 1 (stored with the number).
     DatosTicketAnticipo& t = g.ticket;
     t.sSerie = d.cSerieDoc;
@@ -175,14 +184,6 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     CargarCabeceraImpresion();
     t.cabecera = LineasCabecera();
     g.sTicket = TextoTicketAnticipo(t);
-
-    // The back office's rows.
-    switch (EscribirDocumentoAnticipo(srv, d, g.cCodVta, true)) {
-    case EscrituraDocumento::Escrito: break;
-    case EscrituraDocumento::Existente:
-    case EscrituraDocumento::Ocupado: return Intento::Colision;
-    case EscrituraDocumento::Fallo: return Intento::Fallo;
-    }
 
     // The server side stays owed until its commit is known; the ticket is owed,
     // kept whole, and held back while the server side is.

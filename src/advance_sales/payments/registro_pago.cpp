@@ -507,18 +507,27 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     EstadoPrograma& e = Estado();
     clsDBAdmin& db = DBAdmin();
     clsConexion& local = CnnLocal();
+    TransaccionLocal txLocal(QStringLiteral("grabación del pago"));
+    if (!txLocal.Iniciar())
+        return Intento::Fallo;
+    // What the desk's side needs of its own database first: the operation's code
+    // and the payment's series. The back office's reads then follow one another
+    // (a server kept waiting between statements answers each one later).
+    clsRecordset rs;
+    if (!db.EjecutarConsulta(local, kSqlMaximoParalela, rs))
+        return Intento::Fallo;
+    g.cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs[QStringLiteral("maximo")]))) + 1;
+    if (!db.EjecutarConsulta(local, kSqlSerie, {p.sTipoDoc}, rs))
+        return Intento::Fallo;
+    const QString serie = rs.Vacio() ? SeriePrimerUso(p.sTipoDoc, e.psCaja) : NuloACadena(rs[QStringLiteral("cSerieDoc")]);
+
     TransaccionEnServidor txServidor(servidor);
     if (!txServidor.Iniciar()) {
         MsgInfo(QStringLiteral("No se pudo iniciar la grabación del pago en la oficina central: ") + txServidor.motivo);
         return Intento::Fallo;
     }
-    TransaccionLocal txLocal(QStringLiteral("grabación del pago"));
-    if (!txLocal.Iniciar())
-        return Intento::Fallo;
-
     // The document, locked until the commit: live, not liquidated, with the
-    // balance to take the payment.
-    clsRecordset rs;
+    // balance to take the payment; and the series' last number.
     const QString tipoDoc = en.documento.P_TipoDoc.trimmed();
     if (!db.EjecutarConsulta(servidor, kSqlBloquearDocumento, {tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2}, rs))
         return Intento::Fallo;
@@ -529,6 +538,13 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     const qint64 cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
     const bool bDocumentoEnSoles = NuloACadena(rs[QStringLiteral("cCodMoneda")]) != QLatin1String("E");
     bool bLiquidado = Entero(rs[QStringLiteral("bLiquidado")]) != 0;
+    clsRecordset saldos;
+    if (!db.EjecutarConsulta(servidor, kSqlSaldo, {cCodVta}, saldos) || saldos.Vacio())
+        return Intento::Fallo;
+    if (!db.EjecutarConsulta(servidor, kSqlMaximoSerie, {serie}, rs))
+        return Intento::Fallo;
+    const qint64 maximoServidor = rs.Vacio() ? 0 : rs[QStringLiteral("maximo")].toLongLong();
+
     if (!bLiquidado) {
         const std::optional<bool> enLaCaja = LiquidadoEnLaCaja(cCodVta);
         if (!enLaCaja)
@@ -539,9 +555,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         Mensaje(kMensajeDocumentoLiquidadoPago);
         return Intento::Fallo;
     }
-    if (!db.EjecutarConsulta(servidor, kSqlSaldo, {cCodVta}, rs) || rs.Vacio())
-        return Intento::Fallo;
-    SaldoDocumento saldo{Numero(rs[QStringLiteral("MontoRestante")]), Numero(rs[QStringLiteral("MontoRestanteUSD")])};
+    SaldoDocumento saldo{Numero(saldos[QStringLiteral("MontoRestante")]), Numero(saldos[QStringLiteral("MontoRestanteUSD")])};
     const std::optional<std::vector<PagoAdeudado>> adeudados =
         PagosAdeudados(servidor, tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2);
     if (!adeudados)
@@ -570,20 +584,26 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         }
     }
 
-    // The desk's side.
-    if (!db.EjecutarConsulta(local, kSqlMaximoParalela, rs))
-        return Intento::Fallo;
-    g.cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs[QStringLiteral("maximo")]))) + 1;
-    if (!db.EjecutarConsulta(local, kSqlSerie, {p.sTipoDoc}, rs))
-        return Intento::Fallo;
-    const QString serie = rs.Vacio() ? SeriePrimerUso(p.sTipoDoc, e.psCaja) : NuloACadena(rs[QStringLiteral("cSerieDoc")]);
-    if (!db.EjecutarConsulta(servidor, kSqlMaximoSerie, {serie}, rs))
-        return Intento::Fallo;
-    const qint64 maximoServidor = rs.Vacio() ? 0 : rs[QStringLiteral("maximo")].toLongLong();
+    // The number, then the back office's row (it follows the reads above), then
+    // the desk's rows.
     const std::optional<NumeroDocumento> documento = NumerarDocumentoAnticipo(p.sTipoDoc, e.psCaja, maximoServidor);
     if (!documento)
         return Intento::Fallo;
     g.documento = *documento;
+    // The back office's side, owed from the desk's commit until it is written. The
+    // document was locked by the checks above, in this transaction.
+    g.sClave = e.psCaja.trimmed() + QLatin1Char('-') + QString::number(g.cOperCode);
+    const QJsonObject datos =
+        DatosServidor(en, documento->sSerie, documento->nNumero, p.monto, p.bSoles, p.tasa, g.cOperCode);
+    const EscrituraPago escrito = EscribirPagoServidor(servidor, datos, true);
+    switch (escrito.estado) {
+    case EscrituraPago::Estado::Escrito: break;
+    case EscrituraPago::Estado::NumeroOcupado: return Intento::Colision;
+    case EscrituraPago::Estado::Existente:
+        MsgInfo(MensajeErrorServidor(QStringLiteral("la oficina central ya tiene un pago con la clave de esta operación de la caja")));
+        return Intento::Fallo;
+    case EscrituraPago::Estado::Fallo: MsgInfo(MensajeErrorServidor(escrito.sMotivo)); return Intento::Fallo;
+    }
 
     const double efectivoSoles = p.bSoles ? p.monto : 0.0;
     const double efectivoDolares = p.bSoles ? 0.0 : p.monto;
@@ -621,7 +641,6 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     t.sCorrelativo = SiguienteCorrelativo(2);
     g.sTicket = TextoTicketPago(t);
     // The ticket is owed, kept whole, and held back while the back office's side is.
-    g.sClave = e.psCaja.trimmed() + QLatin1Char('-') + QString::number(g.cOperCode);
     TicketPendiente marca{kOrigenParalela, g.cOperCode, p.sTipoDoc, documento->sSerie, documento->nNumero, p.sFecha};
     marca.cTrabajo = kTrabajoPagoCuenta;
     marca.cClaveTrabajo = g.sClave;
@@ -629,22 +648,8 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     marca.datos = JsonTicketPago(t);
     if (!MarcarTicketPendiente(marca))
         return Intento::Fallo;
-
-    // The back office's side, owed from the desk's commit until it is written.
-    const QJsonObject datos =
-        DatosServidor(en, documento->sSerie, documento->nNumero, p.monto, p.bSoles, p.tasa, g.cOperCode);
     if (!RegistrarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave, datos))
         return Intento::Fallo;
-    // The document was locked by the checks above, in this transaction.
-    const EscrituraPago escrito = EscribirPagoServidor(servidor, datos, true);
-    switch (escrito.estado) {
-    case EscrituraPago::Estado::Escrito: break;
-    case EscrituraPago::Estado::NumeroOcupado: return Intento::Colision;
-    case EscrituraPago::Estado::Existente:
-        MsgInfo(MensajeErrorServidor(QStringLiteral("la oficina central ya tiene un pago con la clave de esta operación de la caja")));
-        return Intento::Fallo;
-    case EscrituraPago::Estado::Fallo: MsgInfo(MensajeErrorServidor(escrito.sMotivo)); return Intento::Fallo;
-    }
 
     if (!txLocal.Confirmar())
         return Intento::Fallo;
