@@ -32,6 +32,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <tuple>
 #include <vector>
 
 #include "advance_sales/consumption/nota_consumo.h"
@@ -308,8 +309,9 @@ private:
 
 // The server side of the floors: one transaction of the statements each
 // recording's back-office side needs, prepared once on a connection of its own,
-// values bound. They write rows of their own (series Z99 and ZP9, desk ZZ), which
-// never count in the documents' balances.
+// values bound. They write rows of their own (documents of kinds Z1 and Z2, series
+// Z99, payments of series ZP9, desk ZZ), which never count in the program's
+// documents' balances.
 class OficinaSuelo {
 public:
     explicit OficinaSuelo(int puerto)
@@ -331,10 +333,13 @@ public:
         pg_.Preparar("s_saldo", "SELECT MontoRestante, MontoRestanteUSD FROM vSaldoDocumento WHERE cCodVta = $1");
         pg_.Preparar("s_max_pago",
                      "SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = 'ZP9'");
+        // A live payment, as the document's next item, unless a unique key holds it.
         pg_.Preparar("s_pago",
                      "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago,"
-                     " Monto, Moneda, nTipoCambio, cClieCode, idLocal, cCajaCodi, cOperCode, FechaAnulacion)"
-                     " VALUES ('ZP9', $1, $2, $3, $4, 1, '01', now(), 40.00, 'N', 3.5, 2, 1, 'ZZ', $5, now())");
+                     " Monto, Moneda, nTipoCambio, cClieCode, idLocal, cCajaCodi, cOperCode)"
+                     " SELECT 'ZP9', $1, $2, $3, $4, (SELECT coalesce(max(i.NroItem), 0) + 1 FROM pagos i"
+                     " WHERE i.TipoDoc = $2 AND i.cSerieDoc = $3 AND i.NroDoc = $4), '01', now(), 40.00, 'N', 3.5, 2, 1,"
+                     " 'ZZ', $5 ON CONFLICT DO NOTHING RETURNING IDPAGO");
         // The note's read of its document and of the notes every desk uploaded.
         pg_.Preparar("s_nota",
                      "SELECT v.TipoDoc, v.cSerieDoc, v.NroDoc, CASE WHEN v.FechaAnulacion IS NULL THEN 0 ELSE 1 END,"
@@ -362,15 +367,15 @@ public:
             pg_.Ejecutar("s_linea", {codigo, QByteArray::number(i), QByteArray::number(i), "PRODUCTO", "25", "2"});
         pg_.Sql("COMMIT");
         ultimoDocumento_ = codigo;
+        ultimo_ = {"Z" + tipo.right(1), "Z99", numero};
         return codigo;
     }
-    // A payment on the program's document (its rows locked and its balance read).
-    void Pago(const ResultadoFactura& d)
+    // A live payment on the floor's own last document (its row locked and its
+    // balance read, as the program's payment does on the program's document).
+    void Pago()
     {
         pg_.Sql("BEGIN");
-        const QByteArray tipo = d.sTipoDoc.toUtf8();
-        const QByteArray serie = d.sSerie.toUtf8();
-        const QByteArray numero = NumeroTicketFull(d.nNumero).toUtf8();
+        const auto& [tipo, serie, numero] = ultimo_;
         const QByteArray codigo = pg_.Ejecutar("s_bloqueo", {tipo, serie, numero});
         pg_.Ejecutar("s_saldo", {codigo});
         const QByteArray nro = QByteArray::number(pg_.Ejecutar("s_max_pago", {}).toLongLong() + 1);
@@ -391,6 +396,7 @@ public:
 private:
     Pg pg_;
     QByteArray ultimoDocumento_;
+    std::tuple<QByteArray, QByteArray, QByteArray> ultimo_; // its kind, series and number
     int operacion_ = 0; // after those of an earlier run on the same cluster
 };
 
@@ -642,7 +648,7 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
             ResultadoPagoCuenta r;
             if (entrada)
                 medir(fila, bEfectivo ? "PADE" : "PADV", bMedir, bTrazar,
-                      [&] { r = RegistrarPagoCuenta(*entrada, AccesoSupervisor{}); }, [&] { oficina.Pago(d); });
+                      [&] { r = RegistrarPagoCuenta(*entrada, AccesoSupervisor{}); }, [&] { oficina.Pago(); });
             if (!r.bGrabado || r.bOficinaPendiente)
                 fila.Fallo(dialogos);
         }
