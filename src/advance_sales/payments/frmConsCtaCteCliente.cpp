@@ -146,6 +146,16 @@ public:
 
     int columnCount(const QModelIndex&) const override { return static_cast<int>(columnas_.size()); }
 
+    // A payment's row never has rows of its own: the view neither lays it out as a
+    // parent nor keeps it among its expanded rows when it expands everything.
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        if (!i.isValid())
+            return {};
+        const Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        return NivelDe(i.internalId()) == kPago ? f | Qt::ItemNeverHasChildren : f;
+    }
+
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override
     {
         if (orientacion == Qt::Horizontal && rol == Qt::DisplayRole && seccion >= 0 && seccion < columnas_.size())
