@@ -145,6 +145,82 @@ TEST_F(CuentaCorrientePg, ElArbolSusColoresYElFiltro)
     EXPECT_EQ(m->index(2, 3).data().toString(), QStringLiteral("TORRES VEGA LUIS"));
 }
 
+// The view lays out every level open, as the cashier reads it from the top: each
+// customer, under it its documents, under each document its payments.
+TEST_F(CuentaCorrientePg, ElArbolMuestraCadaNivelAbierto)
+{
+    Cuentas();
+    frmConsCtaCteCliente w;
+    w.show();
+    QTreeView* arbol = w.Grilla();
+    const QAbstractItemModel* m = arbol->model();
+    QStringList filas;
+    for (QModelIndex i = m->index(0, 0); i.isValid(); i = arbol->indexBelow(i)) {
+        const QModelIndex padre = i.parent();
+        if (!padre.isValid())
+            filas << m->index(i.row(), 3).data().toString();
+        else if (!padre.parent().isValid())
+            filas << QStringLiteral("  ") + m->index(i.row(), 9, padre).data().toString();
+        else
+            filas << QStringLiteral("    ") + m->index(i.row(), 22, padre).data().toString() + QLatin1Char(' ')
+                         + m->index(i.row(), 27, padre).data().toString();
+        if (!padre.isValid() || !padre.parent().isValid())
+            EXPECT_TRUE(arbol->isExpanded(i)) << filas.back().toStdString();
+    }
+    EXPECT_EQ(filas, (QStringList{
+                         QStringLiteral("ARIAS PEÑA ANA"),
+                         QStringLiteral("  000080"),
+                         QStringLiteral("    PA2 60.00"),
+                         QStringLiteral("    PV2 40.00"),
+                         QStringLiteral("  000081"),
+                         QStringLiteral("    PA2 100.01"),
+                         QStringLiteral("QUISPE MAMANI ROSA"),
+                         QStringLiteral("  000001"),
+                         QStringLiteral("TORRES VEGA LUIS"),
+                         QStringLiteral("  000001"),
+                     }));
+}
+
+// Customers by name whatever the letter case: a name with an accented or a lower-
+// case letter among capitals takes its place by the letter (accented letters
+// after the plain ones), and customers of the same name (the same code at two
+// sites, or two codes) stay in the order of their first document.
+TEST_F(CuentaCorrientePg, LosClientesPorNombreSinMirarMayusculas)
+{
+    Pg(QStringLiteral(
+        "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta, TotVtaUSD,"
+        " cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision) VALUES"
+        " (11, '02', 'B01', '000201', '00000801', 2, 'ARIAS PEÑA ANA', 12.50, 3.34, 'N', 3.742, '01', '2031-03-01'),"
+        " (12, '02', 'B01', '000202', '00000802', 1, 'zea luis', 20.00, 5.34, 'N', 3.742, '01', '2031-03-02'),"
+        " (13, '02', 'B01', '000203', '00000801', 1, 'ARIAS PEÑA ANA', 30.10, 8.04, 'N', 3.742, '01', '2031-03-03'),"
+        " (14, '02', 'B01', '000204', '00000803', 1, 'Ávila Rosa', 40.00, 10.69, 'N', 3.742, '01', '2031-03-04'),"
+        " (15, '02', 'B01', '000205', '00000804', 2, 'arias peña ana', 50.00, 13.36, 'N', 3.742, '01', '2031-03-05'),"
+        " (16, '02', 'B01', '000206', '00000805', 1, 'Nuñez Paz', 60.00, 16.03, 'N', 3.742, '01', '2031-03-06'),"
+        " (17, '02', 'B01', '000207', '00000806', 1, 'NUNEZ PAZ', 70.00, 18.71, 'N', 3.742, '01', '2031-03-07'),"
+        " (18, '02', 'B01', '000208', '00000801', 2, 'ARIAS PEÑA ANA', 0.05, 0.01, 'N', 3.742, '01', '2031-03-08')"));
+    const std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes();
+    ASSERT_TRUE(c.has_value());
+    QStringList orden;
+    for (const ClienteCtaCte& k : *c)
+        orden << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(k.cClienteCode)
+                     .arg(k.IdLocal)
+                     .arg(k.DscCliente)
+                     .arg(k.documentos.size())
+                     .arg(CeldasCliente(k).at(5));
+    EXPECT_EQ(orden, (QStringList{
+                         QStringLiteral("00000801|2|ARIAS PEÑA ANA|2|12.55"),
+                         QStringLiteral("00000801|1|ARIAS PEÑA ANA|1|30.10"),
+                         QStringLiteral("00000804|2|arias peña ana|1|50.00"),
+                         QStringLiteral("00000806|1|NUNEZ PAZ|1|70.00"),
+                         QStringLiteral("00000805|1|Nuñez Paz|1|60.00"),
+                         QStringLiteral("00000123|1|QUISPE MAMANI ROSA|1|840.00"),
+                         QStringLiteral("00000456|2|TORRES VEGA LUIS|1|379.50"),
+                         QStringLiteral("00000802|1|zea luis|1|20.00"),
+                         QStringLiteral("00000803|1|Ávila Rosa|1|40.00"),
+                     }));
+}
+
 // The payments reach the window as their rows are drawn, as they stood when it
 // opened: another desk's payment recorded since is not listed beside figures that
 // leave it out, and a payment voided since leaves its document's rows.
