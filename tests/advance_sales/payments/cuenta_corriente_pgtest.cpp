@@ -260,6 +260,41 @@ TEST_F(CuentaCorrientePg, LaEntradaDelMenuAbreLaConsulta)
     EXPECT_TRUE(abierta);
 }
 
+// A customer with more documents than are read at once: wherever the cashier
+// looks, each document's rows are its own payments, read when they are drawn.
+TEST_F(CuentaCorrientePg, CadaDocumentoMuestraSusPropiosPagosEnCualquierLectura)
+{
+    Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta,"
+                      " TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision) SELECT 1000 + g, '02', 'B07',"
+                      " lpad(g::text, 6, '0'), '00000654', 1, 'CHAVEZ ROJAS ELSA', 37.40, 9.99, 'N', 3.742, '01',"
+                      " timestamp '2031-01-01' + g * interval '1 hour' FROM generate_series(1, 350) g"));
+    // Document g gets g % 3 payments (none, one or two), of g.10 and g.20 soles.
+    Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago,"
+                      " Monto, Moneda, nTipoCambio, cClieCode, idLocal) SELECT 'PA7', lpad((g * 10 + i)::text, 6, '0'), '02',"
+                      " 'B07', lpad(g::text, 6, '0'), i, '01', timestamp '2031-02-01' + i * interval '1 day', g + i / 10.0, 'N',"
+                      " 3.742, 654, 1 FROM generate_series(1, 350) g, generate_series(1, 2) i WHERE i <= g % 3"));
+    frmConsCtaCteCliente w;
+    const QAbstractItemModel* m = w.Grilla()->model();
+    QModelIndex elsa;
+    for (int f = 0; f < m->rowCount(); ++f)
+        if (m->index(f, 3).data().toString() == QLatin1String("CHAVEZ ROJAS ELSA"))
+            elsa = m->index(f, 0);
+    ASSERT_TRUE(elsa.isValid());
+    ASSERT_EQ(m->rowCount(elsa), 350);
+    // From the last documents back to the first, across several reads.
+    for (int g : {350, 349, 205, 101, 100, 2, 1, 3}) {
+        const QModelIndex doc = m->index(g - 1, 0, elsa);
+        ASSERT_EQ(m->index(g - 1, 9, elsa).data().toString(), QStringLiteral("%1").arg(g, 6, 10, QLatin1Char('0')));
+        QStringList pagos;
+        for (int f = 0; f < m->rowCount(doc); ++f)
+            pagos << m->index(f, 23, doc).data().toString() + QLatin1Char(' ') + m->index(f, 27, doc).data().toString();
+        QStringList esperados;
+        for (int i = 1; i <= g % 3; ++i)
+            esperados << QStringLiteral("%1 %2.%3").arg(g * 10 + i, 6, 10, QLatin1Char('0')).arg(g).arg(i * 10);
+        EXPECT_EQ(pagos, esperados) << g;
+    }
+}
+
 // Many rows: every pending state is marked (no counter that stops at 32,767).
 TEST_F(CuentaCorrientePg, MuchasFilasSeMarcanTodas)
 {
