@@ -181,7 +181,7 @@ void LlenarOficina(Pg& pg)
            " CASE p % 3 WHEN 0 THEN 3.742 WHEN 1 THEN 3.75 ELSE 3.7385 END, CASE WHEN p % 4 = 1 THEN '001' END,"
            " CAST(v.cClienteCode AS integer), v.IdLocal, CASE WHEN p % 40 = 0 THEN now() END, '1' || (p % 7), p"
            " FROM generate_series(1, 30000) p JOIN venta01 v ON v.cCodVta = 500000 + 1 + (p * 7) % 10000");
-    pg.Sql("ANALYZE venta01; ANALYZE pagos");
+    pg.Sql("VACUUM ANALYZE venta01, pagos");
 }
 
 // ---------------------------------------------------------------- the windows

@@ -9,7 +9,10 @@
 #include <QTime>
 
 #include <charconv>
+#include <cmath>
+#include <iomanip>
 #include <optional>
+#include <vector>
 #include <ostream>
 
 #include "support/nombre_caso.h"
@@ -210,6 +213,31 @@ TEST(Centimos, RedondeaComoLasCajasMuestranElMonto)
                   Formato(c.valor, QStringLiteral("0.00")))
             << c.valor;
     }
+}
+
+// Amounts as the program meets them - read from a database, sums of payments,
+// conversions at the day's rate, thousandths near half a cent, either sign, up to
+// the largest amounts - come to the cent the 15-digit decimal form gives.
+TEST(Centimos, CadaMontoDaElCentimoDeSuFormaDecimal)
+{
+    std::vector<double> montos;
+    for (int k = -20000; k <= 20000; ++k)
+        montos.push_back(k / 1000.0);
+    for (int k = 0; k < 20000; ++k) {
+        montos.push_back(k * 0.01 + 0.005);
+        montos.push_back(k * 0.37 * 3.742);
+        montos.push_back(k * 1.13 / 3.7385);
+        montos.push_back(-k * 0.19 * 3.75);
+    }
+    double suma = 0;
+    for (int k = 0; k < 5000; ++k)
+        montos.push_back(suma += 0.1 * (k % 7) + 0.01);
+    for (double grande : {1e8, 1e9, 9999999999.0, 1e10, 1e11, 1e13})
+        for (double resto : {0.0, 0.004, 0.005, 0.015, 0.125, 0.4949, 0.5051})
+            for (double signo : {1.0, -1.0})
+                montos.push_back(signo * (grande + resto));
+    for (double v : montos)
+        ASSERT_EQ(Centimos(v), std::llround(RedondearPorFormato(v, 2) * 100.0)) << std::setprecision(17) << v;
 }
 
 TEST(ParteEntera, EsElPiso)

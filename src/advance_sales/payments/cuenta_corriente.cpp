@@ -1,8 +1,10 @@
 #include "advance_sales/payments/cuenta_corriente.h"
 
+#include <QHash>
 #include <algorithm>
 #include <map>
-#include <tuple>
+#include <numeric>
+#include <utility>
 
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "core/clsDBAdmin.h"
@@ -16,15 +18,19 @@ namespace teskpos {
 namespace {
 
 // The live documents with the sums of their live payments' figures and the last
-// payment recorded (db/backoffice/procedures.sql).
-const QString kSqlDocumentos = QStringLiteral("SELECT * FROM fn_cuentas_corrientes() ORDER BY fechaemision, cCodVta");
+// payment recorded (db/backoffice/procedures.sql); the issue day as the window
+// shows it.
+const QString kSqlDocumentos = QStringLiteral(
+    "SELECT cCodVta, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta, TotVtaUSD, cCodMoneda,"
+    " vDscTipoCredito, to_char(fechaemision, 'DD/MM/YYYY'), nPagSol, nPagUSD, nPagos, nUltimoPago"
+    " FROM fn_cuentas_corrientes() ORDER BY fechaemision, cCodVta");
 enum { dCodVta, dSerie, dNumero, dCliente, dLocal, dNombre, dVtaSoles, dVtaUSD, dMoneda, dCredito, dEmision, dPagSol,
        dPagUSD, dPagos, dUltimoPago };
 
 // The live payments of some documents (their codes, bound as one text), up to a
 // payment.
 const QString kSqlPagos = QStringLiteral(
-    "SELECT v.cCodVta, p.cSerieDocPago, p.NroDocPago, p.FechaPago, f.vDscTipoPago, p.Moneda,"
+    "SELECT v.cCodVta, p.cSerieDocPago, p.NroDocPago, to_char(p.FechaPago, 'DD/MM/YYYY'), f.vDscTipoPago, p.Moneda,"
     " p.nPagSol::float8, p.nPagUSD::float8"
     " FROM venta01 v"
     " JOIN pagos p ON p.TipoDoc = v.TipoDoc AND p.cSerieDoc = v.cSerieDoc AND p.NroDoc = v.NroDoc"
@@ -33,9 +39,10 @@ const QString kSqlPagos = QStringLiteral(
     " ORDER BY v.cCodVta, p.FechaPago, p.IDPAGO");
 enum { pCodVta, pSerie, pNumero, pFecha, pForma, pMoneda, pPagSol, pPagUSD };
 
-double Centavos(double valor)
+// An amount in cents as a number of soles or dollars.
+double Unidades(qint64 centimos)
 {
-    return formato::RedondearPorFormato(valor, 2);
+    return static_cast<double>(centimos) / 100.0;
 }
 
 QString Monto(double valor)
@@ -43,9 +50,102 @@ QString Monto(double valor)
     return formato::Formato(valor, QStringLiteral("0.00"));
 }
 
-QString Dia(const QDateTime& momento)
+// The customers by name, letter case aside, those of the same name in the order
+// they came. The names are compared as QString::compare without case compares
+// them (code unit by code unit, each one case-folded), each name folded once; a
+// name with a character beyond the 16-bit plane is compared by QString::compare
+// itself.
+void OrdenarPorNombre(std::vector<ClienteCtaCte>& clientes)
 {
-    return momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    std::vector<QString> claves;
+    claves.reserve(clientes.size());
+    for (const ClienteCtaCte& c : clientes) {
+        QString clave = c.DscCliente;
+        for (QChar& letra : clave) {
+            if (letra.isSurrogate()) {
+                std::stable_sort(clientes.begin(), clientes.end(), [](const ClienteCtaCte& a, const ClienteCtaCte& b) {
+                    return QString::compare(a.DscCliente, b.DscCliente, Qt::CaseInsensitive) < 0;
+                });
+                return;
+            }
+            letra = QChar(static_cast<char16_t>(QChar::toCaseFolded(letra.unicode())));
+        }
+        claves.push_back(std::move(clave));
+    }
+    std::vector<size_t> orden(clientes.size());
+    std::iota(orden.begin(), orden.end(), size_t{0});
+    std::stable_sort(orden.begin(), orden.end(), [&claves](size_t a, size_t b) { return claves[a] < claves[b]; });
+    std::vector<ClienteCtaCte> ordenados;
+    ordenados.reserve(clientes.size());
+    for (size_t i : orden)
+        ordenados.push_back(std::move(clientes[i]));
+    clientes = std::move(ordenados);
+}
+
+// The customers of the documents read, by name, with their documents and totals.
+std::vector<ClienteCtaCte> Clientes(const clsRecordset& docs)
+{
+    // Customers (code and site), their documents by issue date.
+    std::vector<ClienteCtaCte> clientes;
+    std::vector<double> vendido;  // the totals of each customer's documents
+    std::vector<qint64> pagado;   // what was paid of them, in cents
+    QHash<std::pair<QString, int>, size_t> indice;
+    const QString soles = QStringLiteral("Soles");
+    const QString dolares = QStringLiteral("Dolares");
+    const QString sur = QStringLiteral("Sur");
+    const QString norte = QStringLiteral("Norte");
+    for (int fila = 0; fila < docs.RecordCount(); ++fila) {
+        const auto campo = [&](int columna) { return docs.Valor(fila, columna); };
+        DocumentoCtaCteCliente d;
+        d.cCodVta = campo(dCodVta).toInt();
+        d.cSerieDoc = campo(dSerie).toString();
+        d.NroDoc = campo(dNumero).toString();
+        d.cClienteCode = campo(dCliente).toString();
+        d.IdLocal = campo(dLocal).toInt();
+        d.nVtaSoles = campo(dVtaSoles).toDouble();
+        d.nVtaUSD = campo(dVtaUSD).toDouble();
+        const QString moneda = campo(dMoneda).toString();
+        d.sMoneda = moneda == QLatin1String("N") ? soles : moneda == QLatin1String("E") ? dolares : QString();
+        d.sCredito = campo(dCredito).toString();
+        d.sFecEmision = campo(dEmision).toString();
+        // What was paid: the sums of each payment's figures, added up by the back office.
+        const qint64 pagadoSoles = formato::Centimos(campo(dPagSol).toDouble());
+        const qint64 pagadoDolares = formato::Centimos(campo(dPagUSD).toDouble());
+        d.nPagSol = Unidades(pagadoSoles);
+        d.nPagUSD = Unidades(pagadoDolares);
+        d.nPagos = campo(dPagos).toInt();
+        if (moneda == QLatin1String("N"))
+            d.sEstado = formato::Centimos(d.nVtaSoles - d.nPagSol) <= 0 ? kEstadoCancelado : kEstadoPendiente;
+        else if (moneda == QLatin1String("E"))
+            d.sEstado = formato::Centimos(d.nVtaUSD - d.nPagUSD) <= 0 ? kEstadoCancelado : kEstadoPendiente;
+
+        auto pos = indice.constFind({d.cClienteCode, d.IdLocal});
+        if (pos == indice.constEnd()) {
+            pos = indice.insert({d.cClienteCode, d.IdLocal}, clientes.size());
+            ClienteCtaCte c;
+            c.cClienteCode = d.cClienteCode;
+            c.IdLocal = d.IdLocal;
+            c.sLocal = d.IdLocal == 1 ? sur : d.IdLocal == 2 ? norte : QString();
+            clientes.push_back(std::move(c));
+            vendido.push_back(0);
+            pagado.push_back(0);
+        }
+        const size_t k = pos.value();
+        ClienteCtaCte& c = clientes[k];
+        c.DscCliente = campo(dNombre).toString(); // the latest document's
+        vendido[k] += d.nVtaSoles;
+        pagado[k] += pagadoSoles;
+        c.documentos.push_back(std::move(d));
+    }
+    for (size_t k = 0; k < clientes.size(); ++k) {
+        ClienteCtaCte& c = clientes[k];
+        const qint64 ventas = formato::Centimos(vendido[k]);
+        c.nTotVentas = Unidades(ventas);
+        c.nTotPagos = Unidades(pagado[k]);
+        c.nTotDeuda = Unidades(ventas - pagado[k]);
+    }
+    OrdenarPorNombre(clientes);
+    return clientes;
 }
 
 } // namespace
@@ -60,62 +160,7 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes(qint64* nUltimoP
         return std::nullopt;
     if (nUltimoPago)
         *nUltimoPago = docs.Vacio() ? 0 : docs.Valor(0, dUltimoPago).toLongLong();
-
-    // Customers (code and site), their documents by issue date.
-    std::vector<ClienteCtaCte> clientes;
-    std::map<std::pair<QString, int>, size_t> indice;
-    std::map<std::pair<QString, int>, qint64> pagadoPorCliente; // in cents
-    const QString soles = QStringLiteral("Soles");
-    const QString dolares = QStringLiteral("Dolares");
-    for (int fila = 0; fila < docs.RecordCount(); ++fila) {
-        const auto campo = [&](int columna) { return docs.Valor(fila, columna); };
-        DocumentoCtaCteCliente d;
-        d.cCodVta = campo(dCodVta).toInt();
-        d.cSerieDoc = campo(dSerie).toString();
-        d.NroDoc = campo(dNumero).toString();
-        d.cClienteCode = campo(dCliente).toString();
-        d.IdLocal = campo(dLocal).toInt();
-        d.nVtaSoles = campo(dVtaSoles).toDouble();
-        d.nVtaUSD = campo(dVtaUSD).toDouble();
-        const QString moneda = campo(dMoneda).toString();
-        d.sMoneda = moneda == QLatin1String("N") ? soles : moneda == QLatin1String("E") ? dolares : QString();
-        d.sCredito = campo(dCredito).toString();
-        d.FechaEmision = campo(dEmision).toDateTime();
-        // What was paid: the sums of each payment's figures, added up by the back office.
-        const qint64 pagadoSoles = formato::Centimos(campo(dPagSol).toDouble());
-        const qint64 pagadoDolares = formato::Centimos(campo(dPagUSD).toDouble());
-        d.nPagSol = static_cast<double>(pagadoSoles) / 100.0;
-        d.nPagUSD = static_cast<double>(pagadoDolares) / 100.0;
-        d.nPagos = campo(dPagos).toInt();
-        if (moneda == QLatin1String("N"))
-            d.sEstado = Centavos(d.nVtaSoles - d.nPagSol) <= 0 ? kEstadoCancelado : kEstadoPendiente;
-        else if (moneda == QLatin1String("E"))
-            d.sEstado = Centavos(d.nVtaUSD - d.nPagUSD) <= 0 ? kEstadoCancelado : kEstadoPendiente;
-
-        const std::pair<QString, int> clave{d.cClienteCode, d.IdLocal};
-        auto [pos, nuevo] = indice.try_emplace(clave, clientes.size());
-        if (nuevo) {
-            ClienteCtaCte c;
-            c.cClienteCode = d.cClienteCode;
-            c.IdLocal = d.IdLocal;
-            c.sLocal = d.IdLocal == 1 ? QStringLiteral("Sur") : d.IdLocal == 2 ? QStringLiteral("Norte") : QString();
-            clientes.push_back(c);
-        }
-        ClienteCtaCte& c = clientes[pos->second];
-        c.DscCliente = campo(dNombre).toString(); // the latest document's
-        c.nTotVentas += d.nVtaSoles;
-        pagadoPorCliente[clave] += pagadoSoles;
-        c.documentos.push_back(std::move(d));
-    }
-    for (ClienteCtaCte& c : clientes) {
-        c.nTotVentas = Centavos(c.nTotVentas);
-        c.nTotPagos = static_cast<double>(pagadoPorCliente[{c.cClienteCode, c.IdLocal}]) / 100.0;
-        c.nTotDeuda = Centavos(c.nTotVentas - c.nTotPagos);
-    }
-    std::stable_sort(clientes.begin(), clientes.end(), [](const ClienteCtaCte& a, const ClienteCtaCte& b) {
-        return QString::compare(a.DscCliente, b.DscCliente, Qt::CaseInsensitive) < 0;
-    });
-    return clientes;
+    return Clientes(docs);
 }
 
 bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qint64 nUltimoPago, bool bMensajes)
@@ -151,7 +196,7 @@ bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qin
         p.NroDoc = d.NroDoc;
         p.cSerieDocPago = campo(pSerie).toString();
         p.NroDocPago = campo(pNumero).toString();
-        p.FechaPago = campo(pFecha).toDateTime();
+        p.sFecPago = campo(pFecha).toString();
         p.sFormaPago = campo(pForma).toString();
         p.sMoneda = campo(pMoneda).toString() == QLatin1String("N") ? soles : dolares;
         p.nPagSol = campo(pPagSol).toDouble();
@@ -202,12 +247,12 @@ QStringList CeldasCliente(const ClienteCtaCte& c)
 QStringList CeldasDocumento(const DocumentoCtaCteCliente& d)
 {
     return Fila(8, {d.cSerieDoc, d.NroDoc, d.cClienteCode, QString::number(d.IdLocal), Monto(d.nVtaSoles), Monto(d.nVtaUSD),
-                    d.sMoneda, d.sCredito, Dia(d.FechaEmision), Monto(d.nPagSol), Monto(d.nPagUSD), d.sEstado});
+                    d.sMoneda, d.sCredito, d.sFecEmision, Monto(d.nPagSol), Monto(d.nPagUSD), d.sEstado});
 }
 
 QStringList CeldasPago(const PagoCtaCte& p)
 {
-    return Fila(20, {p.cSerieDoc, p.NroDoc, p.cSerieDocPago, p.NroDocPago, Dia(p.FechaPago), p.sFormaPago, p.sMoneda,
+    return Fila(20, {p.cSerieDoc, p.NroDoc, p.cSerieDocPago, p.NroDocPago, p.sFecPago, p.sFormaPago, p.sMoneda,
                      Monto(p.nPagSol), Monto(p.nPagUSD)});
 }
 

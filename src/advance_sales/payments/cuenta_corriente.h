@@ -22,7 +22,6 @@
 // payments, with the figures as numbers); the payments themselves reach the desk
 // only for the documents whose rows are shown (LeerPagosCtaCte), so that the
 // window opens in the same time whatever the history holds.
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,7 +34,7 @@ struct PagoCtaCte {
     QString NroDoc;
     QString cSerieDocPago;
     QString NroDocPago;
-    QDateTime FechaPago;
+    QString sFecPago;       // "Fec Pago", dd/MM/yyyy
     QString sFormaPago;     // "Forma Pago"
     QString sMoneda;        // "Soles" or "Dolares"
     double nPagSol = 0;
@@ -52,7 +51,7 @@ struct DocumentoCtaCteCliente {
     double nVtaUSD = 0;     // "Vta USD"
     QString sMoneda;        // "Soles" or "Dolares"
     QString sCredito;
-    QDateTime FechaEmision;
+    QString sFecEmision;    // "Fec Emision", dd/MM/yyyy
     double nPagSol = 0;
     double nPagUSD = 0;
     QString sEstado;        // "Cancelado", "Pendiente"

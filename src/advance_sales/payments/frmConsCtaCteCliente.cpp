@@ -31,8 +31,10 @@ const int kAnchos[] = {-1,                                     // row header
                        0, 0, 600, 700, -1, 1100, 750, 750, 750}; // payments 20 to 28
 const int kMontos[] = {12, 13, 17, 18, 27, 28};
 
-// The payments of this many documents are read at once, from the first one drawn.
-constexpr size_t kDocumentosPorLectura = 300;
+// The payments of this many documents are read at once, from the first one drawn:
+// a few screens' worth, which the back office finds document by document in the
+// index of the payments (for many more it reads the whole table).
+constexpr size_t kDocumentosPorLectura = 100;
 
 // What an index's internal id says: its level (a customer 0, a document 1, a
 // payment 2) and a number: a document's the customer it belongs to (in the
@@ -145,6 +147,16 @@ public:
     }
 
     int columnCount(const QModelIndex&) const override { return static_cast<int>(columnas_.size()); }
+
+    // A payment's row never has rows of its own: the view neither lays it out as a
+    // parent nor keeps it among its expanded rows when it expands everything.
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        if (!i.isValid())
+            return {};
+        const Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        return NivelDe(i.internalId()) == kPago ? f | Qt::ItemNeverHasChildren : f;
+    }
 
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override
     {

@@ -8,7 +8,7 @@
 // payments); emptied, it shows everyone again with the first customer current.
 // The data are those of the moment the window opened: it reads the accounts once,
 // when it loads, and the payments of the documents as their rows are first shown
-// (a few hundred documents at a time), up to the last payment recorded when it
+// (a hundred documents at a time), up to the last payment recorded when it
 // opened.
 //
 // The tree is a view on the accounts read (ModeloCtaCte): no row is built until it

@@ -145,6 +145,82 @@ TEST_F(CuentaCorrientePg, ElArbolSusColoresYElFiltro)
     EXPECT_EQ(m->index(2, 3).data().toString(), QStringLiteral("TORRES VEGA LUIS"));
 }
 
+// The view lays out every level open, as the cashier reads it from the top: each
+// customer, under it its documents, under each document its payments.
+TEST_F(CuentaCorrientePg, ElArbolMuestraCadaNivelAbierto)
+{
+    Cuentas();
+    frmConsCtaCteCliente w;
+    w.show();
+    QTreeView* arbol = w.Grilla();
+    const QAbstractItemModel* m = arbol->model();
+    QStringList filas;
+    for (QModelIndex i = m->index(0, 0); i.isValid(); i = arbol->indexBelow(i)) {
+        const QModelIndex padre = i.parent();
+        if (!padre.isValid())
+            filas << m->index(i.row(), 3).data().toString();
+        else if (!padre.parent().isValid())
+            filas << QStringLiteral("  ") + m->index(i.row(), 9, padre).data().toString();
+        else
+            filas << QStringLiteral("    ") + m->index(i.row(), 22, padre).data().toString() + QLatin1Char(' ')
+                         + m->index(i.row(), 27, padre).data().toString();
+        if (!padre.isValid() || !padre.parent().isValid())
+            EXPECT_TRUE(arbol->isExpanded(i)) << filas.back().toStdString();
+    }
+    EXPECT_EQ(filas, (QStringList{
+                         QStringLiteral("ARIAS PEÑA ANA"),
+                         QStringLiteral("  000080"),
+                         QStringLiteral("    PA2 60.00"),
+                         QStringLiteral("    PV2 40.00"),
+                         QStringLiteral("  000081"),
+                         QStringLiteral("    PA2 100.01"),
+                         QStringLiteral("QUISPE MAMANI ROSA"),
+                         QStringLiteral("  000001"),
+                         QStringLiteral("TORRES VEGA LUIS"),
+                         QStringLiteral("  000001"),
+                     }));
+}
+
+// Customers by name whatever the letter case: a name with an accented or a lower-
+// case letter among capitals takes its place by the letter (accented letters
+// after the plain ones), and customers of the same name (the same code at two
+// sites, or two codes) stay in the order of their first document.
+TEST_F(CuentaCorrientePg, LosClientesPorNombreSinMirarMayusculas)
+{
+    Pg(QStringLiteral(
+        "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta, TotVtaUSD,"
+        " cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision) VALUES"
+        " (11, '02', 'B01', '000201', '00000801', 2, 'ARIAS PEÑA ANA', 12.50, 3.34, 'N', 3.742, '01', '2031-03-01'),"
+        " (12, '02', 'B01', '000202', '00000802', 1, 'zea luis', 20.00, 5.34, 'N', 3.742, '01', '2031-03-02'),"
+        " (13, '02', 'B01', '000203', '00000801', 1, 'ARIAS PEÑA ANA', 30.10, 8.04, 'N', 3.742, '01', '2031-03-03'),"
+        " (14, '02', 'B01', '000204', '00000803', 1, 'Ávila Rosa', 40.00, 10.69, 'N', 3.742, '01', '2031-03-04'),"
+        " (15, '02', 'B01', '000205', '00000804', 2, 'arias peña ana', 50.00, 13.36, 'N', 3.742, '01', '2031-03-05'),"
+        " (16, '02', 'B01', '000206', '00000805', 1, 'Nuñez Paz', 60.00, 16.03, 'N', 3.742, '01', '2031-03-06'),"
+        " (17, '02', 'B01', '000207', '00000806', 1, 'NUNEZ PAZ', 70.00, 18.71, 'N', 3.742, '01', '2031-03-07'),"
+        " (18, '02', 'B01', '000208', '00000801', 2, 'ARIAS PEÑA ANA', 0.05, 0.01, 'N', 3.742, '01', '2031-03-08')"));
+    const std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes();
+    ASSERT_TRUE(c.has_value());
+    QStringList orden;
+    for (const ClienteCtaCte& k : *c)
+        orden << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(k.cClienteCode)
+                     .arg(k.IdLocal)
+                     .arg(k.DscCliente)
+                     .arg(k.documentos.size())
+                     .arg(CeldasCliente(k).at(5));
+    EXPECT_EQ(orden, (QStringList{
+                         QStringLiteral("00000801|2|ARIAS PEÑA ANA|2|12.55"),
+                         QStringLiteral("00000801|1|ARIAS PEÑA ANA|1|30.10"),
+                         QStringLiteral("00000804|2|arias peña ana|1|50.00"),
+                         QStringLiteral("00000806|1|NUNEZ PAZ|1|70.00"),
+                         QStringLiteral("00000805|1|Nuñez Paz|1|60.00"),
+                         QStringLiteral("00000123|1|QUISPE MAMANI ROSA|1|840.00"),
+                         QStringLiteral("00000456|2|TORRES VEGA LUIS|1|379.50"),
+                         QStringLiteral("00000802|1|zea luis|1|20.00"),
+                         QStringLiteral("00000803|1|Ávila Rosa|1|40.00"),
+                     }));
+}
+
 // The payments reach the window as their rows are drawn, as they stood when it
 // opened: another desk's payment recorded since is not listed beside figures that
 // leave it out, and a payment voided since leaves its document's rows.
@@ -182,6 +258,41 @@ TEST_F(CuentaCorrientePg, LaEntradaDelMenuAbreLaConsulta)
     });
     Ventanas().ConsultasCtaCte(nullptr);
     EXPECT_TRUE(abierta);
+}
+
+// A customer with more documents than are read at once: wherever the cashier
+// looks, each document's rows are its own payments, read when they are drawn.
+TEST_F(CuentaCorrientePg, CadaDocumentoMuestraSusPropiosPagosEnCualquierLectura)
+{
+    Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta,"
+                      " TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision) SELECT 1000 + g, '02', 'B07',"
+                      " lpad(g::text, 6, '0'), '00000654', 1, 'CHAVEZ ROJAS ELSA', 37.40, 9.99, 'N', 3.742, '01',"
+                      " timestamp '2031-01-01' + g * interval '1 hour' FROM generate_series(1, 350) g"));
+    // Document g gets g % 3 payments (none, one or two), of g.10 and g.20 soles.
+    Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago,"
+                      " Monto, Moneda, nTipoCambio, cClieCode, idLocal) SELECT 'PA7', lpad((g * 10 + i)::text, 6, '0'), '02',"
+                      " 'B07', lpad(g::text, 6, '0'), i, '01', timestamp '2031-02-01' + i * interval '1 day', g + i / 10.0, 'N',"
+                      " 3.742, 654, 1 FROM generate_series(1, 350) g, generate_series(1, 2) i WHERE i <= g % 3"));
+    frmConsCtaCteCliente w;
+    const QAbstractItemModel* m = w.Grilla()->model();
+    QModelIndex elsa;
+    for (int f = 0; f < m->rowCount(); ++f)
+        if (m->index(f, 3).data().toString() == QLatin1String("CHAVEZ ROJAS ELSA"))
+            elsa = m->index(f, 0);
+    ASSERT_TRUE(elsa.isValid());
+    ASSERT_EQ(m->rowCount(elsa), 350);
+    // From the last documents back to the first, across several reads.
+    for (int g : {350, 349, 205, 101, 100, 2, 1, 3}) {
+        const QModelIndex doc = m->index(g - 1, 0, elsa);
+        ASSERT_EQ(m->index(g - 1, 9, elsa).data().toString(), QStringLiteral("%1").arg(g, 6, 10, QLatin1Char('0')));
+        QStringList pagos;
+        for (int f = 0; f < m->rowCount(doc); ++f)
+            pagos << m->index(f, 23, doc).data().toString() + QLatin1Char(' ') + m->index(f, 27, doc).data().toString();
+        QStringList esperados;
+        for (int i = 1; i <= g % 3; ++i)
+            esperados << QStringLiteral("%1 %2.%3").arg(g * 10 + i, 6, 10, QLatin1Char('0')).arg(g).arg(i * 10);
+        EXPECT_EQ(pagos, esperados) << g;
+    }
 }
 
 // Many rows: every pending state is marked (no counter that stops at 32,767).
