@@ -337,9 +337,10 @@ public:
         pg_.Preparar("s_pago",
                      "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago,"
                      " Monto, Moneda, nTipoCambio, cClieCode, idLocal, cCajaCodi, cOperCode)"
-                     " SELECT 'ZP9', $1, $2, $3, $4, (SELECT coalesce(max(i.NroItem), 0) + 1 FROM pagos i"
-                     " WHERE i.TipoDoc = $2 AND i.cSerieDoc = $3 AND i.NroDoc = $4), '01', now(), 40.00, 'N', 3.5, 2, 1,"
-                     " 'ZZ', $5 ON CONFLICT DO NOTHING RETURNING IDPAGO");
+                     " SELECT 'ZP9', $1, d.TipoDoc, d.cSerieDoc, d.NroDoc, (SELECT coalesce(max(i.NroItem), 0) + 1 FROM pagos i"
+                     " WHERE i.TipoDoc = d.TipoDoc AND i.cSerieDoc = d.cSerieDoc AND i.NroDoc = d.NroDoc), '01', now(), 40.00,"
+                     " 'N', 3.5, 2, 1, 'ZZ', $5 FROM (SELECT CAST($2 AS varchar) AS TipoDoc, CAST($3 AS varchar) AS cSerieDoc,"
+                     " CAST($4 AS varchar) AS NroDoc) d ON CONFLICT DO NOTHING RETURNING IDPAGO");
         // The note's read of its document and of the notes every desk uploaded.
         pg_.Preparar("s_nota",
                      "SELECT v.TipoDoc, v.cSerieDoc, v.NroDoc, CASE WHEN v.FechaAnulacion IS NULL THEN 0 ELSE 1 END,"
