@@ -29,6 +29,10 @@ const QString kSqlBorrar = QStringLiteral("DELETE FROM TicketPendiente WHERE cOr
 const QString kSqlLeer = QStringLiteral(
     "SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech, cTrabajo, cClaveTrabajo, cClase, sDatos"
     " FROM TicketPendiente");
+// What a ticket's note names of its row (ClaveNota).
+const QString kSqlClaveNota = QStringLiteral(
+    "SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech FROM TicketPendiente"
+    " WHERE cOrigen = ? AND cOperCode = ?");
 const QString kSqlSiguiente =
     QStringLiteral("SELECT coalesce(max(cOperCode), 0) + 1 AS codigo FROM TicketPendiente WHERE cOrigen = ?");
 const QString kSqlSeguir = QStringLiteral(
@@ -314,10 +318,18 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
         bLeerFila = nota.isEmpty() || n.conTrabajo.contains(clave);
     }
     if (bLeerFila) {
-        const QList<TicketPendiente> filas =
-            LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
-        if (!filas.isEmpty())
-            nota = ClaveNota(filas.first());
+        // The columns the note names only (the ticket's own data is not needed).
+        clsRecordset rs;
+        if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlClaveNota, {cOrigen, cOperCode}, rs) && !rs.Vacio()) {
+            TicketPendiente t;
+            t.cOrigen = NuloACadena(rs[QStringLiteral("cOrigen")]);
+            t.cOperCode = rs[QStringLiteral("cOperCode")].toLongLong();
+            t.cDocTipo = NuloACadena(rs[QStringLiteral("cDocTipo")]);
+            t.cDocSerie = NuloACadena(rs[QStringLiteral("cDocSerie")]);
+            t.cDocCodigo = rs[QStringLiteral("cDocCodigo")].toLongLong();
+            t.dOperFech = NuloACadena(rs[QStringLiteral("dOperFech")]);
+            nota = ClaveNota(t);
+        }
     }
     if (nota.isEmpty())
         return {};
