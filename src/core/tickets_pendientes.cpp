@@ -142,6 +142,19 @@ std::map<QString, std::function<bool(const TicketPendiente&)>>& Clases()
 }
 
 // The rows of TicketPendiente (oldest first) that `filtro` keeps.
+// The columns of the current row that name its ticket (what ClaveNota joins).
+TicketPendiente ClaveDeFila(const clsRecordset& rs)
+{
+    TicketPendiente t;
+    t.cOrigen = NuloACadena(rs[QStringLiteral("cOrigen")]);
+    t.cOperCode = rs[QStringLiteral("cOperCode")].toLongLong();
+    t.cDocTipo = NuloACadena(rs[QStringLiteral("cDocTipo")]);
+    t.cDocSerie = NuloACadena(rs[QStringLiteral("cDocSerie")]);
+    t.cDocCodigo = rs[QStringLiteral("cDocCodigo")].toLongLong();
+    t.dOperFech = NuloACadena(rs[QStringLiteral("dOperFech")]);
+    return t;
+}
+
 QList<TicketPendiente> LeerFilas(const QString& filtro, const QVariantList& valores)
 {
     QList<TicketPendiente> lista;
@@ -150,13 +163,7 @@ QList<TicketPendiente> LeerFilas(const QString& filtro, const QVariantList& valo
                                     valores, rs))
         return lista;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        TicketPendiente t;
-        t.cOrigen = NuloACadena(rs[QStringLiteral("cOrigen")]);
-        t.cOperCode = rs[QStringLiteral("cOperCode")].toLongLong();
-        t.cDocTipo = NuloACadena(rs[QStringLiteral("cDocTipo")]);
-        t.cDocSerie = NuloACadena(rs[QStringLiteral("cDocSerie")]);
-        t.cDocCodigo = rs[QStringLiteral("cDocCodigo")].toLongLong();
-        t.dOperFech = NuloACadena(rs[QStringLiteral("dOperFech")]);
+        TicketPendiente t = ClaveDeFila(rs);
         t.cTrabajo = NuloACadena(rs[QStringLiteral("cTrabajo")]);
         t.cClaveTrabajo = NuloACadena(rs[QStringLiteral("cClaveTrabajo")]);
         t.cClase = NuloACadena(rs[QStringLiteral("cClase")]);
@@ -320,16 +327,8 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
     if (bLeerFila) {
         // The columns the note names only (the ticket's own data is not needed).
         clsRecordset rs;
-        if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlClaveNota, {cOrigen, cOperCode}, rs) && !rs.Vacio()) {
-            TicketPendiente t;
-            t.cOrigen = NuloACadena(rs[QStringLiteral("cOrigen")]);
-            t.cOperCode = rs[QStringLiteral("cOperCode")].toLongLong();
-            t.cDocTipo = NuloACadena(rs[QStringLiteral("cDocTipo")]);
-            t.cDocSerie = NuloACadena(rs[QStringLiteral("cDocSerie")]);
-            t.cDocCodigo = rs[QStringLiteral("cDocCodigo")].toLongLong();
-            t.dOperFech = NuloACadena(rs[QStringLiteral("dOperFech")]);
-            nota = ClaveNota(t);
-        }
+        if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlClaveNota, {cOrigen, cOperCode}, rs) && !rs.Vacio())
+            nota = ClaveNota(ClaveDeFila(rs));
     }
     if (nota.isEmpty())
         return {};
