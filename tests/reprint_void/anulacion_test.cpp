@@ -426,13 +426,15 @@ TEST_F(Anulacion, ConLaColaLaConstanciaVaTrasElTicket)
     } casos[] = {{"printed", false}, {"not printed", true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
+        // Counted before the sale: the queue's worker may print the sale's ticket
+        // at any moment after it.
+        const int antes = caja.NombresTrabajos(1).size();
         const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 1, 25.5)});
         if (c.bFalla) {
             ASSERT_TRUE(EsperarImpresiones());
             Estado().kPAR_IMPRESORA = QStringLiteral("NOESUNAIMPRESORA");
             caja.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter = 'NOESUNPUERTO'"));
         }
-        const int antes = caja.NombresTrabajos(1).size();
         prueba::Dialogos().Limpiar();
 
         const AnulacionHecha h = Anular(venta, false);
@@ -450,7 +452,7 @@ TEST_F(Anulacion, ConLaColaLaConstanciaVaTrasElTicket)
         EXPECT_FALSE(debida(h.nCodigoAnulacion));
         const QStringList nombres = caja.NombresTrabajos(1);
         if (c.bFalla) {
-            EXPECT_EQ(nombres.size(), antes);
+            EXPECT_EQ(nombres.size(), antes + 1); // the sale's ticket only
             const DocumentoTransaccion documento{
                 QStringLiteral("02"), Valor(QStringLiteral("SELECT cDocSerie FROM Operacion WHERE cOperCode = %1").arg(venta)),
                 Valor(QStringLiteral("SELECT cDocCodigo FROM Operacion WHERE cOperCode = %1").arg(venta)).toLongLong()};
