@@ -332,7 +332,7 @@ public:
                      " FOR UPDATE");
         pg_.Preparar("s_saldo", "SELECT MontoRestante, MontoRestanteUSD FROM vSaldoDocumento WHERE cCodVta = $1");
         pg_.Preparar("s_max_pago",
-                     "SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = 'ZP9'");
+                     "SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = $1");
         // A live payment, as the document's next item, unless a unique key holds it.
         pg_.Preparar("s_pago",
                      "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago,"
@@ -379,7 +379,7 @@ public:
         const auto& [tipo, serie, numero] = ultimo_;
         const QByteArray codigo = pg_.Ejecutar("s_bloqueo", {tipo, serie, numero});
         pg_.Ejecutar("s_saldo", {codigo});
-        const QByteArray nro = QByteArray::number(pg_.Ejecutar("s_max_pago", {}).toLongLong() + 1);
+        const QByteArray nro = QByteArray::number(pg_.Ejecutar("s_max_pago", {"ZP9"}).toLongLong() + 1);
         pg_.Ejecutar("s_pago", {nro, tipo, serie, numero, QByteArray::number(++operacion_)});
         pg_.Sql("COMMIT");
     }

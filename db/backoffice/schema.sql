@@ -623,6 +623,11 @@ ALTER TABLE pagos ADD COLUMN cOperCode integer;
 CREATE UNIQUE INDEX ux_pagos_operacion_caja ON pagos (cCajaCodi, cOperCode) WHERE cOperCode IS NOT NULL;
 CREATE UNIQUE INDEX ux_pagos_numero ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)))
     WHERE FechaAnulacion IS NULL;
+-- The last number of a series, voided payments included (a voided number is
+-- never given again), is read from the end of this index on every payment. Without
+-- it the read scans the series, and a desk's prepared read is planned again for
+-- each payment where other desks' series hold thousands of payments.
+CREATE INDEX ix_pagos_numero_serie ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)));
 
 -- Each payment's figures in soles and in dollars: the amount in its own currency,
 -- the other one at its own rate rounded to the cent, each payment on its own (the

@@ -21,6 +21,20 @@ pg_conn* ConexionLogistica()
     return bPq ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
 }
 
+QStringList FilasEnLaConexion(pg_conn* conexion, const char* sql)
+{
+    QStringList filas;
+    PGresult* r = PQexec(conexion, sql);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int i = 0; i < PQntuples(r); ++i)
+            filas << QString::fromUtf8(PQgetvalue(r, i, 0));
+    } else {
+        filas << QStringLiteral("error: ") + QString::fromUtf8(PQerrorMessage(conexion));
+    }
+    PQclear(r);
+    return filas;
+}
+
 ConsultasEnviadas::ConsultasEnviadas(pg_conn* conexion)
     : conexion_(conexion)
     , archivo_(std::tmpfile())

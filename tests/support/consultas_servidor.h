@@ -12,6 +12,10 @@ namespace prueba {
 // if it was not); nullptr when it cannot be opened.
 pg_conn* ConexionLogistica();
 
+// The first column of each row `sql` reads on `conexion` (the program's own
+// session: what only it can see, such as its prepared statements).
+QStringList FilasEnLaConexion(pg_conn* conexion, const char* sql);
+
 // While it lives, the queries sent on `conexion` are recorded.
 class ConsultasEnviadas {
 public:

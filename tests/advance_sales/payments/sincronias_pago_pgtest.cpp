@@ -56,6 +56,35 @@ TEST_F(SincroniasPagoPg, UnPagoEsUnaTransaccionDeCuatroSentenciasPreparadasUnaVe
               (QStringList{QStringLiteral("1 10.50"), QStringLiteral("2 25.35")}));
 }
 
+// On a back office where other desks' series hold thousands of payments, a
+// prepared statement of the payment is planned for its values a few times at
+// most, then runs on its one plan: none is planned again on every payment (the
+// series' last number was, where planning cost more than reading).
+TEST_F(SincroniasPagoPg, NingunaSentenciaDelPagoSePlaneaEnCadaPago)
+{
+    Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago,"
+                      " FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode)"
+                      " SELECT 'PH' || (1 + g % 2), lpad(g::text, 6, '0'), '01', 'H0' || (1 + g % 4),"
+                      " lpad((g / 12)::text, 6, '0'), 1 + g % 3, '0' || (1 + g % 4), DATE '2031-04-01' + g % 30,"
+                      " round(5 + (g * 13) % 120 + (g % 100) / 100.0, 2), CASE WHEN g % 4 = 0 THEN 'E' ELSE 'N' END,"
+                      " CASE g % 3 WHEN 0 THEN 3.742 WHEN 1 THEN 3.75 ELSE 3.7385 END, '1' || (g % 7), g"
+                      " FROM generate_series(1, 20000) g"));
+    Pg(QStringLiteral("ANALYZE pagos"));
+    // The tab loaded once, its payment keyed again and again (the recording's own
+    // statements are the ones run more than a few times).
+    const EntradaPago entrada = EntradaEnSoles(QStringLiteral("1.25"));
+    for (int i = 0; i < 9; ++i) {
+        const ResultadoPagoCuenta r = Pagar(entrada);
+        ASSERT_TRUE(r.bGrabado) << i;
+        ASSERT_FALSE(r.bOficinaPendiente) << i;
+    }
+    pg_conn* conexion = prueba::ConexionLogistica();
+    ASSERT_NE(conexion, nullptr);
+    EXPECT_EQ(prueba::FilasEnLaConexion(conexion, "SELECT statement FROM pg_prepared_statements WHERE custom_plans > 5"),
+              QStringList{});
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos WHERE cCajaCodi = '05'")), QStringLiteral("9"));
+}
+
 TEST_F(SincroniasPagoPg, UnPagoSincronizaElArchivoLocalUnaVez)
 {
     ASSERT_TRUE(PagoEnSoles(QStringLiteral("10.50")).bGrabado);
