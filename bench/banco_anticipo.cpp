@@ -9,7 +9,8 @@
 //    card payment in dollars (PADV), a consumption note (N/C) and the liquidation
 //    of the document (LIQPAD). The floor of each is what it cannot do without:
 //    its local statements replayed by a bare SQLite transaction on a copy of the
-//    program's file (prepared once, the program's disk sync), plus one server
+//    program's file (each as the program ran it, values in place; the program's
+//    disk sync), plus one server
 //    transaction of the statements its back-office side needs (prepared once on a
 //    connection of the floor's own, values bound), in the order the recording
 //    runs them: the server's reads, the local transaction and its commit, then
@@ -361,12 +362,11 @@ public:
     // program's numbering never finds it; its code.
     QByteArray Documento(const QByteArray& tipo)
     {
-        pg_.Sql("BEGIN");
+        Iniciar();
         const QByteArray numero = QByteArray::number(pg_.Ejecutar("s_max_doc", {tipo}).toLongLong() + 1);
         const QByteArray codigo = pg_.Ejecutar("s_doc", {tipo, numero});
         for (int i = 1; i <= 3; ++i)
             pg_.Ejecutar("s_linea", {codigo, QByteArray::number(i), QByteArray::number(i), "PRODUCTO", "25", "2"});
-        pg_.Sql("COMMIT");
         ultimoDocumento_ = codigo;
         ultimo_ = {"Z" + tipo.right(1), "Z99", numero};
         return codigo;
@@ -375,27 +375,39 @@ public:
     // balance read, as the program's payment does on the program's document).
     void Pago()
     {
-        pg_.Sql("BEGIN");
+        Iniciar();
         const auto& [tipo, serie, numero] = ultimo_;
         const QByteArray codigo = pg_.Ejecutar("s_bloqueo", {tipo, serie, numero});
         pg_.Ejecutar("s_saldo", {codigo});
         const QByteArray nro = QByteArray::number(pg_.Ejecutar("s_max_pago", {"ZP9"}).toLongLong() + 1);
         pg_.Ejecutar("s_pago", {nro, tipo, serie, numero, QByteArray::number(++operacion_)});
-        pg_.Sql("COMMIT");
     }
     // The note's read of the program's document.
     void Nota(const ResultadoFactura& d) { pg_.Ejecutar("s_nota", {QByteArray::number(d.cCodVta)}); }
     // The liquidation mark, on the floor's own last document.
     void Liquidacion()
     {
-        pg_.Sql("BEGIN");
+        Iniciar();
         pg_.Ejecutar("s_liq_bloqueo", {ultimoDocumento_});
         pg_.Ejecutar("s_liq", {QByteArray::number(++operacion_), ultimoDocumento_});
-        pg_.Sql("COMMIT");
+    }
+    // The commit of the transaction a recording's floor opened, if any.
+    void Confirmar()
+    {
+        if (enTransaccion_)
+            pg_.Sql("COMMIT");
+        enTransaccion_ = false;
     }
 
 private:
+    void Iniciar()
+    {
+        pg_.Sql("BEGIN");
+        enTransaccion_ = true;
+    }
+
     Pg pg_;
+    bool enTransaccion_ = false;
     QByteArray ultimoDocumento_;
     std::tuple<QByteArray, QByteArray, QByteArray> ultimo_; // its kind, series and number
     int operacion_ = 0; // after those of an earlier run on the same cluster
@@ -613,16 +625,17 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     DialogosGuardados dialogos;
     Replica replica(copia);
     OficinaSuelo oficina(puertoPg);
-    // A recording, then its floor (its local statements replayed, then its server
-    // transaction), each after the same pause.
+    // A recording, then its floor (its server statements, its local statements
+    // replayed and committed, then the server's commit), each after the same pause.
     const auto medir = [&](Fila& fila, const char* que, bool bMedir, bool bTrazar, const std::function<void()>& grabar,
                            const std::function<void()>& servidor) {
         Traza traza(que, bTrazar);
         const double ms = Cronometrar(grabar) - traza.msPropios;
         traza.Detener();
         const double suelo = Cronometrar([&] {
-            replica.Repetir(traza.sentencias);
             servidor();
+            replica.Repetir(traza.sentencias);
+            oficina.Confirmar();
         });
         if (bMedir) {
             fila.programa.push_back(ms);
