@@ -13,6 +13,7 @@
 #include "core/estado.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
+#include "core/transaccion_local.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -70,38 +71,6 @@ QString Ahora()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-// While one lives (outside a transaction), the local file's commits are not
-// synced to the disk on their own: they reach it with the next commit that is (or
-// a checkpoint). A stop of the program loses none of them; a power cut may lose
-// the last ones.
-class SinSincronizarDisco {
-public:
-    explicit SinSincronizarDisco(clsConexion& cnn)
-        : cnn_(cnn)
-    {
-        clsRecordset rs;
-        if (cnn_.EnTransaccion() || !DBAdmin().EjecutarConsulta(cnn_, kSqlNivelSincronia, {}, rs, false) || rs.Vacio())
-            return;
-        nivel_ = rs.Valor(0, 0).toInt();
-        if (nivel_ <= kSincroniaNormal
-            || !DBAdmin().EjecutarSentencia(cnn_, QStringLiteral("PRAGMA synchronous = %1").arg(kSincroniaNormal), false))
-            nivel_ = -1;
-    }
-    ~SinSincronizarDisco()
-    {
-        if (nivel_ >= 0)
-            DBAdmin().EjecutarSentencia(cnn_, QStringLiteral("PRAGMA synchronous = %1").arg(nivel_), false);
-    }
-    SinSincronizarDisco(const SinSincronizarDisco&) = delete;
-    SinSincronizarDisco& operator=(const SinSincronizarDisco&) = delete;
-
-private:
-    static constexpr int kSincroniaNormal = 1;
-    inline static const QString kSqlNivelSincronia = QStringLiteral("PRAGMA synchronous");
-    clsConexion& cnn_;
-    int nivel_ = -1; // the level to put back (-1: none changed)
-};
-
 // A work done: its row goes, and its notice (when it has one) is kept in the same
 // transaction, so that it is told once whatever stops the program. The removal
 // has no disk sync of its own (a recording's one sync is its own commit's): were
@@ -111,7 +80,7 @@ bool Terminar(const TrabajoPendiente& t, const QString& aviso)
 {
     clsConexion& cnn = CnnLocal();
     clsDBAdmin& db = DBAdmin();
-    SinSincronizarDisco sinSincronia(cnn);
+    SinEsperarAlDisco sinSincronia(cnn);
     if (aviso.isEmpty())
         return db.EjecutarSentencia(cnn, kSqlQuitar, {t.cTipo, t.cClave}, false);
     if (!cnn.BeginTrans())
@@ -230,7 +199,7 @@ bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave)
 
 bool TrabajoPendienteHecho(const QString& cTipo, const QString& cClave)
 {
-    SinSincronizarDisco sinSincronia(CnnLocal());
+    SinEsperarAlDisco sinSincronia(CnnLocal());
     return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitar, {cTipo, cClave}, true);
 }
 

@@ -5,7 +5,11 @@
 // <operación>: ...", "No se pudo completar la <operación>: ...") and answer false.
 #include <QString>
 
+struct sqlite3;
+
 namespace teskpos {
+
+class clsConexion;
 
 class TransaccionLocal {
 public:
@@ -22,5 +26,24 @@ private:
     QString operacion_;
     bool abierta_ = false;
 };
+
+// The local database's commits do not wait for the disk while it lives (its
+// transactions stay whole: a power cut loses the last ones, never half of one);
+// then they wait again as before. Inside a transaction it changes nothing (the
+// commit that counts is that transaction's).
+class SinEsperarAlDisco {
+public:
+    explicit SinEsperarAlDisco(clsConexion& local);
+    ~SinEsperarAlDisco();
+    SinEsperarAlDisco(const SinEsperarAlDisco&) = delete;
+    SinEsperarAlDisco& operator=(const SinEsperarAlDisco&) = delete;
+
+private:
+    clsConexion& local_;
+    int nivel_ = -1; // the level it had (PRAGMA synchronous), when it changed it
+};
+
+// The SQLite handle under a local connection (nullptr when it is not open).
+sqlite3* ManejadorLocal(clsConexion& local);
 
 } // namespace teskpos

@@ -292,37 +292,6 @@ TransaccionEnCaja::TransaccionEnCaja(clsConexion& cnn)
 {
 }
 
-namespace {
-sqlite3* ManejadorLocal(clsConexion& local);
-} // namespace
-
-SinEsperarAlDisco::SinEsperarAlDisco(clsConexion& local)
-    : local_(local)
-{
-    sqlite3* db = ManejadorLocal(local_);
-    if (!db)
-        return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA synchronous", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        nivel_ = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    // NORMAL: in WAL mode a commit is written to the log, which is synced at the
-    // next checkpoint or at the next commit that waits for the disk.
-    if (nivel_ > 1 && sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        nivel_ = -1;
-}
-
-SinEsperarAlDisco::~SinEsperarAlDisco()
-{
-    sqlite3* db = ManejadorLocal(local_);
-    if (!db || nivel_ <= 1)
-        return;
-    const QByteArray pragma = "PRAGMA synchronous = " + QByteArray::number(nivel_);
-    if (sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        GrabarLog(QStringLiteral("No se pudo restablecer la espera al disco de la base local: ")
-                  + QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
 MarcasEnCaja::MarcasEnCaja(clsConexion& cnn)
     : SinEsperarAlDisco(cnn)
     , TransaccionSincro(cnn, QStringLiteral("No se pudo iniciar una transacción en la base de datos local."),
@@ -502,14 +471,6 @@ QVariant LineaTicket::Valor(const char* columna) const
 namespace {
 
 // The local database's own handle under its connection (nullptr when it is not open).
-sqlite3* ManejadorLocal(clsConexion& local)
-{
-    const QVariant h = local.EstaAbierta() && local.EsLocal() ? local.Bd().driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
 // A value bound to the `i`-th "?" (from 1) the way the data-access layer binds it.
 int Enlazar(sqlite3_stmt* st, int i, const QVariant& v)
 {

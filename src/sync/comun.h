@@ -19,6 +19,7 @@
 
 #include "core/clsDBAdmin.h"
 #include "core/puntos.h"
+#include "core/transaccion_local.h"
 
 struct sqlite3_stmt;
 
@@ -145,21 +146,6 @@ public:
 class TransaccionEnCaja final : public TransaccionSincro {
 public:
     explicit TransaccionEnCaja(clsConexion& cnn);
-};
-
-// The local database's commits do not wait for the disk while it lives (its
-// transactions stay whole: a power cut loses the last ones, never half of one);
-// then they wait again as before.
-class SinEsperarAlDisco {
-public:
-    explicit SinEsperarAlDisco(clsConexion& local);
-    ~SinEsperarAlDisco();
-    SinEsperarAlDisco(const SinEsperarAlDisco&) = delete;
-    SinEsperarAlDisco& operator=(const SinEsperarAlDisco&) = delete;
-
-private:
-    clsConexion& local_;
-    int nivel_ = -1; // the level it had (PRAGMA synchronous)
 };
 
 // A local transaction of marks that the next run finds again should they be lost
