@@ -309,6 +309,13 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
     return true;
 }
 
+void TrabajoDelTicketHecho(const QString& cOrigen, qint64 cOperCode)
+{
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    n.conTrabajo.remove(Clave(cOrigen, cOperCode));
+}
+
 std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
 {
     // The note of this run names a row marked in it, unless the row waits for a

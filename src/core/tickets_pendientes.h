@@ -100,6 +100,11 @@ void TicketEnImpresion(const QString& cOrigen, qint64 cOperCode);
 // A ticket kept whole that did not print: still owed (offered at the next start).
 void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode);
 
+// The work owed that held back a ticket marked in this run was done by the
+// recording that marked it, under the number the ticket was marked with: the
+// ticket's note is the one marked (its row need not be read again).
+void TrabajoDelTicketHecho(const QString& cOrigen, qint64 cOperCode);
+
 // The note of a ticket, as something any thread may run once the printer has
 // taken the ticket (the print queue's worker does). Empty when the ticket has no
 // row.

@@ -17,6 +17,7 @@
 #include "core/pie_ticket.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/tickets_pendientes.h"
 #include "core/transaccion_servidor.h"
 #include "core/transaccion_local.h"
 #include "core/trabajos_pendientes.h"
@@ -204,6 +205,7 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
         return Intento::Fallo;
     if (servidor.Confirmar()) {
         TrabajoPendienteHecho(kTrabajoDocumentoVentaFutura, clave);
+        TrabajoDelTicketHecho(kOrigenVentaFutura, g.nTicket);
         return Intento::Grabada;
     }
 

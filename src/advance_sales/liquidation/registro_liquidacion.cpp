@@ -368,6 +368,7 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
     const QString clave = ClaveTrabajo(e.psCaja, g.nOperCode);
     if (bOficina) {
         TrabajoPendienteHecho(kTrabajoLiquidacionVentaFutura, clave);
+        TrabajoDelTicketHecho(kOrigenParalela, g.nOperCode);
     } else {
         // Recorded at the desk; the back office's mark is owed. One more try now.
         const EjecucionTrabajo ahora = CompletarTrabajoPendiente(kTrabajoLiquidacionVentaFutura, clave);

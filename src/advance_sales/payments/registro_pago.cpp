@@ -657,6 +657,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         if (!TrabajoPendienteHecho(kTrabajoPagoCuenta, g.sClave))
             GrabarLog(QStringLiteral("No se pudo quitar el trabajo pendiente ") + kTrabajoPagoCuenta + QLatin1Char(' ')
                       + g.sClave);
+        TrabajoDelTicketHecho(kOrigenParalela, g.cOperCode);
         return Intento::Grabado;
     }
     // Recorded at the desk; its back-office side is owed. One more try now (it
