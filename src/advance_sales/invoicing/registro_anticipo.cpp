@@ -131,22 +131,26 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     const EstadoPrograma& e = Estado();
     DocumentoAnticipo& d = g.documento;
 
+    // The number: the desk's counter, checked against the back office's highest
+    // number of the kind (every desk) and the desk's own. The desk's side is read
+    // first: the back office's statements then follow one another (a server kept
+    // waiting between statements answers each one later).
+    TransaccionLocal local(QStringLiteral("grabación del documento"));
+    if (!local.Iniciar())
+        return Intento::Fallo;
+    const std::optional<ContadorAnticipo> contador = LeerContadorAnticipo(d.TipoDoc, e.psCaja);
+    if (!contador)
+        return Intento::Fallo;
     TransaccionEnServidor servidor(srv);
     if (!servidor.Iniciar()) {
         MsgInfo(QStringLiteral("No se pudo iniciar la grabación en la central: ") + servidor.motivo);
         return Intento::Fallo;
     }
-    TransaccionLocal local(QStringLiteral("grabación del documento"));
-    if (!local.Iniciar())
-        return Intento::Fallo;
-
-    // The number: the desk's counter, checked against the back office's highest
-    // number of the kind (every desk) and the desk's own.
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(srv, kSqlMaximoNumero, {d.TipoDoc}, rs))
         return Intento::Fallo;
     const qint64 maximo = rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")]);
-    const std::optional<NumeroDocumento> numero = NumerarDocumentoAnticipo(d.TipoDoc, e.psCaja, maximo);
+    const std::optional<NumeroDocumento> numero = NumerarContadorAnticipo(*contador, maximo);
     if (!numero)
         return Intento::Fallo;
     g.numero = *numero;

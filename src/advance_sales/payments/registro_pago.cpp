@@ -35,7 +35,6 @@ constexpr int kIntentosNumero = 5;
 
 // ---- desk
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
-const QString kSqlSerie = QStringLiteral("SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?");
 const QString kSqlParalela = QStringLiteral(
     " INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, nTarjNumb,"
     " nMoneda, nMontoSoles, nMontoDolares, nEfectivoSoles, nVueltoSoles, sGlosa,"
@@ -511,15 +510,16 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     if (!txLocal.Iniciar())
         return Intento::Fallo;
     // What the desk's side needs of its own database first: the operation's code
-    // and the payment's series. The back office's reads then follow one another
-    // (a server kept waiting between statements answers each one later).
+    // and the payment's counter (its series). The back office's reads then follow
+    // one another (a server kept waiting between statements answers each one later).
     clsRecordset rs;
     if (!db.EjecutarConsulta(local, kSqlMaximoParalela, rs))
         return Intento::Fallo;
     g.cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs[QStringLiteral("maximo")]))) + 1;
-    if (!db.EjecutarConsulta(local, kSqlSerie, {p.sTipoDoc}, rs))
+    const std::optional<ContadorAnticipo> contador = LeerContadorAnticipo(p.sTipoDoc, e.psCaja);
+    if (!contador)
         return Intento::Fallo;
-    const QString serie = rs.Vacio() ? SeriePrimerUso(p.sTipoDoc, e.psCaja) : NuloACadena(rs[QStringLiteral("cSerieDoc")]);
+    const QString serie = contador->numero.sSerie;
 
     TransaccionEnServidor txServidor(servidor);
     if (!txServidor.Iniciar()) {
@@ -586,7 +586,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
 
     // The number, then the back office's row (it follows the reads above), then
     // the desk's rows.
-    const std::optional<NumeroDocumento> documento = NumerarDocumentoAnticipo(p.sTipoDoc, e.psCaja, maximoServidor);
+    const std::optional<NumeroDocumento> documento = NumerarContadorAnticipo(*contador, maximoServidor);
     if (!documento)
         return Intento::Fallo;
     g.documento = *documento;

@@ -188,19 +188,32 @@ RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, q
     return {candidato, false};
 }
 
+std::optional<ContadorAnticipo> LeerContadorAnticipo(const QString& sTipoDoc, const QString& sCaja)
+{
+    ContadorAnticipo c;
+    if (!LeerContador(sTipoDoc, sCaja, c.numero, c.nMaximoLocal))
+        return std::nullopt;
+    return c;
+}
+
+std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& contador, qint64 maximoLogistica)
+{
+    NumeroDocumento d = contador.numero;
+    const RevisionNumero revision = RevisarNumeroAnticipo(d.nGenerado, maximoLogistica, contador.nMaximoLocal);
+    d.nNumero = revision.nNumero;
+    d.bAnunciar = revision.bAnunciar;
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardarAnticipo, {d.sSerie, d.nNumero, d.sTipoDoc}, true))
+        return std::nullopt;
+    return d;
+}
+
 std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc, const QString& sCaja,
                                                         qint64 maximoLogistica)
 {
-    NumeroDocumento d;
-    qint64 maximoLocal = 0;
-    if (!LeerContador(sTipoDoc, sCaja, d, maximoLocal))
+    const std::optional<ContadorAnticipo> contador = LeerContadorAnticipo(sTipoDoc, sCaja);
+    if (!contador)
         return std::nullopt;
-    const RevisionNumero revision = RevisarNumeroAnticipo(d.nGenerado, maximoLogistica, maximoLocal);
-    d.nNumero = revision.nNumero;
-    d.bAnunciar = revision.bAnunciar;
-    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardarAnticipo, {d.sSerie, d.nNumero, sTipoDoc}, true))
-        return std::nullopt;
-    return d;
+    return NumerarContadorAnticipo(*contador, maximoLogistica);
 }
 
 void AnunciarCorreccionNumero(const NumeroDocumento& d)

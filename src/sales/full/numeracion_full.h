@@ -86,6 +86,18 @@ RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, q
 std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc, const QString& sCaja,
                                                         qint64 maximoLogistica);
 
+// The same in two steps, so that a recording reads the desk's side before its
+// back-office transaction and numbers right after the back office's highest
+// without another read. Inside the caller's local transaction: the kind's
+// counter (its row created at its first use) and the desk's own highest.
+struct ContadorAnticipo {
+    NumeroDocumento numero; // its series and candidate (nGenerado)
+    qint64 nMaximoLocal = 0;
+};
+std::optional<ContadorAnticipo> LeerContadorAnticipo(const QString& sTipoDoc, const QString& sCaja);
+// The number checked against the back office's highest, and stored in the counter.
+std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& contador, qint64 maximoLogistica);
+
 // The back office's highest factura or boleta number of the desk: from the read
 // PrepararVentaFull asked for, else on the shared connection now. 0 when it knows
 // none or cannot be reached (no message for that; a failed query shows its own).
