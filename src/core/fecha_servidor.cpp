@@ -23,7 +23,10 @@ std::optional<QString> FechaServidor(bool bMensajes)
 
 QString FechaHoraActual()
 {
-    return FechaServidor().value_or(QDateTime::currentDateTime().toString(kPatron));
+    // The computer's clock is read only when the back office's is not known.
+    if (std::optional<QString> fecha = FechaServidor())
+        return *std::move(fecha);
+    return QDateTime::currentDateTime().toString(kPatron);
 }
 
 } // namespace teskpos
