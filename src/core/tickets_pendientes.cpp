@@ -265,7 +265,10 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
             cnn, kSqlMarcar,
             {t.cOrigen, t.cOperCode, t.cDocTipo, t.cDocSerie, t.cDocCodigo, t.dOperFech, texto(t.cTrabajo),
              texto(t.cClaveTrabajo), texto(t.cClase),
-             t.cClase.isEmpty() ? nulo : QVariant(QString::fromUtf8(QJsonDocument(t.datos).toJson(QJsonDocument::Compact)))},
+             t.cClase.isEmpty() ? nulo
+                                : QVariant(QString::fromUtf8(t.datosJson.isEmpty()
+                                                                 ? QJsonDocument(t.datos).toJson(QJsonDocument::Compact)
+                                                                 : t.datosJson))},
             true))
         return false;
     std::lock_guard lk(n.cerrojo);

@@ -70,6 +70,9 @@ struct TicketPendiente {
     // built from; empty for a ticket the reprint rebuilds from its rows.
     QString cClase{};
     QJsonObject datos{};
+    // The same data already written as compact JSON text (core/json_texto.h):
+    // when set, it is kept instead of `datos`.
+    QByteArray datosJson{};
 };
 
 // Inside the caller's local transaction: records the ticket about to be printed

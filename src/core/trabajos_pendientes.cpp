@@ -165,31 +165,39 @@ void OlvidarEjecutoresTrabajo()
 
 namespace {
 
-bool Anotar(const QString& sql, const QString& cTipo, const QString& cClave, const QJsonObject& datos)
+bool Anotar(const QString& sql, const QString& cTipo, const QString& cClave, const QByteArray& datosJson)
 {
-    const QString texto = QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact));
-    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sql, {cTipo, cClave, texto, Ahora()}, true))
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sql, {cTipo, cClave, QString::fromUtf8(datosJson), Ahora()}, true))
         return false;
     SinPendientes() = false;
     return true;
+}
+
+QByteArray TextoDe(const QJsonObject& datos)
+{
+    return QJsonDocument(datos).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
 
 bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
 {
-    return Anotar(kSqlRegistrar, cTipo, cClave, datos);
+    return Anotar(kSqlRegistrar, cTipo, cClave, TextoDe(datos));
+}
+
+bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QByteArray& datosJson)
+{
+    return Anotar(kSqlRegistrar, cTipo, cClave, datosJson);
 }
 
 bool AsegurarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
 {
-    return Anotar(kSqlAsegurar, cTipo, cClave, datos);
+    return Anotar(kSqlAsegurar, cTipo, cClave, TextoDe(datos));
 }
 
 bool ActualizarDatosTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos)
 {
-    const QString texto = QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact));
-    return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlDatos, {texto, cTipo, cClave}, true);
+    return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlDatos, {QString::fromUtf8(TextoDe(datos)), cTipo, cClave}, true);
 }
 
 bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave)

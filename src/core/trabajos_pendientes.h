@@ -83,6 +83,8 @@ void OlvidarEjecutoresTrabajo();
 // message shown) when the statement failed, also when that kind and key are owed
 // already: the caller rolls back.
 bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QJsonObject& datos = {});
+// The same with its data already written as compact JSON text (core/json_texto.h).
+bool RegistrarTrabajoPendiente(const QString& cTipo, const QString& cClave, const QByteArray& datosJson);
 
 // The same for a work that stands for a queue of its own (one key for the whole
 // queue): recorded unless it is owed already. False when the statement failed.

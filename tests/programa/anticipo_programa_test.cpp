@@ -2,6 +2,8 @@
 // same test is built once per program, with that program's foot).
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+
 #include "advance_sales/invoicing/ticket_anticipo.h"
 #include "core/pie_ticket.h"
 #include "support/golden_prueba.h"
@@ -128,6 +130,22 @@ TEST(TicketAnticipoDelPrograma, CadaClaseDeDocumento)
         prueba::EsperarComoGolden(texto, QStringLiteral("advance_sales/invoicing/")
                                                                     + QString::fromLatin1(c.clase) + QLatin1Char('_')
                                                                     + kPrograma + QStringLiteral(".txt"));
+    }
+}
+
+// A ticket kept whole (its data as the recording writes it) prints again as the
+// same text, whatever its names and header hold.
+TEST(TicketAnticipoDelPrograma, ElGuardadoSeImprimeIgual)
+{
+    DatosTicketAnticipo raro = Boleta();
+    raro.txtNombres = QStringLiteral("PEÑA \"EL CHATO\" D'ÁVILA \\ HNOS");
+    raro.cabecera << QStringLiteral("LÍNEA\tCON TAB");
+    raro.lineas.front().sDescripcion = QStringLiteral("ENT \"VIP\"");
+    for (const DatosTicketAnticipo& d : {FacturaConDetraccion(), Boleta(), Dolares(), Descuento(), NombreLargo(), raro}) {
+        SCOPED_TRACE(d.txtNombres.toStdString());
+        const QJsonObject guardado = QJsonDocument::fromJson(TextoJsonTicketAnticipo(d)).object();
+        ASSERT_FALSE(guardado.isEmpty());
+        EXPECT_EQ(TextoTicketAnticipo(TicketAnticipoDeJson(guardado)), TextoTicketAnticipo(d));
     }
 }
 

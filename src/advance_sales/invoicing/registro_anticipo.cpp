@@ -1,6 +1,7 @@
 #include "advance_sales/invoicing/registro_anticipo.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <cmath>
 
 #include "advance_sales/entrega_ticket.h"
@@ -14,6 +15,7 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/json_texto.h"
 #include "core/pie_ticket.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
@@ -200,10 +202,10 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     marca.cTrabajo = kTrabajoDocumentoVentaFutura;
     marca.cClaveTrabajo = clave;
     marca.cClase = kClaseTicketAnticipo;
-    marca.datos = JsonTicketAnticipo(t);
+    marca.datosJson = TextoJsonTicketAnticipo(t);
     if (!MarcarTicketPendiente(marca))
         return Intento::Fallo;
-    if (!RegistrarTrabajoPendiente(kTrabajoDocumentoVentaFutura, clave, DatosDocumento(d)))
+    if (!RegistrarTrabajoPendiente(kTrabajoDocumentoVentaFutura, clave, TextoDatosDocumento(d)))
         return Intento::Fallo;
     if (!local.Confirmar())
         return Intento::Fallo;
@@ -320,38 +322,48 @@ QString MensajeTicketAnticipoNoImpreso(const QString& sTipoDocumento, const QStr
 
 // ---------------------------------------------------------------- the document on the back office
 
+QByteArray TextoDatosDocumento(const DocumentoAnticipo& d)
+{
+    QList<QByteArray> lineas;
+    lineas.reserve(static_cast<qsizetype>(d.lineas.size()));
+    for (const LineaDocumentoAnticipo& l : d.lineas)
+        lineas << ObjetoJson()
+                      .Texto("cCodartic", l.cCodartic)
+                      .Texto("sProdDscCrta", l.sProdDscCrta)
+                      .Texto("nPrecioOrig", Dec(l.nPrecioOrig))
+                      .Texto("nQtdVendida", QString::number(l.nQtdVendida))
+                      .Texto("nDescuento", Dec(l.nDescuento))
+                      .Texto("nServicio", Dec(l.nServicio))
+                      .Terminar();
+    return ObjetoJson()
+        .Texto("TipoDoc", d.TipoDoc)
+        .Texto("cSerieDoc", d.cSerieDoc)
+        .Texto("NroDoc", d.NroDoc)
+        .Texto("cCodCaja", d.cCodCaja)
+        .Texto("cClienteCode", d.cClienteCode)
+        .Texto("IdLocal", d.IdLocal)
+        .Texto("DscCliente", d.DscCliente)
+        .Texto("NroRuc", d.NroRuc)
+        .Texto("ValorVta", Dec(d.ValorVta))
+        .Texto("Igv", Dec(d.Igv))
+        .Texto("Serv", Dec(d.Serv))
+        .Texto("TotVta", Dec(d.TotVta))
+        .Texto("nPorcIGV", Dec(d.nPorcIGV))
+        .Texto("TotVtaUSD", Dec(d.TotVtaUSD))
+        .Texto("cCodMoneda", d.cCodMoneda)
+        .Texto("nTipoCambio", Dec(d.nTipoCambio))
+        .Texto("cCodTipoCredito", d.cCodTipoCredito)
+        .Texto("fechaemision", d.fechaemision.toString(Qt::ISODate))
+        .Logico("bTieneDetraccion", d.bTieneDetraccion)
+        .Texto("MontoDetracc", Dec(d.MontoDetracc))
+        .Texto("PorcDetracc", Dec(d.PorcDetracc))
+        .Objetos("lineas", lineas)
+        .Terminar();
+}
+
 QJsonObject DatosDocumento(const DocumentoAnticipo& d)
 {
-    QJsonArray lineas;
-    for (const LineaDocumentoAnticipo& l : d.lineas)
-        lineas.append(QJsonObject{{QStringLiteral("cCodartic"), l.cCodartic},
-                                  {QStringLiteral("sProdDscCrta"), l.sProdDscCrta},
-                                  {QStringLiteral("nPrecioOrig"), Dec(l.nPrecioOrig)},
-                                  {QStringLiteral("nQtdVendida"), QString::number(l.nQtdVendida)},
-                                  {QStringLiteral("nDescuento"), Dec(l.nDescuento)},
-                                  {QStringLiteral("nServicio"), Dec(l.nServicio)}});
-    return QJsonObject{{QStringLiteral("TipoDoc"), d.TipoDoc},
-                       {QStringLiteral("cSerieDoc"), d.cSerieDoc},
-                       {QStringLiteral("NroDoc"), d.NroDoc},
-                       {QStringLiteral("cCodCaja"), d.cCodCaja},
-                       {QStringLiteral("cClienteCode"), d.cClienteCode},
-                       {QStringLiteral("IdLocal"), d.IdLocal},
-                       {QStringLiteral("DscCliente"), d.DscCliente},
-                       {QStringLiteral("NroRuc"), d.NroRuc},
-                       {QStringLiteral("ValorVta"), Dec(d.ValorVta)},
-                       {QStringLiteral("Igv"), Dec(d.Igv)},
-                       {QStringLiteral("Serv"), Dec(d.Serv)},
-                       {QStringLiteral("TotVta"), Dec(d.TotVta)},
-                       {QStringLiteral("nPorcIGV"), Dec(d.nPorcIGV)},
-                       {QStringLiteral("TotVtaUSD"), Dec(d.TotVtaUSD)},
-                       {QStringLiteral("cCodMoneda"), d.cCodMoneda},
-                       {QStringLiteral("nTipoCambio"), Dec(d.nTipoCambio)},
-                       {QStringLiteral("cCodTipoCredito"), d.cCodTipoCredito},
-                       {QStringLiteral("fechaemision"), d.fechaemision.toString(Qt::ISODate)},
-                       {QStringLiteral("bTieneDetraccion"), d.bTieneDetraccion},
-                       {QStringLiteral("MontoDetracc"), Dec(d.MontoDetracc)},
-                       {QStringLiteral("PorcDetracc"), Dec(d.PorcDetracc)},
-                       {QStringLiteral("lineas"), lineas}};
+    return QJsonDocument::fromJson(TextoDatosDocumento(d)).object();
 }
 
 DocumentoAnticipo DocumentoDeDatos(const QJsonObject& o)

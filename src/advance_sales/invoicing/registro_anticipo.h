@@ -114,7 +114,9 @@ struct DocumentoAnticipo {
     std::vector<LineaDocumentoAnticipo> lineas;
 };
 
-// The document as the pending mark keeps it, and back.
+// The document as the pending mark keeps it (its text as the recording writes
+// it; the object is that text read), and back.
+QByteArray TextoDatosDocumento(const DocumentoAnticipo& d);
 QJsonObject DatosDocumento(const DocumentoAnticipo& d);
 DocumentoAnticipo DocumentoDeDatos(const QJsonObject& datos);
 // The mark's key: desk, kind, series and number ("05-01-005-000007").

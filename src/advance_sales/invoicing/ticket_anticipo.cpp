@@ -1,9 +1,11 @@
 #include "advance_sales/invoicing/ticket_anticipo.h"
 
+#include <QJsonDocument>
 #include <cmath>
 
 #include "advance_sales/datos_ticket.h"
 #include "advance_sales/entrega_ticket.h"
+#include "core/json_texto.h"
 #include "core/formato.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/ticket_full.h"
@@ -137,46 +139,55 @@ QString TextoTicketAnticipo(const DatosTicketAnticipo& d)
     return AjustarLineas(l.join(fin), kAnchoTicketFull, fin);
 }
 
+QByteArray TextoJsonTicketAnticipo(const DatosTicketAnticipo& d)
+{
+    QList<QByteArray> lineas;
+    lineas.reserve(static_cast<qsizetype>(d.lineas.size()));
+    for (const LineaTicketAnticipo& x : d.lineas)
+        lineas << ObjetoJson()
+                      .Texto("sDescripcion", x.sDescripcion)
+                      .Numero("nCantidad", x.nCantidad)
+                      .Numero("nPrecio", x.nPrecio)
+                      .Numero("nPorcentaje", x.nPorcentaje)
+                      .Texto("sServicio", x.sServicio)
+                      .Numero("nServicio", x.nServicio)
+                      .Numero("nIgv", x.nIgv)
+                      .Terminar();
+    return ObjetoJson()
+        .Logico("bFactura", d.bFactura)
+        .Texto("sTipoDocumento", d.sTipoDocumento)
+        .Logico("bDolares", d.bDolares)
+        .Textos("cabecera", d.cabecera)
+        .Texto("sTarjeta", d.sTarjeta)
+        .Texto("txtNombres", d.txtNombres)
+        .Texto("txtRUC", d.txtRUC)
+        .Texto("sSerie", d.sSerie)
+        .Entero("nNumero", d.nNumero)
+        .Texto("sSerieImpresora", d.sSerieImpresora)
+        .Numero("nTipoCambio", d.nTipoCambio)
+        .Objetos("lineas", lineas)
+        .Numero("nTotal", d.nTotal)
+        .Numero("nTotalDolares", d.nTotalDolares)
+        .Logico("bDetraccion", d.bDetraccion)
+        .Texto("sCuentaDetraccion", d.sCuentaDetraccion)
+        .Numero("nMontoDetraccion", d.nMontoDetraccion)
+        .Logico("bAcceso", d.bAcceso)
+        .Texto("sSupervisor", d.sSupervisor)
+        .Texto("sPorcServ", d.sPorcServ)
+        .Texto("sUsuario", d.sUsuario)
+        .Texto("sCaja", d.sCaja)
+        .Texto("sTurno", d.sTurno)
+        .Texto("sVersion", d.sVersion)
+        .Texto("momento", datos_ticket::DeMomento(d.momento).toString())
+        .Texto("idioma", datos_ticket::DeIdioma(d.idioma).toString())
+        .Texto("sCorrelativo", d.sCorrelativo)
+        .Texto("sPie", d.sPie)
+        .Terminar();
+}
+
 QJsonObject JsonTicketAnticipo(const DatosTicketAnticipo& d)
 {
-    using namespace datos_ticket;
-    QJsonArray lineas;
-    for (const LineaTicketAnticipo& x : d.lineas)
-        lineas.append(QJsonObject{{QStringLiteral("sDescripcion"), x.sDescripcion},
-                                  {QStringLiteral("nCantidad"), x.nCantidad},
-                                  {QStringLiteral("nPrecio"), x.nPrecio},
-                                  {QStringLiteral("nPorcentaje"), x.nPorcentaje},
-                                  {QStringLiteral("sServicio"), x.sServicio},
-                                  {QStringLiteral("nServicio"), x.nServicio},
-                                  {QStringLiteral("nIgv"), x.nIgv}});
-    return QJsonObject{{QStringLiteral("bFactura"), d.bFactura},
-                       {QStringLiteral("sTipoDocumento"), d.sTipoDocumento},
-                       {QStringLiteral("bDolares"), d.bDolares},
-                       {QStringLiteral("cabecera"), DeTextos(d.cabecera)},
-                       {QStringLiteral("sTarjeta"), d.sTarjeta},
-                       {QStringLiteral("txtNombres"), d.txtNombres},
-                       {QStringLiteral("txtRUC"), d.txtRUC},
-                       {QStringLiteral("sSerie"), d.sSerie},
-                       {QStringLiteral("nNumero"), d.nNumero},
-                       {QStringLiteral("sSerieImpresora"), d.sSerieImpresora},
-                       {QStringLiteral("nTipoCambio"), d.nTipoCambio},
-                       {QStringLiteral("lineas"), lineas},
-                       {QStringLiteral("nTotal"), d.nTotal},
-                       {QStringLiteral("nTotalDolares"), d.nTotalDolares},
-                       {QStringLiteral("bDetraccion"), d.bDetraccion},
-                       {QStringLiteral("sCuentaDetraccion"), d.sCuentaDetraccion},
-                       {QStringLiteral("nMontoDetraccion"), d.nMontoDetraccion},
-                       {QStringLiteral("bAcceso"), d.bAcceso},
-                       {QStringLiteral("sSupervisor"), d.sSupervisor},
-                       {QStringLiteral("sPorcServ"), d.sPorcServ},
-                       {QStringLiteral("sUsuario"), d.sUsuario},
-                       {QStringLiteral("sCaja"), d.sCaja},
-                       {QStringLiteral("sTurno"), d.sTurno},
-                       {QStringLiteral("sVersion"), d.sVersion},
-                       {QStringLiteral("momento"), DeMomento(d.momento)},
-                       {QStringLiteral("idioma"), DeIdioma(d.idioma)},
-                       {QStringLiteral("sCorrelativo"), d.sCorrelativo},
-                       {QStringLiteral("sPie"), d.sPie}};
+    return QJsonDocument::fromJson(TextoJsonTicketAnticipo(d)).object();
 }
 
 DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& o)

@@ -75,7 +75,9 @@ struct DatosTicketAnticipo {
 QString TextoTicketAnticipo(const DatosTicketAnticipo& datos);
 
 // The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
-// the ticket built from what comes back is the same text.
+// the ticket built from what comes back is the same text. The recording keeps
+// the text as it is written (TextoJson...); the object is that text read.
+QByteArray TextoJsonTicketAnticipo(const DatosTicketAnticipo& datos);
 QJsonObject JsonTicketAnticipo(const DatosTicketAnticipo& datos);
 DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& json);
 
