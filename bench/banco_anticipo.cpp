@@ -325,9 +325,12 @@ public:
                      " fechaemision) SELECT coalesce(max(cCodVta), 0) + 1, 'Z' || right($1, 1), 'Z99', $2, 'ZZ', '00000002', 1,"
                      " 'TORRES VEGA CARLOS', '', 68.57, 12.34, 0.59, 81.50, 0.18, 23.29, 'N', 3.5, '02', now() FROM venta01"
                      " RETURNING cCodVta");
-        pg_.Preparar("s_linea",
+        // The document's three lines in one statement, as the program writes them.
+        pg_.Preparar("s_lineas",
                      "INSERT INTO venta02 (cCodVta, NroItem, cCodartic, sProdDscCrta, nPrecioOrig, nQtdVendida, nDescuento,"
-                     " nServicio) VALUES ($1, $2, $3, $4, CAST($5 AS numeric), CAST($6 AS numeric), 0, 0)");
+                     " nServicio) VALUES ($1, $2, $3, $4, CAST($5 AS numeric), CAST($6 AS numeric), 0, 0),"
+                     " ($1, $7, $8, $9, CAST($10 AS numeric), CAST($11 AS numeric), 0, 0),"
+                     " ($1, $12, $13, $14, CAST($15 AS numeric), CAST($16 AS numeric), 0, 0)");
         pg_.Preparar("s_bloqueo",
                      "SELECT cCodVta, cCodMoneda, bLiquidado FROM venta01 WHERE TipoDoc = $1 AND cSerieDoc = $2 AND NroDoc = $3"
                      " FOR UPDATE");
@@ -365,8 +368,8 @@ public:
         Iniciar();
         const QByteArray numero = QByteArray::number(pg_.Ejecutar("s_max_doc", {tipo}).toLongLong() + 1);
         const QByteArray codigo = pg_.Ejecutar("s_doc", {tipo, numero});
-        for (int i = 1; i <= 3; ++i)
-            pg_.Ejecutar("s_linea", {codigo, QByteArray::number(i), QByteArray::number(i), "PRODUCTO", "25", "2"});
+        pg_.Ejecutar("s_lineas", {codigo, "1", "1", "PRODUCTO", "25", "2", "2", "2", "PRODUCTO", "25", "2", "3", "3",
+                                  "PRODUCTO", "25", "2"});
         ultimoDocumento_ = codigo;
         ultimo_ = {"Z" + tipo.right(1), "Z99", numero};
         return codigo;

@@ -63,9 +63,18 @@ const QString kSqlCabecera = QStringLiteral(
     "ON CONFLICT DO NOTHING RETURNING cCodVta");
 const QString kSqlDocumento = QStringLiteral(
     "SELECT cCodVta, cCodCaja FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ? AND NroDoc = ?");
-const QString kSqlLinea = QStringLiteral(
-    "INSERT INTO Venta02(cCodVta,NroItem,cCodartic,sProdDscCrta,nPrecioOrig,nQtdVendida,nDescuento,nServicio) "
-    "VALUES (?,?,?,?,CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric))");
+// Every line of a document in one statement: its text follows their count.
+QString SqlLineas(size_t nLineas)
+{
+    QString sql = QStringLiteral(
+        "INSERT INTO Venta02(cCodVta,NroItem,cCodartic,sProdDscCrta,nPrecioOrig,nQtdVendida,nDescuento,nServicio) VALUES ");
+    for (size_t i = 0; i < nLineas; ++i) {
+        if (i > 0)
+            sql += QLatin1Char(',');
+        sql += QLatin1String("(?,?,?,?,CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric))");
+    }
+    return sql;
+}
 const QString kSqlDetraccion = QStringLiteral(
     "INSERT INTO Detraccion (SerieDoc,NroDoc,MontoDetracc,PorcDetracc,Estado)VALUES (?,?,CAST(? AS numeric),"
     "CAST(? AS numeric),'P')");
@@ -464,12 +473,15 @@ EscrituraDocumento EscribirDocumentoAnticipo(clsConexion& cnn, const DocumentoAn
             *motivo = QStringLiteral("no se obtuvo un código de venta libre");
         return EscrituraDocumento::Fallo;
     }
-    for (size_t i = 0; i < d.lineas.size(); ++i) {
-        const LineaDocumentoAnticipo& l = d.lineas[i];
-        if (!db.EjecutarSentencia(cnn, kSqlLinea,
-                                  {cCodVta, static_cast<qint64>(i + 1), Txt(l.cCodartic), Txt(l.sProdDscCrta), Dec(l.nPrecioOrig),
-                                   QString::number(l.nQtdVendida), Dec(l.nDescuento), Dec(l.nServicio)},
-                                  bMensajes))
+    if (!d.lineas.empty()) {
+        QVariantList valores;
+        valores.reserve(static_cast<qsizetype>(d.lineas.size() * 8));
+        for (size_t i = 0; i < d.lineas.size(); ++i) {
+            const LineaDocumentoAnticipo& l = d.lineas[i];
+            valores << cCodVta << static_cast<qint64>(i + 1) << Txt(l.cCodartic) << Txt(l.sProdDscCrta)
+                    << Dec(l.nPrecioOrig) << QString::number(l.nQtdVendida) << Dec(l.nDescuento) << Dec(l.nServicio);
+        }
+        if (!db.EjecutarSentencia(cnn, SqlLineas(d.lineas.size()), valores, bMensajes))
             return fallo();
     }
     if (d.bTieneDetraccion
