@@ -55,7 +55,7 @@ sqlite3* ManejadorLocal(clsConexion& local)
 SinEsperarAlDisco::SinEsperarAlDisco(clsConexion& local)
     : local_(local)
 {
-    sqlite3* db = local_.EnTransaccion() ? nullptr : ManejadorLocal(local_);
+    sqlite3* db = ManejadorLocal(local_);
     if (!db)
         return;
     int nivel = -1;

@@ -29,8 +29,7 @@ private:
 
 // The local database's commits do not wait for the disk while it lives (its
 // transactions stay whole: a power cut loses the last ones, never half of one);
-// then they wait again as before. Inside a transaction it changes nothing (the
-// commit that counts is that transaction's).
+// then they wait again as before.
 class SinEsperarAlDisco {
 public:
     explicit SinEsperarAlDisco(clsConexion& local);
