@@ -15,6 +15,7 @@
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
 #include "support/dialogos_prueba.h"
+#include "support/consultas_servidor.h"
 #include "support/mantenimiento_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -149,6 +150,26 @@ TEST_F(RegistroAnticipoPg, BoletaEnDolaresSinDetraccion)
     EXPECT_EQ(Estado().psSerieBoleta, QStringLiteral("005"));
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" BADE(U$)").leftJustified(23) + QStringLiteral("211.65").rightJustified(15)));
     EXPECT_EQ(Trabajos().size(), 1);
+}
+
+// A document's back-office side is one transaction of what it cannot do without:
+// the kind's highest number, the header, every line in one statement. Nothing is
+// prepared again for the next document of as many lines on the same connection.
+TEST_F(RegistroAnticipoPg, UnDocumentoEsUnaTransaccionDeTresSentencias)
+{
+    ASSERT_EQ(Registrar(FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{14, 3}, {22, 2}, {4, 1}})).estado, Estado_::Grabada);
+    pg_conn* conexion = prueba::ConexionLogistica();
+    ASSERT_NE(conexion, nullptr);
+    const FacturaAnticipo segunda = FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{4, 2}, {17, 5}, {22, 3}});
+    prueba::ConsultasEnviadas consultas(conexion);
+    const ResultadoFactura r = Registrar(segunda);
+    const QStringList enviadas = consultas.Terminar();
+    ASSERT_EQ(r.estado, Estado_::Grabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(enviadas, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("EXECUTE"), QStringLiteral("EXECUTE"),
+                                     QStringLiteral("EXECUTE"), QStringLiteral("COMMIT")}));
+    EXPECT_EQ(pg.Filas(QStringLiteral("SELECT NroItem || ' ' || cCodArtic || ' ' || nQtdVendida::int FROM venta02"
+                                      " WHERE cCodVta = 2 ORDER BY NroItem")),
+              (QStringList{QStringLiteral("1 4 2"), QStringLiteral("2 17 5"), QStringLiteral("3 22 3")}));
 }
 
 TEST_F(RegistroAnticipoPg, UmbralDeLaDetraccion)
