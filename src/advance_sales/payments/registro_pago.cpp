@@ -645,7 +645,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     marca.cTrabajo = kTrabajoPagoCuenta;
     marca.cClaveTrabajo = g.sClave;
     marca.cClase = kClaseTicketPago;
-    marca.datos = JsonTicketPago(t);
+    marca.datosJson = TextoJsonTicketPago(t);
     if (!MarcarTicketPendiente(marca))
         return Intento::Fallo;
     if (!RegistrarTrabajoPendiente(kTrabajoPagoCuenta, g.sClave, datos))

@@ -1,9 +1,11 @@
 #include "advance_sales/payments/ticket_pago.h"
 
+#include <QJsonDocument>
 #include <QStringList>
 
 #include "advance_sales/datos_ticket.h"
 #include "advance_sales/entrega_ticket.h"
+#include "core/json_texto.h"
 #include "core/formato.h"
 
 namespace teskpos {
@@ -46,31 +48,37 @@ QString TextoTicketPago(const DatosTicketPago& d)
     return l.join(QStringLiteral("\r\n"));
 }
 
+QByteArray TextoJsonTicketPago(const DatosTicketPago& d)
+{
+    return ObjetoJson()
+        .Texto("sTarjeta", d.sTarjeta)
+        .Texto("sCliente", d.sCliente)
+        .Texto("sSerie", d.sSerie)
+        .Entero("nNumero", d.nNumero)
+        .Texto("sSerieImpresora", d.sSerieImpresora)
+        .Logico("bPADE", d.bPADE)
+        .Texto("sFormaPago", d.sFormaPago)
+        .Logico("bDolares", d.bDolares)
+        .Numero("nMonto", d.nMonto)
+        .Numero("nSaldo", d.nSaldo)
+        .Texto("sTipoDocumento", d.sTipoDocumento)
+        .Texto("sSerieDoc", d.sSerieDoc)
+        .Texto("sNroDoc", d.sNroDoc)
+        .Logico("bAcceso", d.bAcceso)
+        .Texto("sSupervisor", d.sSupervisor)
+        .Texto("sUsuario", d.sUsuario)
+        .Texto("sCaja", d.sCaja)
+        .Texto("sTurno", d.sTurno)
+        .Texto("sVersion", d.sVersion)
+        .Texto("momento", datos_ticket::DeMomento(d.momento).toString())
+        .Texto("idioma", datos_ticket::DeIdioma(d.idioma).toString())
+        .Texto("sCorrelativo", d.sCorrelativo)
+        .Terminar();
+}
+
 QJsonObject JsonTicketPago(const DatosTicketPago& d)
 {
-    using namespace datos_ticket;
-    return QJsonObject{{QStringLiteral("sTarjeta"), d.sTarjeta},
-                       {QStringLiteral("sCliente"), d.sCliente},
-                       {QStringLiteral("sSerie"), d.sSerie},
-                       {QStringLiteral("nNumero"), d.nNumero},
-                       {QStringLiteral("sSerieImpresora"), d.sSerieImpresora},
-                       {QStringLiteral("bPADE"), d.bPADE},
-                       {QStringLiteral("sFormaPago"), d.sFormaPago},
-                       {QStringLiteral("bDolares"), d.bDolares},
-                       {QStringLiteral("nMonto"), d.nMonto},
-                       {QStringLiteral("nSaldo"), d.nSaldo},
-                       {QStringLiteral("sTipoDocumento"), d.sTipoDocumento},
-                       {QStringLiteral("sSerieDoc"), d.sSerieDoc},
-                       {QStringLiteral("sNroDoc"), d.sNroDoc},
-                       {QStringLiteral("bAcceso"), d.bAcceso},
-                       {QStringLiteral("sSupervisor"), d.sSupervisor},
-                       {QStringLiteral("sUsuario"), d.sUsuario},
-                       {QStringLiteral("sCaja"), d.sCaja},
-                       {QStringLiteral("sTurno"), d.sTurno},
-                       {QStringLiteral("sVersion"), d.sVersion},
-                       {QStringLiteral("momento"), DeMomento(d.momento)},
-                       {QStringLiteral("idioma"), DeIdioma(d.idioma)},
-                       {QStringLiteral("sCorrelativo"), d.sCorrelativo}};
+    return QJsonDocument::fromJson(TextoJsonTicketPago(d)).object();
 }
 
 DatosTicketPago TicketPagoDeJson(const QJsonObject& o)

@@ -64,7 +64,9 @@ struct DatosTicketPago {
 QString TextoTicketPago(const DatosTicketPago& datos);
 
 // The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
-// the ticket built from what comes back is the same text.
+// the ticket built from what comes back is the same text. The recording keeps
+// the text as it is written; the object is that text read.
+QByteArray TextoJsonTicketPago(const DatosTicketPago& datos);
 QJsonObject JsonTicketPago(const DatosTicketPago& datos);
 DatosTicketPago TicketPagoDeJson(const QJsonObject& json);
 

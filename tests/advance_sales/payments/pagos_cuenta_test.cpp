@@ -2,6 +2,7 @@
 // conversion, what each form of payment shows, the detraction notice, the
 // payment ticket and the void printout.
 #include <QDateTime>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 #include "advance_sales/payments/anulacion_ctacte.h"
@@ -392,6 +393,28 @@ TEST(TicketPago, UnPadeQueCancelaElDocumentoConSupervisor)
     d.bAcceso = true;
     d.sSupervisor = QStringLiteral("supervisora");
     prueba::EsperarComoGolden(TextoTicketPago(d), QStringLiteral("advance_sales/pago_pade_cancela.txt"));
+}
+
+// A payment's ticket kept whole (its data as the recording writes it) prints again
+// as the same text, whatever its names hold.
+TEST(TicketPago, ElGuardadoSeImprimeIgual)
+{
+    DatosTicketPago pade = TicketBase();
+    pade.bPADE = true;
+    pade.bDolares = false;
+    pade.nMonto = 0.1 + 0.2;
+    pade.nSaldo = 3.742;
+    pade.bAcceso = true;
+    pade.sSupervisor = QStringLiteral("supervisora");
+    DatosTicketPago raro = TicketBase();
+    raro.sCliente = QStringLiteral("PEÑA \"EL CHATO\" D'ÁVILA \\ HNOS\tS.A.C.");
+    raro.nNumero = 1234567;
+    for (const DatosTicketPago& d : {TicketBase(), pade, raro}) {
+        SCOPED_TRACE(d.sCliente.toStdString());
+        const QJsonObject guardado = QJsonDocument::fromJson(TextoJsonTicketPago(d)).object();
+        ASSERT_FALSE(guardado.isEmpty());
+        EXPECT_EQ(TextoTicketPago(TicketPagoDeJson(guardado)), TextoTicketPago(d));
+    }
 }
 
 TEST(TicketPago, SinCodigoDeClienteElNombreEnMayusculasOSoloElNumero)
