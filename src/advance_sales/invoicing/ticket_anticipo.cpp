@@ -1,6 +1,5 @@
 #include "advance_sales/invoicing/ticket_anticipo.h"
 
-#include <QJsonDocument>
 #include <cmath>
 
 #include "advance_sales/datos_ticket.h"
@@ -183,11 +182,6 @@ QByteArray TextoJsonTicketAnticipo(const DatosTicketAnticipo& d)
         .Texto("sCorrelativo", d.sCorrelativo)
         .Texto("sPie", d.sPie)
         .Terminar();
-}
-
-QJsonObject JsonTicketAnticipo(const DatosTicketAnticipo& d)
-{
-    return QJsonDocument::fromJson(TextoJsonTicketAnticipo(d)).object();
 }
 
 DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& o)

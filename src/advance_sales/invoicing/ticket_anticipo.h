@@ -74,11 +74,10 @@ struct DatosTicketAnticipo {
 // The ticket text.
 QString TextoTicketAnticipo(const DatosTicketAnticipo& datos);
 
-// The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
-// the ticket built from what comes back is the same text. The recording keeps
-// the text as it is written (TextoJson...); the object is that text read.
+// The data as a ticket kept whole holds it (core/tickets_pendientes.h: its JSON
+// text, written field by field), and back from that text read: the ticket built
+// from what comes back is the same text.
 QByteArray TextoJsonTicketAnticipo(const DatosTicketAnticipo& datos);
-QJsonObject JsonTicketAnticipo(const DatosTicketAnticipo& datos);
 DatosTicketAnticipo TicketAnticipoDeJson(const QJsonObject& json);
 
 // How its ticket kept whole as owed prints again (advance_sales/entrega_ticket.h):

@@ -1,6 +1,5 @@
 #include "advance_sales/payments/ticket_pago.h"
 
-#include <QJsonDocument>
 #include <QStringList>
 
 #include "advance_sales/datos_ticket.h"
@@ -74,11 +73,6 @@ QByteArray TextoJsonTicketPago(const DatosTicketPago& d)
         .Texto("idioma", datos_ticket::DeIdioma(d.idioma).toString())
         .Texto("sCorrelativo", d.sCorrelativo)
         .Terminar();
-}
-
-QJsonObject JsonTicketPago(const DatosTicketPago& d)
-{
-    return QJsonDocument::fromJson(TextoJsonTicketPago(d)).object();
 }
 
 DatosTicketPago TicketPagoDeJson(const QJsonObject& o)

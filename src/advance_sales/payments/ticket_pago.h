@@ -63,11 +63,10 @@ struct DatosTicketPago {
 // The ticket text: lines joined by CR LF, none after the last.
 QString TextoTicketPago(const DatosTicketPago& datos);
 
-// The data as a ticket kept whole holds it (core/tickets_pendientes.h), and back:
-// the ticket built from what comes back is the same text. The recording keeps
-// the text as it is written; the object is that text read.
+// The data as a ticket kept whole holds it (core/tickets_pendientes.h: its JSON
+// text, written field by field), and back from that text read: the ticket built
+// from what comes back is the same text.
 QByteArray TextoJsonTicketPago(const DatosTicketPago& datos);
-QJsonObject JsonTicketPago(const DatosTicketPago& datos);
 DatosTicketPago TicketPagoDeJson(const QJsonObject& json);
 
 // How its ticket kept whole as owed prints again (advance_sales/entrega_ticket.h):
