@@ -187,6 +187,16 @@ bool Ejecutar(QSqlQuery& q, bool nueva, const QString& sql, const QVariantList& 
 
 } // namespace
 
+QSqlQuery* clsDBAdmin::Consulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
+                                std::optional<QSqlQuery>& libre, bool& nueva)
+{
+    if (cnn.EsLocal() || !valores.isEmpty())
+        return &cnn.Preparada(sql, &nueva);
+    libre.emplace(cnn.Bd());
+    libre->setForwardOnly(true);
+    return &*libre;
+}
+
 // ---------------------------------------------------------------- clsConexion
 
 clsConexion::~clsConexion()
@@ -471,9 +481,8 @@ clsDBAdmin::Resultado clsDBAdmin::Consultar(clsConexion& cnn, const QString& sql
     if (!cnn.Preparar(error))
         return Resultado::Fallida;
     bool nueva = false;
-    QSqlQuery libre(cnn.Bd());
-    libre.setForwardOnly(true);
-    QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
+    std::optional<QSqlQuery> libre;
+    QSqlQuery* q = Consulta(cnn, sql, valores, libre, nueva);
     // The answer of a server is waited for within the bound, rows included.
     std::optional<LimiteSentencia> limite;
     if (!cnn.EsLocal()) {
@@ -552,9 +561,8 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
     QSqlError error = TextoQueElServidorNoToma(cnn, sql, valores);
     if (!error.isValid() && cnn.Preparar(error)) {
         bool nueva = false;
-        QSqlQuery libre(cnn.Bd());
-        libre.setForwardOnly(true);
-        QSqlQuery* q = cnn.EsLocal() || !valores.isEmpty() ? &cnn.Preparada(sql, &nueva) : &libre;
+        std::optional<QSqlQuery> libre;
+        QSqlQuery* q = Consulta(cnn, sql, valores, libre, nueva);
         std::optional<LimiteSentencia> limite;
         if (!cnn.EsLocal())
             limite.emplace(cnn.Bd());

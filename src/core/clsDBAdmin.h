@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QSqlQuery>
@@ -197,6 +198,10 @@ private:
     // gets the bound it ran under.
     Resultado Consultar(clsConexion& cnn, const QString& sql, const QVariantList& valores, clsRecordset& rs,
                         QSqlError& error, bool bSoloLectura, int* msLimite);
+    // The query a statement runs on (made in `libre` only when it is not the
+    // connection's prepared one); `nueva` when it was prepared just now.
+    static QSqlQuery* Consulta(clsConexion& cnn, const QString& sql, const QVariantList& valores,
+                               std::optional<QSqlQuery>& libre, bool& nueva);
 
     QString ultimoError_;
     QString ultimoMotivo_;

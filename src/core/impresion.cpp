@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
@@ -113,11 +114,16 @@ QString NombreTrabajo(const QString& nombre)
 // A job file is written whole or not at all: the bytes go into a file beside it,
 // which then takes its name in one step. A stop halfway leaves the old file (or
 // none) and a stray ".tmp", never a short job.
+// The folder is made here when it is missing (a job names its file without
+// touching the disk).
 bool EscribirArchivo(const QString& ruta, const QByteArray& bytes, QString* error)
 {
     const QString temporal = ruta + QStringLiteral(".tmp");
     QFile f(temporal);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+    bool abierto = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!abierto && QDir().mkpath(QFileInfo(ruta).path()))
+        abierto = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!abierto || f.write(bytes) != bytes.size() || !f.flush()) {
         *error = QStringLiteral("No se pudo escribir el archivo ") + ruta + QStringLiteral(": ") + f.errorString();
         f.close();
         QFile::remove(temporal);
@@ -429,7 +435,7 @@ TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QStri
 {
     TrabajoCrudo t;
     t.nombre = NombreTrabajo(nombreTrabajo);
-    t.archivo = CarpetaTrabajos() + QLatin1Char('/') + t.nombre + QStringLiteral(".prn");
+    t.archivo = RutaCarpetaTrabajos() + QLatin1Char('/') + t.nombre + QStringLiteral(".prn");
     PonerTextoTrabajo(t, texto);
     const EstadoPrograma& e = Estado();
     const QString puertoPrinter = LeerPuertoPrinter();
@@ -552,7 +558,7 @@ std::optional<TrabajoCrudo> PrepararPulsoGaveta(const QString& modelo, short nIm
         return std::nullopt;
     TrabajoCrudo t;
     t.nombre = QStringLiteral("gaveta");
-    t.archivo = CarpetaTrabajos() + QStringLiteral("/textfile.prn");
+    t.archivo = RutaCarpetaTrabajos() + QStringLiteral("/textfile.prn");
     t.bytes = pulso + kFinLinea;
     t.puerto = PuertoDeImpresora(nImpresora, NombrePropio(nImpresora), ImpresoraActual().puerto, LeerPuertoPrinter());
     return t;
@@ -620,12 +626,17 @@ QByteArray BytesImpresora(const QString& texto)
     return bytes;
 }
 
-QString CarpetaTrabajos()
+QString RutaCarpetaTrabajos()
 {
     QString raiz = Estado().psRutaApp;
     if (raiz.isEmpty())
         raiz = QCoreApplication::applicationDirPath();
-    const QString carpeta = QDir(raiz).filePath(QStringLiteral("Temp"));
+    return QDir(raiz).filePath(QStringLiteral("Temp"));
+}
+
+QString CarpetaTrabajos()
+{
+    const QString carpeta = RutaCarpetaTrabajos();
     QDir().mkpath(carpeta);
     return carpeta;
 }

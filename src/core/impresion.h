@@ -217,5 +217,8 @@ QByteArray BytesImpresora(const QString& texto);
 
 // The folder of job files ("<program folder>/Temp"), created when missing.
 QString CarpetaTrabajos();
+// Its path alone, the disk untouched: a queued job's file is named on the
+// window's thread and written (its folder made when missing) by the worker.
+QString RutaCarpetaTrabajos();
 
 } // namespace teskpos

@@ -1,14 +1,17 @@
 // The print queue: raw jobs carried out by its worker in the order they were
 // queued, the caller back at once, the outcomes reported on the window's thread.
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "core/cola_impresion.h"
 #include "core/destino_impresion.h"
 #include "core/estado.h"
+#include "core/impresion.h"
 #include "core/utilidades.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
@@ -67,6 +70,26 @@ TEST_F(ColaImpresion, LosTrabajosSalenEnOrdenYCadaCualDiceComoTermino)
               prueba::kInicioTrabajo + QByteArray("segundo\r\n") + prueba::kFinTrabajo);
     const QString log = QString::fromLatin1(LeerArchivo(RutaLog(QDate::currentDate())));
     EXPECT_EQ(log.count(QStringLiteral("NameArchivo:")), 2);
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// The jobs' folder taken away while the program runs (a cleanup of temporary
+// files): the worker makes it again and every job is written whole and sent.
+TEST_F(ColaImpresion, SinLaCarpetaDeTrabajosElTrabajoLaVuelveAHacer)
+{
+    const QString registro = ColaQueAnota();
+    ASSERT_TRUE(QDir(RutaCarpetaTrabajos()).removeRecursively());
+    ASSERT_FALSE(QDir(RutaCarpetaTrabajos()).exists());
+    std::optional<bool> resultado;
+    AbrirGavetaEnCola(QStringLiteral("EPSON"), 1);
+    ImprimirTextoEnCola(QStringLiteral("tercero"), 1, QStringLiteral("13"), [&](bool ok) { resultado = ok; });
+    ASSERT_TRUE(EsperarImpresiones());
+
+    ASSERT_TRUE(resultado.has_value());
+    EXPECT_TRUE(*resultado);
+    EXPECT_EQ(QString::fromLatin1(LeerArchivo(registro)), QStringLiteral("textfile.prn\n13.prn\n"));
+    EXPECT_EQ(LeerArchivo(carpeta.Temp(QStringLiteral("13.prn"))),
+              prueba::kInicioTrabajo + QByteArray("tercero\r\n") + prueba::kFinTrabajo);
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 

@@ -1,6 +1,5 @@
 #include "advance_sales/consumption/registro_nota.h"
 
-#include <QDateTime>
 #include <cmath>
 
 #include "advance_sales/entrega_ticket.h"
@@ -252,8 +251,7 @@ ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acce
     if (NotaRequiereAutorizacion(n) && !SolicitarAutorizacion(acceso, padre))
         return r;
 
-    const QString sFecha =
-        FechaServidor().value_or(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString sFecha = FechaHoraActual();
     CargarCabeceraImpresion();
     DatosTicketNota ticket = DatosTicket(n, *lineas, acceso);
 

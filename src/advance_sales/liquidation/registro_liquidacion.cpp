@@ -1,6 +1,5 @@
 #include "advance_sales/liquidation/registro_liquidacion.h"
 
-#include <QDateTime>
 #include <cmath>
 
 #include "advance_sales/entrega_ticket.h"
@@ -343,8 +342,7 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
     if (!srv)
         return r;
     RegistrarTrabajoLiquidacionVentaFutura();
-    const QString sFecha =
-        FechaServidor().value_or(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString sFecha = FechaHoraActual();
     CargarCabeceraImpresion();
     DatosTicketLiquidacion ticket = DatosTicket(l, d, m);
 

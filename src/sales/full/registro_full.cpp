@@ -1,6 +1,5 @@
 #include "sales/full/registro_full.h"
 
-#include <QDateTime>
 #include <QSqlError>
 #include <QString>
 #include <QVersionNumber>
@@ -740,8 +739,7 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     if (InconsistenciaVoucher(ticket))
         Mensaje(kMensajeInconsistencia);
 
-    o.sFecha = FechaServidor().value_or(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    o.sFecha = FechaHoraActual();
     if (!o.bParalela)
         o.maximoLogistica = MaximoLogisticaFull(e.psCaja, o.sTipoDoc);
 
