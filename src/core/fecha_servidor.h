@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+class QDateTime;
+
 namespace teskpos {
 
 // The back office's clock as "YYYY-MM-DD HH:MM:SS"; std::nullopt when the back
@@ -17,5 +19,9 @@ std::optional<QString> FechaServidor(bool bMensajes = false);
 
 // The back office's clock when it answers, else the computer's, in the same form.
 QString FechaHoraActual();
+
+// A moment as "YYYY-MM-DD HH:MM:SS" (what QDateTime::toString writes with the
+// pattern "yyyy-MM-dd HH:mm:ss", without reading a pattern at every recording).
+QString TextoFechaHora(const QDateTime& momento);
 
 } // namespace teskpos

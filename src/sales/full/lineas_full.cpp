@@ -321,7 +321,7 @@ ResultadoCelda ValidarCelda(AlmacenLineas& g, int fila, int columna, const QStri
     // refused and the lines are as they were.
     AlmacenLineas despues = g;
     despues.Escribir(fila, columna, r.texto);
-    const std::optional<QString> exceso = ExcesoLineas(TotalizarLineas(despues, 0, 0));
+    const std::optional<QString> exceso = ExcesoLineas(SumarLineas(despues));
     if (!exceso)
         return r;
     g = antes;

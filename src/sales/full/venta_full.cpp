@@ -239,25 +239,39 @@ void EstablecerSoles(VentaFull& v, const QString& texto)
     CalculaEfectivo(v);
 }
 
+namespace {
+
+// A row's amount after its surcharge or discount; nothing when its quantity or
+// price is not a number.
+std::optional<double> MontoFila(const AlmacenLineas& gfax, int f)
+{
+    QString q = TextoCelda(gfax.Celda(f, kColCantidad), QStringLiteral("1.00"), kCero);
+    QString p = TextoCelda(gfax.Celda(f, kColPrecio), kCero, kCero);
+    QString k = TextoCelda(gfax.Celda(f, kColPorcentaje), kCero, kCero);
+    for (QString* texto : {&q, &p, &k})
+        texto->remove(QLatin1Char(','));
+    const std::optional<double> cantidad = formato::CDoble(q);
+    const std::optional<double> precio = formato::CDoble(p);
+    if (!cantidad || !precio)
+        return std::nullopt; // not a line that counts
+    const double porcentaje = NumeroCelda(k);
+    const double a = *precio * *cantidad * porcentaje / 100;
+    const bool bRecargo = gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+");
+    return bRecargo ? *cantidad * *precio + a : *cantidad * *precio - a;
+}
+
+} // namespace
+
 TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ)
 {
     TotalesLineas t;
     for (int f = 0; f < gfax.Filas(); ++f) {
-        QString q = TextoCelda(gfax.Celda(f, kColCantidad), QStringLiteral("1.00"), kCero);
-        QString p = TextoCelda(gfax.Celda(f, kColPrecio), kCero, kCero);
-        QString k = TextoCelda(gfax.Celda(f, kColPorcentaje), kCero, kCero);
-        for (QString* texto : {&q, &p, &k})
-            texto->remove(QLatin1Char(','));
-        const std::optional<double> cantidad = formato::CDoble(q);
-        const std::optional<double> precio = formato::CDoble(p);
-        if (!cantidad || !precio)
-            continue; // not a line that counts
-        const double porcentaje = NumeroCelda(k);
+        const std::optional<double> leido = MontoFila(gfax, f);
+        if (!leido)
+            continue;
+        const double monto = *leido;
         const bool bSirve = gfax.Texto(f, kColServicio).trimmed() == QLatin1String("SI");
         const double s = nPorcServ * (bSirve ? 1 : 0) / 100;
-        const double a = *precio * *cantidad * porcentaje / 100;
-        const bool bRecargo = gfax.Texto(f, kColSigno).trimmed() == QLatin1String("+");
-        const double monto = bRecargo ? *cantidad * *precio + a : *cantidad * *precio - a;
         const double igv = nIGV * monto / (nIGV + s + 1);
         gfax.Escribir(f, kColSubtotal, Monto(monto));
         gfax.Escribir(f, kColMontoServicio, Monto(s * monto / (nIGV + s + 1)));
@@ -265,6 +279,18 @@ TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ
         t.nTotal += monto;
         t.nIgv += igv;
         t.nLineaMayor = std::max(t.nLineaMayor, std::abs(monto));
+    }
+    return t;
+}
+
+TotalesLineas SumarLineas(const AlmacenLineas& gfax)
+{
+    TotalesLineas t;
+    for (int f = 0; f < gfax.Filas(); ++f) {
+        if (const std::optional<double> monto = MontoFila(gfax, f)) {
+            t.nTotal += *monto;
+            t.nLineaMayor = std::max(t.nLineaMayor, std::abs(*monto));
+        }
     }
     return t;
 }
@@ -355,11 +381,9 @@ std::optional<QString> ExcesoVenta(const VentaFull& v)
 {
     if (v.iTipoVenta == kTipoPADE || v.iTipoVenta == kTipoPADV)
         return std::nullopt;
-    if (v.iTipoVenta != kTipoLIQPAD) {
-        AlmacenLineas lineas = v.gfax;
-        if (const std::optional<QString> exceso = ExcesoLineas(TotalizarLineas(lineas, 0, 0)))
+    if (v.iTipoVenta != kTipoLIQPAD)
+        if (const std::optional<QString> exceso = ExcesoLineas(SumarLineas(v.gfax)))
             return exceso;
-    }
     formato::ReglaNumero regla;
     regla.nMaximo = 1e15;
     const std::optional<double> total = formato::LeerNumero(v.txtSoles, regla);

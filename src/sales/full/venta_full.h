@@ -277,6 +277,9 @@ struct TotalesLineas {
     double nLineaMayor = 0; // the largest line amount, in absolute value
 };
 TotalesLineas TotalizarLineas(AlmacenLineas& gfax, double nIGV, double nPorcServ);
+// The same sum of the amounts and largest line, the cells untouched (nIgv is 0):
+// what the ceiling checks read.
+TotalesLineas SumarLineas(const AlmacenLineas& gfax);
 
 // Line amounts and totals: for every row, its subtotal after the surcharge or
 // discount (cell 10) and the service and IGV contained in it (cells 14, 15); the

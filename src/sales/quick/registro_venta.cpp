@@ -481,7 +481,7 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
 
     const DatosLogistica logistica = LeerLogistica(venta.sCaja);
     r.sFecha = logistica.sFecha.isEmpty()
-                   ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                   ? TextoFechaHora(QDateTime::currentDateTime())
                    : logistica.sFecha;
 
     clsConexion& cnn = CnnLocal();

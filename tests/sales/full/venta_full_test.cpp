@@ -130,6 +130,33 @@ TEST_F(VentaFullPrueba, VariasLineasYTipoDeCambioCero)
     EXPECT_EQ(v.txtDolares, QStringLiteral("13.33"));
 }
 
+// The ceiling checks add the lines up without writing them: the same total and
+// largest line the totals write (surcharge, discount, a blank quantity, commas, a
+// row that is no line, a discount beyond the amount).
+TEST(SumarLineas, SumaComoLosTotalesSinTocarLasCeldas)
+{
+    AlmacenLineas g;
+    g.Redimensionar(6);
+    const char* filas[6][4] = {{"3", "3.742", "+", "10"},      {"2.00", "12.35", "-", "5"}, {nullptr, "7.50", "", "0"},
+                               {"1", "1,250.40", "-", "0"},    {"abc", "10.00", "-", "0"},  {"1", "10", "-", "150"}};
+    for (int f = 0; f < 6; ++f) {
+        if (filas[f][0])
+            g.Escribir(f, kColCantidad, QString::fromLatin1(filas[f][0]));
+        g.Escribir(f, kColPrecio, QString::fromLatin1(filas[f][1]));
+        g.Escribir(f, kColSigno, QString::fromLatin1(filas[f][2]));
+        g.Escribir(f, kColPorcentaje, QString::fromLatin1(filas[f][3]));
+        g.Escribir(f, kColServicio, QStringLiteral("SI"));
+    }
+    const TotalesLineas sumadas = SumarLineas(g);
+    EXPECT_FALSE(g.Escrita(0, kColSubtotal));
+    AlmacenLineas escritas = g;
+    const TotalesLineas t = TotalizarLineas(escritas, 0.18, 10);
+    EXPECT_EQ(sumadas.nTotal, t.nTotal);
+    EXPECT_EQ(sumadas.nLineaMayor, t.nLineaMayor);
+    EXPECT_EQ(sumadas.nLineaMayor, 1250.40);
+    EXPECT_NEAR(sumadas.nTotal, 3 * 3.742 * 1.1 + 2 * 12.35 * 0.95 + 7.50 + 1250.40 - 5, 1e-9);
+}
+
 TEST_F(VentaFullPrueba, UnaLiquidacionNoRecalculaSusLineas)
 {
     VentaFull v;
