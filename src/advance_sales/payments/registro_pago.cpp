@@ -520,6 +520,9 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     if (!contador)
         return Intento::Fallo;
     const QString serie = contador->numero.sSerie;
+    const QString tipoDoc = en.documento.P_TipoDoc.trimmed();
+    std::vector<PagoAdeudado> adeudadosEnLaCaja =
+        PagosAdeudadosEnLaCaja(tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2);
 
     TransaccionEnServidor txServidor(servidor);
     if (!txServidor.Iniciar()) {
@@ -528,7 +531,6 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     }
     // The document, locked until the commit: live, not liquidated, with the
     // balance to take the payment; and the series' last number.
-    const QString tipoDoc = en.documento.P_TipoDoc.trimmed();
     if (!db.EjecutarConsulta(servidor, kSqlBloquearDocumento, {tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2}, rs))
         return Intento::Fallo;
     if (rs.Vacio() || Entero(rs[QStringLiteral("anulado")]) != 0) {
@@ -556,8 +558,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         return Intento::Fallo;
     }
     SaldoDocumento saldo{Numero(saldos[QStringLiteral("MontoRestante")]), Numero(saldos[QStringLiteral("MontoRestanteUSD")])};
-    const std::optional<std::vector<PagoAdeudado>> adeudados =
-        PagosAdeudados(servidor, tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2);
+    const std::optional<std::vector<PagoAdeudado>> adeudados = SinLosRecibidos(servidor, std::move(adeudadosEnLaCaja));
     if (!adeudados)
         return Intento::Fallo;
     saldo = DescontarPagos(saldo, *adeudados);
@@ -704,8 +705,8 @@ QString AvisoPagoSobreDocumento(const QString& sSerie, const QString& sNumero, b
            + QStringLiteral(", ") + sEstado + QStringLiteral(": un supervisor debe regularizarlo.");
 }
 
-std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, const QString& sTipoDoc,
-                                                        const QString& sSerieDoc, const QString& sNroDoc)
+std::vector<PagoAdeudado> PagosAdeudadosEnLaCaja(const QString& sTipoDoc, const QString& sSerieDoc,
+                                                 const QString& sNroDoc)
 {
     std::vector<PagoAdeudado> pagos;
     const auto mismoNumero = [](const QString& a, const QString& b) {
@@ -716,7 +717,6 @@ std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, 
         return okA && okB ? x == y : a.trimmed() == b.trimmed();
     };
     const QString caja = Estado().psCaja.trimmed();
-    QStringList codigos;
     for (const TrabajoPendiente& t : TrabajosPendientes(kTrabajoPagoCuenta)) {
         const QJsonObject& o = t.datos;
         if (Texto(o, "tipo").trimmed() != sTipoDoc.trimmed() || Texto(o, "seriedoc").trimmed() != sSerieDoc.trimmed()
@@ -724,19 +724,33 @@ std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, 
             continue;
         pagos.push_back({Codigo(o), Texto(o, "serie"), Texto(o, "numero"), o.value(QStringLiteral("monto")).toDouble(),
                          EnSoles(o), o.value(QStringLiteral("tasa")).toDouble()});
-        codigos << QString::number(Codigo(o));
     }
+    return pagos;
+}
+
+std::optional<std::vector<PagoAdeudado>> SinLosRecibidos(clsConexion& logistica, std::vector<PagoAdeudado> pagos)
+{
     if (pagos.empty())
         return pagos;
+    QStringList codigos;
+    for (const PagoAdeudado& p : pagos)
+        codigos << QString::number(p.cOperCode);
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(logistica, kSqlPagosDeLaCaja,
-                                    {caja, QLatin1Char('{') + codigos.join(QLatin1Char(',')) + QLatin1Char('}')}, rs))
+                                    {Estado().psCaja.trimmed(), QLatin1Char('{') + codigos.join(QLatin1Char(',')) + QLatin1Char('}')},
+                                    rs))
         return std::nullopt;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         const qint64 escrito = Entero(rs[QStringLiteral("cOperCode")]);
         std::erase_if(pagos, [escrito](const PagoAdeudado& p) { return p.cOperCode == escrito; });
     }
     return pagos;
+}
+
+std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, const QString& sTipoDoc,
+                                                        const QString& sSerieDoc, const QString& sNroDoc)
+{
+    return SinLosRecibidos(logistica, PagosAdeudadosEnLaCaja(sTipoDoc, sSerieDoc, sNroDoc));
 }
 
 SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeudado>& pagos)
