@@ -93,6 +93,21 @@ TEST_F(ColaImpresion, SinLaCarpetaDeTrabajosElTrabajoLaVuelveAHacer)
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
+// A job is made ready on the window's thread without touching the disk; the one
+// that carries it out makes the folder.
+TEST_F(ColaImpresion, PrepararUnTrabajoNoTocaElDisco)
+{
+    const QString registro = ColaQueAnota();
+    ASSERT_TRUE(QDir(RutaCarpetaTrabajos()).removeRecursively());
+    const TrabajoCrudo t = PrepararTrabajo(QStringLiteral("cuarto"), 1, QStringLiteral("14"));
+    EXPECT_FALSE(QDir(RutaCarpetaTrabajos()).exists());
+    QString error;
+    ASSERT_TRUE(RealizarTrabajo(t, &error)) << error.toStdString();
+    EXPECT_EQ(QString::fromLatin1(LeerArchivo(registro)), QStringLiteral("14.prn\n"));
+    EXPECT_EQ(LeerArchivo(carpeta.Temp(QStringLiteral("14.prn"))),
+              prueba::kInicioTrabajo + QByteArray("cuarto\r\n") + prueba::kFinTrabajo);
+}
+
 TEST_F(ColaImpresion, QuienEncolaNoEsperaALaImpresora)
 {
     const QString registro = ColaQueAnota(QStringLiteral("0.5"));
