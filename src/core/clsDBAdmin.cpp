@@ -207,6 +207,9 @@ clsConexion::~clsConexion()
 void clsConexion::Liberar()
 {
     preparadas_.clear();
+    inicio_.reset();
+    confirmacion_.reset();
+    errorTransaccion_ = QSqlError();
     // A transaction cannot outlive its connection: the server rolls it back.
     if (enTransaccion_)
         transaccionPerdida_ = true;
@@ -277,12 +280,42 @@ void clsConexion::Cortar(const QString& motivo)
         aviso(motivo);
 }
 
+QSqlError clsConexion::ErrorTransaccion() const
+{
+    if (errorTransaccion_.type() != QSqlError::NoError)
+        return errorTransaccion_;
+    return nombre_.isEmpty() ? QSqlError() : Bd().lastError();
+}
+
+bool clsConexion::ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QString& sql, const QString& descripcion)
+{
+    if (!sentencia) {
+        sentencia = std::make_unique<QSqlQuery>(Bd());
+        if (!sentencia->prepare(sql)) {
+            errorTransaccion_ = QSqlError(descripcion, sentencia->lastError().databaseText(), QSqlError::TransactionError,
+                                          sentencia->lastError().nativeErrorCode());
+            sentencia.reset();
+            return false;
+        }
+    }
+    if (sentencia->exec())
+        return true;
+    errorTransaccion_ = QSqlError(descripcion, sentencia->lastError().databaseText(), QSqlError::TransactionError,
+                                  sentencia->lastError().nativeErrorCode());
+    return false;
+}
+
 bool clsConexion::BeginTrans()
 {
     transaccionPerdida_ = false;
+    errorTransaccion_ = QSqlError();
     QSqlError error;
     if (!Preparar(error))
         return false;
+    if (motor_ == Motor::Local) {
+        enTransaccion_ = ControlLocal(inicio_, QStringLiteral("BEGIN"), QStringLiteral("Unable to begin transaction"));
+        return enTransaccion_;
+    }
     std::optional<LimiteSentencia> limite;
     if (motor_ == Motor::Servidor)
         limite.emplace(Bd());
@@ -302,8 +335,15 @@ bool clsConexion::CommitTrans()
         transaccionPerdida_ = false;
         return false;
     }
+    errorTransaccion_ = QSqlError();
     if (!EstaAbierta())
         return false;
+    if (motor_ == Motor::Local) {
+        if (!ControlLocal(confirmacion_, QStringLiteral("COMMIT"), QStringLiteral("Unable to commit transaction")))
+            return false;
+        enTransaccion_ = false;
+        return true;
+    }
     std::optional<LimiteSentencia> limite;
     if (motor_ == Motor::Servidor)
         limite.emplace(Bd());
@@ -333,6 +373,8 @@ bool clsConexion::RollbackTrans()
     if (motor_ == Motor::Servidor)
         limite.emplace(Bd());
     const bool deshecha = Bd().rollback();
+    if (!deshecha && motor_ == Motor::Local)
+        errorTransaccion_ = Bd().lastError();
     if (limite && limite->Cortada()) {
         Cortar(MotivoSentenciaCortada(limite->Ms()));
         transaccionPerdida_ = false;
@@ -614,7 +656,7 @@ bool clsDBAdmin::EjecutarScript(clsConexion& cnn, const QString& rutaArchivo, QS
     const QStringList sentencias = DividirScriptSql(QString::fromUtf8(archivo.readAll()));
     if (!cnn.BeginTrans()) {
         if (error)
-            *error = TextoError(cnn.Bd().lastError());
+            *error = TextoError(cnn.ErrorTransaccion());
         return false;
     }
     for (const QString& sentencia : sentencias) {

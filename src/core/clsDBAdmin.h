@@ -51,6 +51,9 @@ public:
     bool BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();
+    // Why the last BeginTrans, CommitTrans or RollbackTrans failed (or the opening,
+    // when none of them did): what callers show the cashier.
+    QSqlError ErrorTransaccion() const;
     // True between a BeginTrans and its commit or rollback.
     bool EnTransaccion() const { return enTransaccion_; }
     // True when the connection went away inside the caller's transaction.
@@ -83,6 +86,9 @@ private:
     // The statement prepared once for `sql` on this connection and reused (a sale
     // runs the same ones every time).
     QSqlQuery& Preparada(const QString& sql, bool* nueva);
+    // A local BEGIN or COMMIT through its statement prepared once (the driver's own
+    // prepares it anew every time); its failure kept in errorTransaccion_.
+    bool ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QString& sql, const QString& descripcion);
 
     QString nombre_;
     Motor motor_ = Motor::Ninguno;
@@ -90,6 +96,9 @@ private:
     bool enTransaccion_ = false;
     bool transaccionPerdida_ = false;
     std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
+    std::unique_ptr<QSqlQuery> inicio_;
+    std::unique_ptr<QSqlQuery> confirmacion_;
+    QSqlError errorTransaccion_;
     std::function<void(const QString&)> alPerderse_;
     std::function<void(clsConexion&)> reabrir_;
 };

@@ -28,7 +28,7 @@ bool TransaccionLocal::Iniciar()
         abierta_ = true;
         return true;
     }
-    MsgInfo(QStringLiteral("No se pudo iniciar la ") + operacion_ + QStringLiteral(": ") + CnnLocal().Bd().lastError().text());
+    MsgInfo(QStringLiteral("No se pudo iniciar la ") + operacion_ + QStringLiteral(": ") + CnnLocal().ErrorTransaccion().text());
     return false;
 }
 
@@ -39,7 +39,7 @@ bool TransaccionLocal::Confirmar()
     abierta_ = false;
     if (CnnLocal().CommitTrans())
         return true;
-    MsgInfo(QStringLiteral("No se pudo completar la ") + operacion_ + QStringLiteral(": ") + CnnLocal().Bd().lastError().text());
+    MsgInfo(QStringLiteral("No se pudo completar la ") + operacion_ + QStringLiteral(": ") + CnnLocal().ErrorTransaccion().text());
     CnnLocal().RollbackTrans();
     return false;
 }

@@ -37,7 +37,7 @@ bool TransaccionEnServidor::Confirmar()
 
 QString TransaccionEnServidor::Error() const
 {
-    const QString texto = cnn_.EstaAbierta() ? cnn_.Bd().lastError().text().trimmed() : QString();
+    const QString texto = cnn_.EstaAbierta() ? cnn_.ErrorTransaccion().text().trimmed() : QString();
     return texto.isEmpty() ? QStringLiteral("la conexión con la central se perdió") : texto;
 }
 

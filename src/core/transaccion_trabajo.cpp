@@ -47,7 +47,7 @@ bool TransaccionTrabajo::Iniciar()
         return Fallar(QStringLiteral("BEGIN"), MotivoServidor(servidor_), true);
     abierta_ = cnn_.BeginTrans();
     if (!abierta_) {
-        const QSqlError error = cnn_.EstaAbierta() ? cnn_.Bd().lastError() : QSqlError();
+        const QSqlError error = cnn_.EstaAbierta() ? cnn_.ErrorTransaccion() : QSqlError();
         return Fallar(QStringLiteral("BEGIN"), TextoError(error), ConexionPerdida(cnn_, error));
     }
     return true;
@@ -79,7 +79,7 @@ bool TransaccionTrabajo::Confirmar()
     abierta_ = false;
     if (cnn_.CommitTrans())
         return true;
-    const QSqlError error = cnn_.EstaAbierta() ? cnn_.Bd().lastError() : QSqlError();
+    const QSqlError error = cnn_.EstaAbierta() ? cnn_.ErrorTransaccion() : QSqlError();
     const bool perdida = ConexionPerdida(cnn_, error);
     cnn_.RollbackTrans();
     return Fallar(QStringLiteral("COMMIT"), TextoError(error), perdida);

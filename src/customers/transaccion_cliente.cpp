@@ -15,7 +15,7 @@ void MostrarError(clsConexion& cnn, const QString& paso)
 {
     QString texto = QStringLiteral("La conexión no está abierta");
     if (cnn.EstaAbierta()) {
-        const QSqlError error = cnn.Bd().lastError();
+        const QSqlError error = cnn.ErrorTransaccion();
         texto = error.databaseText().trimmed();
         if (texto.isEmpty())
             texto = error.text().trimmed();

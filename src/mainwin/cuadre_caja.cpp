@@ -464,7 +464,7 @@ ResultadoCuadre ImprimirCuadre(const TextosCuadre& conjunto0, const TextosCuadre
     }
     if (bTransaccion) {
         if (bGuardado && !cnn.CommitTrans()) {
-            MsgInfo(cnn.Bd().lastError().text());
+            MsgInfo(cnn.ErrorTransaccion().text());
             bGuardado = false;
         }
         if (!bGuardado)

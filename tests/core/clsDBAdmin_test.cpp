@@ -100,6 +100,59 @@ TEST_F(BaseLocal, TransaccionDeshechaNoDejaNada)
     EXPECT_EQ(rs.Campo(QStringLiteral("n")).toInt(), 2);
 }
 
+TEST_F(BaseLocal, TransaccionesSeguidasQuedanEnElArchivoTambienTrasReabrir)
+{
+    for (int ronda = 0; ronda < 2; ++ronda) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(cnn.BeginTrans()) << ronda << i;
+            EXPECT_TRUE(cnn.EnTransaccion());
+            ASSERT_TRUE(admin.EjecutarSentencia(cnn, QStringLiteral("INSERT INTO Usuario VALUES (?, ?, NULL)"),
+                                                {10 + ronda * 10 + i, QStringLiteral("u%1%2").arg(ronda).arg(i)}, true));
+            ASSERT_TRUE(cnn.CommitTrans()) << ronda << i;
+            EXPECT_FALSE(cnn.EnTransaccion());
+        }
+        // Closed and opened again: its transactions start on the new connection.
+        admin.CerrarBD(cnn);
+        ASSERT_TRUE(admin.AbrirBD(cnn, CadenaConexionLocal(ruta), true));
+    }
+    // Another connection reads what was committed.
+    clsConexion otra;
+    ASSERT_TRUE(admin.AbrirBD(otra, CadenaConexionLocal(ruta), true));
+    clsRecordset rs;
+    ASSERT_TRUE(admin.EjecutarConsulta(otra, QStringLiteral("SELECT COUNT(*) AS n FROM Usuario"), rs));
+    EXPECT_EQ(rs.Campo(QStringLiteral("n")).toInt(), 8);
+}
+
+TEST_F(BaseLocal, UnaConfirmacionRechazadaDiceElMotivoYDejaDeshacer)
+{
+    ASSERT_TRUE(admin.EjecutarSentencia(cnn, QStringLiteral("PRAGMA foreign_keys = ON"), true));
+    ASSERT_TRUE(admin.EjecutarSentencia(
+        cnn,
+        QStringLiteral("CREATE TABLE Nota (n INTEGER, cUserCode INTEGER REFERENCES Usuario (cUserCode)"
+                       " DEFERRABLE INITIALLY DEFERRED)"),
+        true));
+    ASSERT_TRUE(cnn.BeginTrans());
+    ASSERT_TRUE(admin.EjecutarSentencia(cnn, QStringLiteral("INSERT INTO Nota VALUES (1, 77)"), true));
+    // The check runs at the commit: refused, with the database's reason.
+    EXPECT_FALSE(cnn.CommitTrans());
+    EXPECT_TRUE(cnn.ErrorTransaccion().text().contains(QStringLiteral("FOREIGN KEY constraint failed")))
+        << cnn.ErrorTransaccion().text().toStdString();
+    // Still open: a second begin is refused with its own reason, and the rollback
+    // leaves nothing.
+    EXPECT_FALSE(cnn.BeginTrans());
+    EXPECT_TRUE(cnn.ErrorTransaccion().text().contains(QStringLiteral("within a transaction")))
+        << cnn.ErrorTransaccion().text().toStdString();
+    ASSERT_TRUE(cnn.RollbackTrans());
+    clsRecordset rs;
+    ASSERT_TRUE(admin.EjecutarConsulta(cnn, QStringLiteral("SELECT COUNT(*) AS n FROM Nota"), rs));
+    EXPECT_EQ(rs.Campo(QStringLiteral("n")).toInt(), 0);
+    // The next transaction commits, and its success clears the old reason.
+    ASSERT_TRUE(cnn.BeginTrans());
+    ASSERT_TRUE(admin.EjecutarSentencia(cnn, QStringLiteral("INSERT INTO Nota VALUES (2, 1)"), true));
+    EXPECT_TRUE(cnn.CommitTrans());
+    EXPECT_FALSE(cnn.ErrorTransaccion().text().contains(QStringLiteral("FOREIGN KEY")));
+}
+
 TEST_F(BaseLocal, ConexionCerradaFallaConMensajeSinRomperse)
 {
     admin.CerrarBD(cnn);

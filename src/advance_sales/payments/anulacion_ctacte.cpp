@@ -140,7 +140,7 @@ public:
         abierta_ = cnn_.BeginTrans();
         if (!abierta_)
             MsgInfo(QStringLiteral("No se pudo iniciar la anulación en la oficina central: ")
-                    + cnn_.Bd().lastError().text());
+                    + cnn_.ErrorTransaccion().text());
         return abierta_;
     }
     bool Confirmar()
@@ -357,7 +357,7 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
             return a;
         }
         if (!oficina.Confirmar()) {
-            MsgInfo(QStringLiteral("No se pudo completar la anulación en la oficina central: ") + cnn->Bd().lastError().text());
+            MsgInfo(QStringLiteral("No se pudo completar la anulación en la oficina central: ") + cnn->ErrorTransaccion().text());
             return a;
         }
     } else {
@@ -395,7 +395,7 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
             a.bOficinaPendiente =
                 CompletarTrabajoPendiente(kTrabajoAnulaPagoCuenta, clave).resultado != ResultadoTrabajo::Hecho;
         } else {
-            MsgInfo(QStringLiteral("No se pudo completar la anulación en la oficina central: ") + cnn->Bd().lastError().text());
+            MsgInfo(QStringLiteral("No se pudo completar la anulación en la oficina central: ") + cnn->ErrorTransaccion().text());
             return a;
         }
     }

@@ -118,7 +118,7 @@ bool GrabarZ1Impreso(const Z1Impreso& z)
     // Inside the caller's transaction (the report kept for printing), or one of its own.
     const bool bPropia = !local.EnTransaccion();
     if (bPropia && !local.BeginTrans()) {
-        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.Bd().lastError().text());
+        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.ErrorTransaccion().text());
         return false;
     }
     bool ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE _Tmp1 SET idz = ?, Imac = Imac + ? WHERE prn = 2"),
@@ -134,7 +134,7 @@ bool GrabarZ1Impreso(const Z1Impreso& z)
     if (!bPropia)
         return ok;
     if (ok && !local.CommitTrans()) {
-        MsgInfo(local.Bd().lastError().text());
+        MsgInfo(local.ErrorTransaccion().text());
         ok = false;
     }
     if (!ok)

@@ -116,7 +116,7 @@ void GuardadoReporte::Guardar(ReporteCompuesto& r, const std::function<bool()>& 
 {
     clsConexion& local = CnnLocal();
     if (!abierta_) {
-        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.Bd().lastError().text());
+        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.ErrorTransaccion().text());
         throw ErrorConsultaReporte();
     }
     QJsonArray bloques;
@@ -132,7 +132,7 @@ void GuardadoReporte::Guardar(ReporteCompuesto& r, const std::function<bool()>& 
         throw ErrorConsultaReporte();
     abierta_ = false;
     if (!local.CommitTrans()) {
-        MsgInfo(local.Bd().lastError().text());
+        MsgInfo(local.ErrorTransaccion().text());
         local.RollbackTrans();
         throw ErrorConsultaReporte();
     }
@@ -208,7 +208,7 @@ void InsertarMarcaReporte(short iTipoReporte, const QString& sFecha)
     }
     if (bTransaccion && !local.CommitTrans()) {
         local.RollbackTrans();
-        MsgInfo(local.Bd().lastError().text());
+        MsgInfo(local.ErrorTransaccion().text());
         throw ErrorConsultaReporte();
     }
 }

@@ -569,7 +569,7 @@ Resultado Grabar(const VentaFull& v, const Operacion& o, DatosTicketFull& ticket
 QString TextoErrorTransaccion(const QString& paso)
 {
     return QStringLiteral("No se pudo ") + paso + QStringLiteral(" la grabación de la operación: ")
-           + CnnLocal().Bd().lastError().text();
+           + CnnLocal().ErrorTransaccion().text();
 }
 
 void Mensaje(const QString& texto)

@@ -344,7 +344,7 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
 QString TextoErrorTransaccion(const QString& paso)
 {
     return QStringLiteral("No se pudo ") + paso + QStringLiteral(" la grabación de la venta: ")
-           + CnnLocal().Bd().lastError().text();
+           + CnnLocal().ErrorTransaccion().text();
 }
 
 // The card holder's balance: as the card check read it for this card and site, or

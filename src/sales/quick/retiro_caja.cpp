@@ -126,7 +126,7 @@ std::optional<RetiroCaja> GrabarRetiro(double monto, const QString& dOperFech)
     const EstadoPrograma& e = Estado();
     clsConexion& cnn = CnnLocal();
     if (!cnn.BeginTrans()) {
-        Dialogos().Mensaje(QStringLiteral("No se pudo registrar el retiro: ") + cnn.Bd().lastError().text(),
+        Dialogos().Mensaje(QStringLiteral("No se pudo registrar el retiro: ") + cnn.ErrorTransaccion().text(),
                            IconoMensaje::Informacion);
         return std::nullopt;
     }
@@ -149,7 +149,7 @@ std::optional<RetiroCaja> GrabarRetiro(double monto, const QString& dOperFech)
         grabado = !sql.isEmpty() && DBAdmin().EjecutarSentencia(cnn, sql, true) && cnn.FilasAfectadas() == 1;
     }
     if (grabado && !cnn.CommitTrans()) {
-        Dialogos().Mensaje(QStringLiteral("No se pudo registrar el retiro: ") + cnn.Bd().lastError().text(),
+        Dialogos().Mensaje(QStringLiteral("No se pudo registrar el retiro: ") + cnn.ErrorTransaccion().text(),
                            IconoMensaje::Informacion);
         grabado = false;
     }
