@@ -441,15 +441,12 @@ TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QStri
     const QString puertoPrinter = LeerPuertoPrinter();
     const QString puertoActual = ImpresoraActual().puerto;
     t.puerto = PuertoDeImpresora(nImpresora, NombrePropio(nImpresora), puertoActual, puertoPrinter);
-    const QDateTime ahora = AhoraLog();
-    t.rutaLog = RutaLog(ahora.date());
-    t.lineaLog = (LineaLog(ahora, QStringLiteral("p:") + QString::number(nImpresora) + QStringLiteral(";kPAR_IMPRESORA:")
-                                      + e.kPAR_IMPRESORA + QStringLiteral(";printer.Port:") + puertoActual
-                                      + QStringLiteral(";psPuertoPrint:") + puertoPrinter
-                                      + QStringLiteral(";kPAR_IMPRESORA_ALTERNA:") + e.kPAR_IMPRESORA_ALTERNA
-                                      + QStringLiteral(";NameArchivo:") + t.archivo + QStringLiteral(";"))
-                  + QStringLiteral("\r\n"))
-                     .toLatin1();
+    t.carpetaLog = CarpetaPrograma();
+    t.momentoLog = AhoraLog();
+    t.mensajeLog = QStringLiteral("p:") + QString::number(nImpresora) + QStringLiteral(";kPAR_IMPRESORA:") + e.kPAR_IMPRESORA
+                   + QStringLiteral(";printer.Port:") + puertoActual + QStringLiteral(";psPuertoPrint:") + puertoPrinter
+                   + QStringLiteral(";kPAR_IMPRESORA_ALTERNA:") + e.kPAR_IMPRESORA_ALTERNA
+                   + QStringLiteral(";NameArchivo:") + t.archivo + QStringLiteral(";");
     return t;
 }
 
@@ -457,10 +454,10 @@ bool RealizarTrabajo(const TrabajoCrudo& t, QString* error)
 {
     if (!EscribirArchivo(t.archivo, t.bytes, error))
         return false;
-    if (!t.rutaLog.isEmpty()) {
-        QFile log(t.rutaLog);
+    if (!t.carpetaLog.isEmpty()) {
+        QFile log(RutaLogEn(t.carpetaLog, t.momentoLog.date()));
         if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-            log.write(t.lineaLog);
+            log.write((LineaLog(t.momentoLog, t.mensajeLog) + QStringLiteral("\r\n")).toLatin1());
     }
     return EnviarTrabajo(t.archivo, t.bytes, t.puerto, t.nombre, error);
 }
@@ -628,10 +625,7 @@ QByteArray BytesImpresora(const QString& texto)
 
 QString RutaCarpetaTrabajos()
 {
-    QString raiz = Estado().psRutaApp;
-    if (raiz.isEmpty())
-        raiz = QCoreApplication::applicationDirPath();
-    return QDir(raiz).filePath(QStringLiteral("Temp"));
+    return RutaEnCarpeta(CarpetaPrograma(), QStringLiteral("Temp"));
 }
 
 QString CarpetaTrabajos()

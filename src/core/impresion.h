@@ -46,6 +46,7 @@
 // A raw job that cannot be written or sent is a failure: the reason is shown
 // through the dialog port (information icon), written to the daily log, and the
 // operation returns false.
+#include <QDateTime>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -137,8 +138,11 @@ struct TrabajoCrudo {
     QString archivo;
     QByteArray bytes;
     QString puerto;
-    QString rutaLog;     // the daily log it is traced in ("" for none)
-    QByteArray lineaLog; // its trace line, line end included
+    // Its trace in the daily log, written by whoever carries the job out: the
+    // log's folder ("" for no trace), the moment and the message of its line.
+    QString carpetaLog;
+    QDateTime momentoLog;
+    QString mensajeLog;
 };
 // ImprimirTexto's job, made ready but not carried out.
 TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QString& nombreTrabajo);

@@ -139,13 +139,36 @@ void EstablecerRelojLog(std::function<QDateTime()> reloj)
     RelojLog() = std::move(reloj);
 }
 
+QString CarpetaPrograma()
+{
+    const QString& carpeta = Estado().psRutaApp;
+    return carpeta.isEmpty() ? QCoreApplication::applicationDirPath() : carpeta;
+}
+
+QString RutaEnCarpeta(const QString& carpeta, const QString& nombre)
+{
+    if (carpeta.isEmpty() || QDir::isAbsolutePath(nombre))
+        return QDir(carpeta).filePath(nombre);
+    QString ruta = QDir::fromNativeSeparators(carpeta);
+    // One separator between them, as QDir puts it (a trailing one is dropped from
+    // the folder unless the folder is the root).
+    if (ruta.size() > 1 && ruta.endsWith(QLatin1Char('/')))
+        ruta.chop(1);
+    if (nombre.isEmpty())
+        return ruta;
+    if (!ruta.endsWith(QLatin1Char('/')))
+        ruta += QLatin1Char('/');
+    return ruta + nombre;
+}
+
+QString RutaLogEn(const QString& carpeta, const QDate& dia)
+{
+    return RutaEnCarpeta(carpeta, QStringLiteral("Err_") + dia.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
+}
+
 QString RutaLog(const QDate& dia)
 {
-    QString carpeta = Estado().psRutaApp;
-    if (carpeta.isEmpty())
-        carpeta = QCoreApplication::applicationDirPath();
-    return QDir(carpeta).filePath(QStringLiteral("Err_") + dia.toString(QStringLiteral("yyyyMMdd"))
-                                  + QStringLiteral(".log"));
+    return RutaLogEn(CarpetaPrograma(), dia);
 }
 
 QString LineaLog(const QDateTime& momento, const QString& mensaje)

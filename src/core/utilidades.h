@@ -85,6 +85,14 @@ QDateTime AhoraLog();
 
 // The log file of a day and one line of it (without the CR LF), as GrabarLog
 // writes them.
+// The program's folder (the configured one, else the executable's).
+QString CarpetaPrograma();
+// QDir(carpeta).filePath(nombre), without building a QDir (a recording names its
+// files with it). Reads no shared state: any thread may call it.
+QString RutaEnCarpeta(const QString& carpeta, const QString& nombre);
+// The daily log of `dia` in `carpeta`; RutaLog, in the program's folder. RutaLogEn
+// reads no shared state: any thread may call it.
+QString RutaLogEn(const QString& carpeta, const QDate& dia);
 QString RutaLog(const QDate& dia);
 QString LineaLog(const QDateTime& momento, const QString& mensaje);
 

@@ -99,6 +99,18 @@ TEST(GrabarLog, UnaCarpetaQueNoExisteSePierdeLaLineaEnSilencio)
 
 // ---------------------------------------------------------------- files
 
+TEST(RutaEnCarpeta, NombraComoQDir)
+{
+    const QString carpetas[] = {QStringLiteral("/opt/teskpos"), QStringLiteral("/opt/teskpos/"), QStringLiteral("/"),
+                                QStringLiteral("relativa/caja"), QStringLiteral("caja//"), QStringLiteral("."),
+                                QStringLiteral("/opt/tesk pos/ñandú"), QString()};
+    const QString nombres[] = {QStringLiteral("Temp"), QStringLiteral("Err_20261213.log"), QStringLiteral("a/b"),
+                               QStringLiteral("/abs/x"), QString()};
+    for (const QString& c : carpetas)
+        for (const QString& n : nombres)
+            EXPECT_EQ(RutaEnCarpeta(c, n), QDir(c).filePath(n)) << c.toStdString() << " + " << n.toStdString();
+}
+
 TEST(ExisteArchivo, ArchivosCarpetasYOcultos)
 {
     prueba::CarpetaPrograma carpeta;
