@@ -273,6 +273,21 @@ public:
                 std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(bd_));
             s_.push_back(s);
         }
+        // A card sale also queues its points and marks the work that sends them.
+        const char* tarjeta[] = {
+            "INSERT INTO Acumulacion_Punto (cClieCode, IdLocal, cAcumCode, nTarjNumb, nAcumImpo, nPuntCant, sUserDesc,"
+            " dAcumDate, cDocTipo, cDocSerie, cDocCodigo, cSincroFlag, nSaldoTicket)"
+            " VALUES (NULL, 1, NULL, '00000001', 30, 3, 'cajero', datetime('now'), '02', '001', ?, 0, 120)",
+            "INSERT OR IGNORE INTO TrabajoPendiente (cTipo, cClave, sDatos, dCreado, nIntentos)"
+            " VALUES ('envio_puntos', 'cola', '{}', datetime('now'), 0)",
+        };
+        indiceTarjeta_ = static_cast<int>(s_.size());
+        for (const char* t : tarjeta) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(bd_, t, -1, &s, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(bd_));
+            s_.push_back(s);
+        }
         Sql(bd_, "CREATE TABLE IF NOT EXISTS SueloUnaFila (x INTEGER)");
         sqlite3_prepare_v2(bd_, "INSERT INTO SueloUnaFila VALUES (?)", -1, &unaFila_, nullptr);
         unaFilaIndice_ = static_cast<int>(s_.size());
@@ -285,7 +300,9 @@ public:
         sqlite3_close(bd_);
     }
 
-    void Vender()
+    // `conTarjeta`: with the card's writes (the work's mark taken away after the
+    // commit, untimed, as the program's sender takes it).
+    void Vender(bool conTarjeta)
     {
         Sql(bd_, "BEGIN");
         Paso(0);
@@ -298,8 +315,14 @@ public:
         Paso(7);
         Paso(8);
         Ligar(9, {codigo, numero});
+        if (conTarjeta) {
+            Ligar(indiceTarjeta_, {numero});
+            Paso(indiceTarjeta_ + 1);
+        }
         Sql(bd_, "COMMIT");
     }
+
+    void QuitarMarcaPuntos() { Sql(bd_, "DELETE FROM TrabajoPendiente WHERE cTipo = 'envio_puntos'"); }
 
     // The floor of any recording: one row in its own fsync'd commit.
     void UnaFila()
@@ -342,6 +365,7 @@ private:
     sqlite3* bd_ = nullptr;
     std::vector<sqlite3_stmt*> s_;
     sqlite3_stmt* unaFila_ = nullptr;
+    int indiceTarjeta_ = 0;
     int unaFilaIndice_ = 0;
     qint64 filas_ = 0;
 };
@@ -454,8 +478,10 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
         // machine (caches and clock speed as a cashier's keying leaves them).
         QThread::msleep(15);
         t.restart();
-        desnuda.Vender();
+        desnuda.Vender(conTarjeta);
         const double msBase = Ms(t);
+        if (conTarjeta)
+            desnuda.QuitarMarcaPuntos();
         QThread::msleep(15);
         t.restart();
         desnuda.UnaFila();
