@@ -55,42 +55,31 @@ $$;
 -- soles and in dollars. A payment counts in its own currency as it is, and in
 -- the other one at its own rate rounded to the cent, each payment on its own: the
 -- rule the desks count balances by (their tab, ticket, liquidation and current
--- accounts), so that a document paid exactly is paid on both sides.
+-- accounts), so that a document paid exactly is paid on both sides. The live
+-- payments' sums are the ones their triggers keep in PagosDocumento.
 CREATE OR REPLACE VIEW vSaldoDocumento AS
 SELECT v.cCodVta,
-       round(v.TotVta - coalesce(p.nPagadoSoles, 0), 2)     AS MontoRestante,
-       round(v.TotVtaUSD - coalesce(p.nPagadoDolares, 0), 2) AS MontoRestanteUSD
+       round(v.TotVta - coalesce(p.nPagSol, 0), 2)     AS MontoRestante,
+       round(v.TotVtaUSD - coalesce(p.nPagUSD, 0), 2) AS MontoRestanteUSD
   FROM venta01 v
-  LEFT JOIN LATERAL (
-        SELECT sum(q.nPagSol) AS nPagadoSoles, sum(q.nPagUSD) AS nPagadoDolares
-          FROM pagos q
-         WHERE q.TipoDoc = v.TipoDoc
-           AND q.cSerieDoc = v.cSerieDoc
-           AND q.NroDoc = v.NroDoc
-           AND q.FechaAnulacion IS NULL) p ON true;
+  LEFT JOIN PagosDocumento p ON p.TipoDoc = v.TipoDoc AND p.cSerieDoc = v.cSerieDoc AND p.NroDoc = v.NroDoc;
 
 -- The current accounts: every live document with the sums of its live payments'
 -- figures (pagos.nPagSol and nPagUSD: the rule of every balance) and how many
--- they are, and the last payment recorded (IDPAGO) at that moment. The payments
--- are added up in the order of ix_pagos_vivos_documento, one pass over the index:
--- several times faster than the hash of every payment the planner would choose.
+-- they are, kept by the payments' triggers in PagosDocumento, and the last payment
+-- recorded (IDPAGO) at that moment.
 CREATE OR REPLACE FUNCTION fn_cuentas_corrientes()
 RETURNS TABLE (cCodVta integer, cSerieDoc varchar, NroDoc varchar, cClienteCode varchar, IdLocal integer,
                DscCliente varchar, TotVta float8, TotVtaUSD float8, cCodMoneda varchar, vDscTipoCredito varchar,
                fechaemision timestamp, nPagSol float8, nPagUSD float8, nPagos bigint, nUltimoPago integer)
-LANGUAGE sql STABLE SET enable_hashagg = off AS $$
+LANGUAGE sql STABLE AS $$
     SELECT v.cCodVta, v.cSerieDoc, v.NroDoc, v.cClienteCode, v.IdLocal, v.DscCliente, v.TotVta::float8,
            v.TotVtaUSD::float8, v.cCodMoneda, t.vDscTipoCredito, v.fechaemision::timestamp,
            coalesce(s.nPagSol, 0)::float8, coalesce(s.nPagUSD, 0)::float8, coalesce(s.nPagos, 0),
            (SELECT max(q.IDPAGO) FROM pagos q)
       FROM venta01 v
       LEFT JOIN TipoCredito t ON t.cCodTipoCredito = v.cCodTipoCredito
-      LEFT JOIN (SELECT p.TipoDoc, p.cSerieDoc, p.NroDoc, sum(p.nPagSol) AS nPagSol, sum(p.nPagUSD) AS nPagUSD,
-                        count(*) AS nPagos
-                   FROM pagos p
-                  WHERE p.FechaAnulacion IS NULL
-                  GROUP BY p.TipoDoc, p.cSerieDoc, p.NroDoc) s
-        ON s.TipoDoc = v.TipoDoc AND s.cSerieDoc = v.cSerieDoc AND s.NroDoc = v.NroDoc
+      LEFT JOIN PagosDocumento s ON s.TipoDoc = v.TipoDoc AND s.cSerieDoc = v.cSerieDoc AND s.NroDoc = v.NroDoc
      WHERE v.FechaAnulacion IS NULL
 $$;
 

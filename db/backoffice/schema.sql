@@ -639,7 +639,87 @@ ALTER TABLE pagos ADD COLUMN nPagSol numeric(16,2) GENERATED ALWAYS AS
 ALTER TABLE pagos ADD COLUMN nPagUSD numeric(16,2) GENERATED ALWAYS AS
     (CASE WHEN Moneda = 'N' THEN coalesce(round(Monto / nullif(nTipoCambio, 0), 2), 0) ELSE Monto END) STORED;
 -- The live payments of each document with their figures, in the order of the
--- documents: the current accounts add up every document's payments in one pass
--- over this index, without a table or a hash of their own.
+-- documents: a document's live payments are read from this index alone.
 CREATE INDEX ix_pagos_vivos_documento ON pagos (TipoDoc, cSerieDoc, NroDoc) INCLUDE (nPagSol, nPagUSD)
     WHERE FechaAnulacion IS NULL;
+
+-- The live payments of each document added up: their figures in soles and in
+-- dollars and how many they are, kept in step with pagos by the triggers below,
+-- in the transaction that writes the payments. The current accounts read every
+-- document's sums from here instead of adding up every payment each time the
+-- window opens. A document without a row has no live payment; a row whose
+-- payments were all voided holds zeros. Each recording writes one payment, so two
+-- desks paying different documents never wait for each other here, and two paying
+-- the same document already wait for each other on the document's lock.
+CREATE TABLE PagosDocumento (
+    TipoDoc   varchar(2)    NOT NULL,
+    cSerieDoc varchar(10)   NOT NULL,
+    NroDoc    varchar(10)   NOT NULL,
+    nPagSol   numeric(16,2) NOT NULL DEFAULT 0,
+    nPagUSD   numeric(16,2) NOT NULL DEFAULT 0,
+    nPagos    bigint        NOT NULL DEFAULT 0,
+    PRIMARY KEY (TipoDoc, cSerieDoc, NroDoc)
+);
+
+-- Adds a change to one document's sums (its row made when it has none).
+CREATE FUNCTION fn_sumar_pagos_a_documento(p_tipodoc varchar, p_serie varchar, p_nrodoc varchar, p_sol numeric,
+                                           p_usd numeric, p_pagos bigint) RETURNS void LANGUAGE sql AS $$
+    INSERT INTO PagosDocumento AS s (TipoDoc, cSerieDoc, NroDoc, nPagSol, nPagUSD, nPagos)
+    VALUES (p_tipodoc, p_serie, p_nrodoc, p_sol, p_usd, p_pagos)
+        ON CONFLICT (TipoDoc, cSerieDoc, NroDoc) DO UPDATE
+       SET nPagSol = s.nPagSol + EXCLUDED.nPagSol, nPagUSD = s.nPagUSD + EXCLUDED.nPagUSD,
+           nPagos = s.nPagos + EXCLUDED.nPagos
+$$;
+
+-- What a statement on pagos changed, added to the sums: its new live rows count,
+-- its old live rows are taken away (a payment voided, restored, moved to another
+-- document or deleted), grouped by document and applied in the order of the
+-- documents (two statements of many rows take the sums' rows in one order); a
+-- document whose sums do not change (another column changed) is not touched.
+CREATE FUNCTION fn_sumar_pagos_documento() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        DELETE FROM PagosDocumento;
+    ELSIF TG_OP = 'INSERT' THEN
+        PERFORM fn_sumar_pagos_a_documento(c.TipoDoc, c.cSerieDoc, c.NroDoc, c.nPagSol, c.nPagUSD, c.nPagos)
+           FROM (SELECT n.TipoDoc, n.cSerieDoc, n.NroDoc, sum(n.nPagSol) AS nPagSol, sum(n.nPagUSD) AS nPagUSD,
+                        count(*) AS nPagos
+                   FROM nuevos n
+                  WHERE n.FechaAnulacion IS NULL
+                  GROUP BY n.TipoDoc, n.cSerieDoc, n.NroDoc
+                  ORDER BY n.TipoDoc, n.cSerieDoc, n.NroDoc) c;
+    ELSIF TG_OP = 'DELETE' THEN
+        PERFORM fn_sumar_pagos_a_documento(c.TipoDoc, c.cSerieDoc, c.NroDoc, -c.nPagSol, -c.nPagUSD, -c.nPagos)
+           FROM (SELECT o.TipoDoc, o.cSerieDoc, o.NroDoc, sum(o.nPagSol) AS nPagSol, sum(o.nPagUSD) AS nPagUSD,
+                        count(*) AS nPagos
+                   FROM viejos o
+                  WHERE o.FechaAnulacion IS NULL
+                  GROUP BY o.TipoDoc, o.cSerieDoc, o.NroDoc
+                  ORDER BY o.TipoDoc, o.cSerieDoc, o.NroDoc) c;
+    ELSE
+        PERFORM fn_sumar_pagos_a_documento(c.TipoDoc, c.cSerieDoc, c.NroDoc, c.nPagSol, c.nPagUSD, c.nPagos)
+           FROM (SELECT x.TipoDoc, x.cSerieDoc, x.NroDoc, sum(x.nPagSol) AS nPagSol, sum(x.nPagUSD) AS nPagUSD,
+                        sum(x.nPagos) AS nPagos
+                   FROM (SELECT o.TipoDoc, o.cSerieDoc, o.NroDoc, -o.nPagSol AS nPagSol, -o.nPagUSD AS nPagUSD,
+                                -1 AS nPagos
+                           FROM viejos o
+                          WHERE o.FechaAnulacion IS NULL
+                         UNION ALL
+                         SELECT n.TipoDoc, n.cSerieDoc, n.NroDoc, n.nPagSol, n.nPagUSD, 1
+                           FROM nuevos n
+                          WHERE n.FechaAnulacion IS NULL) x
+                  GROUP BY x.TipoDoc, x.cSerieDoc, x.NroDoc
+                 HAVING sum(x.nPagSol) <> 0 OR sum(x.nPagUSD) <> 0 OR sum(x.nPagos) <> 0
+                  ORDER BY x.TipoDoc, x.cSerieDoc, x.NroDoc) c;
+    END IF;
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER tg_pagos_suma_alta AFTER INSERT ON pagos REFERENCING NEW TABLE AS nuevos
+    FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
+CREATE TRIGGER tg_pagos_suma_cambio AFTER UPDATE ON pagos REFERENCING OLD TABLE AS viejos NEW TABLE AS nuevos
+    FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
+CREATE TRIGGER tg_pagos_suma_baja AFTER DELETE ON pagos REFERENCING OLD TABLE AS viejos
+    FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
+CREATE TRIGGER tg_pagos_suma_vaciado AFTER TRUNCATE ON pagos
+    FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();

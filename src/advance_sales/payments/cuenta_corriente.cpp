@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -18,12 +19,13 @@ namespace teskpos {
 namespace {
 
 // The live documents with the sums of their live payments' figures and the last
-// payment recorded (db/backoffice/procedures.sql); the issue day as the window
-// shows it.
+// payment recorded (db/backoffice/procedures.sql); the issue moment as digits
+// (YYYYMMDDhhmmss), which order the documents here: the rows then reach the desk
+// while the back office is still reading them, instead of after its sort.
 const QString kSqlDocumentos = QStringLiteral(
     "SELECT cCodVta, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta, TotVtaUSD, cCodMoneda,"
-    " vDscTipoCredito, to_char(fechaemision, 'DD/MM/YYYY'), nPagSol, nPagUSD, nPagos, nUltimoPago"
-    " FROM fn_cuentas_corrientes() ORDER BY fechaemision, cCodVta");
+    " vDscTipoCredito, to_char(fechaemision, 'YYYYMMDDHH24MISS'), nPagSol, nPagUSD, nPagos, nUltimoPago"
+    " FROM fn_cuentas_corrientes()");
 enum { dCodVta, dSerie, dNumero, dCliente, dLocal, dNombre, dVtaSoles, dVtaUSD, dMoneda, dCredito, dEmision, dPagSol,
        dPagUSD, dPagos, dUltimoPago };
 
@@ -82,6 +84,41 @@ void OrdenarPorNombre(std::vector<ClienteCtaCte>& clientes)
     clientes = std::move(ordenados);
 }
 
+// The rows of the documents in issue order (the moment, then the sale code; a
+// document without an issue moment last).
+std::vector<int> OrdenDeEmision(const clsRecordset& docs)
+{
+    struct Clave {
+        qint64 momento;
+        int codigo;
+        int fila;
+    };
+    constexpr qint64 kSinMomento = std::numeric_limits<qint64>::max();
+    std::vector<Clave> claves;
+    claves.reserve(static_cast<size_t>(docs.RecordCount()));
+    for (int fila = 0; fila < docs.RecordCount(); ++fila) {
+        bool ok = false;
+        const qint64 momento = docs.Valor(fila, dEmision).toString().toLongLong(&ok);
+        claves.push_back({ok ? momento : kSinMomento, docs.Valor(fila, dCodVta).toInt(), fila});
+    }
+    std::sort(claves.begin(), claves.end(), [](const Clave& a, const Clave& b) {
+        return a.momento != b.momento ? a.momento < b.momento : a.codigo < b.codigo;
+    });
+    std::vector<int> orden;
+    orden.reserve(claves.size());
+    for (const Clave& c : claves)
+        orden.push_back(c.fila);
+    return orden;
+}
+
+// "dd/MM/yyyy" of an issue moment's digits (YYYYMMDDhhmmss); empty without one.
+QString DiaDeEmision(const QString& digitos)
+{
+    if (digitos.size() < 8)
+        return {};
+    return digitos.mid(6, 2) + QLatin1Char('/') + digitos.mid(4, 2) + QLatin1Char('/') + digitos.left(4);
+}
+
 // The customers of the documents read, by name, with their documents and totals.
 std::vector<ClienteCtaCte> Clientes(const clsRecordset& docs)
 {
@@ -94,7 +131,7 @@ std::vector<ClienteCtaCte> Clientes(const clsRecordset& docs)
     const QString dolares = QStringLiteral("Dolares");
     const QString sur = QStringLiteral("Sur");
     const QString norte = QStringLiteral("Norte");
-    for (int fila = 0; fila < docs.RecordCount(); ++fila) {
+    for (const int fila : OrdenDeEmision(docs)) {
         const auto campo = [&](int columna) { return docs.Valor(fila, columna); };
         DocumentoCtaCteCliente d;
         d.cCodVta = campo(dCodVta).toInt();
@@ -107,7 +144,7 @@ std::vector<ClienteCtaCte> Clientes(const clsRecordset& docs)
         const QString moneda = campo(dMoneda).toString();
         d.sMoneda = moneda == QLatin1String("N") ? soles : moneda == QLatin1String("E") ? dolares : QString();
         d.sCredito = campo(dCredito).toString();
-        d.sFecEmision = campo(dEmision).toString();
+        d.sFecEmision = DiaDeEmision(campo(dEmision).toString());
         // What was paid: the sums of each payment's figures, added up by the back office.
         const qint64 pagadoSoles = formato::Centimos(campo(dPagSol).toDouble());
         const qint64 pagadoDolares = formato::Centimos(campo(dPagUSD).toDouble());

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 #include "advance_sales/payments/cuenta_corriente.h"
 #include "advance_sales/payments/fixtura_pagos.h"
@@ -293,6 +295,112 @@ TEST_F(CuentaCorrientePg, CadaDocumentoMuestraSusPropiosPagosEnCualquierLectura)
             esperados << QStringLiteral("%1 %2.%3").arg(g * 10 + i, 6, 10, QLatin1Char('0')).arg(g).arg(i * 10);
         EXPECT_EQ(pagos, esperados) << g;
     }
+}
+
+// The documents in issue order whatever order the back office sends them in: by
+// the moment (the hour counts), then by sale code; one without an issue moment
+// last, with no day shown.
+TEST_F(CuentaCorrientePg, LosDocumentosVanPorMomentoDeEmisionYCodigo)
+{
+    Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta,"
+                      " TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision) VALUES"
+                      " (23, '02', 'B05', '000005', '00000777', 1, 'DIAZ LUNA EVA', 10, 2.67, 'N', 3.742, '01', NULL),"
+                      " (22, '02', 'B05', '000004', '00000777', 1, 'DIAZ LUNA EVA', 10, 2.67, 'N', 3.742, '01', '2031-03-02 09:00'),"
+                      " (21, '02', 'B05', '000003', '00000777', 1, 'DIAZ LUNA EVA', 10, 2.67, 'N', 3.742, '01', '2031-03-02 09:00'),"
+                      " (20, '02', 'B05', '000002', '00000777', 1, 'DIAZ LUNA EVA', 10, 2.67, 'N', 3.742, '01', '2031-03-02 18:30'),"
+                      " (24, '02', 'B05', '000001', '00000777', 1, 'DIAZ LUNA EVA', 10, 2.67, 'N', 3.742, '01', '2031-03-01 23:59:59')"));
+    const std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes();
+    ASSERT_TRUE(c.has_value());
+    const auto eva = std::find_if(c->begin(), c->end(), [](const ClienteCtaCte& k) { return k.cClienteCode == QLatin1String("00000777"); });
+    ASSERT_NE(eva, c->end());
+    QStringList documentos;
+    for (const DocumentoCtaCteCliente& d : eva->documentos)
+        documentos << d.NroDoc + QLatin1Char(' ') + d.sFecEmision;
+    EXPECT_EQ(documentos, (QStringList{QStringLiteral("000001 01/03/2031"), QStringLiteral("000003 02/03/2031"),
+                                       QStringLiteral("000004 02/03/2031"), QStringLiteral("000002 02/03/2031"),
+                                       QStringLiteral("000005 ")}));
+}
+
+// The sums each document's payments are read from follow every change to the
+// payments, whatever writes it: payments of several documents at once (one voided
+// from the start), a payment voided and restored, moved to another document, its
+// amount or rate changed, another column changed, deleted, and the table emptied.
+TEST_F(CuentaCorrientePg, LasSumasDeCadaDocumentoSiguenACadaCambioDeLosPagos)
+{
+    const QString distintas = QStringLiteral(
+        "SELECT count(*) FROM (SELECT TipoDoc, cSerieDoc, NroDoc, nPagSol, nPagUSD, nPagos FROM PagosDocumento"
+        " WHERE nPagos <> 0 OR nPagSol <> 0 OR nPagUSD <> 0) s"
+        " FULL JOIN (SELECT TipoDoc, cSerieDoc, NroDoc, sum(nPagSol) AS nPagSol, sum(nPagUSD) AS nPagUSD,"
+        " count(*) AS nPagos FROM pagos WHERE FechaAnulacion IS NULL GROUP BY 1, 2, 3) p"
+        " USING (TipoDoc, cSerieDoc, NroDoc)"
+        " WHERE s.nPagSol IS DISTINCT FROM p.nPagSol OR s.nPagUSD IS DISTINCT FROM p.nPagUSD"
+        " OR s.nPagos IS DISTINCT FROM p.nPagos");
+    const QString pagosDe = QStringLiteral("SELECT nPagSol || ' ' || nPagUSD || ' ' || nPagos FROM PagosDocumento"
+                                           " WHERE TipoDoc = '02' AND cSerieDoc = 'B08' AND NroDoc = '%1'");
+    const QStringList pasos{
+        QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, FormaPago, Monto, Moneda,"
+                       " nTipoCambio, FechaAnulacion) VALUES"
+                       " ('PA8', '000001', '02', 'B08', '000001', '01', 12.35, 'N', 3.742, NULL),"
+                       " ('PV8', '000001', '02', 'B08', '000001', '02', 3.33, 'E', 3.742, NULL),"
+                       " ('PA8', '000002', '02', 'B08', '000002', '01', 0.07, 'N', 3.75, NULL),"
+                       " ('PA8', '000003', '02', 'B08', '000002', '01', 99.99, 'N', 3.75, now()),"
+                       " ('PA8', '000004', '01', 'B08', '000002', '01', 5.00, 'N', 3.75, NULL)"),
+        QStringLiteral("UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = 'PV8'"),
+        QStringLiteral("UPDATE pagos SET FechaAnulacion = NULL WHERE cSerieDocPago = 'PV8'"),
+        QStringLiteral("UPDATE pagos SET FechaAnulacion = NULL WHERE cSerieDocPago = 'PA8' AND NroDocPago = '000003'"),
+        QStringLiteral("UPDATE pagos SET NroDoc = '000002' WHERE cSerieDocPago = 'PA8' AND NroDocPago = '000001'"),
+        QStringLiteral("UPDATE pagos SET nTipoCambio = 3.7385 WHERE cSerieDocPago = 'PV8'"),
+        QStringLiteral("UPDATE pagos SET Monto = Monto + 0.01 WHERE NroDoc = '000002'"),
+        QStringLiteral("UPDATE pagos SET FormaPago = '03' WHERE cSerieDoc = 'B08'"),
+        QStringLiteral("DELETE FROM pagos WHERE cSerieDocPago = 'PV8'"),
+    };
+    for (const QString& paso : pasos) {
+        Pg(paso);
+        EXPECT_EQ(PgValor(distintas), QStringLiteral("0")) << paso.toStdString();
+    }
+    // The worked figures of the last step: 12.36 + 0.08 + 100.00 soles, each
+    // payment's dollars at its own rate (3.30 + 0.02 + 26.67).
+    EXPECT_EQ(PgValor(pagosDe.arg(QStringLiteral("000002"))), QStringLiteral("112.44 29.99 3"));
+    EXPECT_EQ(PgValor(pagosDe.arg(QStringLiteral("000001"))), QStringLiteral("0.00 0.00 0"));
+    Pg(QStringLiteral("TRUNCATE pagos"));
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM PagosDocumento")), QStringLiteral("0"));
+}
+
+// Two desks paying the same document at once, neither committed when the other
+// writes: the second waits for the first, and the sums hold both payments.
+TEST_F(CuentaCorrientePg, DosCajasPaganElMismoDocumentoALaVez)
+{
+    const QString pago = QStringLiteral(
+        "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, FormaPago, Monto, Moneda, nTipoCambio)"
+        " VALUES ('%1', '000001', '02', 'B06', '000001', '01', %2, 'N', 3.742)");
+    QSqlDatabase otra = prueba::ConectarPg(base);
+    QSqlQuery q(otra);
+    ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(q.exec(pago.arg(QStringLiteral("PA6")).arg(QStringLiteral("10.25"))));
+    std::atomic<bool> escrito{false};
+    std::thread segunda([&] {
+        {
+            QSqlDatabase bd = prueba::ConectarPg(base);
+            QSqlQuery w(bd);
+            escrito = w.exec(QStringLiteral("BEGIN")) && w.exec(pago.arg(QStringLiteral("PB6")).arg(QStringLiteral("0.37")))
+                      && w.exec(QStringLiteral("COMMIT"));
+            bd.close();
+        }
+    });
+    // The second desk waits on the first one's sums.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return PgValor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                          " AND wait_event_type = 'Lock'"))
+                   == QLatin1String("1");
+        },
+        10000));
+    ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+    segunda.join();
+    EXPECT_TRUE(escrito);
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT nPagSol || ' ' || nPagos FROM PagosDocumento WHERE cSerieDoc = 'B06'")),
+              QStringLiteral("10.62 2"));
+    otra.close();
 }
 
 // Many rows: every pending state is marked (no counter that stops at 32,767).
