@@ -289,20 +289,21 @@ QSqlError clsConexion::ErrorTransaccion() const
 
 bool clsConexion::ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QString& sql, const QString& descripcion)
 {
+    // The database's reason, worded as the driver words its own failure.
+    const auto fallo = [&] {
+        const QSqlError error = sentencia->lastError();
+        errorTransaccion_ = QSqlError(descripcion, error.databaseText(), QSqlError::TransactionError, error.nativeErrorCode());
+        return false;
+    };
     if (!sentencia) {
         sentencia = std::make_unique<QSqlQuery>(Bd());
         if (!sentencia->prepare(sql)) {
-            errorTransaccion_ = QSqlError(descripcion, sentencia->lastError().databaseText(), QSqlError::TransactionError,
-                                          sentencia->lastError().nativeErrorCode());
+            fallo();
             sentencia.reset();
             return false;
         }
     }
-    if (sentencia->exec())
-        return true;
-    errorTransaccion_ = QSqlError(descripcion, sentencia->lastError().databaseText(), QSqlError::TransactionError,
-                                  sentencia->lastError().nativeErrorCode());
-    return false;
+    return sentencia->exec() || fallo();
 }
 
 bool clsConexion::BeginTrans()
