@@ -504,8 +504,10 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
     if (destacada >= 0)
         std::snprintf(primera, sizeof primera, "  first%s %.0f ms", colgarEn >= 0 ? " after the hang" : "", msDestacada);
     char linea[260];
-    std::snprintf(linea, sizeof linea, "bare %.3f ratio %.2f (goal <= 1.5: %s)  one-row commit %.3f ratio %.2f%s%s",
-                  b.mediana, m.mediana / b.mediana, m.mediana / b.mediana <= 1.5 ? "met" : "NOT MET", u.mediana,
+    std::snprintf(linea, sizeof linea,
+                  "bare %.3f ratio %.2f (goal <= 1.5: %s; <= 1.3: %s)  one-row commit %.3f ratio %.2f%s%s", b.mediana,
+                  m.mediana / b.mediana, m.mediana / b.mediana <= 1.5 ? "met" : "NOT MET",
+                  m.mediana / b.mediana <= 1.3 ? "met" : "NOT MET", u.mediana,
                   m.mediana / u.mediana, primera, fallidas ? "  (SOME SALES FAILED)" : "");
     Linea(nombre, m, linea);
 }
