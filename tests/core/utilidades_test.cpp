@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 #include <csignal>
@@ -516,6 +517,17 @@ TEST_F(AbrirEnlaceTest, AccesoQueNoSePuedeEscribirAvisaYNoAbreNada)
 
 // ---------------------------------------------------------------- processes
 
+// True for the system calls a thread blocks in while it polls: ppoll everywhere,
+// poll where the machine has it (arm64 has only ppoll).
+bool EsEspera(long llamada)
+{
+#ifdef SYS_poll
+    if (llamada == SYS_poll)
+        return true;
+#endif
+    return llamada == SYS_ppoll;
+}
+
 // Ends process `pid` from a thread of its own once `hilo` is blocked in poll (as
 // EsperarProceso waits), or after ten seconds; VioEsperar tells which.
 class FinAlEsperar {
@@ -529,7 +541,7 @@ public:
             while (!visto_ && reloj.elapsed() < 10000) {
                 QFile estado(ruta);
                 const long llamada = estado.open(QIODevice::ReadOnly) ? estado.readAll().split(' ').value(0).toLong() : -1;
-                visto_ = llamada == SYS_poll || llamada == SYS_ppoll;
+                visto_ = EsEspera(llamada);
                 if (!visto_)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -549,7 +561,7 @@ public:
 
 private:
     std::thread hilo_;
-    bool visto_ = false;
+    std::atomic<bool> visto_ = false;
 };
 
 // True when process `pid` no longer runs (gone, or ended and not yet reaped).
