@@ -39,10 +39,13 @@ std::unique_ptr<BloqueoInstancia>& Bloqueo()
     return bloqueo;
 }
 
-bool EsPrimeraInstancia(const QString& carpeta)
+// True when this copy holds the folder. Otherwise `motivo` is empty when another
+// copy holds it, or says why the lock file could not be taken.
+bool EsPrimeraInstancia(const QString& carpeta, QString& motivo)
 {
+    motivo.clear();
     if (!Bloqueo())
-        Bloqueo() = BloqueoInstancia::Tomar(QDir(carpeta).filePath(QStringLiteral("TeskPos.lock")));
+        Bloqueo() = BloqueoInstancia::Tomar(QDir(carpeta).filePath(QStringLiteral("TeskPos.lock")), &motivo);
     return Bloqueo() != nullptr;
 }
 
@@ -311,8 +314,8 @@ bool Main()
     if (e.psRutaApp.isEmpty())
         e.psRutaApp = QCoreApplication::applicationDirPath();
     // 1. One copy of the program per program folder.
-    if (!EsPrimeraInstancia(e.psRutaApp)) {
-        MsgInfo(QStringLiteral("La aplicación ya se encuentra en uso"));
+    if (QString motivo; !EsPrimeraInstancia(e.psRutaApp, motivo)) {
+        MsgInfo(motivo.isEmpty() ? QStringLiteral("La aplicación ya se encuentra en uso") : motivo);
         return false;
     }
     // 2-3. The database path and the temp folder.
