@@ -428,9 +428,9 @@ CREATE TABLE IF NOT EXISTS Histdescuentos (
     anulado             TEXT COLLATE NOCASE
 );
 
--- Redemption tables: nothing in the program writes them, the purge of
--- subsystem 14 deletes their rows by dCanjDate. Other columns as the customer
--- database tables of the same names.
+-- Redemption tables: nothing in the program writes them, the purge of old local
+-- data (src/maintenance/depuracion.cpp) deletes their rows by dCanjDate. Other
+-- columns as the customer database tables of the same names.
 CREATE TABLE IF NOT EXISTS canje_punto (
     cClieCode           INTEGER,
     IdLocal             INTEGER,
