@@ -22,6 +22,12 @@
 --
 -- Loader format: each statement ends with a semicolon at the end of a line,
 -- comments only with two dashes at line start.
+--
+-- Version: the file carries the version of its schema (PRAGMA user_version, set
+-- at the end of this script). This script makes a new file; an existing file is
+-- brought up to date by the program at start, one step per version
+-- (ActualizarEsquemaLocal, src/core/arranque.cpp), never by running this script
+-- on it again. A change here raises the version at the end and adds its step there.
 
 
 -- ===================================================================
@@ -422,9 +428,9 @@ CREATE TABLE IF NOT EXISTS Histdescuentos (
     anulado             TEXT COLLATE NOCASE
 );
 
--- Redemption tables: nothing in the program writes them, the purge of
--- subsystem 14 deletes their rows by dCanjDate. Other columns as the customer
--- database tables of the same names.
+-- Redemption tables: nothing in the program writes them, the purge of old local
+-- data (src/maintenance/depuracion.cpp) deletes their rows by dCanjDate. Other
+-- columns as the customer database tables of the same names.
 CREATE TABLE IF NOT EXISTS canje_punto (
     cClieCode           INTEGER,
     IdLocal             INTEGER,
@@ -684,3 +690,6 @@ CREATE TABLE IF NOT EXISTS Acumulacion_Punto (
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_cSincroFlag ON Acumulacion_Punto (cSincroFlag);
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClieCode, cAcumCode, IdLocal);
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
+
+-- The version of this schema (kVersionBaseLocal, src/core/arranque.h).
+PRAGMA user_version = 1;

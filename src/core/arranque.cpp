@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTimer>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include "core/bloqueo_instancia.h"
@@ -39,10 +41,13 @@ std::unique_ptr<BloqueoInstancia>& Bloqueo()
     return bloqueo;
 }
 
-bool EsPrimeraInstancia(const QString& carpeta)
+// True when this copy holds the folder. Otherwise `motivo` is empty when another
+// copy holds it, or says why the lock file could not be taken.
+bool EsPrimeraInstancia(const QString& carpeta, QString& motivo)
 {
+    motivo.clear();
     if (!Bloqueo())
-        Bloqueo() = BloqueoInstancia::Tomar(QDir(carpeta).filePath(QStringLiteral("TeskPos.lock")));
+        Bloqueo() = BloqueoInstancia::Tomar(QDir(carpeta).filePath(QStringLiteral("TeskPos.lock")), &motivo);
     return Bloqueo() != nullptr;
 }
 
@@ -113,98 +118,175 @@ void ConectarServidoresAlIniciar()
         MsgInfo(sinConexion.join(QStringLiteral("\n\n")));
 }
 
+namespace {
+
+// ---- Upgrades of the desk's file
+//
+// The file carries its version in PRAGMA user_version. Step N takes a file at
+// version N - 1 to version N: its statements and the new version are written in one
+// transaction, so a stop anywhere leaves the file at N - 1 or at N, and the next
+// start resumes from there. A file of the current version pays one read.
+//
+// To change the desk's file: change db/local/schema.sql (a new file is made from
+// it), raise the user_version at its end and kVersionBaseLocal to N, and add step N
+// at the end of kPasosBaseLocal, doing to a file of version N - 1 what the schema
+// now says, e.g.
+//     {2, [](clsConexion& cnn) { return Sentencias(cnn, {"ALTER TABLE X ADD COLUMN y TEXT"}); }},
+// A step runs once, on a file of exactly the version before it: no need to check
+// whether a column is there. Steps are never changed once released.
+
+struct PasoBaseLocal {
+    int nVersion;
+    bool (*Aplicar)(clsConexion& cnn);
+};
+
+bool Sentencias(clsConexion& cnn, std::initializer_list<const char*> sentencias)
+{
+    for (const char* sql : sentencias)
+        if (!DBAdmin().EjecutarSentencia(cnn, QString::fromLatin1(sql), false))
+            return false;
+    return true;
+}
+
+// Columns that came after the first files, in the order the schema has them.
+struct ColumnaAgregada {
+    const char* tabla;
+    const char* columna;
+    const char* definicion;
+};
+constexpr ColumnaAgregada kColumnasSinVersion[] = {
+    {"CabeceraZ", "nImporApertSol", "REAL DEFAULT 0"},
+    {"CabeceraZ", "nImporApertDol", "REAL DEFAULT 0"},
+    {"Acumulacion_Punto", "nSaldoTicket", "REAL"},
+    {"TicketPendiente", "cTrabajo", "TEXT"},
+    {"TicketPendiente", "cClaveTrabajo", "TEXT"},
+    {"TicketPendiente", "cClase", "TEXT"},
+    {"TicketPendiente", "sDatos", "TEXT"},
+};
+
+// Step 1: a file from before the file carried its version, of whatever shape an
+// earlier version of the program made it, and with whatever part of the additions
+// that earlier start-ups made one statement at a time (a stop could cut them
+// anywhere): what it lacks of the schema of version 1 is added, what it has is kept.
+bool PonerAlDiaArchivoSinVersion(clsConexion& cnn)
+{
+    if (!Sentencias(
+            cnn,
+            {"CREATE TABLE IF NOT EXISTS TicketPendiente ("
+             " cOrigen TEXT NOT NULL, cOperCode INTEGER NOT NULL, cDocTipo TEXT, cDocSerie TEXT, cDocCodigo INTEGER,"
+             " dOperFech TEXT, cTrabajo TEXT, cClaveTrabajo TEXT, cClase TEXT, sDatos TEXT,"
+             " PRIMARY KEY (cOrigen, cOperCode))",
+             "CREATE TABLE IF NOT EXISTS TrabajoPendiente ("
+             " cTipo TEXT NOT NULL, cClave TEXT NOT NULL, sDatos TEXT, dCreado TEXT NOT NULL,"
+             " nIntentos INTEGER NOT NULL DEFAULT 0, sUltimoError TEXT, PRIMARY KEY (cTipo, cClave))",
+             "CREATE TABLE IF NOT EXISTS AvisoTrabajo ("
+             " nAviso INTEGER PRIMARY KEY AUTOINCREMENT, dCreado TEXT NOT NULL, sTexto TEXT NOT NULL)",
+             "CREATE TABLE IF NOT EXISTS ReporteEnImpresion ("
+             " cClave TEXT PRIMARY KEY, nImpresora INTEGER NOT NULL, sTrabajo TEXT, sBloques TEXT NOT NULL,"
+             " nBloque INTEGER NOT NULL, nLineaBloque INTEGER NOT NULL, nEnviados INTEGER NOT NULL DEFAULT 0,"
+             " dCreado TEXT)",
+             "CREATE TABLE IF NOT EXISTS EstadoParalelaPendiente ("
+             " cOperCode INTEGER PRIMARY KEY, cEstado TEXT, cOperCodeRela INTEGER, cOperCodeAnul INTEGER,"
+             " dCambio TEXT)",
+             "CREATE TRIGGER IF NOT EXISTS tgEstadoParalelaPendiente"
+             " AFTER UPDATE OF cEstado, cOperCodeRela, cOperCodeAnul ON OperacionParalela"
+             " WHEN COALESCE(OLD.cFlagSincronizacion, '0') = '1'"
+             " AND (OLD.cEstado IS NOT NEW.cEstado OR OLD.cOperCodeRela IS NOT NEW.cOperCodeRela"
+             " OR OLD.cOperCodeAnul IS NOT NEW.cOperCodeAnul)"
+             " BEGIN INSERT OR REPLACE INTO EstadoParalelaPendiente"
+             " (cOperCode, cEstado, cOperCodeRela, cOperCodeAnul, dCambio) VALUES (NEW.cOperCode,"
+             " NEW.cEstado, NEW.cOperCodeRela, NEW.cOperCodeAnul, datetime('now', 'localtime')); END"}))
+        return false;
+    for (const ColumnaAgregada& c : kColumnasSinVersion) {
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(cnn,
+                                        QStringLiteral("SELECT count(*) AS n FROM pragma_table_info(?) WHERE name = ?"),
+                                        {QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna)}, rs, false))
+            return false;
+        if (rs[QStringLiteral("n")].toInt() == 0
+            && !DBAdmin().EjecutarSentencia(cnn,
+                                            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                                .arg(QLatin1String(c.tabla), QLatin1String(c.columna),
+                                                     QLatin1String(c.definicion)),
+                                            false))
+            return false;
+    }
+    return Sentencias(
+        cnn,
+        {"CREATE INDEX IF NOT EXISTS ixOperacion_DocTipoOper ON Operacion (cDocTipo, cOperCode)",
+         "DROP INDEX IF EXISTS ixOperacion_Sincro",
+         "CREATE INDEX IF NOT EXISTS ixOperacion_PorEnviar ON Operacion (dOperFech)"
+         " WHERE COALESCE(cFlagSincronizacion, '0') <> '1'",
+         "CREATE INDEX IF NOT EXISTS ixOPERACIONPARALELA_HISTORICO_cOperCodeRela"
+         " ON OPERACIONPARALELA_HISTORICO (cOperCodeRela)",
+         "CREATE INDEX IF NOT EXISTS ixCabeceraZ_cOperIdFin ON CabeceraZ (cOperIdFin)",
+         "CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento"
+         " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"});
+}
+
+constexpr PasoBaseLocal kPasosBaseLocal[] = {
+    {1, PonerAlDiaArchivoSinVersion},
+};
+static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
+                  && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,
+              "one step per version, in order, the last one the program's");
+
+// One step in its transaction, with its version. False with the reason in `motivo`;
+// nothing of the step is kept then.
+bool AplicarPaso(clsConexion& cnn, const PasoBaseLocal& paso, QString& motivo)
+{
+    if (!cnn.BeginTrans()) {
+        motivo = cnn.ErrorTransaccion().text();
+        return false;
+    }
+    if (paso.Aplicar(cnn)
+        && DBAdmin().EjecutarSentencia(cnn, QStringLiteral("PRAGMA user_version = %1").arg(paso.nVersion), false)) {
+        if (cnn.CommitTrans())
+            return true;
+        motivo = cnn.ErrorTransaccion().text();
+    } else {
+        motivo = DBAdmin().UltimoError();
+    }
+    cnn.RollbackTrans();
+    return false;
+}
+
+} // namespace
+
 bool ActualizarEsquemaLocal()
 {
     clsConexion& cnn = CnnLocal();
-    // Tables that came after the first desks' database files were made.
-    if (!DBAdmin().EjecutarSentencia(cnn,
-                                     QStringLiteral("CREATE TABLE IF NOT EXISTS TicketPendiente ("
-                                                    " cOrigen TEXT NOT NULL, cOperCode INTEGER NOT NULL, cDocTipo TEXT,"
-                                                    " cDocSerie TEXT, cDocCodigo INTEGER, dOperFech TEXT,"
-                                                    " PRIMARY KEY (cOrigen, cOperCode))"),
-                                     true))
-        return false;
-    if (!DBAdmin().EjecutarSentencia(cnn,
-                                     QStringLiteral("CREATE TABLE IF NOT EXISTS TrabajoPendiente ("
-                                                    " cTipo TEXT NOT NULL, cClave TEXT NOT NULL, sDatos TEXT,"
-                                                    " dCreado TEXT NOT NULL, nIntentos INTEGER NOT NULL DEFAULT 0,"
-                                                    " sUltimoError TEXT, PRIMARY KEY (cTipo, cClave))"),
-                                     true))
-        return false;
-    if (!DBAdmin().EjecutarSentencia(cnn,
-                                     QStringLiteral("CREATE TABLE IF NOT EXISTS AvisoTrabajo ("
-                                                    " nAviso INTEGER PRIMARY KEY AUTOINCREMENT, dCreado TEXT NOT NULL,"
-                                                    " sTexto TEXT NOT NULL)"),
-                                     true))
-        return false;
-    if (!DBAdmin().EjecutarSentencia(cnn,
-                                     QStringLiteral("CREATE TABLE IF NOT EXISTS ReporteEnImpresion ("
-                                                    " cClave TEXT PRIMARY KEY, nImpresora INTEGER NOT NULL, sTrabajo TEXT,"
-                                                    " sBloques TEXT NOT NULL, nBloque INTEGER NOT NULL,"
-                                                    " nLineaBloque INTEGER NOT NULL, nEnviados INTEGER NOT NULL DEFAULT 0,"
-                                                    " dCreado TEXT)"),
-                                     true))
-        return false;
-    // A state change of an uploaded parallel operation, owed to the back office
-    // (db/local/schema.sql says how).
-    if (!DBAdmin().EjecutarSentencia(cnn,
-                                     QStringLiteral("CREATE TABLE IF NOT EXISTS EstadoParalelaPendiente ("
-                                                    " cOperCode INTEGER PRIMARY KEY, cEstado TEXT, cOperCodeRela INTEGER,"
-                                                    " cOperCodeAnul INTEGER, dCambio TEXT)"),
-                                     true)
-        || !DBAdmin().EjecutarSentencia(
-            cnn,
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS tgEstadoParalelaPendiente"
-                           " AFTER UPDATE OF cEstado, cOperCodeRela, cOperCodeAnul ON OperacionParalela"
-                           " WHEN COALESCE(OLD.cFlagSincronizacion, '0') = '1'"
-                           " AND (OLD.cEstado IS NOT NEW.cEstado OR OLD.cOperCodeRela IS NOT NEW.cOperCodeRela"
-                           " OR OLD.cOperCodeAnul IS NOT NEW.cOperCodeAnul)"
-                           " BEGIN INSERT OR REPLACE INTO EstadoParalelaPendiente"
-                           " (cOperCode, cEstado, cOperCodeRela, cOperCodeAnul, dCambio) VALUES (NEW.cOperCode,"
-                           " NEW.cEstado, NEW.cOperCodeRela, NEW.cOperCodeAnul, datetime('now', 'localtime')); END"),
-            true))
-        return false;
-    // Columns that came after them.
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM pragma_table_info('Acumulacion_Punto')"
-                                                        " WHERE name = 'nSaldoTicket'"),
-                                    rs))
+    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("PRAGMA user_version"), rs))
         return false;
-    if (rs[QStringLiteral("n")].toInt() == 0
-        && (!DBAdmin().EjecutarSentencia(cnn, QStringLiteral("ALTER TABLE Acumulacion_Punto ADD COLUMN nSaldoTicket REAL"), true)
-            || !DBAdmin().EjecutarSentencia(cnn, QStringLiteral("CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento"
-                                                                " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"),
-                                            true)))
+    const int version = rs.Vacio() ? 0 : rs.Campo(0).toInt();
+    if (version == kVersionBaseLocal)
+        return true;
+    const QString archivo = QDir::toNativeSeparators(Estado().psRutaBDLocal);
+    if (version > kVersionBaseLocal) {
+        // Made or upgraded by a later version of the program: its tables may mean
+        // what this one does not know. Left as it is.
+        MsgInfo(QStringLiteral("La Base de Datos %1 es de una versión más nueva del programa (versión %2 de la base"
+                               " de datos; este programa llega hasta la %3). Use la versión del programa que la"
+                               " actualizó.")
+                    .arg(archivo, QString::number(version), QString::number(kVersionBaseLocal)));
         return false;
-    // What holds a ticket back, and a ticket kept whole (tickets_pendientes.h).
-    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM pragma_table_info('TicketPendiente')"
-                                                        " WHERE name = 'cClase'"),
-                                    rs))
-        return false;
-    if (rs[QStringLiteral("n")].toInt() == 0)
-        for (const char* columna : {"cTrabajo", "cClaveTrabajo", "cClase", "sDatos"})
-            if (!DBAdmin().EjecutarSentencia(cnn, QStringLiteral("ALTER TABLE TicketPendiente ADD COLUMN ")
-                                                      + QLatin1String(columna) + QStringLiteral(" TEXT"),
-                                             true))
-                return false;
-    // Indexes that came after them: made once, when missing.
-    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index'"
-                                                        " AND name = 'ixOperacion_DocTipoOper'"),
-                                    rs))
-        return false;
-    const bool bIndiceNuevo = rs[QStringLiteral("n")].toInt() == 0;
-    if (bIndiceNuevo
-        && !DBAdmin().EjecutarSentencia(cnn, QStringLiteral("CREATE INDEX ixOperacion_DocTipoOper ON Operacion (cDocTipo, cOperCode)"),
-                                        true))
-        return false;
-    // A file whose tables were never measured gets its statistics once (the
-    // closing keeps them current); a new index is measured at once (without
-    // statistics it could mislead the plans of other queries).
-    if (DBAdmin().EjecutarConsulta(cnn, QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE name='sqlite_stat1'"), rs)
-        && rs[QStringLiteral("n")].toInt() == 0)
-        ActualizarEstadisticasLocales();
-    else if (bIndiceNuevo)
-        DBAdmin().EjecutarSentencia(cnn, QStringLiteral("ANALYZE Operacion"), true);
+    }
+    for (const PasoBaseLocal& paso : kPasosBaseLocal) {
+        if (paso.nVersion <= version)
+            continue;
+        QString motivo;
+        if (!AplicarPaso(cnn, paso, motivo)) {
+            // Told once the step's transaction is over.
+            MsgInfo(QStringLiteral("No se pudo actualizar la Base de Datos %1 a la versión %2: %3")
+                        .arg(archivo, QString::number(paso.nVersion), motivo));
+            return false;
+        }
+    }
+    // New indexes are measured at once (without statistics they could mislead the
+    // plans of other queries), and so is a file that was never measured; the closing
+    // keeps the statistics current from then on.
+    ActualizarEstadisticasLocales();
     return true;
 }
 
@@ -311,8 +393,8 @@ bool Main()
     if (e.psRutaApp.isEmpty())
         e.psRutaApp = QCoreApplication::applicationDirPath();
     // 1. One copy of the program per program folder.
-    if (!EsPrimeraInstancia(e.psRutaApp)) {
-        MsgInfo(QStringLiteral("La aplicación ya se encuentra en uso"));
+    if (QString motivo; !EsPrimeraInstancia(e.psRutaApp, motivo)) {
+        MsgInfo(motivo.isEmpty() ? QStringLiteral("La aplicación ya se encuentra en uso") : motivo);
         return false;
     }
     // 2-3. The database path and the temp folder.

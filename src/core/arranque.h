@@ -35,9 +35,16 @@ void ConectarServidoresAlIniciar();
 // cannot be reached, after its connection message when bMensajes) and records it
 // under PARAMETROS/nIGV.
 void ActualizarIGV(bool bMensajes = true);
-// Brings an older database file up to the program's tables (tables added since it
-// was made) and gathers its statistics when it has none. False when a statement
-// failed (its message has been shown).
+// The version of the desk's file that this program keeps (its PRAGMA
+// user_version); db/local/schema.sql makes a new file at it.
+inline constexpr int kVersionBaseLocal = 1;
+// Brings the desk's file up to kVersionBaseLocal, from any earlier version of the
+// program, with all its rows: each upgrade step runs in one transaction with its
+// version, so a stop leaves a file that the next start takes on from there. An
+// upgraded file gets its statistics gathered. A file of the current version costs
+// one read. False, with its message shown (after the step's rollback), when a step
+// failed, and when the file is of a newer version than this program knows (it is
+// left untouched).
 bool ActualizarEsquemaLocal();
 // Gathers the statistics the query planner uses to pick the indexes (ANALYZE):
 // when the database is made and at the day's closing.

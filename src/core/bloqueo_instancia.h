@@ -22,9 +22,12 @@ namespace teskpos {
 
 class BloqueoInstancia {
 public:
-    // The lock of `rutaArchivo`, or nullptr when another running copy holds it
-    // (or the file cannot be opened at all).
-    static std::unique_ptr<BloqueoInstancia> Tomar(const QString& rutaArchivo);
+    // The lock of `rutaArchivo`, or nullptr when it cannot be taken. Then
+    // `motivo` is empty when another running copy holds it, or else says what is
+    // wrong, naming the file ("No se pudo abrir el archivo de bloqueo <ruta>: en su
+    // lugar hay una carpeta"). A file this user may not write but may read (another
+    // user's, left by a copy that was killed) is locked through a read-only open.
+    static std::unique_ptr<BloqueoInstancia> Tomar(const QString& rutaArchivo, QString* motivo = nullptr);
     ~BloqueoInstancia();
     BloqueoInstancia(const BloqueoInstancia&) = delete;
     BloqueoInstancia& operator=(const BloqueoInstancia&) = delete;

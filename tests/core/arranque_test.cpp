@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <functional>
+#include <unistd.h>
 
 #include "core/arranque.h"
 #include "core/configuracion.h"
@@ -62,12 +64,19 @@ TEST_F(Arranque, SegundaCopiaSeRechazaSinTocarNingunArchivo)
     EXPECT_FALSE(QDir(carpeta.Ruta()).exists(QStringLiteral("Temp")));
 }
 
-// The program's start-up in a process of its own, on the test's folder.
+// The program's start-up in a process of its own, on the test's folder; with
+// `bOtroUsuario`, run by another user than this process's when this one is root
+// (the user nobody).
 class CopiaEnOtroProceso {
 public:
-    explicit CopiaEnOtroProceso(const QString& carpeta)
+    explicit CopiaEnOtroProceso(const QString& carpeta, bool bOtroUsuario = false)
     {
-        proceso_.start(QStringLiteral(TESKPOS_ARRANQUE), {carpeta});
+        if (bOtroUsuario && ::geteuid() == 0)
+            proceso_.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                       QStringLiteral("--clear-groups"), QStringLiteral(TESKPOS_ARRANQUE),
+                                                       carpeta});
+        else
+            proceso_.start(QStringLiteral(TESKPOS_ARRANQUE), {carpeta});
     }
     ~CopiaEnOtroProceso()
     {
@@ -176,6 +185,77 @@ TEST_F(Arranque, UnArchivoDeBloqueoQueNadieTieneNoImpideArrancar)
         CopiaEnOtroProceso otra(carpeta.Ruta());
         EXPECT_TRUE(otra.Rechazada()) << "the folder is held now";
     }
+}
+
+// A lock file that cannot be opened is not taken for a running copy: the message
+// names the file and says what is wrong with it.
+TEST_F(Arranque, UnArchivoDeBloqueoQueNoSePuedeAbrirDiceQuePasa)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<QString()> preparar; // makes the case; returns the program folder
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"una carpeta en su lugar",
+         [&] {
+             EXPECT_TRUE(QDir(carpeta.Ruta()).mkdir(QStringLiteral("TeskPos.lock")));
+             return carpeta.Ruta();
+         },
+         "en su lugar hay una carpeta"},
+        {"una ruta que pasa por un archivo", [&] { return carpeta.RutaConfig(); },
+         "una parte de su ruta no es una carpeta"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LiberarInstancia();
+        prueba::Dialogos().Limpiar();
+        const QString programa = c.preparar();
+        Estado().psRutaApp = programa;
+        EXPECT_FALSE(Main());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(),
+                  QStringList{QStringLiteral("No se pudo abrir el archivo de bloqueo ")
+                              + QDir::toNativeSeparators(QDir(programa).filePath(QStringLiteral("TeskPos.lock")))
+                              + QStringLiteral(": ") + QString::fromUtf8(c.motivo)});
+        EXPECT_FALSE(QDir(programa).exists(QStringLiteral("Temp"))) << "start-up stopped at once";
+    }
+}
+
+// The lock file left behind by a copy of another user that was killed (this user
+// may read it, not write it) does not keep the desk from starting; the copy that
+// starts on it keeps the next one out, and removes the file when it ends.
+TEST_F(Arranque, UnArchivoDeBloqueoAjenoNoImpideArrancar)
+{
+    // The folder and its files open to the other user (a root test runs the copy as
+    // nobody); the lock file is this process's, with the killed copy's data.
+    Estado().pclsDBAdmin.CerrarBD(Estado().pcnnLocal);
+    const QString bloqueo = carpeta.Archivo(QStringLiteral("TeskPos.lock"));
+    {
+        QFile archivo(bloqueo);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write("4242\nTeskRules\ncaja05\n");
+    }
+    const auto todos = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                     | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(carpeta.Ruta(),
+                                      todos | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(carpeta.RutaBD(), todos));
+    ASSERT_TRUE(QFile::setPermissions(carpeta.RutaConfig(), todos));
+    // Readable by everybody, writable by nobody but root.
+    const QFileDevice::Permissions escritura = ::geteuid() == 0 ? QFileDevice::WriteOwner : QFileDevice::Permissions();
+    ASSERT_TRUE(QFile::setPermissions(
+        bloqueo, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther | escritura));
+
+    CopiaEnOtroProceso otra(carpeta.Ruta(), true);
+    ASSERT_TRUE(otra.Arrancada());
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{CopiaEnOtroProceso::kEnUso});
+
+    ASSERT_TRUE(otra.Terminar());
+    EXPECT_FALSE(QFile::exists(bloqueo));
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Main());
+    EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(CopiaEnOtroProceso::kEnUso));
 }
 
 TEST_F(Arranque, SinBaseDeDatosTermina)
