@@ -32,7 +32,10 @@ frmReimpresion::frmReimpresion(const QString& sitio, QWidget* parent)
 
 DocumentosHallados frmReimpresion::UltimaVenta()
 {
-    return Hallados(teskpos::Busca_operacion(VentanaBusqueda::Reimpresion));
+    const DocumentosEncontrados r = teskpos::Busca_operacion(VentanaBusqueda::Reimpresion);
+    if (r && !r->empty() && idLocal.trimmed().isEmpty() && !r->front().IdLocal.isEmpty())
+        idLocal = r->front().IdLocal;
+    return Hallados(r);
 }
 
 DocumentosHallados frmReimpresion::UltimaParalela()
@@ -95,7 +98,7 @@ void frmReimpresion::MuestraTransaccion()
 {
     if (!cargada_)
         return;
-    MostrarTexto(TextoReimpresion(DatosReimpresionDe(*cargada_, nTipoCambio_)));
+    MostrarTexto(TextoReimpresion(DatosReimpresionDe(*cargada_, nTipoCambio_, idLocal)));
 }
 
 void frmReimpresion::cmdImprimir_Click()

@@ -10,8 +10,10 @@
 // for a parallel operation, and is then disabled until a search finds the
 // document again.
 //
-// The opener gives the site of its customer card (`idLocal`), kept as given: the
-// points lines are those the sale's own ticket printed, kept with the sale.
+// The opener gives the site of its customer card (`idLocal`); when it gives none,
+// the latest sale's site found on opening takes its place. The points lines of a
+// card sale look its holder's balance up at the site stored with the sale, at
+// `idLocal` when the sale stores none (ticket_reimpresion.h).
 #include <optional>
 
 #include "core/frmAutorizarOperacion.h"

@@ -1,7 +1,9 @@
 #include "reprint_void/reimpresion.h"
 
 #include "core/dialogos.h"
+#include "core/estado.h"
 #include "core/frmAutorizarOperacion.h"
+#include "core/puntos.h"
 #include "reprint_void/salida_impresion.h"
 #include "reprint_void/ticket_reimpresion.h"
 
@@ -86,6 +88,10 @@ bool AtenderTicketPendiente(const TicketPendiente& ticket)
         return true;
     }
     const TransaccionCargada& t = *c.transaccion;
+    // The points lines take the loyalty rule in force; no sales screen has loaded
+    // it yet at start-up.
+    if (!bParalela && !t.nTarjNumb.trimmed().isEmpty() && Estado().pnPuntImpo <= 0)
+        CargarReglaPunto(false);
     const double tasa = TipoCambioDelDia(t.dFechaOperacion, false).value_or(0);
     ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(t, tasa)), bParalela);
     return true;

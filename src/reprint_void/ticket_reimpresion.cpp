@@ -144,7 +144,25 @@ QString TextoReimpresion(const DatosReimpresion& d)
     return AjustarLineas(s, kAnchoTicket, kFin);
 }
 
-DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio)
+namespace {
+
+// The balance of the card's holder now (none: no site to look the card up at, no
+// holder there, or the balance could not be read - never a made-up figure).
+std::optional<qint64> SaldoReimpresion(const QString& tarjeta, const QString& idLocal)
+{
+    if (idLocal.trimmed().isEmpty())
+        return std::nullopt;
+    const QString saldo = ObtenerPuntosTarjeta(tarjeta, idLocal);
+    const double n = Val(saldo);
+    // "-1": no holder at that site, or the balance could not be read.
+    if (saldo.trimmed().isEmpty() || n < 0)
+        return std::nullopt;
+    return static_cast<qint64>(ParteEntera(n));
+}
+
+} // namespace
+
+DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio, const QString& idLocal)
 {
     const EstadoPrograma& e = Estado();
     DatosReimpresion d;
@@ -161,13 +179,17 @@ DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCam
     d.lineas = t.aLineas;
     d.nIGV = e.pnIGV;
     d.sPorcServ = e.psPorcServ;
-    // The points lines of the sale's own ticket, as it printed them.
-    if (!t.bParalela) {
-        if (const std::optional<PuntosImpresos> p =
-                PuntosImpresosDocumento(t.nTarjNumb, t.documento.cDocTipo, t.documento.cDocSerie, t.documento.cDocCodigo)) {
-            d.nPuntos = p->nPuntos;
-            d.nSaldo = p->nSaldo;
-        }
+    // The points the amount earns under the rule in force, and the holder's balance
+    // now. The card's site is the one stored with the sale (the same card number
+    // may belong to another customer at another site); the opener's when the sale
+    // stores none.
+    if (!t.bParalela && !t.nTarjNumb.trimmed().isEmpty()) {
+        double bruto = 0;
+        for (const LineaVenta& l : t.aLineas)
+            bruto += MontoLineaReimpresion(l);
+        d.nPuntos = PuntosPorMonto(bruto, e.pnPuntImpo, e.pnPuntCant);
+        if (d.nPuntos > 0)
+            d.nSaldo = SaldoReimpresion(t.nTarjNumb, t.IdLocal.trimmed().isEmpty() ? idLocal : t.IdLocal);
     }
     d.dOperFech = FechaDeTexto(t.dFechaOperacion);
     d.cUserDesc = t.cUserDesc;

@@ -7,10 +7,13 @@
 // " TICKET NRO: " (with the registered serial of printer 1), there is no card
 // line, no payment lines (cash given, change), no print correlative, the totals
 // are those of the stored lines, and the foot is printed for parallel operations
-// too. The points lines are those the sale's ticket printed (the points earned and
-// the balance after them, kept with the sale's queued points, puntos.h): a reprint
-// prints the same figures however the balance has moved since, and none for a
-// ticket that printed none. Every line, the last one included, ends with CR LF.
+// too. The points lines of a card sale are worked out at the reprint: the points
+// its amount earns under the loyalty rule in force (pnPuntImpo, pnPuntCant) and the
+// holder's balance as the customer database gives it now (ObtenerPuntosTarjeta,
+// with what this desk still has queued for the card). They are left out when the
+// amount earns no points or the balance cannot be read (no holder at the site, the
+// customer database out of reach): a reprint never prints a balance it did not
+// read. Every line, the last one included, ends with CR LF.
 //
 // Lines (when):
 //   ""; the header lines centred on 40 columns (sales); "";
@@ -21,11 +24,19 @@
 //   "Producto           Cant. Precio SubTot."; 39 hyphens; the product lines;
 //   39 hyphens; the totals of a sale of kind 1 or 2; "" (but after the totals of a
 //   boleta); " ITEM" and the quantity; ""; the points lines and "" (a card holder
-//   who earned points); the date; the cashier, desk, turn and version; "";
-//   three blanks and the program's foot.
+//   whose amount earns points, with a balance read); the date; the cashier, desk,
+//   turn and version; ""; the program's foot.
 //
 // Amounts and quantities wider than their column are printed whole (the sales
-// ticket never cuts an amount); descriptions are cut to 18 characters.
+// ticket never cuts an amount): they take their room from the description, which
+// is cut to 18 characters and further (left with fewer than 8, it goes on a line
+// of its own and the figures on the next). Every line
+// is then fitted to the printer's 39 columns: blanks past the width at its end
+// are dropped, then as many of its leading blanks as it needs, and a line still
+// too wide (a long name) is broken at blanks. So the foot's first line, written
+// after three blanks, keeps of them only what fits (the park's rules, 39 columns
+// wide, print flush left; the slogan keeps all three); its other lines print as
+// the foot holds them.
 //
 // A line bears service when its stored service is a percentage above 0 (the
 // sales screens store the percentage; "SI" reads as the configured one). A line's
@@ -55,9 +66,9 @@ struct DatosReimpresion {
     std::vector<LineaVenta> lineas;
     double nIGV = 0;                 // fraction
     QString sPorcServ;               // configured service percentage ("10")
-    qint64 nPuntos = 0;              // points the sale's ticket printed as earned
-    std::optional<qint64> nSaldo;    // the balance it printed after them (none: it
-                                     // printed no points lines)
+    qint64 nPuntos = 0;              // points the amount earns under the rule now
+    std::optional<qint64> nSaldo;    // the card holder's balance now (none: no card,
+                                     // no holder at that site, or not read)
     QDateTime dOperFech;
     QString cUserDesc;
     QString cCajaCodi;
@@ -73,8 +84,12 @@ QString TextoReimpresion(const DatosReimpresion& datos);
 double MontoLineaReimpresion(const LineaVenta& linea);
 
 // The reprint data of a loaded transaction from the shared state: the header
-// lines reloaded, IGV, service, the serial of printer 1, and the points lines of
-// the sale's own ticket.
-DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio);
+// lines reloaded, IGV, service, the serial of printer 1, the loyalty rule
+// (pnPuntImpo, pnPuntCant) and, for a card sale whose amount earns points, the
+// holder's balance now. The card is looked up at the site stored with the sale;
+// at `idLocal` (the opener's card site) when the sale stores none. When the
+// customer database cannot be reached, ObtenerPuntosTarjeta says so once (not
+// while the link is known down) and the points lines are left out.
+DatosReimpresion DatosReimpresionDe(const TransaccionCargada& t, double nTipoCambio, const QString& idLocal = {});
 
 } // namespace teskpos

@@ -15,6 +15,7 @@ namespace {
 using namespace formato;
 
 const QString kFin = QStringLiteral("\r\n");
+constexpr int kAnchoImpresora = 39;
 const QString kMonto = QStringLiteral("###,###,##0.00");
 const QString kCuenta = QStringLiteral("###,##0.00");
 const QString kRaya = QString(39, QLatin1Char('-'));
@@ -28,10 +29,15 @@ QString Estrella(double valor, int ancho, const QString& patron = kMonto, const 
 }
 
 // Description 18, quantity 4, unit price 6, subtotal 7, blanks between (38).
+// Figures wider than their columns are printed whole and take their room from the
+// description, so that the line keeps to the printer's 39 columns (as the
+// reprint's product line does).
 QString LineaProducto(const QString& descripcion, double cantidad, double precio, double subtotal)
 {
-    return RellenarDerecha(descripcion, 18) + QLatin1Char(' ') + CampoMonto(NumeroATexto(cantidad), 4)
-           + QLatin1Char(' ') + CampoMonto(precio, kMonto, 6) + QLatin1Char(' ') + CampoMonto(subtotal, kMonto, 7);
+    return TextoYCifras(descripcion, 18,
+                        QLatin1Char(' ') + CampoMonto(NumeroATexto(cantidad), 4) + QLatin1Char(' ')
+                            + CampoMonto(precio, kMonto, 6) + QLatin1Char(' ') + CampoMonto(subtotal, kMonto, 7),
+                        kAnchoImpresora, 8, kFin);
 }
 
 QString LineaDescuento(double porcentaje)

@@ -14,8 +14,11 @@
 //
 // Amounts use "###,###,##0.00", counts and percentages "###,##0.00"; a starred
 // amount is "*" and the value right-aligned in its columns. An amount or a
-// quantity wider than its column is printed whole (the line grows): a cut amount
-// would print a wrong figure. Descriptions are cut to 18 characters.
+// quantity wider than its column is printed whole: a cut amount would print a
+// wrong figure. On a product line such figures take their room from the
+// description, which is cut to 18 characters and further, so that the line keeps
+// to the printer's 39 columns (a description left with fewer than 8 goes on a line
+// of its own, the figures right-aligned on the next).
 //
 // Only an O/C shows its discounts: a line with a discount or surcharge (nDscto, a
 // signed percentage: below 0 a discount) is followed by its "%Dscto" line, and

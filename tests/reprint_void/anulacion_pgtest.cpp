@@ -1,7 +1,7 @@
 // The void and the reprint with the servers reachable: the points the voided
 // document credited taken back on the customer database exactly once, the back
 // office's clock on the void's rows, the payment document marked voided, and the
-// points lines of the sale's ticket on a reprint.
+// points lines of a reprint worked out with the rule and balance of the day.
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -11,8 +11,11 @@
 #include "reprint_void/anulacion.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/fixtura_anulacion.h"
+#include "reprint_void/frmReimpresion.h"
 #include "reprint_void/reimpresion.h"
 #include "reprint_void/ticket_reimpresion.h"
+#include "reports/cash/bloques_reporte.h"
+#include "support/golden_prueba.h"
 
 using namespace teskpos;
 
@@ -245,42 +248,64 @@ TEST_F(AnulacionPg, ParalelaConTarjetaYPagoDelServidor)
     EXPECT_EQ(MarcarPagoAnulado(QStringLiteral("PA1"), 3), 0);
 }
 
-// The reprint's points lines are those the sale's ticket printed, whatever the
-// balance is now and whether or not the customer database answers; a ticket
-// that printed none (the customer database out of reach at the sale) gets none.
-TEST_F(AnulacionPg, LaReimpresionImprimeLosPuntosDelTicket)
+// A card sale reprinted after the loyalty rule and the holder's balance changed:
+// its points lines are worked out with the rule in force and the balance now, not
+// the figures its own ticket printed. The card is looked up at the sale's site,
+// whatever site the opener gives. With the customer database out of reach the
+// lines are left out (said once), never replaced by the old figures.
+TEST_F(AnulacionPg, LaReimpresionCalculaLosPuntosConLaReglaYElSaldoDeHoy)
 {
-    Cliente(10, 1, 0, QStringLiteral("00001234"));
+    Cliente(10, 1, 120, QStringLiteral("00001234"));
+    Cliente(11, 2, 900, QStringLiteral("00001234")); // the same number at the other site
     Estado().pnPuntImpo = 10;
     Estado().pnPuntCant = 1;
-    const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash,
+    const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 5, 25.00)}, {}, kVentaCash,
                                      QStringLiteral("1234"), QStringLiteral("1"));
-    const QString lineas = QStringLiteral(" UD. ACUMULO: 5 PUNTOS\r\n TIENE ACUMULADO: 5 PUNTOS\r\n");
-    ASSERT_TRUE(caja.ultimoTicket.contains(lineas)) << caja.ultimoTicket.toStdString();
-    // Another sale of the card, and both sent: the balance is 10 now.
-    caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash, QStringLiteral("1234"),
-                QStringLiteral("1"));
-    ASSERT_TRUE(caja.ultimoTicket.contains(QStringLiteral(" TIENE ACUMULADO: 10 PUNTOS"))) << caja.ultimoTicket.toStdString();
+    ASSERT_TRUE(caja.ultimoTicket.contains(QStringLiteral(" UD. ACUMULO: 12 PUNTOS\r\n TIENE ACUMULADO: 132 PUNTOS\r\n")))
+        << caja.ultimoTicket.toStdString();
     CompletarTrabajosPendientes();
-    ASSERT_EQ(Saldo(10, 1), QStringLiteral("10"));
+    ASSERT_EQ(Saldo(10, 1), QStringLiteral("132"));
 
+    // Later: one point per 5.00 (loaded as a sales screen loads it when it opens),
+    // and the holder's balance is 500.
+    Pg(cliente, QStringLiteral("UPDATE Regla_Punto SET nPuntImpo = 5, nPuntCant = 1"));
+    ASSERT_TRUE(CargarReglaPunto(false));
+    Pg(cliente, QStringLiteral("UPDATE Cliente SET nPuntCant = 500 WHERE cClieCode = 10 AND IdLocal = 1"));
+
+    // The sale's day has its rate (the window looks it up); weekday names in Spanish.
+    caja.Ejecutar(QStringLiteral("INSERT INTO Tipo_Cambio (dTipoCambFech, nTipoCambMont) VALUES ('2031-05-06', 3.742)"));
+    struct Idioma {
+        const QLocale antes;
+        Idioma() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru)); }
+        ~Idioma() { QLocale::setDefault(antes); }
+    } idioma;
+    for (const QString& sitio : {QStringLiteral("1"), QStringLiteral("2"), QString()}) {
+        SCOPED_TRACE(sitio.toStdString());
+        prueba::Dialogos().Limpiar();
+        frmReimpresion w(sitio);
+        ASSERT_TRUE(w.Transaccion().has_value());
+        ASSERT_EQ(w.Transaccion()->cOperCode, venta);
+        prueba::EsperarComoGolden(w.Texto().chopped(2).replace(VersionPrograma(), QStringLiteral("{VERSION}")),
+                                  QStringLiteral("reprint_void/reimpresion_puntos.txt"));
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    }
+
+    // The customer database out of reach: no points lines; the cashier is told once.
+    DetenerServidores();
+    Estado().psCnnCliente = prueba::CadenaServidorCaido();
+    Estado().pbClienteEnLinea = false;
+    Estado().pbClienteFueraLinea = false;
     const CargaReimpresion c = CargarParaReimprimir(venta, false);
     ASSERT_TRUE(c.transaccion);
     prueba::Dialogos().Limpiar();
-    EXPECT_TRUE(TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76)).contains(lineas));
-    Pg(cliente, QStringLiteral("ALTER TABLE Cliente RENAME COLUMN nPuntCant TO nPuntos"));
-    EXPECT_TRUE(TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76)).contains(lineas));
-    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
-
-    // Sold with the balance out of reach: the ticket had no points lines, nor has
-    // its reprint (its points are queued all the same).
-    const qint64 sinSaldo = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)}, {}, kVentaCash,
-                                        QStringLiteral("1234"), QStringLiteral("1"));
-    ASSERT_FALSE(caja.ultimoTicket.contains(QStringLiteral("PUNTOS"))) << caja.ultimoTicket.toStdString();
-    const CargaReimpresion d = CargarParaReimprimir(sinSaldo, false);
-    ASSERT_TRUE(d.transaccion);
-    EXPECT_FALSE(TextoReimpresion(DatosReimpresionDe(*d.transaccion, 3.76)).contains(QStringLiteral("PUNTOS")));
-    EXPECT_EQ(caja.Valor(QStringLiteral("SELECT count(*) FROM Acumulacion_Punto WHERE cSincroFlag = 0")), QStringLiteral("1"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const QString texto = TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76, QStringLiteral("1")));
+        EXPECT_FALSE(texto.contains(QStringLiteral("PUNTOS"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral(" ITEM") + QString(29, u' ') + QStringLiteral("5.00\r\n\r\n         (")))
+            << texto.toStdString();
+    }
+    EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{kMensajeSinBDCliente});
 }
 
 } // namespace

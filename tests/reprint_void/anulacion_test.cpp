@@ -8,6 +8,8 @@
 #include "reprint_void/anulacion.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/fixtura_anulacion.h"
+#include "reprint_void/reimpresion.h"
+#include "reprint_void/ticket_reimpresion.h"
 
 using namespace teskpos;
 
@@ -83,6 +85,26 @@ TEST_F(Anulacion, BoletaYFacturaDejanSusFilasEspejo)
         EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
         EXPECT_TRUE(prueba::Dialogos().Mensajes().value(0).startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")));
     }
+}
+
+// A line of 200 x 60.00: the void's printout shows it as the reprint of the same
+// sale does, every figure whole, within the printer's 39 columns.
+TEST_F(Anulacion, UnaLineaDeCincoCifrasCabeEnLaConstancia)
+{
+    const qint64 venta = caja.Vender({prueba::LineaVendida(4, QStringLiteral("PASE LIBRE"), 200, 60.00)});
+    const CargaReimpresion r = CargarParaReimprimir(venta, false);
+    ASSERT_TRUE(r.transaccion);
+    const QStringList reimpresion = TextoReimpresion(DatosReimpresionDe(*r.transaccion, 3.76)).split(QStringLiteral("\r\n"));
+    const QString linea = QStringLiteral("PASE LIBRE         200  60.00 12,000.00");
+    ASSERT_TRUE(reimpresion.contains(linea)) << reimpresion.join(u'|').toStdString();
+
+    const AnulacionHecha h = Anular(venta, false);
+    ASSERT_EQ(h.resultado, ResultadoAnulacion::Anulada);
+    const QStringList constancia = prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(1).last()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(constancia.contains(linea)) << constancia.join(u'|').toStdString();
+    EXPECT_TRUE(constancia.contains(QStringLiteral("CASH/TL") + QString(21, QLatin1Char(' ')) + QStringLiteral("*12,000.00")));
+    for (const QString& l : constancia)
+        EXPECT_LE(l.size(), 39) << l.toStdString();
 }
 
 // A second void of the same sale is refused with its message and writes nothing;

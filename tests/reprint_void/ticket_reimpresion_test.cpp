@@ -62,7 +62,7 @@ TEST(TicketReimpresion, BoletaEnEfectivo)
 }
 
 // The worked factura of the sales ticket (service on the second line), with the
-// points lines its ticket printed.
+// points lines (4 points earned, a balance of 104).
 TEST(TicketReimpresion, FacturaConServicioYPuntos)
 {
     DatosReimpresion d = Base();

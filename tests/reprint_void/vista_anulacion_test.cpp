@@ -77,6 +77,18 @@ TEST(VistaAnulacion, ConstanciaDeUnaVenta)
     Golden(TextoTransaccionAnulada(ArmarVistaAnulacion(Base()), Constancia()), QStringLiteral("anulada_boleta.txt"));
 }
 
+// A line of 200 x 60.00 (a subtotal of five digits before the decimals) beside
+// an ordinary one: every figure whole, every line within the printer's 39 columns.
+TEST(VistaAnulacion, ConstanciaDeUnaLineaDeCincoCifras)
+{
+    DatosVistaAnulacion d = Base();
+    d.lineas = {Linea(QStringLiteral("PASE LIBRE"), 200, 60), Linea(QStringLiteral("GASEOSA"), 3, 4.5)};
+    const QString texto = TextoTransaccionAnulada(ArmarVistaAnulacion(d), Constancia());
+    Golden(texto, QStringLiteral("anulada_cinco_cifras.txt"));
+    for (const QString& linea : Lineas(texto))
+        EXPECT_LE(linea.size(), 39) << linea.toStdString();
+}
+
 TEST(VistaAnulacion, ConstanciaDeUnVoucher)
 {
     DatosVistaAnulacion d = Base();
@@ -209,15 +221,18 @@ TEST(VistaAnulacion, CamposDeLaLineaDeProducto)
     };
     const std::vector<Caso> casos{
         {Linea(QStringLiteral("ENTRADA GENERAL ADULTO"), 2, 15), QStringLiteral("ENTRADA GENERAL AD    2  15.00   30.00")},
-        // Wider than their columns: printed whole, never cut to a wrong figure.
-        {Linea(QStringLiteral("PAQUETE"), 12345, 1), QStringLiteral("PAQUETE            12345   1.00 12,345.00")},
-        {Linea(QStringLiteral("PAQUETE"), 1, 1000), QStringLiteral("PAQUETE               1 1,000.00 1,000.00")},
+        // Wider than their columns: printed whole, never cut to a wrong figure; the
+        // description gives up the room so that the line keeps to 39 columns.
+        {Linea(QStringLiteral("PASE LIBRE"), 200, 60), QStringLiteral("PASE LIBRE         200  60.00 12,000.00")},
+        {Linea(QStringLiteral("PAQUETE"), 12345, 1), QStringLiteral("PAQUETE          12345   1.00 12,345.00")},
+        {Linea(QStringLiteral("PAQUETE"), 1, 1000), QStringLiteral("PAQUETE             1 1,000.00 1,000.00")},
     };
     for (const Caso& c : casos) {
         DatosVistaAnulacion d = Base();
         d.lineas = {c.linea};
         const QStringList detalle = Lineas(ArmarVistaAnulacion(d).sParteDetalle);
         EXPECT_EQ(detalle[4], c.impresa);
+        EXPECT_LE(detalle[4].size(), 39);
     }
 }
 

@@ -265,10 +265,14 @@ QString Titulo(const QString& sLetra, const QString& literal)
     return sLetra + literal;
 }
 
-// A framed totals head: title, rule, TOTAL count, amount, rule.
-QStringList CabezaEnmarcada(const QString& titulo, double cuenta, double monto, const QString& prefijo)
+// A framed totals head: title, rule, TOTAL count, amount, rule. The count takes
+// the amount's prefix unless it is given one of its own.
+QStringList CabezaEnmarcada(const QString& titulo, double cuenta, double monto, const QString& prefijo,
+                            const QString& prefijoCuenta = QString())
 {
-    return {titulo, kRegla, QStringLiteral("TOTAL     ") + CampoMonto(cuenta, kPatronMonto, 29, prefijo),
+    return {titulo, kRegla,
+            QStringLiteral("TOTAL     ")
+                + CampoMonto(cuenta, kPatronMonto, 29, prefijoCuenta.isNull() ? prefijo : prefijoCuenta),
             Espacios(10) + CampoMonto(monto, kPatronMonto, 29, prefijo), kRegla};
 }
 
@@ -303,10 +307,12 @@ QStringList ListaDocumentos(const QList<DocumentoParalelo>& documentos)
 }
 
 // A block of annulled payments: its list is one entry of the buffer, each line
-// ended by a line break (an empty line follows it on paper).
-QStringList BloqueAnulados(const QString& titulo, const BloqueParalelo& b)
+// ended by a line break (an empty line follows it on paper). Block 05 prints its
+// count as money like the blocks around it; block 09 prints a bare count ("*").
+QStringList BloqueAnulados(const QString& titulo, const BloqueParalelo& b, const QString& prefijoCuenta)
 {
-    QStringList l = CabezaEnmarcada(titulo, static_cast<double>(b.nCant), b.nMonto, QStringLiteral("S/. *"));
+    QStringList l =
+        CabezaEnmarcada(titulo, static_cast<double>(b.nCant), b.nMonto, QStringLiteral("S/. *"), prefijoCuenta);
     if (b.nCant > 0) {
         QString lista;
         for (const DocumentoParalelo& d : b.documentos)
@@ -399,11 +405,12 @@ QStringList LineasReporteX1Z1(const DatosReporteX1Z1& d)
     bloque(QStringLiteral("1 CHECK PADE                        02"), f.pade);
     bloque(QStringLiteral("1 CHECK PADE LIQ  Dia               03"), f.padeLiqDia);
     bloque(QStringLiteral("1 CHECK PADE LIQ                    04"), f.padeLiq);
-    l << BloqueAnulados(Titulo(x, QStringLiteral("1 CHECK PADE ANULADOS               05")), f.padeAnul);
+    l << BloqueAnulados(Titulo(x, QStringLiteral("1 CHECK PADE ANULADOS               05")), f.padeAnul, soles);
     bloque(QStringLiteral("1 CHECK PADV                        06"), f.padv);
     bloque(QStringLiteral("1 CHECK PADV LIQ Dia                07"), f.padvLiqDia);
     bloque(QStringLiteral("1 CHECK PADV LIQ                    08"), f.padvLiq);
-    l << BloqueAnulados(Titulo(x, QStringLiteral("1 CHECK PADV ANULADOS               09")), f.padvAnul);
+    l << BloqueAnulados(Titulo(x, QStringLiteral("1 CHECK PADV ANULADOS               09")), f.padvAnul,
+                        QStringLiteral("*"));
 
     // Block 10.
     l << kRegla << Titulo(x, QStringLiteral("1 CHECK  TOTAL TRANSACCIONES       10")) << kRegla;

@@ -208,8 +208,9 @@ struct Montos {
     int moneda = 0;             // PADE, PADV: 1 soles, 2 dollars
     qint64 relacionada = 0;
     qint64 tarjetas = 0;        // the card payments of an accepted split
-    // The cash and change are the LIQPAD's, which took them (the sales document
-    // that completes a liquidation); they were checked when it was recorded.
+    // The sales document that completes a liquidation: the cash and change above
+    // are the LIQPAD's, which took or gave them (checked when it was recorded), for
+    // its ticket; its money row takes its own boxes.
     bool bDeLaLiquidacion = false;
 };
 
@@ -236,9 +237,8 @@ Montos CalcularMontos(const VentaFull& v, const DineroVenta& d, int tipo, qint64
     case 2:
     case 5:
         m.totalSoles = d.total;
-        // The sales document of a liquidation takes no money of its own: the LIQPAD
-        // took the cash and the cards, and its figures are what this document
-        // records (so that the drawer counts that cash once) and prints.
+        // The sales document of a liquidation prints the money the LIQPAD took or
+        // gave (the cash and the cards); its money row is its own (GrabarVenta).
         m.bDeLaLiquidacion = v.bLiquidaNC;
         if (m.bDeLaLiquidacion)
             deLiquidacion();
@@ -290,6 +290,17 @@ Montos CalcularMontos(const VentaFull& v, const DineroVenta& d, int tipo, qint64
     m.vueltoDolares = std::max<qint64>(0, m.vueltoDolares);
     if (tipo >= 20)
         m.efectivoDolares = std::max<qint64>(0, m.efectivoDolares);
+    return m;
+}
+
+// The cash and change the screen's boxes hold (a negative change counts 0).
+Montos DineroDeLaPantalla(const DineroVenta& d)
+{
+    Montos m;
+    m.efectivoSoles = d.efectivoSoles;
+    m.efectivoDolares = d.efectivoDolares;
+    m.vueltoSoles = std::max<qint64>(0, d.vueltoSoles);
+    m.vueltoDolares = std::max<qint64>(0, d.vueltoDolares);
     return m;
 }
 
@@ -429,9 +440,11 @@ bool GrabarVenta(const VentaFull& v, const Operacion& o, const Grabacion& g)
             return false;
     }
 
-    // The money row, when cash was taken or change given: the screen's, or for the
-    // sales document of a liquidation the LIQPAD's.
-    const Montos& m = o.montos;
+    // The money row, when cash was taken or change given, as the screen's boxes hold
+    // them. The sales document that completes a liquidation records its own boxes
+    // too (its total, paid out of the advance): the cash the LIQPAD took or gave
+    // back is in the LIQPAD's own money row, and is not counted again here.
+    const Montos m = v.bLiquidaNC ? DineroDeLaPantalla(o.dinero) : o.montos;
     if (m.efectivoDolares > 0 || m.efectivoSoles > 0 || m.vueltoSoles > 0 || m.vueltoDolares > 0) {
         if (!Ejecutar(kSqlDineroVenta, {g.nOperCode, Texto(e.psUsuario), Texto(o.sTarjeta), Soles(-m.vueltoSoles),
                                         Soles(m.efectivoDolares), Texto(o.sFecha), v.bLiquidaNC ? 3 : 1,
@@ -722,8 +735,9 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
     o.liquidacion = Entero(Numero(v.txtLiq));
     o.montos = CalcularMontos(v, o.dinero, o.tipo, o.liquidacion);
     // The cash of a cash sale or O/C adds up to its total, to the cent, as the
-    // boxes showed it (the money of a liquidation's sales document is the LIQPAD's,
-    // checked when that was recorded).
+    // boxes showed it (the money a liquidation's sales document prints is the
+    // LIQPAD's, checked when that was recorded; its boxes are the screen's own,
+    // set to its total with the cash frame hidden).
     const Montos& m = o.montos;
     if ((o.tipo == 1 || o.tipo == 5 || o.tipo == 20) && !m.bDeLaLiquidacion
         && !CuentaCuadra(m.totalSoles, m.efectivoSoles, m.efectivoDolares, m.vueltoSoles, m.vueltoDolares,

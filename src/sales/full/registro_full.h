@@ -26,10 +26,15 @@
 //   8 LIQPAD       24                   OperacionParalela  none                  2        '14'
 //
 // The sale that completes a liquidation (bLiquidaNC) writes its rows with type 3,
-// related to the LIQPAD whose code the screen keeps in txtLiq. It takes no money
-// of its own: its money row carries the cash and change the LIQPAD took (the
-// screen's liquidation figures), so that the drawer of the X and Z reports counts
-// that cash once. An O/C takes that code as its related operation only while the
+// related to the LIQPAD whose code the screen keeps in txtLiq. Its money row, of
+// type 3 too, holds its own boxes as the liquidation leaves them (its total, paid
+// out of the advance); its ticket prints what the LIQPAD took or gave back (the
+// screen's liquidation figures). The cash the LIQPAD itself took or gave back is
+// the LIQPAD's money row (type 1, document '14'), so each amount is counted once:
+// the X and Z reports and the plain balancing count the sales documents' money
+// rows (types 1 and 3 of facturas and boletas), the X-1 and Z1 reports and the Z1
+// balancing the money rows of type 1 (the LIQPAD's among them) with the advance
+// payments. An O/C takes that code as its related operation only while the
 // liquidation is pending; with no liquidation pending the kept code is cleared.
 //
 // Before anything is written: a line with a percentage asks for a supervisor
@@ -78,7 +83,9 @@
 // in soles in nMontoSoles, the dollars in nMontoDolares, the change in soles as a
 // negative nProdPrecUnit and the change in dollars in nVueltoDolares. A sale and
 // an O/C or LIQPAD write one when money changed hands (cash received or change
-// given). A parallel operation paid by card vouchers writes a card row (type 2)
+// given): a LIQPAD that only gives back what the advance payments left over
+// records that as its change, the drawer's one record of it. A parallel operation
+// paid by card vouchers writes a card row (type 2)
 // with the amount of its card payments (a PADV so paid keeps as its cash only
 // what the cards left to pay); a sale paid by cards names the card types in
 // cEmisor of its rows ("," + code for each card).

@@ -286,7 +286,7 @@ TEST_F(ReportesX1Z1, UnaConsultaDePagosFallidaSeMuestraUnaVez)
                                               "TOTAL                         S/. *0.00\n")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Z1 CHECK PADV ANULADOS               09\n"
                                               "=======================================\n"
-                                              "TOTAL                         S/. *0.00\n")));
+                                              "TOTAL                             *0.00\n")));
     // Undiminished by the annulments: the PADE and PADV in soles and dollars.
     EXPECT_TRUE(texto.contains(QStringLiteral("PADE                         0000002   \n"
                                               "                             S/. *50.00\n"

@@ -166,7 +166,12 @@ TEST(DisenoX1Z1, UnPeriodoVacio)
     EXPECT_EQ(l[7], QStringLiteral("X1 CHECK PADE                        02"));
     EXPECT_EQ(l[9], QStringLiteral("TOTAL") + QString(25, QLatin1Char(' ')) + QStringLiteral("S/. *0.00"));
     EXPECT_EQ(l[10], QString(30, QLatin1Char(' ')) + QStringLiteral("S/. *0.00"));
+    EXPECT_EQ(l[22], QStringLiteral("X1 CHECK PADE ANULADOS               05"));
+    EXPECT_EQ(l[24], QStringLiteral("TOTAL") + QString(25, QLatin1Char(' ')) + QStringLiteral("S/. *0.00"));
+    // Block 09 counts its voided PADV without a currency; only its amount is in soles.
     EXPECT_EQ(l[42], QStringLiteral("X1 CHECK PADV ANULADOS               09"));
+    EXPECT_EQ(l[44], QStringLiteral("TOTAL") + QString(29, QLatin1Char(' ')) + QStringLiteral("*0.00"));
+    EXPECT_EQ(l[45], QString(30, QLatin1Char(' ')) + QStringLiteral("S/. *0.00"));
     EXPECT_EQ(l.mid(47), (QStringList{kRegla, QStringLiteral("X1 CHECK  TOTAL TRANSACCIONES       10"), kRegla,
                                       QString(39, QLatin1Char('-')), kRegla,
                                       QStringLiteral("X1 CHECK  TOTALES                    11"), kRegla,
@@ -208,6 +213,9 @@ TEST(DisenoX1Z1, EntradasConSaltosPropios)
     ASSERT_GT(lista, 0);
     EXPECT_EQ(l[lista - 1], QString(39, QLatin1Char('-')));
     EXPECT_EQ(l[lista + 1], kRegla);
+    EXPECT_EQ(l.mid(lista - 7, 4), (QStringList{QStringLiteral("Z1 CHECK PADV ANULADOS               09"), kRegla,
+                                                QStringLiteral("TOTAL") + QString(29, QLatin1Char(' ')) + QStringLiteral("*2.00"),
+                                                QString(29, QLatin1Char(' ')) + QStringLiteral("S/. *97.50")}));
     // 44 and 42 columns; the count follows six zeros; the rate is printed whole.
     EXPECT_TRUE(l.contains(QStringLiteral("RECAUDACION ") + QString(18, QLatin1Char(' ')) + QStringLiteral("00000012      ")));
     EXPECT_TRUE(l.contains(QString(10, QLatin1Char(' ')) + QString(22, QLatin1Char(' ')) + QStringLiteral("(30.00)")));

@@ -224,9 +224,10 @@ TEST_F(CajaFullRegistro, DolaresAlcanzadosConTabGrabanLoQueFalta)
 }
 
 // A LIQPAD paid in dollars and soles at 3.742, then the boleta that completes it:
-// the cash the LIQPAD took is counted once in the drawer of the X report (through
-// the boleta, which records the LIQPAD's money and not its own total) and once in
-// that of the X-1 report (through the LIQPAD).
+// the LIQPAD's money row holds what it took, the boleta's its own boxes (its
+// total). The X report's drawer counts the boleta's, the X-1 report's the
+// LIQPAD's (with the advance payments), each once; the boleta's ticket prints
+// what the LIQPAD took.
 TEST_F(CajaFullRegistro, LaCajaCuentaUnaVezElEfectivoDeUnaLiquidacion)
 {
     Estado().pnTipoCambio = 3.742;
@@ -246,19 +247,20 @@ TEST_F(CajaFullRegistro, LaCajaCuentaUnaVezElEfectivoDeUnaLiquidacion)
     ASSERT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
     ASSERT_TRUE(w->Venta().bLiquidaNC);
     const QString total = Caja("txtSoles")->text();
-    ASSERT_NE(total, QStringLiteral("0.00"));
+    ASSERT_EQ(total, QStringLiteral("53.00"));
     Tecla(Qt::Key_Return, Qt::ControlModifier); // the boleta
     ASSERT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
     ASSERT_FALSE(w->Venta().bLiquidaNC);
 
-    // The boleta: its lines (type 3) are its sale; its money is the LIQPAD's.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT nMontoSoles || '/' || nMontoDolares || '/' || nProdPrecUnit || '/' || "
-                                   "cOperTipo FROM Operacion WHERE cDocTipo = '02' AND cProdCode = 0")),
-              QStringLiteral("2.52/2.0/0.0/3"));
+    // The LIQPAD's money row and the boleta's: its lines (type 3) and its money.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(fila, ' ') FROM (SELECT nMontoSoles || '/' || nMontoDolares"
+                                   " || '/' || nProdPrecUnit || '/' || cOperTipo || '/' || cDocTipo AS fila FROM Operacion"
+                                   " WHERE cProdCode = 0 ORDER BY cOperID)")),
+              QStringLiteral("2.52/2.0/0.0/1/14 53.0/0.0/0.0/3/02"));
     const FigurasReporteXZ x = LeerFigurasReporteXZ(AlcancePeriodoAbierto(), false, false);
     EXPECT_DOUBLE_EQ(x.nMontoVentas, total.toDouble());
-    EXPECT_DOUBLE_EQ(x.nCajaSoles, 2.52);
-    EXPECT_DOUBLE_EQ(x.nCajaDolares, 2.0);
+    EXPECT_DOUBLE_EQ(x.nCajaSoles, total.toDouble());
+    EXPECT_DOUBLE_EQ(x.nCajaDolares, 0);
     const FigurasReporteX1Z1 x1 =
         LeerFigurasReporteX1Z1(AlcancePeriodoAbierto(), false, false, AperturaPeriodoAbierto(), nullptr);
     EXPECT_DOUBLE_EQ(x1.nCajaSoles, 2.52);

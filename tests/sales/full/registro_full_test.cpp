@@ -304,9 +304,13 @@ TEST_F(RegistroFullTest, LaVentaEnDolaresGrabaLoQueMuestraLaPantalla)
 TEST_F(RegistroFullTest, DocumentoDeVentaTrasUnaLiquidacion)
 {
     Estado().pnTipoCambio = 3.742;
-    // The LIQPAD 57 took 2.52 soles and 2.00 dollars and gave 0.35 back: the
-    // document that completes it records that money (not its own total, which
-    // the advance payments paid), related to the LIQPAD.
+    // The LIQPAD 57 took 2.52 soles and 2.00 dollars and gave 0.35 back (its own
+    // money row holds that): the document that completes it records its own boxes
+    // (its total of 6.00, paid out of the advance), related to the LIQPAD, and its
+    // ticket prints what the LIQPAD took and gave.
+    const auto linea = [](const QString& etiqueta, const QString& monto) {
+        return etiqueta + QString(38 - etiqueta.size() - monto.size(), u' ') + monto + QStringLiteral("\r\n");
+    };
     VentaFull v = VentaSimple();
     v.bLiquidaNC = true;
     v.txtLiq = QStringLiteral("57");
@@ -318,26 +322,35 @@ TEST_F(RegistroFullTest, DocumentoDeVentaTrasUnaLiquidacion)
     const auto filas = FilasOperacion(r.nOperCode);
     ASSERT_EQ(filas.size(), 2u);
     EsperarFila(filas[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 13}}, "producto");
-    EsperarFila(filas[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 0}, {"nMontoSoles", 2.52},
-                           {"nMontoDolares", 2}, {"nProdPrecUnit", -0.35}, {"nVueltoDolares", 0}},
+    EsperarFila(filas[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 57}, {"cProdCode", 0}, {"nMontoSoles", 6},
+                           {"nMontoDolares", 0}, {"nProdPrecUnit", 0}, {"nVueltoDolares", 0}},
                 "dinero");
+    EXPECT_TRUE(r.sTicket.contains(linea(QStringLiteral(" EFECTIVO(S/)"), QStringLiteral("2.52"))
+                                   + linea(QStringLiteral(" EFECTIVO(U$)"), QStringLiteral("2.00"))))
+        << r.sTicket.toStdString();
+    EXPECT_TRUE(r.sTicket.contains(linea(QStringLiteral(" VUELTO(S/)"), QStringLiteral("0.35")))) << r.sTicket.toStdString();
     // The blank liquidation figures read "0.00" from now on.
     EXPECT_EQ(v.txtliqpade, QStringLiteral("0.00"));
     EXPECT_EQ(v.ttxliqvueltodolares, QStringLiteral("0.00"));
 
-    // A LIQPAD that took no money (the advance payments paid it all): no money row.
+    // A LIQPAD that took no money (the advance payments paid it all): the document
+    // records its own cash all the same, and its ticket prints no cash taken.
     VentaFull sinDinero = VentaSimple();
     sinDinero.bLiquidaNC = true;
     sinDinero.txtLiq = QStringLiteral("59");
     const ResultadoRegistroFull rs = Registrar(sinDinero);
     ASSERT_TRUE(rs.bGrabada);
-    const auto soloProducto = FilasOperacion(rs.nOperCode);
-    ASSERT_EQ(soloProducto.size(), 1u);
-    EsperarFila(soloProducto[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 59}, {"cProdCode", 13}}, "producto");
+    const auto filasSinDinero = FilasOperacion(rs.nOperCode);
+    ASSERT_EQ(filasSinDinero.size(), 2u);
+    EsperarFila(filasSinDinero[0], {{"cOperTipo", 3}, {"cOperCodeAnula", 59}, {"cProdCode", 13}}, "producto");
+    EsperarFila(filasSinDinero[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 59}, {"cProdCode", 0}, {"nMontoSoles", 6},
+                                    {"nProdPrecUnit", 0}},
+                "dinero");
+    EXPECT_FALSE(rs.sTicket.contains(QStringLiteral("EFECTIVO"))) << rs.sTicket.toStdString();
 
     // Cancelar answered Yes after a LIQPAD paid partly by cards issues the boleta as
-    // EFECTIVO with that split: its money (the LIQPAD's 4.50 in cash) is not its
-    // total, and it is recorded all the same.
+    // EFECTIVO with that split: it is recorded with its own boxes (its total in
+    // cash) and the split's card types, and its ticket prints the LIQPAD's 4.50.
     VentaFull cancelada = VentaSimple();
     cancelada.bLiquidaNC = true;
     cancelada.txtLiq = QStringLiteral("61");
@@ -351,8 +364,10 @@ TEST_F(RegistroFullTest, DocumentoDeVentaTrasUnaLiquidacion)
     EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
     const auto filasCancelada = FilasOperacion(rc.nOperCode);
     ASSERT_EQ(filasCancelada.size(), 2u);
-    EsperarFila(filasCancelada[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 61}, {"nMontoSoles", 4.5}, {"cEmisor", ",001"}},
+    EsperarFila(filasCancelada[1], {{"cOperTipo", 3}, {"cOperCodeAnula", 61}, {"nMontoSoles", 6}, {"cEmisor", ",001"}},
                 "dinero");
+    EXPECT_TRUE(rc.sTicket.contains(linea(QStringLiteral(" EFECTIVO(S/)"), QStringLiteral("4.50"))))
+        << rc.sTicket.toStdString();
 
     // After a LIQPAD paid by cards the document goes on as a voucher sale with
     // the LIQPAD's split: its rows name the cards, no cash was taken.
