@@ -184,10 +184,17 @@ QList<TicketPendiente> SinAtender(const QList<TicketPendiente>& filas)
     return lista;
 }
 
-// Held back by a work still owed.
+// Held back by a work still owed, or that may be (its read failed: the ticket
+// waits, it is not printed on a guess).
 bool Retenido(const TicketPendiente& t)
 {
-    return !t.cTrabajo.isEmpty() && BuscarTrabajoPendiente(t.cTrabajo, t.cClaveTrabajo).has_value();
+    if (t.cTrabajo.isEmpty())
+        return false;
+    const BusquedaTrabajo b = BuscarTrabajoPendiente(t.cTrabajo, t.cClaveTrabajo);
+    if (!b.bLeida)
+        GrabarLog(QStringLiteral("No se pudo saber si el trabajo ") + t.cTrabajo + QLatin1Char(' ') + t.cClaveTrabajo
+                  + QStringLiteral(" sigue pendiente: su ticket espera"));
+    return b.PuedeDeberse();
 }
 
 QString NombreDocumento(const TicketPendiente& t)

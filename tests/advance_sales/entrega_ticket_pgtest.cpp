@@ -257,6 +257,47 @@ TEST_F(TicketsDebidos, UnTicketRetenidoSeImprimeCuandoSeHaceElTrabajo)
     }
 }
 
+// The back office refuses an advance document's commit, and the desk cannot read
+// back the work owed it has just recorded (its table lacks a column the program
+// reads): the one more try must not take a work it cannot read for done. The
+// document is not reported recorded and its ticket does not print; the cashier
+// hears why. Once the desk reads its works again, the work is done and the
+// ticket prints, once.
+TEST_F(TicketsDebidos, UnTrabajoQueNoSePuedeLeerNoDaElDocumentoPorRegistrado)
+{
+    pg.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'la central rechaza la grabación'; END $$"));
+    pg.Ejecutar(QStringLiteral("CREATE CONSTRAINT TRIGGER falla AFTER INSERT ON venta01 DEFERRABLE INITIALLY DEFERRED"
+                               " FOR EACH ROW EXECUTE FUNCTION falla()"));
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE TrabajoPendiente DROP COLUMN sUltimoError"));
+    const QStringList antes = Impresos();
+    prueba::Dialogos().Limpiar();
+    const ResultadoFactura r = Factura({{4, 1}, {17, 2}});
+    EXPECT_EQ(r.estado, ResultadoFactura::Estado::Pendiente);
+    EXPECT_TRUE(Nuevos(antes).isEmpty());
+    EXPECT_EQ(Local(QStringLiteral("SELECT cTipo FROM TrabajoPendiente")), kTrabajoDocumentoVentaFutura);
+    const QString ilegible =
+        MensajeTrabajoIlegible(kTrabajoDocumentoVentaFutura, Local(QStringLiteral("SELECT cClave FROM TrabajoPendiente")), {});
+    const QStringList mensajes = prueba::Dialogos().Mensajes();
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_TRUE(mensajes[0].startsWith(ilegible.section(QStringLiteral("): "), 0, 0)))
+        << mensajes.join(u'|').toStdString();
+    EXPECT_TRUE(mensajes[0].endsWith(ilegible.section(QLatin1Char('\n'), -1))) << mensajes[0].toStdString();
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01 WHERE NroDoc = '000001'")), QStringLiteral("0"));
+
+    // The desk reads its works again, the back office takes the document.
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE TrabajoPendiente ADD COLUMN sUltimoError TEXT"));
+    pg.Ejecutar(QStringLiteral("DROP TRIGGER falla ON venta01"));
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    const QStringList impresos = Nuevos(antes);
+    ASSERT_EQ(impresos.size(), 1);
+    EsElTicket(impresos[0], r.sTicket);
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(Nuevos(antes).size(), 1);
+}
+
 // Held back and then not printed either (the printer fails when the work is
 // done): the cashier is told, and the next start offers it.
 TEST_F(TicketsDebidos, UnTicketRetenidoQueNoSeImprimeSeOfreceAlArrancar)
