@@ -8,6 +8,7 @@
 #include <QSet>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 #include "core/clsDBAdmin.h"
@@ -127,7 +128,7 @@ bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota
     return true;
 }
 
-QSet<QString> LeerDiario();
+std::optional<QSet<QString>> LeerDiario();
 
 std::function<bool(const TicketPendiente&)>& Atencion()
 {
@@ -155,13 +156,15 @@ TicketPendiente ClaveDeFila(const clsRecordset& rs)
     return t;
 }
 
-QList<TicketPendiente> LeerFilas(const QString& filtro, const QVariantList& valores)
+// std::nullopt when the read failed (its message shown): whether a ticket is owed
+// is then not known, and nothing is printed, announced or deleted on it.
+std::optional<QList<TicketPendiente>> LeerFilas(const QString& filtro, const QVariantList& valores)
 {
     QList<TicketPendiente> lista;
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLeer + filtro + QStringLiteral(" ORDER BY dOperFech, cOperCode"),
                                     valores, rs))
-        return lista;
+        return std::nullopt;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         TicketPendiente t = ClaveDeFila(rs);
         t.cTrabajo = NuloACadena(rs[QStringLiteral("cTrabajo")]);
@@ -173,21 +176,37 @@ QList<TicketPendiente> LeerFilas(const QString& filtro, const QVariantList& valo
     return lista;
 }
 
-// Those rows but the tickets the journal says were attended.
-QList<TicketPendiente> SinAtender(const QList<TicketPendiente>& filas)
+// Whether the journal notes the ticket as attended.
+bool Anotado(const QSet<QString>& atendidos, const TicketPendiente& t)
 {
-    const QSet<QString> atendidos = LeerDiario();
+    return atendidos.contains(ClaveNota(t)) || atendidos.contains(Clave(t.cOrigen, t.cOperCode));
+}
+
+// Those rows but the tickets the journal says were attended; std::nullopt when the
+// rows or the journal could not be read.
+std::optional<QList<TicketPendiente>> SinAtender(const std::optional<QList<TicketPendiente>>& filas)
+{
+    const std::optional<QSet<QString>> atendidos = LeerDiario();
+    if (!filas || !atendidos)
+        return std::nullopt;
     QList<TicketPendiente> lista;
-    for (const TicketPendiente& t : filas)
-        if (!atendidos.contains(ClaveNota(t)) && !atendidos.contains(Clave(t.cOrigen, t.cOperCode)))
+    for (const TicketPendiente& t : *filas)
+        if (!Anotado(*atendidos, t))
             lista.append(t);
     return lista;
 }
 
-// Held back by a work still owed.
+// Held back by a work still owed, or that may be (its read failed: the ticket
+// waits, it is not printed on a guess).
 bool Retenido(const TicketPendiente& t)
 {
-    return !t.cTrabajo.isEmpty() && BuscarTrabajoPendiente(t.cTrabajo, t.cClaveTrabajo).has_value();
+    if (t.cTrabajo.isEmpty())
+        return false;
+    const BusquedaTrabajo b = BuscarTrabajoPendiente(t.cTrabajo, t.cClaveTrabajo);
+    if (!b.bLeida)
+        GrabarLog(QStringLiteral("No se pudo saber si el trabajo ") + t.cTrabajo + QLatin1Char(' ') + t.cClaveTrabajo
+                  + QStringLiteral(" sigue pendiente: su ticket espera"));
+    return b.PuedeDeberse();
 }
 
 QString NombreDocumento(const TicketPendiente& t)
@@ -204,41 +223,92 @@ QString NombreDocumento(const TicketPendiente& t)
     return nombres.value(t.cDocTipo);
 }
 
-QSet<QString> LeerDiario()
+// The journal's lines (blank ones left out); none when there is no journal yet.
+// std::nullopt when it is there but could not be read: which tickets printed is
+// then not known.
+std::optional<QStringList> LineasDiario()
 {
-    QSet<QString> claves;
     QFile f(RutaDiario());
-    if (!f.open(QIODevice::ReadOnly))
-        return claves;
+    if (!f.exists())
+        return QStringList();
+    if (!f.open(QIODevice::ReadOnly)) {
+        GrabarLog(QStringLiteral("No se pudo leer ") + RutaDiario() + QStringLiteral(": ") + f.errorString());
+        return std::nullopt;
+    }
+    QStringList lineas;
     for (const QByteArray& linea : f.readAll().split('\n')) {
         const QString t = QString::fromUtf8(linea).trimmed();
         if (!t.isEmpty())
-            claves.insert(t);
+            lineas << t;
     }
-    return claves;
+    return lineas;
 }
 
-// Start-up: the journal keeps the notes that may still be needed.
-void PodarDiario()
+std::optional<QSet<QString>> LeerDiario()
+{
+    const std::optional<QStringList> lineas = LineasDiario();
+    if (!lineas)
+        return std::nullopt;
+    return QSet<QString>(lineas->begin(), lineas->end());
+}
+
+// The notes of those lines the journal keeps, in order, once each.
+QStringList Vigentes(const QStringList& lineas)
 {
     QStringList vigentes;
-    for (const QString& nota : LeerDiario()) {
+    for (const QString& nota : lineas) {
         const QStringList campos = nota.split(QLatin1Char('\t'));
-        // Notes of the old short form answered for one run's rows only.
+        // Short notes (origin and code: the old form, or a ticket whose row could
+        // not be read when it printed) answer until the next start has used them.
         if (campos.size() == 6 && !Vencida(campos[5]))
             vigentes << nota;
     }
     vigentes.sort();
-    QSaveFile f(RutaDiario());
-    if (!f.open(QIODevice::WriteOnly))
+    vigentes.removeDuplicates();
+    return vigentes;
+}
+
+std::function<void()>& AlPodar()
+{
+    static std::function<void()> alPodar;
+    return alPodar;
+}
+
+// Start-up: the journal keeps the notes that may still be needed. A ticket
+// printed again at this start may be noted by the print queue's worker while the
+// journal is pruned: the journal is read and replaced under the writers' lock, so
+// that note is either read into the new journal or appended to it afterwards,
+// never written into the file being replaced. A journal with nothing to drop is
+// left as it is.
+void PodarDiario()
+{
+    const std::optional<QStringList> leidas = LineasDiario();
+    if (!leidas || Vigentes(*leidas).size() == leidas->size())
         return;
-    for (const QString& nota : vigentes)
+    if (AlPodar())
+        AlPodar()();
+    Notas& n = LasNotas();
+    std::lock_guard escribiendo(n.escritura);
+    const std::optional<QStringList> lineas = LineasDiario();
+    if (!lineas)
+        return;
+    QSaveFile f(RutaDiario());
+    if (!f.open(QIODevice::WriteOnly)) {
+        GrabarLog(QStringLiteral("No se pudo depurar ") + RutaDiario() + QStringLiteral(": ") + f.errorString());
+        return;
+    }
+    for (const QString& nota : Vigentes(*lineas))
         f.write(nota.toUtf8() + '\n');
     if (!f.commit())
         GrabarLog(QStringLiteral("No se pudo depurar ") + RutaDiario() + QStringLiteral(": ") + f.errorString());
 }
 
 } // namespace
+
+void EstablecerAlPodarDiario(std::function<void()> alPodar)
+{
+    AlPodar() = std::move(alPodar);
+}
 
 bool MarcarTicketPendiente(const TicketPendiente& t)
 {
@@ -299,11 +369,13 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
     if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlSeguir, {sSerie, nNumero, cTrabajo, cClaveTrabajo}, true))
         return false;
     // The notes of this run name the tickets by their new number.
-    const QList<TicketPendiente> seguidos =
+    const std::optional<QList<TicketPendiente>> seguidos =
         LeerFilas(QStringLiteral(" WHERE cTrabajo = ? AND cClaveTrabajo = ?"), {cTrabajo, cClaveTrabajo});
+    if (!seguidos)
+        return false;
     Notas& n = LasNotas();
     std::lock_guard lk(n.cerrojo);
-    for (const TicketPendiente& t : seguidos) {
+    for (const TicketPendiente& t : *seguidos) {
         const QString clave = Clave(t.cOrigen, t.cOperCode);
         if (n.marcados.contains(clave))
             n.marcados.insert(clave, ClaveNota(t));
@@ -337,7 +409,11 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
     if (bLeerFila) {
         // The columns the note names only (the ticket's own data is not needed).
         clsRecordset rs;
-        if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlClaveNota, {cOrigen, cOperCode}, rs) && !rs.Vacio())
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlClaveNota, {cOrigen, cOperCode}, rs))
+            // Its row cannot be read now: the short note (origin and code) answers
+            // for it at the next start, so that a ticket that printed is not offered.
+            nota = Clave(cOrigen, cOperCode);
+        else if (!rs.Vacio())
             nota = ClaveNota(ClaveDeFila(rs));
     }
     if (nota.isEmpty())
@@ -374,7 +450,7 @@ void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode)
 
 QList<TicketPendiente> TicketsPendientes()
 {
-    return SinAtender(LeerFilas({}, {}));
+    return SinAtender(LeerFilas({}, {})).value_or(QList<TicketPendiente>());
 }
 
 QString AvisoTicketPendiente(const TicketPendiente& t)
@@ -432,8 +508,15 @@ bool ImprimirTicketGuardado(const TicketPendiente& t)
 int ImprimirTicketsRetenidos(const QString& cTrabajo, const QString& cClaveTrabajo)
 {
     int impresos = 0;
-    for (const TicketPendiente& t :
-         SinAtender(LeerFilas(QStringLiteral(" WHERE cTrabajo = ? AND cClaveTrabajo = ?"), {cTrabajo, cClaveTrabajo}))) {
+    const std::optional<QList<TicketPendiente>> retenidos =
+        SinAtender(LeerFilas(QStringLiteral(" WHERE cTrabajo = ? AND cClaveTrabajo = ?"), {cTrabajo, cClaveTrabajo}));
+    if (!retenidos) {
+        // Not printed on a guess: no longer held back, the next start offers them.
+        GrabarLog(QStringLiteral("No se pudieron leer los tickets retenidos por el trabajo ") + cTrabajo
+                  + QLatin1Char(' ') + cClaveTrabajo);
+        return 0;
+    }
+    for (const TicketPendiente& t : *retenidos) {
         GrabarLog(QStringLiteral("Se imprime el ticket retenido por el trabajo ") + cTrabajo + QLatin1Char(' ')
                   + cClaveTrabajo);
         if (ImprimirTicketGuardado(t))
@@ -445,11 +528,23 @@ int ImprimirTicketsRetenidos(const QString& cTrabajo, const QString& cClaveTraba
 QStringList AnunciarTicketsPendientes()
 {
     QStringList avisos;
+    // The rows and the journal, each read once. Should either read fail, which
+    // tickets printed is not known: nothing is announced, printed or deleted, and
+    // the next start looks again.
+    const std::optional<QList<TicketPendiente>> filas = LeerFilas({}, {});
+    const std::optional<QSet<QString>> atendidos = LeerDiario();
+    if (!filas)
+        return avisos; // (its message shown)
+    if (!atendidos) {
+        Dialogos().Mensaje(kMensajeDiarioIlegible, IconoMensaje::Exclamacion);
+        return avisos;
+    }
     // The rows that stay: the tickets held back by a work still owed, and those
     // kept whole that have not printed (they go once they did).
     QSet<QString> conservar;
-    const QList<TicketPendiente> pendientes = TicketsPendientes();
-    for (const TicketPendiente& t : pendientes) {
+    for (const TicketPendiente& t : *filas) {
+        if (Anotado(*atendidos, t))
+            continue;
         if (Retenido(t)) {
             GrabarLog(QStringLiteral("El ticket del documento ") + t.cDocSerie + QLatin1Char('-')
                       + QString::number(t.cDocCodigo) + QStringLiteral(" espera el trabajo pendiente ") + t.cTrabajo
@@ -468,7 +563,7 @@ QStringList AnunciarTicketsPendientes()
         if (Atencion())
             Atencion()(t);
     }
-    for (const TicketPendiente& t : LeerFilas({}, {})) {
+    for (const TicketPendiente& t : *filas) {
         if (conservar.contains(Clave(t.cOrigen, t.cOperCode)))
             continue;
         if (DBAdmin().EjecutarSentencia(CnnLocal(), kSqlBorrar, {t.cOrigen, t.cOperCode}, true))

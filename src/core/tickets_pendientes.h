@@ -27,7 +27,13 @@
 // across starts as long as its row can come back (a desk database restored from
 // a copy brings back rows of tickets that printed, and they are not announced),
 // and dropped kNotaTicketDias days after the ticket's date. A row older than that
-// is written to the daily log, not announced.
+// is written to the daily log, not announced. The start-up prunes the journal
+// while the print queue's worker may be noting a ticket printed again at that very
+// start: the pruning reads and replaces the journal under the writers' lock, so a
+// note is never lost to it and a ticket that printed is never offered again. When
+// the rows or the journal cannot be read, which tickets printed is not known:
+// nothing is announced, printed or deleted on a guess (the next start looks
+// again).
 //
 // A ticket kept whole (the advance-sale documents): its row also holds the data
 // its recording built the ticket from and the class that prints it again
@@ -116,15 +122,26 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
 // How long a note lasts after the ticket's date.
 inline constexpr int kNotaTicketDias = 120;
 
-// The tickets still owed (rows not in the journal), oldest first.
+// The tickets still owed (rows not in the journal), oldest first; none also when
+// the rows or the journal cannot be read (for what is only listed).
 QList<TicketPendiente> TicketsPendientes();
 
 // Start-up: announces every ticket still owed ("El ticket del documento ... no se
-// imprimió ..."), but those held back by a work still owed, logs it and hands it
-// to the attention registered below (the reprint offers to print it again), then
-// deletes the rows (a ticket kept whole stays until it printed) and drops the
-// notes older than kNotaTicketDias days. Returns the announced texts.
+// imprimió ..."), but those held back by a work still owed (or whose work cannot
+// be read), logs it and hands it to the attention registered below (the reprint
+// offers to print it again), then deletes the rows (a ticket kept whole stays
+// until it printed) and drops the notes older than kNotaTicketDias days. Returns
+// the announced texts. A journal that is there but cannot be read announces
+// nothing and says so (kMensajeDiarioIlegible).
 QStringList AnunciarTicketsPendientes();
+inline const QString kMensajeDiarioIlegible = QStringLiteral(
+    "No se pudo leer el registro de tickets impresos TicketsAtendidos.log: los tickets que quedaron sin imprimir se"
+    " revisarán al iniciar de nuevo el programa.");
+
+// For the tests: runs when the start-up has read the journal to prune it and is
+// about to replace it (a note the print queue's worker appends then must stay).
+// An empty function removes it.
+void EstablecerAlPodarDiario(std::function<void()> alPodar);
 
 // What start-up does for an owed ticket after announcing it; nothing while none is
 // registered. It answers whether the ticket is attended (a ticket kept whole that
@@ -144,7 +161,8 @@ bool ImprimirTicketGuardado(const TicketPendiente& ticket);
 
 // A work owed was done: the tickets it held back print now (the pending-work
 // runner calls it for the works it completes later than their recording).
-// Returns how many were handed to the printer.
+// Returns how many were handed to the printer. When they cannot be read none is
+// printed now: no longer held back, the next start offers them.
 int ImprimirTicketsRetenidos(const QString& cTrabajo, const QString& cClaveTrabajo);
 
 // The text of the announcement of one ticket.

@@ -96,12 +96,17 @@ bool Terminar(const TrabajoPendiente& t, const QString& aviso)
     return false;
 }
 
-QList<TrabajoPendiente> Leer(const QString& filtro, const QVariantList& valores)
+// std::nullopt when the read failed (logged; its message shown with bMensajes):
+// never an empty list, which would say nothing is owed.
+std::optional<QList<TrabajoPendiente>> Leer(const QString& filtro, const QVariantList& valores, bool bMensajes)
 {
     QList<TrabajoPendiente> lista;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLeer + filtro + QStringLiteral(" ORDER BY dCreado, rowid"), valores, rs))
-        return lista;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlLeer + filtro + QStringLiteral(" ORDER BY dCreado, rowid"), valores, rs,
+                                    bMensajes)) {
+        GrabarLog(QStringLiteral("No se pudieron leer los trabajos pendientes: ") + DBAdmin().UltimoError());
+        return std::nullopt;
+    }
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         TrabajoPendiente t;
         t.cTipo = NuloACadena(rs[QStringLiteral("cTipo")]);
@@ -211,27 +216,57 @@ bool TrabajoPendienteHecho(const QString& cTipo, const QString& cClave)
     return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitar, {cTipo, cClave}, true);
 }
 
-QList<TrabajoPendiente> TrabajosPendientes(const QString& cTipo)
+std::optional<QList<TrabajoPendiente>> LeerTrabajosPendientes(const QString& cTipo, bool bMensajes)
 {
     if (cTipo.isEmpty())
-        return Leer({}, {});
-    return Leer(QStringLiteral(" WHERE cTipo = ?"), {cTipo});
+        return Leer({}, {}, bMensajes);
+    return Leer(QStringLiteral(" WHERE cTipo = ?"), {cTipo}, bMensajes);
 }
 
-std::optional<TrabajoPendiente> BuscarTrabajoPendiente(const QString& cTipo, const QString& cClave)
+QList<TrabajoPendiente> TrabajosPendientes(const QString& cTipo)
 {
-    const QList<TrabajoPendiente> lista = Leer(QStringLiteral(" WHERE cTipo = ? AND cClave = ?"), {cTipo, cClave});
-    if (lista.isEmpty())
-        return std::nullopt;
-    return lista.first();
+    return LeerTrabajosPendientes(cTipo).value_or(QList<TrabajoPendiente>());
+}
+
+BusquedaTrabajo BuscarTrabajoPendiente(const QString& cTipo, const QString& cClave)
+{
+    BusquedaTrabajo b;
+    const std::optional<QList<TrabajoPendiente>> lista =
+        Leer(QStringLiteral(" WHERE cTipo = ? AND cClave = ?"), {cTipo, cClave}, false);
+    if (!lista) {
+        b.motivo = DBAdmin().UltimoMotivo();
+        return b;
+    }
+    b.bLeida = true;
+    if (!lista->isEmpty())
+        b.trabajo = lista->first();
+    return b;
+}
+
+QString MensajeTrabajoIlegible(const QString& cTipo, const QString& cClave, const QString& motivo)
+{
+    const auto it = Ejecutores().find(cTipo);
+    const QString nombre = it != Ejecutores().end() && !it->second.descripcion.isEmpty() ? it->second.descripcion : cTipo;
+    return QStringLiteral("No se pudo leer en TeskPos.db el trabajo pendiente de ") + nombre + QStringLiteral(" (")
+           + cClave + QStringLiteral("): ") + motivo
+           + QStringLiteral("\nQueda pendiente: se intentará de nuevo en cuanto la caja pueda leerlo.");
 }
 
 EjecucionTrabajo CompletarTrabajoPendiente(const QString& cTipo, const QString& cClave)
 {
-    const std::optional<TrabajoPendiente> t = BuscarTrabajoPendiente(cTipo, cClave);
-    if (!t)
+    const BusquedaTrabajo b = BuscarTrabajoPendiente(cTipo, cClave);
+    if (!b.bLeida) {
+        // Whether it is still owed is not known: it is not taken for done (its
+        // document would be reported recorded, its ticket printed).
+        const QString texto = MensajeTrabajoIlegible(cTipo, cClave, b.motivo);
+        GrabarLog(texto);
+        if (!Estado().pcnnLogistica.EnTransaccion() && !Estado().pcnnCliente.EnTransaccion())
+            Dialogos().Mensaje(texto, IconoMensaje::Exclamacion);
+        return {ResultadoTrabajo::Reintentar, texto};
+    }
+    if (!b.trabajo)
         return {ResultadoTrabajo::Hecho, {}};
-    return Ejecutar(*t, true);
+    return Ejecutar(*b.trabajo, true);
 }
 
 namespace {
@@ -245,8 +280,13 @@ ResumenTrabajos Completar(bool bEsperar)
     struct Fin {
         ~Fin() { EnCurso() = false; }
     } fin;
-    const QList<TrabajoPendiente> lista = TrabajosPendientes();
-    for (const TrabajoPendiente& t : lista) {
+    // What cannot be read is not taken for nothing owed: it is looked for again.
+    const std::optional<QList<TrabajoPendiente>> lista = LeerTrabajosPendientes();
+    if (!lista) {
+        SinPendientes() = false;
+        return resumen;
+    }
+    for (const TrabajoPendiente& t : *lista) {
         const EjecucionTrabajo r = Ejecutar(t, bEsperar);
         if (r.resultado == ResultadoTrabajo::Hecho) {
             ++resumen.hechos;
@@ -259,7 +299,8 @@ ResumenTrabajos Completar(bool bEsperar)
             ++resumen.fallidos;
     }
     // (A work done whose row could not be removed is still owed.)
-    SinPendientes() = resumen.pendientes == 0 && TrabajosPendientes().isEmpty();
+    const std::optional<QList<TrabajoPendiente>> resto = LeerTrabajosPendientes();
+    SinPendientes() = resumen.pendientes == 0 && resto && resto->isEmpty();
     return resumen;
 }
 
@@ -273,7 +314,10 @@ ResumenTrabajos CompletarTrabajosPendientes()
 QStringList DescribirTrabajosPendientes()
 {
     QStringList lineas;
-    for (const TrabajoPendiente& t : TrabajosPendientes()) {
+    const std::optional<QList<TrabajoPendiente>> lista = LeerTrabajosPendientes();
+    if (!lista)
+        return {kTrabajosIlegibles + QStringLiteral(": ") + DBAdmin().UltimoMotivo()};
+    for (const TrabajoPendiente& t : *lista) {
         const auto it = Ejecutores().find(t.cTipo);
         QString linea = (it != Ejecutores().end() && !it->second.descripcion.isEmpty() ? it->second.descripcion : t.cTipo)
                         + QStringLiteral(" (") + t.cClave + QStringLiteral("), desde ") + t.dCreado.left(19);

@@ -108,13 +108,32 @@ bool QuitarTrabajoPendiente(const QString& cTipo, const QString& cClave);
 bool TrabajoPendienteHecho(const QString& cTipo, const QString& cClave);
 
 // The works owed, oldest first; of one kind when cTipo is not empty.
+// std::nullopt when the local read failed (logged; with bMensajes the database's
+// message is shown, as for any failed query): what is owed is then not known, and
+// a check that counts what the desk owes must fail rather than count nothing.
+std::optional<QList<TrabajoPendiente>> LeerTrabajosPendientes(const QString& cTipo = {}, bool bMensajes = false);
+// The same for what is only listed: empty also when the read failed.
 QList<TrabajoPendiente> TrabajosPendientes(const QString& cTipo = {});
-std::optional<TrabajoPendiente> BuscarTrabajoPendiente(const QString& cTipo, const QString& cClave);
 
-// Tries one work owed now (right after the commit that recorded it). Returns the
-// outcome; Hecho also when it was no longer owed. A kind with no registered work
-// answers Reintentar.
+// One work owed looked for by its kind and key.
+struct BusquedaTrabajo {
+    bool bLeida = false;                     // false: the local read failed
+    std::optional<TrabajoPendiente> trabajo; // the work, when it is owed
+    QString motivo;                          // why the read failed
+    // Owed, or perhaps owed (the read failed): never taken for done.
+    bool PuedeDeberse() const { return !bLeida || trabajo.has_value(); }
+};
+BusquedaTrabajo BuscarTrabajoPendiente(const QString& cTipo, const QString& cClave);
+
+// Tries one work owed now (right after the commit that recorded it, with no
+// transaction open). Returns the outcome; Hecho also when it was no longer owed.
+// A kind with no registered work answers Reintentar. When the work cannot be read
+// it is not taken for done: it stays owed (Reintentar, with the reason), and the
+// cashier is told at once (MensajeTrabajoIlegible) - unless a transaction is open
+// on a server, when it is only logged.
 EjecucionTrabajo CompletarTrabajoPendiente(const QString& cTipo, const QString& cClave);
+// "No se pudo leer en TeskPos.db el trabajo pendiente ...": the work stays owed.
+QString MensajeTrabajoIlegible(const QString& cTipo, const QString& cClave, const QString& motivo);
 
 struct ResumenTrabajos {
     int hechos = 0;
@@ -128,8 +147,11 @@ struct ResumenTrabajos {
 ResumenTrabajos CompletarTrabajosPendientes();
 
 // One line per work still owed, for the supervisor: its description, key, since
-// when, and the last reason when it failed.
+// when, and the last reason when it failed. When the works cannot be read, one
+// line that says so (kTrabajosIlegibles and the reason).
 QStringList DescribirTrabajosPendientes();
+inline const QString kTrabajosIlegibles =
+    QStringLiteral("no se pudieron leer los trabajos pendientes de TeskPos.db");
 
 // Tells the supervisor, in one message, what is still owed (one line each, as
 // DescribirTrabajosPendientes gives them); nothing when nothing is owed. The main

@@ -193,7 +193,7 @@ EjecucionTrabajo EjecutarExtornoPuntos(const TrabajoPendiente& t)
 
 ResultadoTrabajo CompletarExtornoPuntos(const QString& clave)
 {
-    const std::optional<TrabajoPendiente> t = BuscarTrabajoPendiente(kTrabajoExtornoPuntos, clave);
+    const std::optional<TrabajoPendiente> t = BuscarTrabajoPendiente(kTrabajoExtornoPuntos, clave).trabajo;
     const EjecucionTrabajo r = CompletarTrabajoPendiente(kTrabajoExtornoPuntos, clave);
     if (r.resultado == ResultadoTrabajo::Hecho) {
         // Done; a card no site holds is said.

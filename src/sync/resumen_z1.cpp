@@ -171,7 +171,7 @@ bool EnviarZ1(short iTipoCabecera, const std::function<bool()>& alGrabar)
 
 bool ResumenZ1Enviado(const QString& clave)
 {
-    return !BuscarTrabajoPendiente(kTrabajoResumenZ1, clave);
+    return !BuscarTrabajoPendiente(kTrabajoResumenZ1, clave).PuedeDeberse();
 }
 
 bool RegistrarCierreCabeceraZ1()
@@ -179,10 +179,15 @@ bool RegistrarCierreCabeceraZ1()
     const std::optional<QString> clave = ClaveCierreZ1();
     if (!clave)
         return false;
-    if (std::optional<TrabajoPendiente> resumen = BuscarTrabajoPendiente(kTrabajoResumenZ1, *clave)) {
+    BusquedaTrabajo resumen = BuscarTrabajoPendiente(kTrabajoResumenZ1, *clave);
+    if (!resumen.bLeida) {
+        MsgInfo(MensajeTrabajoIlegible(kTrabajoResumenZ1, *clave, resumen.motivo));
+        return false;
+    }
+    if (resumen.trabajo) {
         // Still owed: the summary goes with its header closed.
-        resumen->datos[QStringLiteral("cerrar")] = true;
-        return Registrar(kTrabajoResumenZ1, *clave, resumen->datos);
+        resumen.trabajo->datos[QStringLiteral("cerrar")] = true;
+        return Registrar(kTrabajoResumenZ1, *clave, resumen.trabajo->datos);
     }
     return Registrar(kTrabajoCierreZ1, *clave, {{QStringLiteral("caja"), Estado().psCaja.trimmed()}});
 }
@@ -229,7 +234,10 @@ EjecucionTrabajo EnviarResumenZ1Pendiente(const TrabajoPendiente& t)
 EjecucionTrabajo CerrarCabeceraZ1Pendiente(const TrabajoPendiente& t)
 {
     // The summary first: its header is closed as it goes.
-    if (BuscarTrabajoPendiente(kTrabajoResumenZ1, t.cClave))
+    const BusquedaTrabajo resumen = BuscarTrabajoPendiente(kTrabajoResumenZ1, t.cClave);
+    if (!resumen.bLeida)
+        return {ResultadoTrabajo::Fallido, resumen.motivo};
+    if (resumen.trabajo)
         return {ResultadoTrabajo::Reintentar, QStringLiteral("el resumen Z1 del cierre aún no se envió")};
     TransaccionTrabajo tx(Servidor::Logistica);
     if (!tx.Iniciar() || !tx.Ejecutar(kSqlCerrarCabeceras, {t.datos.value(QStringLiteral("caja")).toString(), t.cClave})

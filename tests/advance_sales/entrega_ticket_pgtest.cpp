@@ -2,6 +2,7 @@
 // is told at the next start with the offer to print it now, and prints then as it
 // was built, under its own number, once. A ticket held back while its document's
 // back-office side is owed prints when that work is done, once.
+#include <QDate>
 #include <QFile>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
 #include "advance_sales/payments/registro_pago.h"
+#include "core/cola_impresion.h"
 #include "core/impresion.h"
 #include "reprint_void/reimpresion.h"
 
@@ -193,6 +195,78 @@ TEST_F(TicketsDebidos, UnTicketQueNoSeImprimioSeOfreceAlArrancarHastaQueSeImprim
     }
 }
 
+// At a start, the owed ticket goes to the print queue, whose worker notes it
+// while the start prunes the printed-ticket journal: the pruning is made to wait,
+// between its reading of the journal and its rewriting, until the worker has
+// printed and noted the ticket. The note stays, so the starts after that offer
+// nothing and print nothing. Before that, a start whose printer refuses the
+// ticket leaves it owed, offered again under its own number.
+TEST_F(TicketsDebidos, ElTicketImpresoAlArrancarNoSeOfreceOtraVezAunqueSeDepureElDiario)
+{
+    Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    salida.Impresora2(QStringLiteral("roto/"));
+    const ResultadoPagoCuenta r = Pagar(QStringLiteral("000001"), QStringLiteral("12.35"));
+    ASSERT_TRUE(r.bGrabado && !r.bOficinaPendiente) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    const QStringList antes = Impresos();
+    EstablecerImpresionDiferida(true);
+    struct Restaurar {
+        ~Restaurar()
+        {
+            EsperarImpresiones();
+            EstablecerImpresionDiferida(false);
+            EstablecerAlPodarDiario({});
+        }
+    } restaurar;
+
+    // A start whose printer refuses it: the cashier is told, it stays owed.
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    ASSERT_EQ(AnunciarTicketsPendientes().size(), 1);
+    ASSERT_TRUE(EsperarImpresiones());
+    EXPECT_TRUE(Nuevos(antes).isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().contains(
+        MensajeTicketVentaFuturaNoImpreso(QStringLiteral("PADE"), QStringLiteral("PA1"), 1)))
+        << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    // The next start prints it; the worker notes it in the middle of the pruning
+    // (the journal holds a note too old to be kept: the start prunes it).
+    const QString rutaDiario = carpeta.Archivo(QStringLiteral("TicketsAtendidos.log"));
+    const QString vieja = QStringLiteral("P\t2\t12\tPA1\t7\t")
+                          + QDate::currentDate().addDays(-kNotaTicketDias - 30).toString(QStringLiteral("yyyy-MM-dd"))
+                          + QStringLiteral(" 10:15:00");
+    {
+        QFile diario(rutaDiario);
+        ASSERT_TRUE(diario.open(QIODevice::Append));
+        diario.write('\n' + vieja.toUtf8() + '\n');
+    }
+    salida.Impresora2(QStringLiteral("spool2/"));
+    int podas = 0;
+    EstablecerAlPodarDiario([&podas] {
+        ++podas;
+        EXPECT_TRUE(EsperarColaVacia());
+    });
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    ASSERT_EQ(AnunciarTicketsPendientes().size(), 1);
+    EXPECT_EQ(podas, 1);
+    ASSERT_TRUE(EsperarImpresiones());
+    const QStringList impresos = Nuevos(antes);
+    ASSERT_EQ(impresos.size(), 1);
+    EXPECT_TRUE(impresos[0].startsWith(QStringLiteral("spool2/")));
+    EsElTicket(impresos[0], r.sTicket);
+    EXPECT_FALSE(prueba::LeerArchivo(rutaDiario).contains(vieja.toUtf8()));
+
+    // Two more starts: nothing offered (an unscripted question would fail), nothing printed.
+    for (int arranque = 0; arranque < 2; ++arranque) {
+        SCOPED_TRACE(arranque);
+        prueba::Dialogos().Limpiar();
+        EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+        ASSERT_TRUE(EsperarImpresiones());
+        EXPECT_EQ(Nuevos(antes), impresos);
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    }
+}
+
 // The document's back-office side is owed: its ticket is held back (no start
 // offers it), and prints, as it was built, when the work owed writes that side;
 // nothing prints it again.
@@ -255,6 +329,47 @@ TEST_F(TicketsDebidos, UnTicketRetenidoSeImprimeCuandoSeHaceElTrabajo)
         EXPECT_EQ(Nuevos(antes).size(), 1);
         EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
     }
+}
+
+// The back office refuses an advance document's commit, and the desk cannot read
+// back the work owed it has just recorded (its table lacks a column the program
+// reads): the one more try must not take a work it cannot read for done. The
+// document is not reported recorded and its ticket does not print; the cashier
+// hears why. Once the desk reads its works again, the work is done and the
+// ticket prints, once.
+TEST_F(TicketsDebidos, UnTrabajoQueNoSePuedeLeerNoDaElDocumentoPorRegistrado)
+{
+    pg.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'la central rechaza la grabación'; END $$"));
+    pg.Ejecutar(QStringLiteral("CREATE CONSTRAINT TRIGGER falla AFTER INSERT ON venta01 DEFERRABLE INITIALLY DEFERRED"
+                               " FOR EACH ROW EXECUTE FUNCTION falla()"));
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE TrabajoPendiente DROP COLUMN sUltimoError"));
+    const QStringList antes = Impresos();
+    prueba::Dialogos().Limpiar();
+    const ResultadoFactura r = Factura({{4, 1}, {17, 2}});
+    EXPECT_EQ(r.estado, ResultadoFactura::Estado::Pendiente);
+    EXPECT_TRUE(Nuevos(antes).isEmpty());
+    EXPECT_EQ(Local(QStringLiteral("SELECT cTipo FROM TrabajoPendiente")), kTrabajoDocumentoVentaFutura);
+    const QString ilegible =
+        MensajeTrabajoIlegible(kTrabajoDocumentoVentaFutura, Local(QStringLiteral("SELECT cClave FROM TrabajoPendiente")), {});
+    const QStringList mensajes = prueba::Dialogos().Mensajes();
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_TRUE(mensajes[0].startsWith(ilegible.section(QStringLiteral("): "), 0, 0)))
+        << mensajes.join(u'|').toStdString();
+    EXPECT_TRUE(mensajes[0].endsWith(ilegible.section(QLatin1Char('\n'), -1))) << mensajes[0].toStdString();
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01 WHERE NroDoc = '000001'")), QStringLiteral("0"));
+
+    // The desk reads its works again, the back office takes the document.
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE TrabajoPendiente ADD COLUMN sUltimoError TEXT"));
+    pg.Ejecutar(QStringLiteral("DROP TRIGGER falla ON venta01"));
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    const QStringList impresos = Nuevos(antes);
+    ASSERT_EQ(impresos.size(), 1);
+    EsElTicket(impresos[0], r.sTicket);
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(Nuevos(antes).size(), 1);
 }
 
 // Held back and then not printed either (the printer fails when the work is

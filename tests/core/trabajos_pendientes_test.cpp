@@ -1,6 +1,7 @@
 // Work owed after a commit: recorded with the recording, done once, kept while it
 // cannot be done, reported while it is owed.
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/servidores.h"
+#include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "core/transaccion_local.h"
 #include "support/carpeta_prueba.h"
@@ -104,7 +106,7 @@ TEST_F(TrabajosPendientes_, UnTrabajoRechazadoQuedaConSuMotivoYSeReintenta)
     const ResumenTrabajos r = CompletarTrabajosPendientes();
     EXPECT_EQ(r.pendientes, 1);
     EXPECT_EQ(r.fallidos, 1);
-    const auto t = BuscarTrabajoPendiente(kTipo, QStringLiteral("01-8"));
+    const auto t = BuscarTrabajoPendiente(kTipo, QStringLiteral("01-8")).trabajo;
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->nIntentos, 2);
     EXPECT_EQ(t->sUltimoError, QStringLiteral("la tarjeta no existe"));
@@ -130,7 +132,7 @@ TEST_F(TrabajosPendientes_, SinSuServidorNoSeIntentaYQuedaDebido)
     EXPECT_EQ(r.pendientes, 1);
     EXPECT_EQ(r.fallidos, 0);
     EXPECT_TRUE(hechos.isEmpty()) << "the work never ran without its server";
-    const auto t = BuscarTrabajoPendiente(kTipo, QStringLiteral("01-8"));
+    const auto t = BuscarTrabajoPendiente(kTipo, QStringLiteral("01-8")).trabajo;
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->nIntentos, 0) << "an unreachable server is not a failed attempt";
 }
@@ -219,6 +221,67 @@ TEST_F(TrabajosPendientes_, UnTrabajoHechoConAvisoLoDiceUnaVez)
     IniciarRevisionPeriodica(0);
     AvisarTrabajosPendientes();
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1) << "told once";
+}
+
+// A work owed that cannot be read is not taken for done (its document would be
+// reported recorded and its ticket printed on that guess): it stays owed and the
+// cashier is told; the ticket it holds back is not offered at a start; the runner
+// does not stop looking for it, and the supervisor's list says the works could
+// not be read. Once the desk reads it again it is done, and its ticket prints once.
+TEST_F(TrabajosPendientes_, UnTrabajoQueNoSePuedeLeerNoSeDaPorHecho)
+{
+    Registrar();
+    ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+    int impresos = 0;
+    RegistrarClaseTicket(QStringLiteral("prueba"), [&impresos](const TicketPendiente& t) {
+        ++impresos;
+        TicketAtendido(t.cOrigen, t.cOperCode);
+        return true;
+    });
+    struct Olvidar {
+        ~Olvidar() { RegistrarClaseTicket(QStringLiteral("prueba"), {}); }
+    } olvidar;
+    {
+        TransaccionLocal tx;
+        ASSERT_TRUE(tx.Iniciar());
+        TicketPendiente t{kOrigenVentaFutura, 1, QStringLiteral("01"), QStringLiteral("005"), 12,
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 10:20:00"))};
+        t.cTrabajo = kTipo;
+        t.cClaveTrabajo = QStringLiteral("01-8");
+        t.cClase = QStringLiteral("prueba");
+        t.datos = {{QStringLiteral("total"), 142.5}};
+        ASSERT_TRUE(MarcarTicketPendiente(t));
+        ASSERT_TRUE(tx.Confirmar());
+    }
+
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE TrabajoPendiente RENAME TO guardada"));
+    prueba::Dialogos().Limpiar();
+    const EjecucionTrabajo r = CompletarTrabajoPendiente(kTipo, QStringLiteral("01-8"));
+    EXPECT_EQ(r.resultado, ResultadoTrabajo::Reintentar);
+    EXPECT_TRUE(hechos.isEmpty());
+    ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+    const QString mensaje = prueba::Dialogos().Mensajes()[0];
+    EXPECT_TRUE(mensaje.startsWith(
+        QStringLiteral("No se pudo leer en TeskPos.db el trabajo pendiente de devolución de prueba (01-8): ")))
+        << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.endsWith(QStringLiteral("\nQueda pendiente: se intentará de nuevo en cuanto la caja pueda leerlo.")))
+        << mensaje.toStdString();
+
+    // A start: the ticket waits, nothing is done, the supervisor learns it.
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+    EXPECT_EQ(impresos, 0);
+    EXPECT_TRUE(DescribirTrabajosPendientes().value(0).startsWith(kTrabajosIlegibles + QStringLiteral(": ")));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    // Read again: done, and its ticket prints, once.
+    carpeta.Ejecutar(QStringLiteral("ALTER TABLE guardada RENAME TO TrabajoPendiente"));
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_EQ(hechos, QStringList{QStringLiteral("01-8")});
+    EXPECT_EQ(impresos, 1);
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(impresos, 1);
 }
 
 } // namespace

@@ -388,7 +388,7 @@ TEST_F(Anulacion, VentaConTarjetaSinBaseDeClientes)
               QStringLiteral("1:%1:2,1:%1:2,1:%1:1,1:%2:0,2:%1:0").arg(numero).arg(numero.toInt() + 1));
     EXPECT_EQ(prueba::Dialogos().Mensajes().value(0),
               MensajeExtornoFallido(QStringLiteral("0")) + QStringLiteral("\n") + kMensajeExtornoPendiente);
-    const auto owed = BuscarTrabajoPendiente(kTrabajoExtornoPuntos, ClaveTrabajoAnulacion(QStringLiteral("05"), kOrigenAnulacionVenta, venta + 1));
+    const auto owed = BuscarTrabajoPendiente(kTrabajoExtornoPuntos, ClaveTrabajoAnulacion(QStringLiteral("05"), kOrigenAnulacionVenta, venta + 1)).trabajo;
     ASSERT_TRUE(owed.has_value());
     EXPECT_EQ(owed->datos.value(QStringLiteral("tarjeta")).toString(), QStringLiteral("00001234"));
     EXPECT_EQ(owed->datos.value(QStringLiteral("local")).toString(), QStringLiteral("1"));

@@ -40,6 +40,16 @@ QString MensajeDocumentoInexistente(const QString& cCodVta)
     return QStringLiteral("La central no tiene el documento de código ") + cCodVta + QStringLiteral(".");
 }
 
+QString AvisoLiquidacionSinMarca(const QString& sLiquidacion, const QString& sMotivo, bool bAmbas)
+{
+    QString texto = sLiquidacion;
+    if (!texto.isEmpty())
+        texto[0] = texto[0].toUpper();
+    return texto + QStringLiteral(" quedó grabada, pero la central no la registró: ") + sMotivo
+           + (bAmbas ? QStringLiteral(" Un supervisor debe revisar ambas liquidaciones.")
+                     : QStringLiteral(" Un supervisor debe revisar la liquidación."));
+}
+
 QString MensajeLiquidacionPendiente(const QString& sSerie, qint64 nNumero)
 {
     return QStringLiteral("La liquidación ") + sSerie + QLatin1Char('-') + NumeroTicketFull(nNumero)
@@ -54,6 +64,10 @@ namespace {
 const QString kSqlBloquearDocumento = QStringLiteral(
     "SELECT TipoDoc, cSerieDoc, NroDoc, bLiquidado, CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado,"
     " cCajaLiquidacion, cOperCodeLiquidacion FROM venta01 WHERE cCodVta = ? FOR UPDATE");
+// Another desk's LIQPAD, once its upload reached the back office.
+const QString kSqlNumeroLiquidacionOficina = QStringLiteral(
+    "SELECT cDocSerie, cDocCodigo FROM OperacionParalela WHERE cCajaCodi = ? AND cOperCode = ? AND cDocTipo = '14'"
+    " ORDER BY nIdOperacionParalela DESC LIMIT 1");
 const QString kSqlMarcarLiquidado = QStringLiteral(
     "UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = ?, cOperCodeLiquidacion = ?"
     " WHERE cCodVta = ? AND bLiquidado = 0 AND FechaAnulacion IS NULL");
@@ -61,6 +75,8 @@ const QString kSqlMarcarLiquidado = QStringLiteral(
 // ---- local
 
 const QString kSqlMaximoParalela = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM OperacionParalela");
+const QString kSqlNumeroLiquidacion =
+    QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela WHERE cOperCode = ?");
 const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
 const QString kSqlVivas = QStringLiteral(
     "SELECT cOperCode FROM OperacionParalela WHERE cOperCodeRela = ? AND cEstado = '1' AND cOperCodeAnul = 0"
@@ -102,6 +118,14 @@ QString TextoDocumento(const QString& tipo, const QString& serie, const QString&
 {
     return (tipo == QLatin1String("01") ? QStringLiteral("FADE ") : QStringLiteral("BADE ")) + serie
            + QLatin1Char('-') + numero;
+}
+
+// "LQ1-000001 de la caja 05 (operación 3)"; without its number when it is not known.
+QString NombreLiquidacion(const QString& sNumero, const QString& sCaja, qint64 nOperCode)
+{
+    return QStringLiteral("la liquidación ") + (sNumero.isEmpty() ? QString() : sNumero + QLatin1Char(' '))
+           + QStringLiteral("de la caja ") + sCaja.trimmed() + QStringLiteral(" (operación ") + QString::number(nOperCode)
+           + QLatin1Char(')');
 }
 
 QString ClaveTrabajo(const QString& sCaja, qint64 nOperCode)
@@ -419,6 +443,20 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
         return EjecucionTrabajo{cnn->EstaAbierta() ? resultado : ResultadoTrabajo::Reintentar,
                                 motivo.isEmpty() ? retenidos.mensajes.join(QLatin1Char(' ')) : motivo};
     };
+    // The mark can never be written (the document liquidated by another
+    // liquidation, voided, or not on the back office): the work ends, its ticket
+    // prints (the money was taken), and a supervisor is told what stands.
+    const auto sinMarca = [&](const QString& sMotivo, bool bAmbas) {
+        clsRecordset fila;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlNumeroLiquidacion, {nOperCode}, fila, false))
+            return EjecucionTrabajo{ResultadoTrabajo::Fallido, DBAdmin().UltimoMotivo()};
+        const QString sNumero = fila.Vacio() ? QString()
+                                             : NuloACadena(fila[QStringLiteral("cDocSerie")]).trimmed() + QLatin1Char('-')
+                                                   + NumeroTicketFull(Entero(fila[QStringLiteral("cDocCodigo")]));
+        EjecucionTrabajo r{ResultadoTrabajo::Hecho, {}};
+        r.aviso = AvisoLiquidacionSinMarca(NombreLiquidacion(sNumero, sCaja, nOperCode), sMotivo, bAmbas);
+        return r;
+    };
     TransaccionEnServidor servidor(*cnn);
     if (!servidor.Iniciar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};
@@ -426,17 +464,32 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
     if (!DBAdmin().EjecutarConsulta(*cnn, kSqlBloquearDocumento, {cCodVta}, rs))
         return fallo(ResultadoTrabajo::Fallido, {});
     if (rs.Vacio())
-        return {ResultadoTrabajo::Fallido, MensajeDocumentoInexistente(QString::number(cCodVta))};
+        return sinMarca(QStringLiteral("la central no tiene el documento ") + sDocumento + QStringLiteral(" (código ")
+                            + QString::number(cCodVta) + QStringLiteral(")."),
+                        false);
     if (Entero(rs[QStringLiteral("bLiquidado")]) != 0) {
-        if (NuloACadena(rs[QStringLiteral("cCajaLiquidacion")]) == sCaja
-            && Entero(rs[QStringLiteral("cOperCodeLiquidacion")]) == nOperCode)
+        const QString sOtraCaja = NuloACadena(rs[QStringLiteral("cCajaLiquidacion")]).trimmed();
+        const qint64 nOtraOperacion = Entero(rs[QStringLiteral("cOperCodeLiquidacion")]);
+        if (sOtraCaja == sCaja.trimmed() && nOtraOperacion == nOperCode)
             return {ResultadoTrabajo::Hecho, {}};
-        return {ResultadoTrabajo::Fallido,
-                MensajeDocumentoLiquidado(sDocumento) + QStringLiteral(" (por la caja ")
-                    + NuloACadena(rs[QStringLiteral("cCajaLiquidacion")]) + QStringLiteral(")")};
+        // The other liquidation as the back office has it (its LIQPAD once uploaded).
+        QString sOtra = QStringLiteral("otra liquidación");
+        if (!sOtraCaja.isEmpty()) {
+            clsRecordset otra;
+            if (!DBAdmin().EjecutarConsulta(*cnn, kSqlNumeroLiquidacionOficina, {sOtraCaja, nOtraOperacion}, otra))
+                return fallo(ResultadoTrabajo::Fallido, {});
+            sOtra = NombreLiquidacion(otra.Vacio() ? QString()
+                                                   : NuloACadena(otra[QStringLiteral("cDocSerie")]).trimmed()
+                                                         + QLatin1Char('-')
+                                                         + NumeroTicketFull(Entero(otra[QStringLiteral("cDocCodigo")])),
+                                      sOtraCaja, nOtraOperacion);
+        }
+        return sinMarca(QStringLiteral("el documento ") + sDocumento + QStringLiteral(" ya fue liquidado por ") + sOtra
+                            + QLatin1Char('.'),
+                        true);
     }
     if (Entero(rs[QStringLiteral("bAnulado")]) != 0)
-        return {ResultadoTrabajo::Fallido, MensajeDocumentoAnulado(sDocumento)};
+        return sinMarca(QStringLiteral("el documento ") + sDocumento + QStringLiteral(" está anulado."), false);
     if (!DBAdmin().EjecutarSentencia(*cnn, kSqlMarcarLiquidado, {sCaja, nOperCode, cCodVta}, false))
         return fallo(ResultadoTrabajo::Fallido, {});
     if (!servidor.Confirmar())

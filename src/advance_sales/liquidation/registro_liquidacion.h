@@ -40,7 +40,10 @@
 //     and written exactly once (the desk's own mark is looked for first); the
 //     cashier is told. The ticket, printed only once both sides are written,
 //     is held back by that work (core/tickets_pendientes.h) and prints when it
-//     is done;
+//     is done. A mark that can never be written (another desk liquidated the
+//     document meanwhile, or it was voided, or the back office lost it) ends the
+//     work too: the ticket prints, and a supervisor is told both liquidations
+//     (a notice of the work done, core/trabajos_pendientes.h);
 //  6. with both sides written: the drawer (GAVETA "S"), the ticket
 //     (ticket_liquidacion.h) on printer 2, then the numbering message when the
 //     desk's LIQPADs raised the number; the tab is emptied and its cash frame
@@ -71,6 +74,11 @@ QString MensajeDocumentoLiquidado(const QString& sDocumento);   // "... ya fue l
 QString MensajeDocumentoAnulado(const QString& sDocumento);     // "... está anulado."
 QString MensajeDocumentoInexistente(const QString& cCodVta);    // the back office does not have it
 QString MensajeLiquidacionPendiente(const QString& sSerie, qint64 nNumero);
+// The notice of a LIQPAD whose back-office mark can never be written
+// (`sLiquidacion` names it, `sMotivo` says why; with bAmbas another liquidation
+// holds the document): "La liquidación LQ1-000001 de la caja 05 (operación 3)
+// quedó grabada, pero la central no la registró: ...".
+QString AvisoLiquidacionSinMarca(const QString& sLiquidacion, const QString& sMotivo, bool bAmbas);
 
 struct ResultadoLiquidacion {
     bool bGrabada = false;           // recorded at the desk, its number settled
@@ -88,9 +96,11 @@ struct ResultadoLiquidacion {
 ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& liquidacion, AccesoSupervisor& acceso, QWidget* padre = nullptr);
 
 // The work owed of the mark, as the pending-work runner calls it: Hecho once the
-// document carries this desk's mark (written now, or found), Reintentar while the
-// back office cannot be reached, Fallido when the document is voided, missing or
-// liquidated by another LIQPAD (with the reason). Shows nothing.
+// document carries this desk's mark (written now, or found); Hecho too, with its
+// notice (AvisoLiquidacionSinMarca), when the mark can never be written (the
+// document liquidated by another liquidation, voided, or missing on the back
+// office); Reintentar while the back office cannot be reached; Fallido when a
+// statement failed (with the reason). Shows nothing.
 EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo);
 
 // Registers that work (the program does it at start; tests too).

@@ -21,11 +21,16 @@ const QString kSqlLiquidadoEnLaCaja = QStringLiteral(
     "SELECT 1 AS liquidado FROM OperacionParalela WHERE cDocTipo = '14' AND cOperTipo = 24"
     " AND cOperCodeAnul = 0 AND TRIM(cEstado) <> '0' AND cOperCodeRela = ? LIMIT 1");
 
-// The documents whose liquidation mark the desk still owes the back office.
-void AnotarMarcasDebidas(std::set<qint64>& codigos)
+// The documents whose liquidation mark the desk still owes the back office. False
+// when they could not be read (its message shown): none owed is not a guess.
+bool AnotarMarcasDebidas(std::set<qint64>& codigos)
 {
-    for (const TrabajoPendiente& t : TrabajosPendientes(kTrabajoLiquidacionVentaFutura))
+    const std::optional<QList<TrabajoPendiente>> debidas = LeerTrabajosPendientes(kTrabajoLiquidacionVentaFutura, true);
+    if (!debidas)
+        return false;
+    for (const TrabajoPendiente& t : *debidas)
         codigos.insert(t.datos.value(QStringLiteral("cCodVta")).toVariant().toLongLong());
+    return true;
 }
 
 } // namespace
@@ -38,7 +43,8 @@ std::optional<std::set<qint64>> DocumentosLiquidadosEnLaCaja()
     std::set<qint64> codigos;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         codigos.insert(std::llround(NumeroCelda(NuloACadena(rs[QStringLiteral("cOperCodeRela")]))));
-    AnotarMarcasDebidas(codigos);
+    if (!AnotarMarcasDebidas(codigos))
+        return std::nullopt;
     return codigos;
 }
 
@@ -50,7 +56,8 @@ std::optional<bool> LiquidadoEnLaCaja(qint64 cCodVta)
     if (!rs.Vacio())
         return true;
     std::set<qint64> debidas;
-    AnotarMarcasDebidas(debidas);
+    if (!AnotarMarcasDebidas(debidas))
+        return std::nullopt;
     return debidas.contains(cCodVta);
 }
 

@@ -521,8 +521,10 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         return Intento::Fallo;
     const QString serie = contador->numero.sSerie;
     const QString tipoDoc = en.documento.P_TipoDoc.trimmed();
-    std::vector<PagoAdeudado> adeudadosEnLaCaja =
+    std::optional<std::vector<PagoAdeudado>> adeudadosEnLaCaja =
         PagosAdeudadosEnLaCaja(tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2);
+    if (!adeudadosEnLaCaja)
+        return Intento::Fallo;
 
     TransaccionEnServidor txServidor(servidor);
     if (!txServidor.Iniciar()) {
@@ -558,7 +560,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         return Intento::Fallo;
     }
     SaldoDocumento saldo{Numero(saldos[QStringLiteral("MontoRestante")]), Numero(saldos[QStringLiteral("MontoRestanteUSD")])};
-    const std::optional<std::vector<PagoAdeudado>> adeudados = SinLosRecibidos(servidor, std::move(adeudadosEnLaCaja));
+    const std::optional<std::vector<PagoAdeudado>> adeudados = SinLosRecibidos(servidor, std::move(*adeudadosEnLaCaja));
     if (!adeudados)
         return Intento::Fallo;
     saldo = DescontarPagos(saldo, *adeudados);
@@ -705,8 +707,8 @@ QString AvisoPagoSobreDocumento(const QString& sSerie, const QString& sNumero, b
            + QStringLiteral(", ") + sEstado + QStringLiteral(": un supervisor debe regularizarlo.");
 }
 
-std::vector<PagoAdeudado> PagosAdeudadosEnLaCaja(const QString& sTipoDoc, const QString& sSerieDoc,
-                                                 const QString& sNroDoc)
+std::optional<std::vector<PagoAdeudado>> PagosAdeudadosEnLaCaja(const QString& sTipoDoc, const QString& sSerieDoc,
+                                                                const QString& sNroDoc)
 {
     std::vector<PagoAdeudado> pagos;
     const auto mismoNumero = [](const QString& a, const QString& b) {
@@ -717,7 +719,10 @@ std::vector<PagoAdeudado> PagosAdeudadosEnLaCaja(const QString& sTipoDoc, const 
         return okA && okB ? x == y : a.trimmed() == b.trimmed();
     };
     const QString caja = Estado().psCaja.trimmed();
-    for (const TrabajoPendiente& t : TrabajosPendientes(kTrabajoPagoCuenta)) {
+    const std::optional<QList<TrabajoPendiente>> debidos = LeerTrabajosPendientes(kTrabajoPagoCuenta, true);
+    if (!debidos)
+        return std::nullopt;
+    for (const TrabajoPendiente& t : *debidos) {
         const QJsonObject& o = t.datos;
         if (Texto(o, "tipo").trimmed() != sTipoDoc.trimmed() || Texto(o, "seriedoc").trimmed() != sSerieDoc.trimmed()
             || !mismoNumero(Texto(o, "nrodoc"), sNroDoc) || Texto(o, "caja").trimmed() != caja)
@@ -750,7 +755,10 @@ std::optional<std::vector<PagoAdeudado>> SinLosRecibidos(clsConexion& logistica,
 std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, const QString& sTipoDoc,
                                                         const QString& sSerieDoc, const QString& sNroDoc)
 {
-    return SinLosRecibidos(logistica, PagosAdeudadosEnLaCaja(sTipoDoc, sSerieDoc, sNroDoc));
+    std::optional<std::vector<PagoAdeudado>> enLaCaja = PagosAdeudadosEnLaCaja(sTipoDoc, sSerieDoc, sNroDoc);
+    if (!enLaCaja)
+        return std::nullopt;
+    return SinLosRecibidos(logistica, std::move(*enLaCaja));
 }
 
 SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeudado>& pagos)

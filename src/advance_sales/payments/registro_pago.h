@@ -114,9 +114,10 @@ struct PagoAdeudado {
 std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, const QString& sTipoDoc,
                                                         const QString& sSerieDoc, const QString& sNroDoc);
 // The same in two steps: the desk's owed payments of the document (its own
-// database alone), then those the back office does not hold yet.
-std::vector<PagoAdeudado> PagosAdeudadosEnLaCaja(const QString& sTipoDoc, const QString& sSerieDoc,
-                                                 const QString& sNroDoc);
+// database alone; std::nullopt when it could not be read, its message shown),
+// then those the back office does not hold yet.
+std::optional<std::vector<PagoAdeudado>> PagosAdeudadosEnLaCaja(const QString& sTipoDoc, const QString& sSerieDoc,
+                                                                const QString& sNroDoc);
 std::optional<std::vector<PagoAdeudado>> SinLosRecibidos(clsConexion& logistica, std::vector<PagoAdeudado> pagos);
 // A balance less those payments (each as MontosDelPago counts it).
 SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeudado>& pagos);

@@ -1,6 +1,6 @@
 // A consumption note or a liquidation recorded by a process of its own, so that a
 // test can stop it at a chosen point and look at what the stop left.
-//   teskpos_corte_venta_futura FOLDER BACK_OFFICE KIND SALE_CODE POINT
+//   teskpos_corte_venta_futura FOLDER BACK_OFFICE KIND SALE_CODE POINT [DESK]
 // FOLDER holds TeskPos.db (with the demo products); printer 2 writes its raw jobs
 // into FOLDER/spool2/. BACK_OFFICE is the back office's connection string. KIND is
 // "nota" (a note of 2 hot dogs on the FADE of sale code SALE_CODE) or
@@ -19,6 +19,7 @@
 //   mensaje      after the commits, when the first message is shown (the test
 //                sets the counter back for the numbering message)
 //   ""           none (the recording goes through, or the back office stops it)
+// DESK is the desk's code ("05" when not given).
 // Exit 0 when the recording went through, 1 when it did not.
 #include <QApplication>
 #include <QFile>
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
     e.psCnnLogistica = QString::fromLocal8Bit(argv[2]);
     e.psCnnCliente = prueba::kCnnSinServidor;
     e.pbClienteFueraLinea = true;
-    e.psCaja = QStringLiteral("05");
+    e.psCaja = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QStringLiteral("05");
     e.psUsuario = QStringLiteral("cajero01");
     e.psTurno = QStringLiteral("01");
     e.psAlmacen = QStringLiteral("01");

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
+#include "advance_sales/tickets_prueba.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
 #include "advance_sales/payments/anulacion_ctacte.h"
@@ -327,13 +328,103 @@ TEST_F(LiquidacionPg, LaMarcaDeLaCentralQuedaPendienteYSeHaceUnaVez)
                              {}, 0, {}};
     EXPECT_EQ(EjecutarLiquidacionVentaFutura(t).resultado, ResultadoTrabajo::Hecho);
     EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|3"));
-    // Another desk's LIQPAD of the same document: refused with its reason.
+    // A mark owed by another desk's LIQPAD of the same document can never be
+    // written: that work ends, with what stands to tell, and the mark stays.
     TrabajoPendiente otro = t;
     otro.datos[QStringLiteral("cCaja")] = QStringLiteral("07");
     const EjecucionTrabajo e = EjecutarLiquidacionVentaFutura(otro);
-    EXPECT_EQ(e.resultado, ResultadoTrabajo::Fallido);
-    EXPECT_EQ(e.motivo, QStringLiteral("El documento FADE 005-000001 ya fue liquidado. (por la caja 05)"));
+    EXPECT_EQ(e.resultado, ResultadoTrabajo::Hecho);
+    EXPECT_EQ(e.aviso, QStringLiteral("La liquidación LQ1-000001 de la caja 07 (operación 3) quedó grabada, pero la"
+                                      " central no la registró: el documento FADE 005-000001 ya fue liquidado por la"
+                                      " liquidación de la caja 05 (operación 3). Un supervisor debe revisar ambas"
+                                      " liquidaciones."));
+    EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|3"));
     EXPECT_TRUE(prueba::Dialogos().Registro().size() == 1);
+}
+
+// A mark owed that can never be written: the LIQPAD of this desk (05) was recorded
+// while the back office refused its mark, and meanwhile another desk (07, a
+// process with a database of its own) liquidated the same document, or the
+// document was voided. The work owed ends instead of failing at every run, the
+// supervisor is told what stands, and the ticket it held back prints, once.
+TEST_F(LiquidacionPg, UnaMarcaQueNuncaSePodraEscribirTerminaYSuTicketSale)
+{
+    prueba::RegistrarTicketsVentaFutura();
+    pg.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'la central rechaza la marca'; END $$"));
+    const struct {
+        const char* nombre;
+        std::function<void(qint64 fade)> entretanto;
+        QString oficina; // the document's mark on the back office afterwards
+        QString aviso;
+    } casos[] = {
+        {"another desk liquidated it",
+         [this](qint64 fade) {
+             QTemporaryDir otraCaja;
+             ASSERT_TRUE(prueba::CrearBaseLocal(otraCaja.filePath(QStringLiteral("TeskPos.db")),
+                                                {prueba::Repo(QStringLiteral("db/local/schema.sql")),
+                                                 prueba::Repo(QStringLiteral("db/local/seed.sql")),
+                                                 prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))}));
+             QDir(otraCaja.path()).mkpath(QStringLiteral("spool2"));
+             QProcess p;
+             p.start(QStringLiteral(TESKPOS_CORTE_VENTA_FUTURA),
+                     {otraCaja.path(), prueba::CadenaServidor(pg.nombre), QStringLiteral("liquidacion"),
+                      QString::number(fade), QString(), QStringLiteral("07")});
+             ASSERT_TRUE(p.waitForFinished(60000));
+             ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+         },
+         QStringLiteral("1|07|1"),
+         QStringLiteral("La liquidación LQ1-000001 de la caja 05 (operación 3) quedó grabada, pero la central no la"
+                        " registró: el documento FADE 005-000001 ya fue liquidado por la liquidación de la caja 07"
+                        " (operación 1). Un supervisor debe revisar ambas liquidaciones.")},
+        {"voided on the back office",
+         [this](qint64 fade) {
+             pg.Ejecutar(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE cCodVta = %1").arg(fade));
+         },
+         QStringLiteral("0||"),
+         QStringLiteral("La liquidación LQ1-000002 de la caja 05 (operación 6) quedó grabada, pero la central no la"
+                        " registró: el documento FADE 005-000002 está anulado. Un supervisor debe revisar la"
+                        " liquidación.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+        ASSERT_TRUE(Nota(fade, {{4, 2}}).bGrabada);
+        ASSERT_TRUE(Nota(fade, {{17, 3}}).bGrabada);
+        Liquidacion l =
+            Cargar(fade, QStringLiteral("005"), pg.Valor(QStringLiteral("SELECT NroDoc FROM venta01 WHERE cCodVta = %1").arg(fade)));
+        pg.Ejecutar(QStringLiteral("CREATE CONSTRAINT TRIGGER falla AFTER UPDATE ON venta01 DEFERRABLE INITIALLY"
+                                   " DEFERRED FOR EACH ROW EXECUTE FUNCTION falla()"));
+        const ResultadoLiquidacion r = Liquidar(l);
+        pg.Ejecutar(QStringLiteral("DROP TRIGGER falla ON venta01"));
+        ASSERT_TRUE(r.bGrabada && r.bOficinaPendiente);
+        const QStringList antes = Trabajos2();
+        c.entretanto(fade);
+
+        prueba::Dialogos().Limpiar();
+        const ResumenTrabajos hechos = CompletarTrabajosPendientes();
+        EXPECT_EQ(hechos.hechos, 1);
+        EXPECT_EQ(hechos.pendientes, 0);
+        EXPECT_TRUE(TrabajosPendientes().isEmpty());
+        EXPECT_EQ(Oficina(fade), c.oficina);
+        QStringList impresos = Trabajos2();
+        for (const QString& t : antes)
+            impresos.removeOne(t);
+        ASSERT_EQ(impresos.size(), 1);
+        EXPECT_TRUE(salida.Leer(QStringLiteral("spool2/") + impresos[0]).contains(BytesImpresora(r.sTicket)));
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << "a work owed shows nothing itself";
+        EXPECT_EQ(AvisosTrabajos(), QStringList{c.aviso});
+        EXPECT_EQ(MostrarAvisosTrabajos(), QStringList{c.aviso});
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAvisosTrabajos + QStringLiteral("\n- ") + c.aviso});
+
+        // Nothing more: no work, no notice, no second ticket at the next start.
+        prueba::Dialogos().Limpiar();
+        EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
+        EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+        EXPECT_TRUE(MostrarAvisosTrabajos().isEmpty());
+        EXPECT_EQ(Trabajos2().size(), antes.size() + 1);
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    }
 }
 
 // A document this desk liquidated while the back office has not received the mark
