@@ -36,7 +36,8 @@ frmConfiguraImpresora::frmConfiguraImpresora(QWidget* parent)
         lista->setFont(arial);
         auto* caja = new QCheckBox(QStringLiteral("Impresora Corta Papel"), marco);
         caja->setObjectName(cajas[static_cast<size_t>(i)]);
-        auto* otraRuta = new QPushButton(QStringLiteral("Otra &ruta..."), marco);
+        // One access key each: Alt+R beside the main printer, Alt+U beside the alternate one.
+        auto* otraRuta = new QPushButton(i == 0 ? QStringLiteral("Otra &ruta...") : QStringLiteral("Otra r&uta..."), marco);
         otraRuta->setObjectName(QStringLiteral("cmdRuta_%1").arg(i));
         otraRuta->setAutoDefault(false);
         cboImpresora_[static_cast<size_t>(i)] = lista;
