@@ -11,6 +11,7 @@
 
 #include "core/dialogos.h"
 #include "core/impresion.h"
+#include "core/reglas_ventanas.h"
 #include "maintenance/impresoras.h"
 
 namespace teskpos {
@@ -66,7 +67,7 @@ frmConfiguraImpresora::frmConfiguraImpresora(QWidget* parent)
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(marco);
     principal->addLayout(botones);
-    resize(420, 240);
+    TamanoVentana(this, QSize(420, 240));
 }
 
 void frmConfiguraImpresora::showEvent(QShowEvent* evento)

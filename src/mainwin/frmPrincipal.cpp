@@ -12,6 +12,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/reglas_ventanas.h"
 #include "core/trabajos_pendientes.h"
 #include "core/formato.h"
 #include "core/frmAcercaDe.h"
@@ -128,7 +129,7 @@ frmPrincipal::frmPrincipal(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(QStringLiteral("Control de Caja Registradora"));
-    resize(900, 600);
+    TamanoVentana(this, QSize(900, 600));
 
     // "&Mantenimiento"
     QMenu* mant = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));

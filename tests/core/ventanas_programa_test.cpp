@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -335,6 +336,21 @@ TEST_F(VentanasEnPantalla, CadaVentanaAbreConElFocoEnSuPrimeraEntrada)
         w->hide();
         prueba::Dialogos().Limpiar();
     }
+}
+
+// The current-account query reads a document's number whole (eight digits), the
+// sale's and the payment's, where its other columns keep their widths and scroll.
+TEST_F(VentanasEnPantalla, LaConsultaDeCuentaCorrienteMuestraElNumeroEntero)
+{
+    frmConsCtaCteCliente w;
+    w.show();
+    auto* grilla = w.findChild<QTreeView*>(QStringLiteral("MSHFlexGrid2"));
+    ASSERT_NE(grilla, nullptr);
+    const int ocho = grilla->fontMetrics().horizontalAdvance(QStringLiteral("00000000"));
+    for (int columna : {9, 23})
+        EXPECT_GT(grilla->columnWidth(columna), ocho) << columna;
+    EXPECT_EQ(grilla->columnWidth(8), 600 / 15);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w.frameGeometry()));
 }
 
 } // namespace
