@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
@@ -60,6 +64,49 @@ private:
     }
 };
 
+// The program's look: the system's style, but a column header whose caption does
+// not fit its column reads from its start, cut with "..." at its end (a caption
+// aligned to the right would otherwise lose its first letters).
+class EstiloPrograma final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* pintor,
+                     const QWidget* control) const override
+    {
+        if (elemento == CE_HeaderLabel) {
+            if (const auto* v2 = qstyleoption_cast<const QStyleOptionHeaderV2*>(opcion)) {
+                QStyleOptionHeaderV2 copia(*v2);
+                if (AjustarRotulo(copia)) {
+                    QProxyStyle::drawControl(elemento, &copia, pintor, control);
+                    return;
+                }
+            } else if (const auto* cabecera = qstyleoption_cast<const QStyleOptionHeader*>(opcion)) {
+                QStyleOptionHeader copia(*cabecera);
+                if (AjustarRotulo(copia)) {
+                    QProxyStyle::drawControl(elemento, &copia, pintor, control);
+                    return;
+                }
+            }
+        }
+        QProxyStyle::drawControl(elemento, opcion, pintor, control);
+    }
+
+private:
+    // True when the caption was too wide and now reads from its start.
+    static bool AjustarRotulo(QStyleOptionHeader& cabecera)
+    {
+        int ancho = cabecera.rect.width();
+        if (!cabecera.icon.isNull())
+            ancho -= cabecera.rect.height();  // the icon takes a square at the left
+        if (cabecera.text.isEmpty() || cabecera.fontMetrics.horizontalAdvance(cabecera.text) <= ancho)
+            return false;
+        cabecera.text = cabecera.fontMetrics.elidedText(cabecera.text, Qt::ElideRight, std::max(ancho, 0));
+        cabecera.textAlignment = (cabecera.textAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        return true;
+    }
+};
+
 bool EsVentanaAjustable(const QWidget* w)
 {
     switch (w->windowType()) {
@@ -96,12 +143,24 @@ void InstalarReglasVentanas()
         return;
     reglas = new ReglasVentanas(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(reglas);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setStyle(new EstiloPrograma(QApplication::style()->name()));
 }
 
 void TamanoVentana(QWidget* ventana, const QSize& diseno)
 {
     ventana->resize(diseno);
     AjustarAPantalla(ventana);
+}
+
+void ReservarUnaLinea(QLabel* etiqueta, const QFont& fuente)
+{
+    etiqueta->setMinimumHeight(QFontMetrics(fuente).height() + 2 * etiqueta->margin() + 2 * etiqueta->frameWidth());
+}
+
+void ReservarUnaLinea(QLabel* etiqueta)
+{
+    ReservarUnaLinea(etiqueta, etiqueta->font());
 }
 
 QRect GeometriaEnPantalla(const QRect& ventana, const QSize& minimo, const QMargins& marco, const QRect& disponible,

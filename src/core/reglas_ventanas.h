@@ -1,12 +1,14 @@
 #pragma once
 // Rules that every window of the program follows, set once for the whole
 // application: Qt's own dialogs and standard buttons in Spanish, Enter on a
-// focused button pressing it as Space does, and every window opening within the
-// screen it is shown on.
+// focused button pressing it as Space does, every window opening within the
+// screen it is shown on, and column headers that read from their start.
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 
+class QFont;
+class QLabel;
 class QWidget;
 
 namespace teskpos {
@@ -18,14 +20,22 @@ namespace teskpos {
 bool CargarTraduccionQt();
 
 // Installs the application-level rules: a focused push or tool button answers
-// Enter as it answers Space, and every window being shown is fitted to its
-// screen (AjustarAPantalla). Once per run.
+// Enter as it answers Space, every window being shown is fitted to its screen
+// (AjustarAPantalla), and a column header whose caption does not fit its column
+// shows the caption's start, cut with "..." (the system's style otherwise).
+// Once per run.
 void InstalarReglasVentanas();
 
 // The size a window was designed for: used where the screen holds it, otherwise
 // the window is fitted to the screen's free area (its grids scroll). Every
 // window that has a size of its own sets it through this helper.
 void TamanoVentana(QWidget* ventana, const QSize& diseno);
+
+// A label that displays a value keeps the height of one line of `fuente` (its
+// frame and margins included) while it is empty, so that it reads as a box and
+// what stands below it does not move when it is filled.
+void ReservarUnaLinea(QLabel* etiqueta, const QFont& fuente);
+void ReservarUnaLinea(QLabel* etiqueta);
 
 // Room left for a window's frame and title bar while the window system has not
 // told them yet.

@@ -2,11 +2,14 @@
 // and Enter on a focused button pressing it as Space does.
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -133,6 +136,30 @@ TEST(ReglasVentanas, EnterEnUnBotonConElFocoLoPresiona)
     QTest::keyClick(texto, Qt::Key_Return);
     EXPECT_EQ(pulsados, 4);
     EXPECT_EQ(herramientas, 1);
+}
+
+// A caption aligned to the right that does not fit its column (the lookup's
+// "Fecha Nacimiento", a picker's "Total Vta USD") reads from its start: its first
+// letters are drawn where a caption that fits would draw them.
+TEST(ReglasVentanas, UnTituloQueNoCabeSeLeeDesdeSuInicio)
+{
+    InstalarReglasVentanas();
+    const auto cabecera = [](const QString& texto, Qt::Alignment alineacion) {
+        QTreeWidget lista;
+        lista.setColumnCount(2);
+        lista.setHeaderLabels({texto, QStringLiteral("Cantidad")});
+        lista.headerItem()->setTextAlignment(0, alineacion | Qt::AlignVCenter);
+        lista.setColumnWidth(0, 70);
+        lista.resize(300, 100);
+        lista.show();
+        QApplication::processEvents();
+        const QImage imagen = lista.header()->grab(QRect(0, 0, 70, lista.header()->height())).toImage();
+        return imagen.copy(0, 0, 20, imagen.height());
+    };
+    EXPECT_EQ(cabecera(QStringLiteral("Fecha Nacimiento"), Qt::AlignRight), cabecera(QStringLiteral("Fecha"), Qt::AlignLeft));
+    EXPECT_EQ(cabecera(QStringLiteral("Precio Unitario"), Qt::AlignRight), cabecera(QStringLiteral("Precio"), Qt::AlignLeft));
+    // A caption that fits keeps its alignment.
+    EXPECT_NE(cabecera(QStringLiteral("Total"), Qt::AlignRight), cabecera(QStringLiteral("Total"), Qt::AlignLeft));
 }
 
 } // namespace

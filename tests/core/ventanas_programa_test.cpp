@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -351,6 +352,29 @@ TEST_F(VentanasEnPantalla, LaConsultaDeCuentaCorrienteMuestraElNumeroEntero)
         EXPECT_GT(grilla->columnWidth(columna), ocho) << columna;
     EXPECT_EQ(grilla->columnWidth(8), 600 / 15);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w.frameGeometry()));
+}
+
+// The advance window opens with its totals at 0.00 on every tab, and its boxes that
+// show a document's customer and credit are a line of text tall before they are
+// filled.
+TEST_F(VentanasEnPantalla, LaVentaFuturaAbreConSusTotalesYRecuadrosLegibles)
+{
+    frmCajaFacturacionPagos w;
+    w.show();
+    QApplication::processEvents();
+    for (const char* total : {"txtSoles", "txtDolares", "txtSolesNC", "txtDolaresNC", "txtSolesLQ", "txtDolaresLQ"}) {
+        auto* caja = w.findChild<QLineEdit*>(QString::fromLatin1(total));
+        ASSERT_NE(caja, nullptr) << total;
+        EXPECT_EQ(caja->text(), QStringLiteral("0.00")) << total;
+    }
+    for (const auto& [pestana, nombre] : {std::pair{1, "lblSaldoSoles"}, std::pair{1, "lblSaldoDolares"},
+                                          std::pair{2, "lblClienteNC"}, std::pair{2, "lblCreditoaNC"}}) {
+        MostrarPagina(&w, pestana);
+        auto* recuadro = w.findChild<QLabel*>(QString::fromLatin1(nombre));
+        ASSERT_NE(recuadro, nullptr) << nombre;
+        EXPECT_TRUE(recuadro->text().isEmpty()) << nombre;
+        EXPECT_GE(recuadro->height(), recuadro->fontMetrics().height() + 2 * recuadro->frameWidth()) << nombre;
+    }
 }
 
 } // namespace
