@@ -19,6 +19,7 @@
 #include "core/impresion.h"
 #include "core/programa.h"
 #include "core/puntos.h"
+#include "core/reglas_ventanas.h"
 #include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
@@ -457,6 +458,9 @@ bool Main()
 int EjecutarPrograma(QApplication& app)
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru));
+    // Qt's own dialogs in Spanish, Enter on buttons, windows within the screen.
+    CargarTraduccionQt();
+    InstalarReglasVentanas();
     Estado().psRutaApp = QCoreApplication::applicationDirPath();
     app.setQuitOnLastWindowClosed(false);
     // Sales tickets go to the printer through the print queue.

@@ -51,31 +51,50 @@ bool EscribirBytes(QFile& destino, const QByteArray& bytes, QString* error)
     return true;
 }
 
-bool EnviarACarpeta(const QString& carpeta, const QByteArray& bytes, const QString& nombreTrabajo,
-                    QString* error)
+// A new, empty file "yyyyMMdd-HHmmss-zzz_<job name><extension>" in `carpeta`
+// (made when missing). Files of the same millisecond (the blocks of a report) get
+// _02, _03, ... so that the names sort in the order they were made. Its path, or
+// "" with the reason in `error`.
+QString NuevoArchivoEnCarpeta(const QString& carpeta, const QString& nombreTrabajo, const QString& extension,
+                              QFile& archivo, QString* error)
 {
     if (!QDir().mkpath(carpeta)) {
         *error = QStringLiteral("No se pudo crear la carpeta ") + carpeta;
-        return false;
+        return {};
     }
     const QString base = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))
                          + QLatin1Char('_') + NombreSeguro(nombreTrabajo);
-    // Jobs of the same millisecond (the blocks of a report) get _02, _03, ... so
-    // that the names sort in the order the jobs were sent.
     for (int n = 1; n < 100; ++n) {
         const QString nombre = base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n, 2, 10, QLatin1Char('0')))
-                               + QStringLiteral(".prn");
-        QFile f(QDir(carpeta).filePath(nombre));
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return EscribirBytes(f, bytes, error);
-        if (!f.exists()) {
-            *error = QStringLiteral("No se pudo crear ") + f.fileName() + QStringLiteral(": ")
-                     + f.errorString();
-            return false;
+                               + extension;
+        archivo.setFileName(QDir(carpeta).filePath(nombre));
+        if (archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return archivo.fileName();
+        if (!archivo.exists()) {
+            *error = QStringLiteral("No se pudo crear ") + archivo.fileName() + QStringLiteral(": ")
+                     + archivo.errorString();
+            return {};
         }
     }
     *error = QStringLiteral("No se pudo crear un archivo nuevo en ") + carpeta;
-    return false;
+    return {};
+}
+
+bool EnviarACarpeta(const QString& carpeta, const QByteArray& bytes, const QString& nombreTrabajo,
+                    QString* error)
+{
+    QFile f;
+    if (NuevoArchivoEnCarpeta(carpeta, nombreTrabajo, QStringLiteral(".prn"), f, error).isEmpty())
+        return false;
+    return EscribirBytes(f, bytes, error);
+}
+
+// A path that takes one file per job (the table in the header).
+bool EsCarpetaDeTrabajos(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    return info.isDir() || ruta.endsWith(QLatin1Char('/'))
+           || (!info.exists() && !ruta.startsWith(QStringLiteral("/dev/")) && info.suffix().isEmpty());
 }
 
 bool EnviarARuta(const QString& ruta, const QByteArray& bytes, const QString& nombreTrabajo,
@@ -83,8 +102,7 @@ bool EnviarARuta(const QString& ruta, const QByteArray& bytes, const QString& no
 {
     const QFileInfo info(ruta);
     const bool esDispositivo = ruta.startsWith(QStringLiteral("/dev/"));
-    if (info.isDir() || ruta.endsWith(QLatin1Char('/'))
-        || (!info.exists() && !esDispositivo && info.suffix().isEmpty()))
+    if (EsCarpetaDeTrabajos(ruta))
         return EnviarACarpeta(ruta, bytes, nombreTrabajo, error);
 
     if (esDispositivo && !info.exists()) {
@@ -191,6 +209,24 @@ bool EnviarTrabajo(const QString& archivoTrabajo, const QByteArray& bytes, const
         break;
     }
     return EnviarARuta(destino.valor, bytes, nombreTrabajo, &err);
+}
+
+QString CarpetaDeTrabajos(const QString& puerto)
+{
+    const DestinoImpresion destino = ResolverPuerto(puerto);
+    if (destino.tipo != DestinoImpresion::Tipo::Ruta || !EsCarpetaDeTrabajos(destino.valor))
+        return {};
+    return destino.valor;
+}
+
+QString NuevoArchivoDeTrabajo(const QString& carpeta, const QString& nombreTrabajo, const QString& extension,
+                              QString* error)
+{
+    QString descartado;
+    QFile f;
+    const QString ruta = NuevoArchivoEnCarpeta(carpeta, nombreTrabajo, extension, f, error ? error : &descartado);
+    f.close();
+    return ruta;
 }
 
 void EstablecerProgramaCola(const QString& programa)

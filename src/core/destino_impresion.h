@@ -67,6 +67,17 @@ bool EnviarTrabajo(const QString& archivoTrabajo, const QString& puerto,
 bool EnviarTrabajo(const QString& archivoTrabajo, const QByteArray& bytes, const QString& puerto,
                    const QString& nombreTrabajo, QString* error);
 
+// The folder of a port name that takes one file per job (a path by the table
+// above: an existing folder, one ending in "/", or a missing path without an
+// extension outside /dev/); "" for any other destination. Looks at the disk.
+QString CarpetaDeTrabajos(const QString& puerto);
+
+// Makes a new, empty file in `carpeta` named as a folder destination names its
+// jobs, with `extension` (e.g. ".pdf") in place of ".prn"; its path, or "" with
+// the reason in `error`. The folder is created when missing.
+QString NuevoArchivoDeTrabajo(const QString& carpeta, const QString& nombreTrabajo, const QString& extension,
+                              QString* error);
+
 // The program that hands a job to a CUPS queue ("lp" unless set). Tests point it
 // at a recording script; an empty name restores "lp".
 void EstablecerProgramaCola(const QString& programa);

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QVersionNumber>
 
+#include "core/reglas_ventanas.h"
+
 namespace teskpos {
 
 QString TextoVersionPrograma()
@@ -44,7 +46,7 @@ frmSplash::frmSplash(QWidget* parent)
     auto* fuera = new QVBoxLayout(this);
     fuera->setContentsMargins(0, 0, 0, 0);
     fuera->addWidget(marco);
-    resize(460, 260);
+    TamanoVentana(this, QSize(460, 260));
 }
 
 QString frmSplash::TextoVersion() const

@@ -74,6 +74,8 @@ struct ModuloImpresion {
     ISistemaImpresion* sistema = nullptr;  // nullptr: Qt's printers
     bool iniciado = false;                 // the default printer has been looked up
     ImpresoraSistema actual;
+    QString carpeta;                       // the current printer is a folder destination: its documents go there as PDF
+    QString pedida;                        // the device name last asked for
     std::unique_ptr<QPrinter> impresora;
     std::function<void(int)> pausa;
     bool esperando = false;                // a print wait is in progress
@@ -100,6 +102,31 @@ void Iniciar()
         return;
     m.iniciado = true;
     m.actual = Sistema().Predeterminada();
+}
+
+// A desk printer that is a folder destination (the demo folder's spool) stands in
+// for a printer of the system: the printer object writes each document there as a
+// PDF file, named as the folder names its raw jobs.
+bool UsarCarpeta(const QString& nombre)
+{
+    const QString carpeta = CarpetaDeTrabajos(nombre);
+    if (carpeta.isEmpty())
+        return false;
+    ModuloImpresion& m = Modulo();
+    m.actual = {nombre, nombre};
+    m.carpeta = carpeta;
+    m.impresora.reset();
+    return true;
+}
+
+// With no printer in the system at all, the printer object is the desk's main
+// printer when that is a folder destination.
+void SinImpresoraDelSistema()
+{
+    Iniciar();
+    ModuloImpresion& m = Modulo();
+    if (m.actual.nombre.isEmpty() && m.carpeta.isEmpty())
+        UsarCarpeta(Estado().kPAR_IMPRESORA);
 }
 
 // ---------------------------------------------------------------- raw jobs
@@ -265,13 +292,26 @@ void EstablecerSistemaImpresion(ISistemaImpresion* sistema)
     m.sistema = sistema;
     m.iniciado = false;
     m.actual = {};
+    m.carpeta.clear();
+    m.pedida.clear();
     m.impresora.reset();
 }
 
 QPrinter& Impresora()
 {
-    Iniciar();
+    SinImpresoraDelSistema();
     ModuloImpresion& m = Modulo();
+    if (!m.carpeta.isEmpty()) {
+        // A new PDF file for each document (no file: the document cannot begin).
+        QString error;
+        m.impresora = std::make_unique<QPrinter>();
+        m.impresora->setOutputFormat(QPrinter::PdfFormat);
+        m.impresora->setOutputFileName(NuevoArchivoDeTrabajo(m.carpeta, QStringLiteral("impresion"),
+                                                             QStringLiteral(".pdf"), &error));
+        if (!error.isEmpty())
+            GrabarLog(error);
+        return *m.impresora;
+    }
     if (!m.impresora) {
         m.impresora = std::make_unique<QPrinter>();
         if (!m.actual.nombre.isEmpty())
@@ -286,6 +326,17 @@ ImpresoraSistema ImpresoraActual()
     return Modulo().actual;
 }
 
+QString NombreImpresoraEnMensaje()
+{
+    SinImpresoraDelSistema();
+    const ImpresoraSistema actual = Modulo().actual;
+    if (!actual.nombre.isEmpty())
+        return actual.nombre;
+    if (!Modulo().pedida.isEmpty())
+        return Modulo().pedida;
+    return kSinImpresoraInstalada;
+}
+
 QList<ImpresoraSistema> ImpresorasInstaladas()
 {
     return Sistema().Impresoras();
@@ -295,15 +346,21 @@ void SeleccionarImpresora(const QString& nombreDispositivo)
 {
     Iniciar();
     ModuloImpresion& m = Modulo();
+    m.pedida = nombreDispositivo;
     const QList<ImpresoraSistema> impresoras = Sistema().Impresoras();
     for (const ImpresoraSistema& imp : impresoras) {
         if (imp.nombre == nombreDispositivo) {
             m.actual = imp;
+            if (!m.carpeta.isEmpty()) {
+                m.carpeta.clear();
+                m.impresora.reset();
+            }
             if (m.impresora)
                 Sistema().Preparar(*m.impresora, imp);
             return;
         }
     }
+    UsarCarpeta(nombreDispositivo);
 }
 
 QFont FuenteTicket()
@@ -321,7 +378,7 @@ bool ImprimirEnImpresora(const QString& texto)
     QPrinter& impresora = Impresora();
     QPainter pintor;
     if (!pintor.begin(&impresora)) {
-        const QString descripcion = QStringLiteral("No se pudo imprimir en la impresora ") + ImpresoraActual().nombre;
+        const QString descripcion = QStringLiteral("No se pudo imprimir en la impresora ") + NombreImpresoraEnMensaje();
         GrabarLog(descripcion);
         MsgInfo(descripcion);
         return false;

@@ -14,6 +14,13 @@
 // its queue name, so a raw job sent to "the printer's port" goes to its own queue
 // (see destino_impresion.h). Until a printer is selected the printer object is the
 // system's default printer; with no printer at all it has no name and no port.
+//
+// A desk printer set to a folder destination (a path that takes one file per job,
+// destino_impresion.h; the demo folder's spool) stands in for a printer of the
+// system: selecting it makes it the current printer object (device and port name:
+// the path), and with no printer in the system the printer object starts on the
+// main printer when that is one. Each document of such a printer is a new PDF file
+// in the folder, "yyyyMMdd-HHmmss-zzz_impresion.pdf".
 // The printers collection can be replaced (EstablecerSistemaImpresion): tests use
 // one whose printers write PDF files.
 //
@@ -86,6 +93,12 @@ void EstablecerSistemaImpresion(ISistemaImpresion* sistema);
 QPrinter& Impresora();
 // Device name and port name of the current printer object.
 ImpresoraSistema ImpresoraActual();
+
+// The printer a failed printout names ("No se pudo imprimir en la impresora " and
+// this): the current printer object; with none, the name last asked for; with
+// nothing asked, kSinImpresoraInstalada.
+QString NombreImpresoraEnMensaje();
+inline const QString kSinImpresoraInstalada = QStringLiteral("(no hay ninguna instalada)");
 
 // The printers installed in the system, in the collection's order (the printers
 // window lists their device names).

@@ -30,6 +30,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/puntos.h"
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
 #include "customers/estadistica.h"
@@ -334,7 +335,7 @@ frmCliente::frmCliente(QWidget* parent)
     principal->addLayout(arriba);
     principal->addWidget(tabCliente_, 1);
     principal->addLayout(abajo);
-    resize(820, 700);
+    TamanoVentana(this, QSize(820, 700));
 
     QWidget* orden[] = {txtTarjeta_,      txtApellidos_, txtNombres_,   txtDireccion_, dcbDepartamento_,
                         txtDepartamento_, dcbProvincia_, txtProvincia_, dcbDistrito_,  txtDistrito_,

@@ -16,6 +16,7 @@
 
 #include "core/cursor.h"
 #include "core/dialogos.h"
+#include "core/reglas_ventanas.h"
 #include "maintenance/FrmTablas_sub.h"
 
 namespace teskpos {
@@ -87,7 +88,7 @@ FrmTablas::FrmTablas(QWidget* parent)
     principal->addWidget(lblTit2_);
     principal->addWidget(grddatos_);
     principal->addLayout(botones);
-    resize(400, 360);
+    TamanoVentana(this, QSize(400, 360));
 }
 
 void FrmTablas::showEvent(QShowEvent* evento)

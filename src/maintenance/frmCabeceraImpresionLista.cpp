@@ -5,6 +5,7 @@
 
 #include "maintenance/cabecera_impresion.h"
 #include "maintenance/frmCabeceraImpresion.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -36,7 +37,7 @@ frmCabeceraImpresionLista::frmCabeceraImpresionLista(QWidget* parent)
     QFont fuente(QStringLiteral("Courier New"));
     fuente.setStyleHint(QFont::TypeWriter);
     Lista()->setFont(fuente);
-    resize(620, 380);
+    TamanoVentana(this, QSize(620, 380));
 }
 
 std::optional<std::vector<FilaLista>> frmCabeceraImpresionLista::LeerFilas()

@@ -11,6 +11,7 @@
 
 #include "core/dialogos.h"
 #include "core/impresion.h"
+#include "core/reglas_ventanas.h"
 #include "maintenance/impresoras.h"
 
 namespace teskpos {
@@ -36,7 +37,8 @@ frmConfiguraImpresora::frmConfiguraImpresora(QWidget* parent)
         lista->setFont(arial);
         auto* caja = new QCheckBox(QStringLiteral("Impresora Corta Papel"), marco);
         caja->setObjectName(cajas[static_cast<size_t>(i)]);
-        auto* otraRuta = new QPushButton(QStringLiteral("Otra &ruta..."), marco);
+        // One access key each: Alt+R beside the main printer, Alt+U beside the alternate one.
+        auto* otraRuta = new QPushButton(i == 0 ? QStringLiteral("Otra &ruta...") : QStringLiteral("Otra r&uta..."), marco);
         otraRuta->setObjectName(QStringLiteral("cmdRuta_%1").arg(i));
         otraRuta->setAutoDefault(false);
         cboImpresora_[static_cast<size_t>(i)] = lista;
@@ -65,7 +67,7 @@ frmConfiguraImpresora::frmConfiguraImpresora(QWidget* parent)
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(marco);
     principal->addLayout(botones);
-    resize(420, 240);
+    TamanoVentana(this, QSize(420, 240));
 }
 
 void frmConfiguraImpresora::showEvent(QShowEvent* evento)

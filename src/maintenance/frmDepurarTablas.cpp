@@ -13,6 +13,7 @@
 
 #include "core/cursor.h"
 #include "core/dialogos.h"
+#include "core/reglas_ventanas.h"
 #include "maintenance/depuracion.h"
 #include "maintenance/servicios_mantenimiento.h"
 
@@ -82,7 +83,7 @@ frmDepurarTablas::frmDepurarTablas(QWidget* parent)
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(marco);
     principal->addLayout(botones);
-    resize(460, 240);
+    TamanoVentana(this, QSize(460, 240));
 
     InicializarFechas();
 }

@@ -2,6 +2,7 @@
 
 #include "maintenance/frmProducto.h"
 #include "maintenance/productos.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -33,7 +34,7 @@ DefinicionLista Definicion()
 frmProductoLista::frmProductoLista(QWidget* parent)
     : frmListaMantenimiento(Definicion(), parent)
 {
-    resize(720, 420);
+    TamanoVentana(this, QSize(720, 420));
 }
 
 std::optional<std::vector<FilaLista>> frmProductoLista::LeerFilas()

@@ -14,7 +14,7 @@ inline const QString kMsgDestinoSoloDirecto = QStringLiteral(
     "Una ruta de impresión directa sólo imprime como \"Impresora Corta Papel\": marque la casilla de esa impresora.");
 inline const QString kMsgDestinoNoValido = QStringLiteral(
     "La ruta no es un destino de impresión directa (un dispositivo o archivo que empieza con \"/\", o \\\\equipo\\cola).");
-// The question of "Otra &ruta...".
+// The question of "Otra &ruta..." (and "Otra r&uta..." beside the alternate printer).
 inline const QString kPreguntaDestinoDirecto = QStringLiteral(
     "Ruta de impresión directa (un dispositivo, un archivo, una carpeta o \\\\equipo\\cola):");
 

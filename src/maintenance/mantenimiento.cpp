@@ -24,6 +24,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
+#include "core/reglas_ventanas.h"
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
 
@@ -206,7 +207,7 @@ frmListaMantenimiento::frmListaMantenimiento(DefinicionLista definicion, QWidget
 
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(Frame1);
-    resize(520, 380);
+    TamanoVentana(this, QSize(520, 380));
 
     if (def_.ordenarAlClic)
         connect(lvw_->header(), &QHeaderView::sectionClicked, this, &frmListaMantenimiento::lvw_ColumnClick);

@@ -140,6 +140,8 @@ frmCuadre::frmCuadre(IVentanaPrincipal& principal, QWidget* parent)
     cajaAceptada_[0] = txtCaja_->text();
     cajaAceptada_[1] = txtCajaDolares_->text();
     CuadreCajaTotal();
+    // The window opens where the cashier types: the counted cash in soles.
+    txtCaja_->setFocus();
 }
 
 void frmCuadre::Inicio(short nModo)

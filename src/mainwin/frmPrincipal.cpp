@@ -12,6 +12,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/reglas_ventanas.h"
 #include "core/trabajos_pendientes.h"
 #include "core/formato.h"
 #include "core/frmAcercaDe.h"
@@ -103,7 +104,12 @@ void frmPrincipal::Liberar()
 
 void RegistrarVentanaPrincipal()
 {
-    EstablecerMostrarPrincipal([] { frmPrincipal::Instancia().show(); });
+    // Each login shows the window again with the rules of the profile that logged in.
+    EstablecerMostrarPrincipal([] {
+        frmPrincipal& principal = frmPrincipal::Instancia();
+        principal.AplicarPerfil();
+        principal.show();
+    });
     Cierre().CuadreCaja = [](IVentanaPrincipal& principal) {
         return MostrarCuadreCaja(principal, dynamic_cast<QWidget*>(&principal));
     };
@@ -123,7 +129,7 @@ frmPrincipal::frmPrincipal(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(QStringLiteral("Control de Caja Registradora"));
-    resize(900, 600);
+    TamanoVentana(this, QSize(900, 600));
 
     // "&Mantenimiento"
     QMenu* mant = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
@@ -265,8 +271,7 @@ QAction* frmPrincipal::Boton(const QString& clave) const
 void frmPrincipal::Form_Load()
 {
     iIntentoReporte = 0;
-    if (formato::Val(Estado().psCodigoPerfil) == 3)
-        Entrada(QStringLiteral("mnuUsuarios"))->setVisible(false);
+    AplicarPerfil();
     {
         CursorEspera espera;
         ManejarControles(true);
@@ -294,6 +299,14 @@ void frmPrincipal::Form_Load()
     Crear_Tabla_Histdescuentos();
     // What earlier recordings still owe (start-up has tried it all).
     AvisarTrabajosPendientes();
+}
+
+void frmPrincipal::AplicarPerfil()
+{
+    // Profile 3 never sees the users window; every other profile does. Settled
+    // for whoever has just logged in, so a turn change never hands one user's
+    // menus to the next.
+    Entrada(QStringLiteral("mnuUsuarios"))->setVisible(formato::Val(Estado().psCodigoPerfil) != 3);
 }
 
 void frmPrincipal::ManejarControles(bool)

@@ -42,6 +42,9 @@ public:
     void HabilitarSincronizarDiaAnterior(bool bHabilitar) override;
 
     void ManejarControles(bool bTodoFlag);
+    // The menu rules of the logged-in user's profile; at the window's load and at
+    // every login that shows it again.
+    void AplicarPerfil();
     void Crear_Tabla_Histdescuentos();
 
     // The operations-menu handler (the toolbar and the turn change use it too).

@@ -1,5 +1,8 @@
 #include "reprint_void/frmReimpresion.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
 
@@ -27,6 +30,13 @@ frmReimpresion::frmReimpresion(const QString& sitio, QWidget* parent)
     , idLocal(sitio.trimmed())
 {
     connect(f_.cmdAccion, &QPushButton::clicked, this, &frmReimpresion::cmdImprimir_Click);
+    // This window's own tab order: the number first (the window opens there), the
+    // series, the search, "&Salir", "&Imprimir", the text and the check box.
+    const QList<QWidget*> orden{f_.txtNumero, f_.txtSerie,  f_.cmdBuscar, f_.cmdSalir,
+                                f_.cmdAccion, f_.txtTexto, f_.chkAlterno};
+    for (qsizetype i = 0; i + 1 < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i], orden[i + 1]);
+    f_.txtNumero->setFocus();
     Iniciar();
 }
 

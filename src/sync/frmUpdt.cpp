@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/reglas_ventanas.h"
+
 namespace teskpos {
 
 namespace {
@@ -113,7 +115,7 @@ frmUpdt::frmUpdt(QWidget* parent)
     setObjectName(QStringLiteral("frmUpdt"));
     setWindowTitle(QStringLiteral("Sincronización"));
     setModal(false);
-    resize(520, 420);
+    TamanoVentana(this, QSize(520, 420));
 
     auto* Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));

@@ -575,4 +575,69 @@ TEST_F(ImpresionTest, UnaImpresoraQueNoEmpiezaElDocumentoEsUnFallo)
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("No se pudo imprimir en la impresora falta/Caja")});
 }
 
+// A desk whose printers are folders (the demo folder's spool) and a system with
+// no printer: what goes through the printer object lands in the folder as a PDF,
+// one file per document, whether the printer was selected or the program just
+// started; a printer of the system, once selected, takes over again.
+TEST_F(ImpresionTest, SinImpresoraDelSistemaElObjetoImpresoraEscribeEnLaCarpetaDeLaCaja)
+{
+    prueba::SinImpresoras ninguna;
+    prueba::SalidaImpresion sin(ninguna);
+    const QString spool1 = Salida(QStringLiteral("spool/impresora1"));
+    const QString spool2 = Salida(QStringLiteral("spool/impresora2"));
+    Estado().kPAR_IMPRESORA = spool1;
+    Estado().kPAR_IMPRESORA_ALTERNA = spool2;
+
+    // Just started: the main printer.
+    ASSERT_TRUE(ImprimirEnImpresora(QStringLiteral("LISTADO DE SALDOS\r\n 001  GASEOSA  UND  12")));
+    QStringList archivos = ArchivosEn(spool1);
+    ASSERT_EQ(archivos.size(), 1);
+    EXPECT_TRUE(archivos[0].endsWith(QStringLiteral("_impresion.pdf"))) << archivos[0].toStdString();
+    EXPECT_TRUE(LeerArchivo(spool1 + QLatin1Char('/') + archivos[0]).startsWith("%PDF"));
+
+    // Selected: the alternate one, a new file for each document.
+    SeleccionarImpresora(spool2);
+    EXPECT_EQ(ImpresoraActual().nombre, spool2);
+    ASSERT_TRUE(ImprimirEnImpresora(QStringLiteral("uno")));
+    ASSERT_TRUE(ImprimirEnImpresora(QStringLiteral("dos")));
+    archivos = ArchivosEn(spool2);
+    ASSERT_EQ(archivos.size(), 2);
+    for (const QString& a : archivos)
+        EXPECT_TRUE(LeerArchivo(spool2 + QLatin1Char('/') + a).startsWith("%PDF")) << a.toStdString();
+    EXPECT_EQ(ArchivosEn(spool1).size(), 1);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+
+    // A system printer selected after it takes the documents again.
+    salida.pdf.lista = {{QStringLiteral("Caja 1"), QStringLiteral("USB001")}};
+    salida.Instalar();
+    SeleccionarImpresora(spool2);
+    SeleccionarImpresora(QStringLiteral("Caja 1"));
+    ASSERT_TRUE(ImprimirEnImpresora(QStringLiteral("tres")));
+    EXPECT_TRUE(LeerArchivo(salida.pdf.Pdf(QStringLiteral("Caja 1"))).startsWith("%PDF"));
+    EXPECT_EQ(ArchivosEn(spool2).size(), 2);
+}
+
+// A printout that cannot start names the printer it was meant for: the current
+// one, else the one asked for, else says that there is none.
+TEST_F(ImpresionTest, ElMensajeDeUnaImpresionFallidaNombraLaImpresora)
+{
+    prueba::SinImpresoras ninguna;
+    prueba::SalidaImpresion sin(ninguna);
+    Estado().kPAR_IMPRESORA = QStringLiteral("EPSON TM-T20");
+    struct Caso {
+        const char* pedida;  // nullptr: none asked for
+        QString nombre;
+    };
+    for (const Caso& c : {Caso{nullptr, kSinImpresoraInstalada}, Caso{"EPSON TM-T20", QStringLiteral("EPSON TM-T20")},
+                          Caso{"/dev/usb/lp7", QStringLiteral("/dev/usb/lp7")}}) {
+        SCOPED_TRACE(c.nombre.toStdString());
+        sin.Instalar();
+        if (c.pedida)
+            SeleccionarImpresora(QString::fromLatin1(c.pedida));
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(ImprimirEnImpresora(QStringLiteral("x")));
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("No se pudo imprimir en la impresora ") + c.nombre});
+    }
+}
+
 } // namespace

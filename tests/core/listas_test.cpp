@@ -74,13 +74,13 @@ TEST(InicializarLista, UnaListaAunNoMostradaTomaSusAnchosAlMostrarse)
 {
     const int borde = BordeDeLista();
     QTreeWidget lista;
-    lista.resize(5000 + borde, 300);
+    lista.resize(1000 + borde, 300);  // within the screen: a window never opens wider
     ListAdmin().InicializarLista(&lista, {QStringLiteral("A"), QStringLiteral("B"), QString()}, {0.35f, 0.6f, 0.0f},
                                  {0, 1, 0}, kVistaReporte);
     lista.show();
-    ASSERT_EQ(lista.viewport()->width(), 5000);
-    EXPECT_EQ(lista.columnWidth(0), 1750);
-    EXPECT_EQ(lista.columnWidth(1), 3000);
+    ASSERT_EQ(lista.viewport()->width(), 1000);
+    EXPECT_EQ(lista.columnWidth(0), 350);
+    EXPECT_EQ(lista.columnWidth(1), 600);
 }
 
 TEST(InicializarLista, ArreglosCortosOValoresInvalidosAvisanYDejanLoHecho)

@@ -426,6 +426,24 @@ TEST_F(VentanaApertura, ConLosCerosAbreLaCajaSinImportes)
     EXPECT_EQ(Config(QStringLiteral("nImporApertDol")), QStringLiteral("0"));
 }
 
+// Enter in a box does not save; Enter on the focused "Grabar" does, as Space would.
+TEST_F(VentanaApertura, EnterEnGrabarConElFocoGraba)
+{
+    QTest::keyClicks(soles, QStringLiteral("250"));
+    QTest::keyClick(soles, Qt::Key_Return);
+    Procesar();
+    EXPECT_FALSE(destruida);
+    EXPECT_EQ(Config(QStringLiteral("cCodiTurno")), QString());
+    QTest::keyClick(soles, Qt::Key_Tab);
+    QTest::keyClick(dolares, Qt::Key_Tab);
+    ASSERT_TRUE(grabar->hasFocus());
+    QTest::keyClick(grabar, Qt::Key_Return);
+    Procesar();
+    EXPECT_TRUE(destruida);
+    EXPECT_EQ(Config(QStringLiteral("cCodiTurno")), QStringLiteral("01"));
+    EXPECT_EQ(Config(QStringLiteral("nImporApertSol")), QStringLiteral("250"));
+}
+
 TEST_F(VentanaApertura, UnImporteQueNoEsNumeroNoSeGraba)
 {
     soles->selectAll();

@@ -455,6 +455,44 @@ TEST_F(VentanaPrincipal, EnterNoCierraLaCajaNiCambiaElTurno)
 
 // A failure inside the turn change (here its synchronisation) ends it there with
 // its message: the new turn is stored, the window stays, no login follows.
+// The profile's menu rules hold for whoever logs in after a turn change: the
+// supervisor hands over to a cashier of profile 3, who does not see "&Usuarios";
+// the cashier hands back to the supervisor, who sees it again.
+TEST_F(CambioDeTurno, LosMenusSiguenAlPerfilDeCadaIngreso)
+{
+    carpeta.Ejecutar(QStringLiteral(
+        "INSERT INTO Usuario (sUserDesc, sUserPass, cPerfCode, sUserApel, sUserName, cUserActi, cUserFlag) "
+        "VALUES ('cajero', 'cajero', 3, 'PEREZ GARCIA', 'JUAN', 1, 0)"));
+    RegistrarVentanaPrincipal();
+    const auto ingresar = [](frmPassword* login, const char* usuario) {
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(login->isVisible());
+        login->findChild<QLineEdit*>(QStringLiteral("txtUsuario"))->setText(QString::fromLatin1(usuario));
+        login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QString::fromLatin1(usuario));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    };
+    frmPassword primero;
+    primero.show();
+    ingresar(&primero, "admin");
+    frmPrincipal& w = frmPrincipal::Instancia();
+    ASSERT_TRUE(w.isVisible());
+    QAction* usuarios = w.Entrada(QStringLiteral("mnuUsuarios"));
+    EXPECT_TRUE(usuarios->isVisible());
+
+    for (const auto& [siguiente, visible] : {std::pair{"cajero", false}, std::pair{"admin", true}}) {
+        SCOPED_TRACE(siguiente);
+        prueba::Dialogos().ResponderSiNo(true);
+        SupervisorPrueba supervisor(2);
+        w.mnuOperaciones_Click(kOpCambioTurno);
+        ASSERT_FALSE(w.isVisible());
+        ingresar(VentanaLoginActual(), siguiente);
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(usuarios->isVisible(), visible);
+    }
+    EstablecerMostrarPrincipal(nullptr);
+    frmPrincipal::Liberar();
+}
+
 TEST_F(CambioDeTurno, UnaFallaDetieneElCambioYSeMuestra)
 {
     Ventanas().Sincronizar = [](bool) { throw std::runtime_error("Se perdi\u00F3 la conexi\u00F3n con el servidor"); };

@@ -18,6 +18,7 @@
 #include "advance_sales/payments/frmDocumentosPendientes.h"
 #include "core/dialogos.h"
 #include "core/programa.h"
+#include "core/reglas_ventanas.h"
 #include "sales/comun/ventana_venta.h"
 #include "sales/full/vista_lineas.h"
 #include "sales/quick/frmBusquedaArticulos.h"
@@ -38,6 +39,7 @@ QLabel* Recuadro(const QString& nombre, QWidget* padre)
     l->setObjectName(nombre);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setMinimumWidth(160);
+    ReservarUnaLinea(l);
     return l;
 }
 

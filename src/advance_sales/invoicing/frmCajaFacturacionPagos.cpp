@@ -21,6 +21,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/programa.h"
+#include "core/reglas_ventanas.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
@@ -270,7 +271,7 @@ void frmCajaFacturacionPagos::ConstruirVentana()
             LeerPantalla();
     });
 
-    resize(1180, 680);
+    TamanoVentana(this, QSize(1180, 680));
 }
 
 // ------------------------------------------------------------------ load

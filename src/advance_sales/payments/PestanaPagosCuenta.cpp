@@ -20,6 +20,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -42,6 +43,7 @@ QLabel* Valor(QWidget* padre, const char* nombre)
     l->setObjectName(QString::fromLatin1(nombre));
     l->setFrameShape(QFrame::StyledPanel);
     l->setMinimumWidth(90);
+    ReservarUnaLinea(l);
     return l;
 }
 

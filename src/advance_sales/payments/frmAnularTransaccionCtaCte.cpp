@@ -11,6 +11,7 @@
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -70,7 +71,7 @@ frmAnularTransaccionCtaCte::frmAnularTransaccionCtaCte(int tipo, const QString& 
     layout->addWidget(dgdDetalle_, 1, 0, 1, 5);
     layout->addWidget(cmdAceptar_, 2, 0);
     layout->addWidget(cmdSalir_, 2, 4);
-    resize(640, 220);
+    TamanoVentana(this, QSize(640, 220));
 
     connect(cmdCargar_, &QPushButton::clicked, this, &frmAnularTransaccionCtaCte::cmdCargar_Click);
     connect(cmdAceptar_, &QPushButton::clicked, this, &frmAnularTransaccionCtaCte::cmdAceptar_Click);

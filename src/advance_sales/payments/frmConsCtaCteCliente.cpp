@@ -14,6 +14,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -30,6 +31,10 @@ const int kAnchos[] = {-1,                                     // row header
                        600, 700, 0, 0, 750, 750, 750, 1300, -1, 750, 750, 850, // documents 8 to 19
                        0, 0, 600, 700, -1, 1100, 750, 750, 750}; // payments 20 to 28
 const int kMontos[] = {12, 13, 17, 18, 27, 28};
+// The columns of a document's number: the sale's and the payment's.
+const int kNumerosDocumento[] = {9, 23};
+// Room around a number in its cell.
+constexpr int kMargenNumero = 16;
 
 // The payments of this many documents are read at once, from the first one drawn:
 // a few screens' worth, which the back office finds document by document in the
@@ -294,7 +299,7 @@ frmConsCtaCteCliente::frmConsCtaCteCliente(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmConsCtaCteCliente"));
     setWindowTitle(QStringLiteral("Consulta Cta. Cte. de Clientes"));
-    resize(17175 / 15, 9600 / 15);
+    TamanoVentana(this, QSize(17175 / 15, 9600 / 15));
 
     auto* Label1 = new QLabel(QStringLiteral("Cliente:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -328,11 +333,17 @@ void frmConsCtaCteCliente::CargarConsulta()
     }
     modelo_ = new ModeloCtaCte(clientes ? std::move(*clientes) : std::vector<ClienteCtaCte>{}, nUltimoPago, this);
     MSHFlexGrid2_->setModel(modelo_);
+    // A document's number reads whole: its column is never narrower than eight
+    // digits in the grid's font.
+    const int anchoNumero =
+        MSHFlexGrid2_->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + kMargenNumero;
     for (int c = 0; c < static_cast<int>(std::size(kAnchos)); ++c) {
         if (kAnchos[c] == 0)
             MSHFlexGrid2_->setColumnHidden(c, true);
         else if (kAnchos[c] > 0)
-            MSHFlexGrid2_->setColumnWidth(c, kAnchos[c] / 15);
+            MSHFlexGrid2_->setColumnWidth(
+                c, std::ranges::find(kNumerosDocumento, c) != std::end(kNumerosDocumento) ? std::max(kAnchos[c] / 15, anchoNumero)
+                                                                                            : kAnchos[c] / 15);
     }
     Mostrar({});
 }

@@ -9,6 +9,7 @@
 #include "advance_sales/payments/modelo_pendientes.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -59,7 +60,7 @@ frmDocumentosPendientes::frmDocumentosPendientes(Pendientes tipo, const QString&
 {
     setObjectName(NombreVentana(tipo));
     setWindowTitle(Titulo(tipo));
-    resize(Area(tipo));
+    TamanoVentana(this, Area(tipo));
 
     auto* Label1 = new QLabel(QStringLiteral("Cliente"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

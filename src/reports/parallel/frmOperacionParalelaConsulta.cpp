@@ -13,6 +13,7 @@
 
 #include "core/clsListAdmin.h"
 #include "core/cursor.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -72,7 +73,7 @@ frmOperacionParalelaConsulta::frmOperacionParalelaConsulta(QWidget* parent)
     setObjectName(QStringLiteral("frmOperacionParalelaConsulta"));
     setWindowTitle(QStringLiteral("Operaciones Paralelas"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(920, 600);
+    TamanoVentana(this, QSize(920, 600));
 
     Label1_ = new QLabel(QStringLiteral("Tipo de Operación:"), this);
     cboTipoVenta_ = new QComboBox(this);

@@ -15,6 +15,7 @@
 
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -132,7 +133,7 @@ FrmCajaVoucher::FrmCajaVoucher(VentaFull& venta, QWidget* parent)
     todo->addLayout(arriba);
     todo->addLayout(listas, 1);
     todo->addLayout(botones);
-    resize(760, 400);
+    TamanoVentana(this, QSize(760, 400));
     grdPagTar_->setColumnWidth(0, 150);
 
     setTabOrder(grdTar_, grdPagTar_);

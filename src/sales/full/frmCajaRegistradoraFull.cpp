@@ -29,6 +29,7 @@
 #include "core/formato.h"
 #include "core/programa.h"
 #include "core/puntos.h"
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
 #include "sales/comun/ventana_venta.h"
@@ -494,7 +495,7 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     QSize tamano(1000, 700);
     if (const QScreen* pantalla = screen())
         tamano = tamano.boundedTo(pantalla->availableGeometry().size());
-    resize(tamano.expandedTo(minimumSizeHint()));
+    TamanoVentana(this, tamano.expandedTo(minimumSizeHint()));
 }
 
 void frmCajaRegistradoraFull::EnlazarCaja(QLineEdit* caja, QString VentaFull::* campo)

@@ -17,6 +17,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/puntos.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -61,7 +62,7 @@ frmBusquedaArticulos::frmBusquedaArticulos(const QString& frmPadre, OpcionBusque
         erroresBD_ = std::make_unique<ErroresBDEnPalabrasDelPrograma>();
     setObjectName(QStringLiteral("frmBusquedaArticulos"));
     setWindowTitle(QStringLiteral("Listado de Artículos"));
-    resize(780, 460);
+    TamanoVentana(this, QSize(780, 460));
 
     auto* lblTexto = new QLabel(QStringLiteral("Texto:"), this);
     lblTexto->setObjectName(QStringLiteral("lblTexto"));

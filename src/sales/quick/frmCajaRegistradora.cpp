@@ -21,6 +21,7 @@
 #include "core/impresion.h"
 #include "core/programa.h"
 #include "core/puntos.h"
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
 #include "sales/quick/frmBusquedaArticulos.h"
@@ -41,6 +42,9 @@ std::function<void(const TraspasoVentaFull&)>& PantallaFull()
     return abrir;
 }
 
+// The size of the sale kind's display once a kind is chosen.
+constexpr int kPuntosTipoVenta = 18;
+
 QLabel* Visor(QWidget* padre, const QString& nombre)
 {
     auto* l = new QLabel(padre);
@@ -54,6 +58,7 @@ QLabel* Visor(QWidget* padre, const QString& nombre)
     f.setStyleHint(QFont::TypeWriter);
     l->setFont(f);
     l->setMinimumWidth(300);
+    ReservarUnaLinea(l, f);
     return l;
 }
 
@@ -91,6 +96,11 @@ frmCajaRegistradora::frmCajaRegistradora(QWidget* parent)
     lblSubtotal_ = Visor(marco, QStringLiteral("lblSubtotal"));
     lblTotal_ = Visor(marco, QStringLiteral("lblTotal"));
     lblTipo_ = Visor(marco, QStringLiteral("lblTipo"));
+    // The sale kind is shown larger once it is chosen (TipoVenta): its row is as
+    // tall as that from the start.
+    QFont tipoElegido = lblTipo_->font();
+    tipoElegido.setPointSize(kPuntosTipoVenta);
+    ReservarUnaLinea(lblTipo_, tipoElegido);
     auto* visores = new QGridLayout;
     visores->addWidget(lblProducto_, 0, 0);
     visores->addWidget(lblSubtotal_, 0, 1);
@@ -491,7 +501,7 @@ void frmCajaRegistradora::TotalVenta_actual()
 void frmCajaRegistradora::TipoVenta()
 {
     QFont f = lblTipo_->font();
-    f.setPointSize(18);
+    f.setPointSize(kPuntosTipoVenta);
     lblTipo_->setFont(f);
     const auto cambio = SiguienteTipoVenta(iTipoVenta_, Estado().pnTipoCambio);
     if (!cambio)

@@ -201,7 +201,7 @@ bool ImprimirRecibo(const std::vector<ImpresionRecibo>& impresiones)
     QPrinter& impresora = Impresora();
     QPainter pintor;
     if (!pintor.begin(&impresora))
-        return fallo(QStringLiteral("No se pudo imprimir en la impresora ") + ImpresoraActual().nombre);
+        return fallo(QStringLiteral("No se pudo imprimir en la impresora ") + NombreImpresoraEnMensaje());
 
     const int alto = pintor.device()->height();
     int y = 0;
@@ -221,7 +221,7 @@ bool ImprimirRecibo(const std::vector<ImpresionRecibo>& impresiones)
         }
     }
     if (!pintor.end())
-        return fallo(QStringLiteral("No se pudo terminar la impresión en la impresora ") + ImpresoraActual().nombre);
+        return fallo(QStringLiteral("No se pudo terminar la impresión en la impresora ") + NombreImpresoraEnMensaje());
     return true;
 }
 

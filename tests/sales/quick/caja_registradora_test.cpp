@@ -139,6 +139,27 @@ TEST_F(CajaRegistradora, CadaVentaNuevaEmpiezaConVuelto)
     EXPECT_EQ(w->TextoEtiqueta(QStringLiteral("lblTipo")), QStringLiteral("C/VUELTO"));
 }
 
+// The keys stay where they are while the displays fill: the first product, the
+// sale kind shown larger once it is chosen, a cancelled sale.
+TEST_F(CajaRegistradora, LasTeclasNoSeMuevenAlLlenarseLosVisores)
+{
+    QApplication::processEvents();
+    QPushButton* tecla = w->findChild<QPushButton*>(QStringLiteral("cmdTecla_1"));
+    ASSERT_NE(tecla, nullptr);
+    const QPoint donde = tecla->mapTo(w.get(), QPoint(0, 0));
+    const auto mismaPosicion = [&] {
+        QApplication::processEvents();
+        return tecla->mapTo(w.get(), QPoint(0, 0)) == donde;
+    };
+    Tecla(Qt::Key_F1);
+    EXPECT_TRUE(mismaPosicion());
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->TipoVentaActual(), kVentaCash);
+    EXPECT_TRUE(mismaPosicion());
+    Tecla(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(mismaPosicion());
+}
+
 TEST_F(CajaRegistradora, DeVoucherSinTasaPasaACash)
 {
     Estado().pnTipoCambio = 0;

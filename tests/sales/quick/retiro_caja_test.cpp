@@ -200,6 +200,24 @@ TEST_F(RetiroCajaTest, ConfirmadoGrabaUnaFilaEImprimeElRecibo)
     EXPECT_TRUE(Impreso());
 }
 
+// A desk with no printer of the system whose main printer is a folder (the demo
+// folder's spool): the quick screen has selected it, and the receipt lands there.
+TEST_F(RetiroCajaTest, SinImpresoraDelSistemaElReciboLlegaALaCarpetaDeLaCaja)
+{
+    prueba::SinImpresoras ninguna;
+    prueba::SalidaImpresion sin(ninguna);
+    Estado().kPAR_IMPRESORA = salida.Ruta(QStringLiteral("spool/impresora1"));
+    SeleccionarImpresora(Estado().kPAR_IMPRESORA);
+    VentaDelPeriodo();
+    prueba::Dialogos().ResponderSiNo(true);
+    std::optional<RetiroCaja> retiro;
+    EXPECT_EQ(AceptarRetiro(QStringLiteral("20.00"), retiro), EstadoRetiro::Completado);
+    const QStringList archivos = prueba::ArchivosEn(Estado().kPAR_IMPRESORA);
+    ASSERT_EQ(archivos.size(), 1);
+    EXPECT_TRUE(prueba::LeerArchivo(Estado().kPAR_IMPRESORA + QLatin1Char('/') + archivos[0]).startsWith("%PDF"));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Se ha registrado un retiro por 20.00.")});
+}
+
 TEST_F(RetiroCajaTest, ConSaldoSuficienteLaPreguntaLlevaElMonto)
 {
     VentaDelPeriodo();
