@@ -171,21 +171,22 @@ protected:
     }
 };
 
-// Day 1 sells 2 x 25.00 and 3 x 9.00 (77.00); the nightly copy is taken; the day
-// closes and goes up. The copy is put back; day 2 sells 1 x 60.00 and 4 x 3.00
-// (72.00) and closes. Each Z holds its own day, at the desk and on the back office,
-// under a Z1 code of its own; the two ranges do not overlap; every line is on the
-// back office once.
+// Day 1 sells 2 x 25.00 and 3 x 9.00; the nightly copy is taken; 2 x 5.00 more
+// are sold (87.00 in all); the day closes and goes up. The copy is put back; day 2
+// sells 1 x 60.00 and 4 x 3.00 (72.00) and closes. Each Z holds its own day, at the
+// desk and on the back office, under a Z1 code of its own; the two ranges do not
+// overlap; every line is on the back office once.
 TEST_P(CajaRestaurada, CadaVentaEnUnSoloZ)
 {
     Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.00)});
     Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 3, 9.00)});
     const QString copia = CopiarBase();
+    Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 2, 5.00)});
     CerrarDia();
     const QStringList primero = ZServidor();
     ASSERT_EQ(primero.size(), 1);
     const QStringList z1 = primero[0].split(u'|');
-    ASSERT_EQ(z1.mid(5, 2), (QStringList{QStringLiteral("5"), QStringLiteral("77")}));
+    ASSERT_EQ(z1.mid(5, 2), (QStringList{QStringLiteral("7"), QStringLiteral("87")}));
 
     RestaurarBase(copia);
     Arrancar(GetParam().bOficina);
@@ -215,14 +216,14 @@ TEST_P(CajaRestaurada, CadaVentaEnUnSoloZ)
     // Every line once on the back office, none left unsent at the desk.
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT cOperIdLocal) || '|' || SUM(nProdCant * nProdPrecUnit)::float8"
                                       " FROM Operacion WHERE cCajaCodi = '05'")),
-              QStringLiteral("4|4|149"));
+              QStringLiteral("5|5|159"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cProdCode <> 0 AND cFlagSincronizacion <> '1'")),
               QStringLiteral("0"));
     // The Z1 summary of each closing holds its own day.
-    EXPECT_EQ(ResumenesZ1(), (QStringList{QStringLiteral("77"), QStringLiteral("72")}));
+    EXPECT_EQ(ResumenesZ1(), (QStringList{QStringLiteral("87"), QStringLiteral("72")}));
     // Day 2's Z1 report printed the code after day 1's and the total of both.
     const QByteArray z1Impreso = UltimoZ1Impreso();
-    EXPECT_TRUE(z1Impreso.contains("\r\nC\xF3" "digo Rep. Z1: 000002\r\nTotal acumulado: *149.00\r\n")) << z1Impreso.toStdString();
+    EXPECT_TRUE(z1Impreso.contains("\r\nC\xF3" "digo Rep. Z1: 000002\r\nTotal acumulado: *159.00\r\n")) << z1Impreso.toStdString();
 }
 
 // Two notes drawn on day 3 go up live with its closing; the copy, taken before
