@@ -36,7 +36,8 @@
 //     the back office holds are numbered again after everything it holds, keeping
 //     their order, so that they stay in the open period; a new parallel operation
 //     under a code of that range (its code cannot change: documents and work owed
-//     carry it) keeps the period's start below it, and its upload says so.
+//     carry it) keeps the period's start below it (its upload reports it when the
+//     back office holds another operation under that code).
 //
 // Nothing is written while the desk is ahead already (one query on each side).
 // The period is not moved while a closing is past its summary (steps 2 to 5):
