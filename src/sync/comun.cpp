@@ -431,12 +431,6 @@ const QString kSqlDocumentoAnulado = QStringLiteral(
     " UNION ALL SELECT cOperID, cDocTipo, cDocSerie, cDocCodigo FROM Operacion_Historico"
     "  WHERE cOperCode = ? AND cDocTipo IN ('01', '02')) ORDER BY cOperID LIMIT 1");
 
-// Two amounts as the back office keeps them (four decimals).
-bool MismoNumero(const QVariant& a, const QVariant& b)
-{
-    return qRound64(formato::Val(Texto(a)) * 10000) == qRound64(formato::Val(Texto(b)) * 10000);
-}
-
 QDateTime Momento(const QVariant& valor)
 {
     if (valor.metaType().id() == QMetaType::QDateTime)
@@ -451,6 +445,13 @@ QDateTime Momento(const QVariant& valor)
     return {};
 }
 
+} // namespace
+
+bool MismoNumero(const QVariant& a, const QVariant& b)
+{
+    return qRound64(formato::Val(Texto(a)) * 10000) == qRound64(formato::Val(Texto(b)) * 10000);
+}
+
 bool MismoMomento(const QVariant& a, const QVariant& b)
 {
     const QDateTime ma = Momento(a);
@@ -459,8 +460,6 @@ bool MismoMomento(const QVariant& a, const QVariant& b)
         return ma.toSecsSinceEpoch() == mb.toSecsSinceEpoch();
     return Texto(a) == Texto(b);
 }
-
-} // namespace
 
 QVariant LineaTicket::Valor(const char* columna) const
 {
@@ -1007,6 +1006,13 @@ const QString kSqlParalelaEnServidor = QStringLiteral(
     "SELECT cOperTipo, cDocTipo, cDocSerie, cDocCodigo, nMontoSoles, dOperFech FROM OperacionParalela"
     " WHERE cCajaCodi = ? AND cOperCode = ? ORDER BY nIdOperacionParalela LIMIT 1");
 
+// The back office's copy of an operation it holds as the desk recorded it, given
+// the state the desk holds now; nothing is written when nothing differs.
+const QString kSqlPonerAlDiaParalela = QStringLiteral(
+    "UPDATE OperacionParalela SET cEstado = ?, cOperCodeRela = ?::integer, cOperCodeAnul = ?::integer, dFechRegistro = now()"
+    " WHERE cCajaCodi = ? AND cOperCode = ?::integer"
+    "   AND (cEstado, cOperCodeRela, cOperCodeAnul) IS DISTINCT FROM (?::varchar, ?::integer, ?::integer)");
+
 // Whether the back office's operation of the desk's code is this one.
 bool MismaParalela(clsConexion& cnn, const QString& sCaja, const OperacionParalelaServidor& op)
 {
@@ -1045,7 +1051,24 @@ ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const Q
             return false;
         }
         if (cnn.FilasAfectadas() == 0) {
-            resultado = MismaParalela(cnn, sCaja, op) ? ResultadoParalela::YaEstaba : ResultadoParalela::Conflicto;
+            if (!MismaParalela(cnn, sCaja, op)) {
+                resultado = ResultadoParalela::Conflicto;
+                return true;
+            }
+            // The operation's values after the desk: state (10), related
+            // operation (13), void (14).
+            const QString estado = Texto(op.valores.value(10));
+            const qint64 relacionada = Entero(op.valores.value(13));
+            const qint64 anulacion = Entero(op.valores.value(14));
+            if (!DBAdmin().EjecutarSentencia(cnn, kSqlPonerAlDiaParalela,
+                                             {estado, relacionada, anulacion, sCaja, op.valores.value(0), estado, relacionada,
+                                              anulacion},
+                                             true)) {
+                RevisarConexionServidor(cnn);
+                resultado = ResultadoParalela::FalloOperacion;
+                return false;
+            }
+            resultado = cnn.FilasAfectadas() > 0 ? ResultadoParalela::Actualizada : ResultadoParalela::YaEstaba;
             return true;
         }
         if (!op.productos.empty()

@@ -66,6 +66,11 @@ QString TextoMomento(const QDateTime& momento);
 QString TextoDia(const QDate& dia);
 // The local clock as the local database writes it, "YYYY-MM-DD HH:MM:SS".
 QString AhoraLocal();
+// Two amounts as the back office keeps them (four decimals): the same.
+bool MismoNumero(const QVariant& a, const QVariant& b);
+// Two moments of either database (texts in their forms, or date-times): the same
+// second.
+bool MismoMomento(const QVariant& a, const QVariant& b);
 
 // A PostgreSQL array literal of texts or numbers, for "= ANY (?::text[])".
 QString ArregloTextos(const QStringList& textos);
@@ -362,7 +367,8 @@ QVariantList ProductoParaleloDeFila(const clsRecordset& rs, int fila);
 
 enum class ResultadoParalela {
     Enviada,   // inserted now with its product lines
-    YaEstaba,  // the back office holds it already (desk and code): nothing added
+    YaEstaba,  // the back office holds it already (desk and code), as the desk has it: nothing added
+    Actualizada, // the back office held it and took its state at the desk now (nothing added)
     FalloOperacion, // its insert failed
     FalloProducto,  // a product line failed: nothing of it stays
     FalloBorrado,   // the old product lines could not be deleted: nothing of it stays
@@ -373,8 +379,11 @@ enum class ResultadoParalela {
 // the operation, then (for an operation the back office did not hold) the
 // deletion of the desk's old lines of that code and its product lines. An
 // operation the back office holds already under the desk and code is compared
-// (kind, document, amount and moment): the same one is YaEstaba, another one a
-// Conflicto. Fallo when the connection is lost.
+// (kind, document, amount and moment): another one is a Conflicto; the same one
+// is brought up to date there with what can change at the desk after it is
+// recorded (its state, the operation it relates to, its void), as the lines of a
+// ticket are (Actualizada), or YaEstaba when nothing differs. Fallo when the
+// connection is lost.
 ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const QString& bandera,
                                  const OperacionParalelaServidor& op);
 

@@ -129,6 +129,7 @@ void EnviarParalelasDia(clsConexion& cnn, const QString& sCaja, const QVariantLi
         switch (EnviarParalela(cnn, sCaja, QStringLiteral("1"), op)) {
         case ResultadoParalela::Enviada:
         case ResultadoParalela::YaEstaba:
+        case ResultadoParalela::Actualizada:
             GrabarLog(QStringLiteral("Se insertaron OPP con cOperCOde:") + codigo + QLatin1Char(';'));
             break;
         case ResultadoParalela::FalloOperacion:

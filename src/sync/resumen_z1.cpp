@@ -14,6 +14,7 @@
 #include "core/transaccion_trabajo.h"
 #include "mainwin/cierre_caja.h"
 #include "reports/cash/alcance_reporte.h"
+#include "sync/identidad.h"
 
 namespace teskpos {
 
@@ -248,7 +249,12 @@ EjecucionTrabajo CerrarCabeceraZ1Pendiente(const TrabajoPendiente& t)
 
 void RegistrarResumenZ1()
 {
-    Cierre().EnviarZ1 = [](IVentanaPrincipal&) { return EnviarZ1(-1, [] { return GuardarPasoCierre(kCierreZ1Enviado); }); };
+    Cierre().EnviarZ1 = [](IVentanaPrincipal&) {
+        // A desk that started without the back office catches up with it before
+        // its period is counted (identidad.h), when it answers now.
+        AlcanzarIdentidadesSiResponde(Estado().psCaja);
+        return EnviarZ1(-1, [] { return GuardarPasoCierre(kCierreZ1Enviado); });
+    };
     Cierre().CerrarCabeceraZ1 = [] { return RegistrarCierreCabeceraZ1(); };
     RegistrarEjecutorTrabajo(kTrabajoResumenZ1, Servidor::Logistica, QStringLiteral("resumen Z1 del cierre de caja"),
                              EnviarResumenZ1Pendiente);

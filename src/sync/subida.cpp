@@ -146,6 +146,7 @@ const QString kLineaEnviada = QStringLiteral("Se insertó en el Servidor la Oper
 const QString kLineaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación de código: ");
 const QString kLineaParalelaEnviada = QStringLiteral("Se insertó en el Servidor la Operación Paralela de código: ");
 const QString kLineaParalelaNoEnviada = QStringLiteral("No se pudo insertar en el Servidor la Operación Paralela de código: ");
+const QString kLineaEstadoParalela = QStringLiteral("Se actualizó en el Servidor el estado de la Operación Paralela de código: ");
 
 // Lines read and sent at a time: each piece goes up in one COPY, the next one
 // read while the back office stores it, a stretch of kLineasTramo lines after
@@ -599,7 +600,8 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                 lineas << texto;
                 continue;
             }
-            const bool enviada = resultados[i] == ResultadoParalela::Enviada || resultados[i] == ResultadoParalela::YaEstaba;
+            const bool enviada = resultados[i] == ResultadoParalela::Enviada || resultados[i] == ResultadoParalela::YaEstaba
+                                 || resultados[i] == ResultadoParalela::Actualizada;
             if (!enviada) {
                 if (resultados[i] == ResultadoParalela::FalloOperacion)
                     GrabarLog(QStringLiteral("No se pudo insertar la operacion Paralela de Codigo: ") + codigo);
@@ -607,7 +609,12 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                 continue;
             }
             const bool marcada = DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarParalela, {Entero(codigo)}, true);
-            lineas << (marcada ? kLineaParalelaEnviada : kLineaParalelaNoEnviada) + codigo;
+            if (!marcada)
+                lineas << kLineaParalelaNoEnviada + codigo;
+            else if (resultados[i] == ResultadoParalela::Actualizada)
+                lineas << kLineaEstadoParalela + codigo;
+            else
+                lineas << kLineaParalelaEnviada + codigo;
         }
     });
     ctx.Lineas(lineas);
@@ -679,8 +686,7 @@ void SubirEstadosParalelas(Contexto& ctx)
     // desk has it): none is owed any more, unless it changed again meanwhile.
     QStringList lineas;
     for (cambiadas.MoveFirst(); !cambiadas.EOF_(); cambiadas.MoveNext())
-        lineas << QStringLiteral("Se actualizó en el Servidor el estado de la Operación Paralela de código: ")
-                      + Texto(cambiadas.Campo(0));
+        lineas << kLineaEstadoParalela + Texto(cambiadas.Campo(0));
     EnTransaccionLocal(ctx.local, [&] {
         for (pendientes.MoveFirst(); !pendientes.EOF_(); pendientes.MoveNext())
             if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlQuitarEstadoPendiente,

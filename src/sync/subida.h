@@ -15,13 +15,18 @@
 // office holds already under the same key is compared with the desk's: the same
 // row (a run stopped between the server's commit and the local marks, a double
 // click) is taken as sent without adding it again; the same line voided or closed
-// since it went up (a day sent again while open) is brought up to date there;
+// since it went up (a day sent again while open), or the same parallel operation
+// liquidated or made live again since, is brought up to date there;
 // another row under the same key is a conflict, said in the progress window and
 // at the end of the run, and never marked as sent. A line is marked sent only
 // when the back office holds that line.
 //
 // A void's mirror rows carry no document of their own at home; they go up with
 // the document of the sale they void, which the back office needs.
+//
+// A desk running on a copy from before a closing the back office holds has that
+// closing's rows closed and marked by the catch-up of identidad.h before it sends
+// anything, so the copy's stale rows never overwrite the back office's.
 //
 // Cost. A period's lines travel in one back-office transaction, in blocks of many
 // thousand lines: those the back office lacks go in one COPY per block, numbered

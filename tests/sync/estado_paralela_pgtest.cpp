@@ -75,6 +75,33 @@ TEST_F(EstadoParalela, UnaLiquidacionPosteriorLlegaALaOficinaUnaVez)
     EXPECT_EQ(Registro(1), registro);
 }
 
+// The desk's copy put back from before the marks of an upload (the operations
+// went up, the copy holds them unsent) and a note liquidated at the desk since:
+// the next run finds the three on the back office and brings the note up to date
+// there, the others as they were; each is marked as sent, and a run after that
+// changes nothing.
+TEST_F(EstadoParalela, UnaOperacionQueYaEstabaSePoneAlDia)
+{
+    Local(QStringLiteral("UPDATE OperacionParalela SET cFlagSincronizacion = '0'"), {});
+    Local(QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 0"), {});
+    Liquidar(1);
+    ASSERT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
+
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_EQ(Estados(), QStringLiteral("1:2:40:0 2:1:0:0 3:1:0:0"));
+    EXPECT_EQ(Cambios(r), QStringList{QStringLiteral("Se actualizó en el Servidor el estado de la Operación Paralela de código: 1")});
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cFlagSincronizacion, '') FROM OperacionParalela")),
+              QStringLiteral("111"));
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cCajaCodi = '001'")), 3);
+
+    const QString registro = Registro(1);
+    const ResultadoSincronizacion otra = Correr();
+    ASSERT_TRUE(otra.bTerminada) << otra.sMotivo.toStdString();
+    EXPECT_TRUE(Cambios(otra).isEmpty());
+    EXPECT_EQ(Registro(1), registro);
+}
+
 // The run stops after the back office took the change and before the desk knew
 // it: the next run finds it there and changes nothing more. A change made again
 // before a run goes as it stands at the run (live again, after its liquidation).

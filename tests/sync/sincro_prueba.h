@@ -192,9 +192,11 @@ protected:
                                  " nDscto, nServicio, cSupervisor) VALUES (?, '01', ?, ?, ?, ?, 10, '')"),
                   {p.codigo, d.producto, d.cantidad, d.precio, d.descuento});
     }
-    // The Z1 snapshot of a closed period.
+    // The Z1 snapshot of a closed period, and the watermarks its closing leaves.
     void Periodo(int idZ, qint64 ini, qint64 fin, qint64 iniP, qint64 finP, const std::vector<DetalleLocal>& detalles = {})
     {
+        Local(QStringLiteral("UPDATE Configuracion SET cOperId = max(COALESCE(cOperId, 0), ?), cOperIdP = max(COALESCE(cOperIdP, 0), ?)"),
+              {fin, finP});
         Local(QStringLiteral("INSERT INTO CabeceraZ (IdZ, Caja, CantidadTotal, MontoTotal, Fecha, RangoTKBOL, RangoTKFAC, CodigoRep,"
                              " cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin) VALUES (?, '001', 3, 30, '2024-03-05',"
                              " 'RANGO BOLETA [ 58  ---  60 ]', 'RANGO FACTURA [   ---   ]', ?, ?, ?, ?, ?)"),
