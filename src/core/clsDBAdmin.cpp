@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -213,7 +214,7 @@ void clsConexion::Liberar()
     // A transaction cannot outlive its connection: the server rolls it back.
     if (enTransaccion_)
         transaccionPerdida_ = true;
-    enTransaccion_ = false;
+    FijarTransaccion(false);
     if (nombre_.isEmpty())
         return;
     {
@@ -306,6 +307,32 @@ bool clsConexion::ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QStr
     return sentencia->exec() || fallo();
 }
 
+namespace {
+// The server connections with a transaction open, on each thread
+// (clsConexion::FijarTransaccion).
+thread_local std::vector<const clsConexion*> tEnTransaccion;
+} // namespace
+
+int TransaccionesServidorAbiertas()
+{
+    // One whose connection the server or the network ended holds nothing any more.
+    return static_cast<int>(
+        std::count_if(tEnTransaccion.begin(), tEnTransaccion.end(), [](const clsConexion* c) { return c->EstaAbierta(); }));
+}
+
+void clsConexion::FijarTransaccion(bool bAbierta)
+{
+    enTransaccion_ = bAbierta;
+    const bool bServidor = bAbierta && motor_ == Motor::Servidor;
+    if (bServidor == cuentaServidor_)
+        return;
+    if (bServidor)
+        tEnTransaccion.push_back(this);
+    else
+        std::erase(tEnTransaccion, this);
+    cuentaServidor_ = bServidor;
+}
+
 bool clsConexion::BeginTrans()
 {
     transaccionPerdida_ = false;
@@ -314,7 +341,7 @@ bool clsConexion::BeginTrans()
     if (!Preparar(error))
         return false;
     if (motor_ == Motor::Local) {
-        enTransaccion_ = ControlLocal(inicio_, QStringLiteral("BEGIN"), QStringLiteral("Unable to begin transaction"));
+        FijarTransaccion(ControlLocal(inicio_, QStringLiteral("BEGIN"), QStringLiteral("Unable to begin transaction")));
         return enTransaccion_;
     }
     std::optional<LimiteSentencia> limite;
@@ -326,7 +353,7 @@ bool clsConexion::BeginTrans()
         transaccionPerdida_ = false; // never begun
         return false;
     }
-    enTransaccion_ = iniciada;
+    FijarTransaccion(iniciada);
     return iniciada;
 }
 
@@ -342,7 +369,7 @@ bool clsConexion::CommitTrans()
     if (motor_ == Motor::Local) {
         if (!ControlLocal(confirmacion_, QStringLiteral("COMMIT"), QStringLiteral("Unable to commit transaction")))
             return false;
-        enTransaccion_ = false;
+        FijarTransaccion(false);
         return true;
     }
     std::optional<LimiteSentencia> limite;
@@ -357,13 +384,13 @@ bool clsConexion::CommitTrans()
     }
     if (!confirmada)
         return false;
-    enTransaccion_ = false;
+    FijarTransaccion(false);
     return true;
 }
 
 bool clsConexion::RollbackTrans()
 {
-    enTransaccion_ = false;
+    FijarTransaccion(false);
     if (transaccionPerdida_) {
         transaccionPerdida_ = false;
         return true; // rolled back by the server when the connection went

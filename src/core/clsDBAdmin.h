@@ -89,12 +89,16 @@ private:
     // A local BEGIN or COMMIT through its statement prepared once (the driver's own
     // prepares it anew every time); its failure kept in errorTransaccion_.
     bool ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QString& sql, const QString& descripcion);
+    // Opens or ends the connection's transaction, and keeps the thread's list of
+    // open server transactions up to date (TransaccionesServidorAbiertas).
+    void FijarTransaccion(bool bAbierta);
 
     QString nombre_;
     Motor motor_ = Motor::Ninguno;
     int filasAfectadas_ = 0;
     bool enTransaccion_ = false;
     bool transaccionPerdida_ = false;
+    bool cuentaServidor_ = false; // among the thread's open server transactions
     std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
     std::unique_ptr<QSqlQuery> inicio_;
     std::unique_ptr<QSqlQuery> confirmacion_;
@@ -255,6 +259,13 @@ QString SqlConValores(const QString& sql, const QVariantList& valores);
 // server connection string. False with the reason when it cannot be opened.
 bool AbrirConexionServidor(const QString& nombre, const QString& cadenaConexion, int segundosEspera,
                            QString* motivo);
+
+// Server transactions open on the calling thread: begun on a server connection
+// and not yet committed, rolled back or lost with the connection. While one is
+// open the server holds its locks, so nothing may wait on the cashier (a message,
+// a question, an authorisation): the test dialog port fails a test that shows
+// one then.
+int TransaccionesServidorAbiertas();
 
 // Server connections attempted since the program started, by every thread (tests
 // check that a path opens none).

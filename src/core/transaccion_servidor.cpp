@@ -52,4 +52,51 @@ DialogosRetenidos::~DialogosRetenidos()
     EstablecerDialogos(anterior_);
 }
 
+DialogosDiferidos::DialogosDiferidos()
+    : anterior_(&Dialogos())
+{
+    EstablecerDialogos(this);
+}
+
+DialogosDiferidos::~DialogosDiferidos()
+{
+    Soltar();
+}
+
+void DialogosDiferidos::Soltar()
+{
+    if (bSuelto_)
+        return;
+    bSuelto_ = true;
+    EstablecerDialogos(anterior_);
+    MostrarRetenidos();
+}
+
+void DialogosDiferidos::Mensaje(const QString& texto, IconoMensaje icono, const QString& titulo)
+{
+    mensajes_.push_back({texto, icono, titulo});
+}
+
+bool DialogosDiferidos::PreguntaSiNo(const QString& texto, const QString& titulo, IconoMensaje icono,
+                                     RespuestaDefecto defecto)
+{
+    MostrarRetenidos();
+    return anterior_->PreguntaSiNo(texto, titulo, icono, defecto);
+}
+
+std::optional<QString> DialogosDiferidos::Entrada(const QString& texto, const QString& titulo,
+                                                  const QString& valorInicial)
+{
+    MostrarRetenidos();
+    return anterior_->Entrada(texto, titulo, valorInicial);
+}
+
+void DialogosDiferidos::MostrarRetenidos()
+{
+    const std::vector<Retenido> mensajes = std::move(mensajes_);
+    mensajes_.clear();
+    for (const Retenido& m : mensajes)
+        anterior_->Mensaje(m.texto, m.icono, m.titulo);
+}
+
 } // namespace teskpos

@@ -10,9 +10,16 @@
 // DialogosRetenidos: while it lives nothing is shown; what the data layer would
 // say is kept in `mensajes` (a work owed runs without messages and reports its
 // reason). Questions are answered No, input boxes cancelled.
+//
+// DialogosDiferidos: the messages of a step that holds a server transaction, shown
+// once the transaction has ended. Nothing may wait on the cashier while the server
+// holds the step's locks (another desk would wait on them, and give up): declared
+// before the step's transactions, it outlives them, so what the step says is shown
+// after they were committed or rolled back.
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "core/dialogos.h"
 
@@ -55,6 +62,39 @@ public:
 
 private:
     IDialogos* anterior_;
+};
+
+class DialogosDiferidos final : public IDialogos {
+public:
+    DialogosDiferidos();
+    // Soltar, if it was not called.
+    ~DialogosDiferidos() override;
+    DialogosDiferidos(const DialogosDiferidos&) = delete;
+    DialogosDiferidos& operator=(const DialogosDiferidos&) = delete;
+
+    // Held until Soltar or the end of the scope.
+    void Mensaje(const QString& texto, IconoMensaje icono, const QString& titulo) override;
+    // A question or an input box cannot wait for an answer: what is held is shown
+    // first, then it is asked (the step must have ended its transactions by then).
+    bool PreguntaSiNo(const QString& texto, const QString& titulo, IconoMensaje icono,
+                      RespuestaDefecto defecto) override;
+    std::optional<QString> Entrada(const QString& texto, const QString& titulo, const QString& valorInicial) override;
+
+    // The step's transactions have ended: the port that was in force before is
+    // put back and what was held is shown through it, in order.
+    void Soltar();
+
+private:
+    void MostrarRetenidos();
+
+    struct Retenido {
+        QString texto;
+        IconoMensaje icono;
+        QString titulo;
+    };
+    IDialogos* anterior_;
+    bool bSuelto_ = false;
+    std::vector<Retenido> mensajes_;
 };
 
 } // namespace teskpos

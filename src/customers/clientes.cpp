@@ -9,6 +9,7 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
 #include "customers/transaccion_cliente.h"
 
@@ -151,6 +152,9 @@ ResultadoGrabacion GrabarNuevo(const DatosCliente& d)
     const QDateTime ahora = AhoraClientes();
     QString aviso;
     {
+        // What the recording has to say is shown once its transaction has ended
+        // (the site stays locked until then).
+        DialogosDiferidos diferidos;
         TransaccionCliente transaccion(cnn);
         if (!transaccion.Iniciar())
             return resultado;
@@ -209,6 +213,7 @@ ResultadoGrabacion ActualizarCliente(const DatosCliente& d, const QString& sCodi
 {
     ResultadoGrabacion resultado;
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
+    DialogosDiferidos diferidos;
     TransaccionCliente transaccion(cnn);
     if (!transaccion.Iniciar())
         return resultado;
@@ -230,6 +235,7 @@ ResultadoGrabacion BorrarCliente(const DatosCliente& d, const QString& sCodigo)
 {
     ResultadoGrabacion resultado;
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
+    DialogosDiferidos diferidos;
     TransaccionCliente transaccion(cnn);
     if (!transaccion.Iniciar())
         return resultado;

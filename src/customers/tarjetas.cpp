@@ -8,6 +8,7 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/transaccion_servidor.h"
 #include "customers/clientes.h"
 #include "customers/transaccion_cliente.h"
 
@@ -81,6 +82,7 @@ std::optional<std::vector<TarjetaCliente>> LeerTarjetasCliente(const QString& sC
 bool RenovarTarjeta(const QString& sCodigo, int nIdLocal, const QString& nTarjNumb)
 {
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
+    DialogosDiferidos diferidos;
     TransaccionCliente transaccion(cnn);
     if (!transaccion.Iniciar())
         return false;
@@ -107,6 +109,7 @@ bool DesactivarTarjeta(const QString& sCodigo, int nIdLocal, const QString& nTar
 bool CambiarEstadoTarjeta(const QString& sCodigo, int nIdLocal, const QString& nTarjNumb, bool bActivar)
 {
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
+    DialogosDiferidos diferidos;
     TransaccionCliente transaccion(cnn);
     if (!transaccion.Iniciar())
         return false;

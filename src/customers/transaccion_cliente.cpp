@@ -9,9 +9,9 @@ namespace teskpos {
 
 namespace {
 
-// A step of the transaction that failed, reported the way the data layer reports
-// a statement: the database's message, " - " and what was run.
-void MostrarError(clsConexion& cnn, const QString& paso)
+// A step of the transaction that failed, worded the way the data layer reports a
+// statement: the database's message, " - " and what was run.
+QString TextoError(clsConexion& cnn, const QString& paso)
 {
     QString texto = QStringLiteral("La conexión no está abierta");
     if (cnn.EstaAbierta()) {
@@ -20,7 +20,7 @@ void MostrarError(clsConexion& cnn, const QString& paso)
         if (texto.isEmpty())
             texto = error.text().trimmed();
     }
-    MsgInfo(texto + QStringLiteral(" - ") + paso);
+    return texto + QStringLiteral(" - ") + paso;
 }
 
 } // namespace
@@ -34,7 +34,7 @@ bool TransaccionCliente::Iniciar()
 {
     activa_ = cnn_.BeginTrans();
     if (!activa_)
-        MostrarError(cnn_, QStringLiteral("BEGIN TRANSACTION"));
+        MsgInfo(TextoError(cnn_, QStringLiteral("BEGIN TRANSACTION")));
     return activa_;
 }
 
@@ -45,8 +45,10 @@ bool TransaccionCliente::Confirmar()
     activa_ = false;
     if (cnn_.CommitTrans())
         return true;
-    MostrarError(cnn_, QStringLiteral("COMMIT TRANSACTION"));
+    // Told once the transaction has ended.
+    const QString texto = TextoError(cnn_, QStringLiteral("COMMIT TRANSACTION"));
     cnn_.RollbackTrans();
+    MsgInfo(texto);
     return false;
 }
 

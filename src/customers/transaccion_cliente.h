@@ -17,7 +17,7 @@ public:
 
     // Begins it; a failure is shown as the data layer shows a failed statement.
     bool Iniciar();
-    // Commits it; a failure is shown and the transaction rolled back.
+    // Commits it; a failure rolls the transaction back and is shown then.
     bool Confirmar();
     // Rolls it back now.
     void Deshacer();

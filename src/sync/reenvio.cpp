@@ -1,6 +1,7 @@
 #include "sync/reenvio.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 #include "core/cursor.h"
 #include "core/dialogos.h"
@@ -9,6 +10,7 @@
 #include "core/frmAutorizarOperacion.h"
 #include "core/limite_servidor.h"
 #include "core/servidores.h"
+#include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
 #include "sync/comun.h"
 #include "sync/frmUpdt.h"
@@ -199,8 +201,8 @@ bool ReenviarDia(const QDate& dia, const QString& textoFecha)
         return false;
     const QVariantList rango{TextoDia(dia), TextoDia(dia.addDays(1))};
     // Not while a synchronisation of the desk runs, here or elsewhere.
-    BloqueoCaja bloqueo(*cnn, e.psCaja);
-    if (!bloqueo.Tomado()) {
+    std::optional<BloqueoCaja> bloqueo(std::in_place, *cnn, e.psCaja);
+    if (!bloqueo->Tomado()) {
         if (cnn->EstaAbierta())
             Dialogos().Mensaje(MensajeCajaOcupada(e.psCaja), IconoMensaje::Exclamacion);
         return false;
@@ -209,6 +211,13 @@ bool ReenviarDia(const QDate& dia, const QString& textoFecha)
     bool terminado = false;
     {
         CursorEspera espera;
+        // What the run has to say waits until its transaction and the desk's lock
+        // have ended.
+        DialogosDiferidos diferidos;
+        const auto terminar = [&] {
+            bloqueo.reset();
+            diferidos.Soltar();
+        };
         try {
             // A whole day's rows are cleaned away, sent, and the day's movements
             // rebuilt: each of these may take longer than a single statement's bound.
@@ -226,14 +235,18 @@ bool ReenviarDia(const QDate& dia, const QString& textoFecha)
             tx.Confirmar();
             terminado = true;
         } catch (const Detener&) {
+            terminar();
             Dialogos().Mensaje(QStringLiteral("El día ") + textoFecha
                                    + QStringLiteral(" no se envió de nuevo: el servidor quedó como estaba."),
                                IconoMensaje::Exclamacion);
         } catch (const Fallo& fallo) {
+            terminar();
             Dialogos().Mensaje(fallo.Motivo(), IconoMensaje::Informacion);
         } catch (const std::exception& error) {
+            terminar();
             Dialogos().Mensaje(QString::fromUtf8(error.what()), IconoMensaje::Informacion);
         }
+        terminar();
     }
     if (terminado)
         Dialogos().Mensaje(QStringLiteral("Proceso Terminado. Caja:") + e.psCaja + QStringLiteral(";Fecha:") + textoFecha

@@ -1,5 +1,7 @@
 #include "sync/sincronizacion.h"
 
+#include <optional>
+
 #include "core/arranque.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
@@ -9,6 +11,7 @@
 #include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "core/servicios_arranque.h"
+#include "core/transaccion_servidor.h"
 #include "maintenance/servicios_mantenimiento.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/ventanas.h"
@@ -161,9 +164,12 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
         r.sMotivo = QStringLiteral("No se pudo conectar con el servidor.");
         return r;
     }
+    // What the run has to say is shown once its transactions and the desk's lock
+    // have ended.
+    DialogosDiferidos diferidos;
     // One run of the desk at a time, from this program or any other.
-    sincro::BloqueoCaja bloqueo(*servidor, e.psCaja);
-    if (!bloqueo.Tomado()) {
+    std::optional<sincro::BloqueoCaja> bloqueo(std::in_place, *servidor, e.psCaja);
+    if (!bloqueo->Tomado()) {
         if (!servidor->EstaAbierta()) {
             r.sMotivo = QStringLiteral("No se pudo conectar con el servidor.");
             return r;
@@ -200,6 +206,8 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
         } catch (const std::exception& error) {
             r.sMotivo = QString::fromUtf8(error.what());
         }
+        bloqueo.reset();
+        diferidos.Soltar();
     }
     if (r.bTerminada) {
         ventana.AumentaBarra(5);

@@ -164,12 +164,19 @@ TEST_F(NuevoClientePg, TarjetaTecleadaDistinta)
 }
 
 // A card that cannot be written takes the customer row with it; the shared
-// connection is back in autocommit afterwards.
+// connection is back in autocommit afterwards. The failure is told once the
+// transaction has ended: while the cashier reads it, another desk registers a
+// customer of the site (its row locked by the recording) at once.
 TEST_F(NuevoClientePg, FalloDeLaTarjetaNoDejaNada)
 {
     Estado().psUsuario = QString(40, QLatin1Char('X')); // longer than the card's sUserDesc
+    QStringList bloqueos;
+    prueba::Dialogos().AlMostrar([&](const prueba::DialogoRegistrado&) {
+        bloqueos << prueba::BloqueoDeOtraCaja(pg_, QStringLiteral("SELECT idlocal FROM local WHERE idlocal = 1 FOR UPDATE NOWAIT"));
+    });
     const ResultadoGrabacion r = GrabarCliente(kClienteNuevo, Nuevo(QStringLiteral("SIN"), QStringLiteral("TARJETA")));
     EXPECT_FALSE(r.bGrabado);
+    EXPECT_EQ(bloqueos, QStringList{QString()});
     ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
     EXPECT_TRUE(prueba::Dialogos().Mensajes()[0].contains(QStringLiteral("INSERT INTO Tarjeta")));
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM Cliente")), QStringLiteral("0"));

@@ -1,10 +1,13 @@
 #pragma once
 // The dialog port of the tests: records every message, question and input box in
 // order, and answers questions and input boxes from a script. An unscripted
-// question fails the test instead of blocking.
+// question fails the test instead of blocking. A dialog shown while a server
+// transaction is open on the thread (its locks held while the cashier reads) fails
+// the test too.
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -36,6 +39,9 @@ public:
     // The cashier presses Enter at the next question: it takes the question's default.
     void ResponderEnter() { respuestasSiNo_.push_back(std::nullopt); }
     void ResponderEntrada(std::optional<QString> respuesta) { respuestasEntrada_.push_back(std::move(respuesta)); }
+    // Called with each dialog while it is up (before it is answered): what another
+    // desk does while the cashier reads it. Kept until Limpiar.
+    void AlMostrar(std::function<void(const DialogoRegistrado&)> accion) { alMostrar_ = std::move(accion); }
 
     const std::vector<DialogoRegistrado>& Registro() const { return registro_; }
     // The texts of every dialog shown so far, in order.
@@ -46,7 +52,11 @@ public:
     bool RespuestasPendientes() const { return !respuestasSiNo_.empty() || !respuestasEntrada_.empty(); }
 
 private:
+    // Records a dialog, checks that no server transaction is open, and runs AlMostrar.
+    void Mostrado(DialogoRegistrado d);
+
     std::vector<DialogoRegistrado> registro_;
+    std::function<void(const DialogoRegistrado&)> alMostrar_;
     std::deque<std::optional<bool>> respuestasSiNo_;
     std::deque<std::optional<QString>> respuestasEntrada_;
 };

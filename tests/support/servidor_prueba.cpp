@@ -76,6 +76,17 @@ QSqlDatabase ConectarPg(const QString& nombreBase)
     return Abrir(nombreBase);
 }
 
+QString BloqueoDeOtraCaja(QSqlDatabase& otra, const QString& sql)
+{
+    QSqlQuery q(otra);
+    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SET LOCAL lock_timeout = '200ms'")))
+        return q.lastError().text();
+    const bool tomado = q.exec(sql);
+    const QString error = tomado ? QString() : q.lastError().text();
+    QSqlQuery(otra).exec(QStringLiteral("ROLLBACK"));
+    return error;
+}
+
 QString CadenaServidor(const QString& nombreBase)
 {
     return QStringLiteral("Provider=SQLOLEDB.1;User ID=postgres;Password=;Initial Catalog=%1;Data Source=127.0.0.1,%2")

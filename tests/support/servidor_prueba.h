@@ -19,6 +19,13 @@ QString CrearBaseDatos(const QString& plantilla);
 // An open QPSQL connection to `nombreBase` (a unique connection name each call).
 QSqlDatabase ConectarPg(const QString& nombreBase);
 
+// What another desk's session (`otra`, a connection of its own) gets when it asks
+// at once for the locks `sql` takes: a "... FOR UPDATE NOWAIT", or any statement,
+// run under a lock timeout of a fifth of a second in a transaction it then rolls
+// back. "" when it got them; otherwise the server's refusal (55P03, "could not
+// obtain lock ..." or "canceling statement due to lock timeout").
+QString BloqueoDeOtraCaja(QSqlDatabase& otra, const QString& sql);
+
 // The program's connection string for `nombreBase` (as VARU.cfg would build it).
 QString CadenaServidor(const QString& nombreBase);
 

@@ -139,6 +139,8 @@ struct Grabacion {
 
 Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
 {
+    // What the attempt has to say is shown once its transactions have ended.
+    DialogosDiferidos diferidos;
     const EstadoPrograma& e = Estado();
     DocumentoAnticipo& d = g.documento;
 

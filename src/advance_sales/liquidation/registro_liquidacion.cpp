@@ -374,6 +374,9 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
     bool bOficina = false;
     QString motivo;
     {
+        // What the recording has to say is shown once its transactions have
+        // ended: the document stays locked until then.
+        DialogosDiferidos diferidos;
         TransaccionEnServidor servidor(*srv);
         if (!servidor.Iniciar()) {
             MsgInfo(QStringLiteral("No se pudo iniciar la liquidación en la central: ") + servidor.motivo);

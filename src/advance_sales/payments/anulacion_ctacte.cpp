@@ -15,6 +15,7 @@
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/trabajos_pendientes.h"
+#include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
 #include "reprint_void/anulacion_servidor.h"
 #include "reprint_void/salida_impresion.h"
@@ -322,6 +323,9 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
     if (!cnn)
         return a;
     clsDBAdmin& db = DBAdmin();
+    // What the void has to say waits until its transactions have ended: the
+    // document or payment stays locked until then.
+    DialogosDiferidos diferidos;
     TransaccionOficina oficina(*cnn);
     if (!oficina.Iniciar())
         return a;
@@ -399,6 +403,7 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
             return a;
         }
     }
+    diferidos.Soltar();
     a.bAnulado = true;
     Mensaje(kMensajeAnulado);
     if (a.bOficinaPendiente)

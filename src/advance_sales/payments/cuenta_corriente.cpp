@@ -119,13 +119,21 @@ QString DiaDeEmision(const QString& digitos)
     return digitos.mid(6, 2) + QLatin1Char('/') + digitos.mid(4, 2) + QLatin1Char('/') + digitos.left(4);
 }
 
+// A document's state by what is paid of it in its own currency.
+QString EstadoDocumento(const DocumentoCtaCteCliente& d, const QString& moneda)
+{
+    if (moneda == QLatin1String("N"))
+        return formato::Centimos(d.nVtaSoles - d.nPagSol) <= 0 ? kEstadoCancelado : kEstadoPendiente;
+    if (moneda == QLatin1String("E"))
+        return formato::Centimos(d.nVtaUSD - d.nPagUSD) <= 0 ? kEstadoCancelado : kEstadoPendiente;
+    return {};
+}
+
 // The customers of the documents read, by name, with their documents and totals.
 std::vector<ClienteCtaCte> Clientes(const clsRecordset& docs)
 {
     // Customers (code and site), their documents by issue date.
     std::vector<ClienteCtaCte> clientes;
-    std::vector<double> vendido;  // the totals of each customer's documents
-    std::vector<qint64> pagado;   // what was paid of them, in cents
     QHash<std::pair<QString, int>, size_t> indice;
     const QString soles = QStringLiteral("Soles");
     const QString dolares = QStringLiteral("Dolares");
@@ -146,15 +154,11 @@ std::vector<ClienteCtaCte> Clientes(const clsRecordset& docs)
         d.sCredito = campo(dCredito).toString();
         d.sFecEmision = DiaDeEmision(campo(dEmision).toString());
         // What was paid: the sums of each payment's figures, added up by the back office.
-        const qint64 pagadoSoles = formato::Centimos(campo(dPagSol).toDouble());
-        const qint64 pagadoDolares = formato::Centimos(campo(dPagUSD).toDouble());
-        d.nPagSol = Unidades(pagadoSoles);
-        d.nPagUSD = Unidades(pagadoDolares);
+        d.nPagSol = Unidades(formato::Centimos(campo(dPagSol).toDouble()));
+        d.nPagUSD = Unidades(formato::Centimos(campo(dPagUSD).toDouble()));
+        d.cCodMoneda = moneda;
         d.nPagos = campo(dPagos).toInt();
-        if (moneda == QLatin1String("N"))
-            d.sEstado = formato::Centimos(d.nVtaSoles - d.nPagSol) <= 0 ? kEstadoCancelado : kEstadoPendiente;
-        else if (moneda == QLatin1String("E"))
-            d.sEstado = formato::Centimos(d.nVtaUSD - d.nPagUSD) <= 0 ? kEstadoCancelado : kEstadoPendiente;
+        d.sEstado = EstadoDocumento(d, moneda);
 
         auto pos = indice.constFind({d.cClienteCode, d.IdLocal});
         if (pos == indice.constEnd()) {
@@ -164,23 +168,13 @@ std::vector<ClienteCtaCte> Clientes(const clsRecordset& docs)
             c.IdLocal = d.IdLocal;
             c.sLocal = d.IdLocal == 1 ? sur : d.IdLocal == 2 ? norte : QString();
             clientes.push_back(std::move(c));
-            vendido.push_back(0);
-            pagado.push_back(0);
         }
-        const size_t k = pos.value();
-        ClienteCtaCte& c = clientes[k];
+        ClienteCtaCte& c = clientes[pos.value()];
         c.DscCliente = campo(dNombre).toString(); // the latest document's
-        vendido[k] += d.nVtaSoles;
-        pagado[k] += pagadoSoles;
         c.documentos.push_back(std::move(d));
     }
-    for (size_t k = 0; k < clientes.size(); ++k) {
-        ClienteCtaCte& c = clientes[k];
-        const qint64 ventas = formato::Centimos(vendido[k]);
-        c.nTotVentas = Unidades(ventas);
-        c.nTotPagos = Unidades(pagado[k]);
-        c.nTotDeuda = Unidades(ventas - pagado[k]);
-    }
+    for (ClienteCtaCte& c : clientes)
+        SumarCliente(c);
     OrdenarPorNombre(clientes);
     return clientes;
 }
@@ -200,7 +194,22 @@ std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes(qint64* nUltimoP
     return Clientes(docs);
 }
 
-bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qint64 nUltimoPago, bool bMensajes)
+void SumarCliente(ClienteCtaCte& c)
+{
+    double vendido = 0; // added in the documents' order, then taken to the cent
+    qint64 pagado = 0;  // in cents
+    for (const DocumentoCtaCteCliente& d : c.documentos) {
+        vendido += d.nVtaSoles;
+        pagado += formato::Centimos(d.nPagSol);
+    }
+    const qint64 ventas = formato::Centimos(vendido);
+    c.nTotVentas = Unidades(ventas);
+    c.nTotPagos = Unidades(pagado);
+    c.nTotDeuda = Unidades(ventas - pagado);
+}
+
+bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qint64 nUltimoPago, bool bMensajes,
+                     std::vector<DocumentoCtaCteCliente*>* cambiados)
 {
     if (documentos.empty())
         return true;
@@ -239,6 +248,25 @@ bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qin
         p.nPagSol = campo(pPagSol).toDouble();
         p.nPagUSD = campo(pPagUSD).toDouble();
         d.pagos.push_back(std::move(p));
+    }
+    // The figures shown above the rows are those of the rows: a document whose
+    // payments changed since the accounts were read takes the sums of those read.
+    for (DocumentoCtaCteCliente* d : documentos) {
+        qint64 soles = 0;
+        qint64 dolares = 0;
+        for (const PagoCtaCte& p : d->pagos) {
+            soles += formato::Centimos(p.nPagSol);
+            dolares += formato::Centimos(p.nPagUSD);
+        }
+        if (static_cast<size_t>(d->nPagos) == d->pagos.size() && soles == formato::Centimos(d->nPagSol)
+            && dolares == formato::Centimos(d->nPagUSD))
+            continue;
+        d->nPagos = static_cast<int>(d->pagos.size());
+        d->nPagSol = Unidades(soles);
+        d->nPagUSD = Unidades(dolares);
+        d->sEstado = EstadoDocumento(*d, d->cCodMoneda);
+        if (cambiados)
+            cambiados->push_back(d);
     }
     return true;
 }

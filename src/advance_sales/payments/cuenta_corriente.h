@@ -21,7 +21,10 @@
 // The back office adds up each document's payments (one grouped pass over the
 // payments, with the figures as numbers); the payments themselves reach the desk
 // only for the documents whose rows are shown (LeerPagosCtaCte), so that the
-// window opens in the same time whatever the history holds.
+// window opens in the same time whatever the history holds. Their rows are read
+// later than the sums: a document whose payments changed in between (a payment
+// voided since) takes the sums of the rows read, so that its rows and its figures
+// always come from one read.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -50,6 +53,7 @@ struct DocumentoCtaCteCliente {
     double nVtaSoles = 0;   // "Vta Soles"
     double nVtaUSD = 0;     // "Vta USD"
     QString sMoneda;        // "Soles" or "Dolares"
+    QString cCodMoneda;     // 'N' or 'E', as the back office keeps it
     QString sCredito;
     QString sFecEmision;    // "Fec Emision", dd/MM/yyyy
     double nPagSol = 0;
@@ -81,9 +85,16 @@ inline const QString kEstadoPendiente = QStringLiteral("Pendiente");
 std::optional<std::vector<ClienteCtaCte>> LeerCuentasCorrientes(qint64* nUltimoPago = nullptr);
 
 // The live payments of `documentos` by date, recorded up to `nUltimoPago` (the
-// accounts' moment), into each one's `pagos`. One query for all of them. False
-// when the back office could not be read (its message shown with bMensajes).
-bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qint64 nUltimoPago, bool bMensajes);
+// accounts' moment), into each one's `pagos`. One query for all of them. A
+// document whose payments read no longer add up to its figures (one was voided
+// since the accounts were read) takes their count, sums and state, and is added to
+// `cambiados` (its customer's totals are then SumarCliente's to mend). False when
+// the back office could not be read (its message shown with bMensajes).
+bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qint64 nUltimoPago, bool bMensajes,
+                     std::vector<DocumentoCtaCteCliente*>* cambiados = nullptr);
+
+// A customer's totals from its documents' figures.
+void SumarCliente(ClienteCtaCte& c);
 
 // The customers whose name contains `texto` (letter case ignored; "" all of them).
 std::vector<const ClienteCtaCte*> FiltrarClientes(const std::vector<ClienteCtaCte>& clientes, const QString& texto);

@@ -153,6 +153,65 @@ public:
 
     int columnCount(const QModelIndex&) const override { return static_cast<int>(columnas_.size()); }
 
+    // The document whose payments a payment's row shows, when they are still to be
+    // read (the view reads them before it draws the row: LeerPagosDesde).
+    std::optional<size_t> DocumentoSinLeer(const QModelIndex& i) const
+    {
+        if (!i.isValid() || NivelDe(i.internalId()) != kPago)
+            return std::nullopt;
+        const size_t numero = NumeroDe(i.internalId());
+        const auto [cliente, documento] = documentos_[numero];
+        if (clientes_[cliente].documentos[documento].bPagosLeidos)
+            return std::nullopt;
+        return numero;
+    }
+
+    // Reads the payments of the documents from `numero` on whose payments are still
+    // to be read (kDocumentosPorLectura of them). A document whose payments changed
+    // since the accounts were read (a payment voided meanwhile) takes the figures of
+    // those read, and so do its customer's totals; its rows become those read.
+    void LeerPagosDesde(size_t numero)
+    {
+        std::vector<DocumentoCtaCteCliente*> lote;
+        std::vector<size_t> numeros;
+        for (size_t n = numero; n < documentos_.size() && lote.size() < kDocumentosPorLectura; ++n) {
+            const auto [cliente, documento] = documentos_[n];
+            DocumentoCtaCteCliente& d = clientes_[cliente].documentos[documento];
+            if (!d.bPagosLeidos && d.nPagos > 0) {
+                lote.push_back(&d);
+                numeros.push_back(n);
+            }
+        }
+        celdasDe_.reset();
+        std::vector<DocumentoCtaCteCliente*> cambiados;
+        if (!LeerPagosCtaCte(lote, ultimoPago_, false, &cambiados)) {
+            // Not tried again while the window is open; said once, after the drawing.
+            for (DocumentoCtaCteCliente* d : lote)
+                d->bPagosLeidos = true;
+            if (!bFalloDicho_) {
+                bFalloDicho_ = true;
+                QMetaObject::invokeMethod(this, [motivo = DBAdmin().UltimoError()] { MsgInfo(motivo); },
+                                          Qt::QueuedConnection);
+            }
+            return;
+        }
+        for (size_t n : numeros) {
+            const auto [cliente, documento] = documentos_[n];
+            DocumentoCtaCteCliente& d = clientes_[cliente].documentos[documento];
+            if (std::find(cambiados.begin(), cambiados.end(), &d) == cambiados.end())
+                continue;
+            SumarCliente(clientes_[cliente]);
+            if (fila_[cliente] >= 0) {
+                const int ultima = columnCount({}) - 1;
+                emit dataChanged(createIndex(fila_[cliente], 0, Id(kCliente, 0)),
+                                 createIndex(fila_[cliente], ultima, Id(kCliente, 0)));
+                emit dataChanged(createIndex(static_cast<int>(documento), 0, Id(kDocumento, cliente)),
+                                 createIndex(static_cast<int>(documento), ultima, Id(kDocumento, cliente)));
+            }
+            Ajustar(n);
+        }
+    }
+
     // A payment's row never has rows of its own: the view neither lays it out as a
     // parent nor keeps it among its expanded rows when it expands everything.
     Qt::ItemFlags flags(const QModelIndex& i) const override
@@ -215,47 +274,13 @@ private:
         } else if (nivel == kDocumento) {
             celdas_ = CeldasDocumento(Documento(i));
         } else {
-            const size_t numero = NumeroDe(i.internalId());
-            const auto [cliente, documento] = documentos_[numero];
-            DocumentoCtaCteCliente& d = clientes_[cliente].documentos[documento];
-            if (!d.bPagosLeidos)
-                LeerPagosDesde(numero);
+            // A payment's cells once its document's payments were read (before the
+            // view draws them); empty until then.
+            const auto [cliente, documento] = documentos_[NumeroDe(i.internalId())];
+            const DocumentoCtaCteCliente& d = clientes_[cliente].documentos[documento];
             celdas_ = static_cast<size_t>(i.row()) < d.pagos.size() ? CeldasPago(d.pagos[i.row()]) : QStringList();
         }
         return celdas_;
-    }
-
-    // Reads the payments of the documents from `numero` on whose payments are still
-    // to be read. A document whose payments changed since the accounts were read
-    // (a payment voided meanwhile) shows those read, once the drawing is over.
-    void LeerPagosDesde(size_t numero) const
-    {
-        std::vector<DocumentoCtaCteCliente*> lote;
-        std::vector<size_t> numeros;
-        for (size_t n = numero; n < documentos_.size() && lote.size() < kDocumentosPorLectura; ++n) {
-            const auto [cliente, documento] = documentos_[n];
-            DocumentoCtaCteCliente& d = clientes_[cliente].documentos[documento];
-            if (!d.bPagosLeidos && d.nPagos > 0) {
-                lote.push_back(&d);
-                numeros.push_back(n);
-            }
-        }
-        if (!LeerPagosCtaCte(lote, ultimoPago_, false)) {
-            // Not tried again while the window is open; said once, after the drawing.
-            for (DocumentoCtaCteCliente* d : lote)
-                d->bPagosLeidos = true;
-            if (!bFalloDicho_) {
-                bFalloDicho_ = true;
-                QMetaObject::invokeMethod(
-                    const_cast<ModeloCtaCte*>(this), [motivo = DBAdmin().UltimoError()] { MsgInfo(motivo); },
-                    Qt::QueuedConnection);
-            }
-        }
-        for (size_t n : numeros)
-            if (clientes_[documentos_[n].first].documentos[documentos_[n].second].pagos.size()
-                != static_cast<size_t>(mostrados_[n]))
-                QMetaObject::invokeMethod(const_cast<ModeloCtaCte*>(this), [this, n] { const_cast<ModeloCtaCte*>(this)->Ajustar(n); },
-                                          Qt::QueuedConnection);
     }
 
     // The rows of document `numero`'s payments become those read.
@@ -281,7 +306,7 @@ private:
         }
     }
 
-    mutable std::vector<ClienteCtaCte> clientes_;
+    std::vector<ClienteCtaCte> clientes_;
     qint64 ultimoPago_ = 0;
     QStringList columnas_;
     std::vector<std::pair<size_t, size_t>> documentos_; // every document: (customer, its place)
@@ -291,8 +316,45 @@ private:
     std::vector<int> fila_;                             // each customer's row (-1 hidden)
     mutable std::optional<std::pair<quintptr, int>> celdasDe_;
     mutable QStringList celdas_;
-    mutable bool bFalloDicho_ = false;
+    bool bFalloDicho_ = false;
 };
+
+namespace {
+
+// The tree reads the payments of the rows it is about to draw before it draws
+// them, never while it draws: a read that changes rows (a payment voided since the
+// window opened) changes them before the painting starts.
+class ArbolCtaCte final : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override
+    {
+        if (auto* modelo = dynamic_cast<ModeloCtaCte*>(model()))
+            LeerPagosALaVista(*modelo);
+        QTreeView::paintEvent(evento);
+    }
+
+private:
+    // Until every payment row in sight has its payments (a read that changed rows
+    // may bring others into sight).
+    void LeerPagosALaVista(ModeloCtaCte& modelo)
+    {
+        for (;;) {
+            std::optional<size_t> porLeer;
+            const int alto = viewport()->height();
+            for (QModelIndex i = indexAt(QPoint(0, 0)); i.isValid() && !porLeer && visualRect(i).top() < alto;
+                 i = indexBelow(i))
+                porLeer = modelo.DocumentoSinLeer(i);
+            if (!porLeer)
+                return;
+            modelo.LeerPagosDesde(*porLeer);
+        }
+    }
+};
+
+} // namespace
 
 frmConsCtaCteCliente::frmConsCtaCteCliente(QWidget* parent)
     : QDialog(parent)
@@ -306,7 +368,7 @@ frmConsCtaCteCliente::frmConsCtaCteCliente(QWidget* parent)
     txtFiltro_ = new QLineEdit(this);
     txtFiltro_->setObjectName(QStringLiteral("txtFiltro"));
     Label1->setBuddy(txtFiltro_);
-    MSHFlexGrid2_ = new QTreeView(this);
+    MSHFlexGrid2_ = new ArbolCtaCte(this);
     MSHFlexGrid2_->setObjectName(QStringLiteral("MSHFlexGrid2"));
     MSHFlexGrid2_->setRootIsDecorated(true);
     MSHFlexGrid2_->setUniformRowHeights(true);

@@ -7,12 +7,16 @@
 // name contains its text (a customer shown keeps all its documents and
 // payments); emptied, it shows everyone again with the first customer current.
 // The data are those of the moment the window opened: it reads the accounts once,
-// when it loads, and the payments of the documents as their rows are first shown
-// (a hundred documents at a time), up to the last payment recorded when it
-// opened.
+// when it loads, and the payments of the documents as their rows are first about
+// to be drawn (a hundred documents at a time), up to the last payment recorded
+// when it opened. A document whose payments changed in between (one voided since)
+// shows the figures of the payments read, and its customer's totals follow: a
+// document's rows and its sums always agree.
 //
 // The tree is a view on the accounts read (ModeloCtaCte): no row is built until it
-// is drawn, so the window opens in the same time whatever the history holds.
+// is drawn, so the window opens in the same time whatever the history holds. The
+// tree reads the payments of the rows in sight before it paints them; the model
+// never reads the back office while the view asks it for cells.
 #include <QDialog>
 #include <optional>
 #include <vector>

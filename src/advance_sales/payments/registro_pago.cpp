@@ -498,11 +498,13 @@ struct Grabacion {
 };
 
 // One attempt: both transactions, the checks inside them, both sides' rows, the
-// desk's commit, then the back office's. Its messages are shown; Colision shows
-// none (the payment is numbered again).
+// desk's commit, then the back office's. Its messages are shown once both
+// transactions have ended (the paid document stays locked until then); Colision
+// shows none (the payment is numbered again).
 Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p, const AccesoSupervisor& acceso,
                      Grabacion& g)
 {
+    DialogosDiferidos diferidos;
     EstadoPrograma& e = Estado();
     clsDBAdmin& db = DBAdmin();
     clsConexion& local = CnnLocal();

@@ -273,14 +273,25 @@ TEST_F(RegistroAnticipoPg, NumeracionContraLaCentralYLaCaja)
 
 TEST_F(RegistroAnticipoPg, LaCentralFallaEnCadaEscritura)
 {
+    QSqlDatabase otra = prueba::ConectarPg(pg.nombre);
     for (const QString tabla : {QStringLiteral("venta01"), QStringLiteral("venta02"), QStringLiteral("Detraccion")}) {
         SCOPED_TRACE(tabla.toStdString());
         prueba::Dialogos().Limpiar();
         FallarEn(tabla);
+        // While the cashier reads the refusal, another desk writes a document under
+        // the sale code the refused header took, at once: the header is gone.
+        QStringList bloqueos;
+        if (tabla != QLatin1String("venta01"))
+            prueba::Dialogos().AlMostrar([&](const prueba::DialogoRegistrado&) {
+                bloqueos << prueba::BloqueoDeOtraCaja(
+                    otra, QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc) VALUES (1, '99', 'X', '1')"));
+            });
         FacturaAnticipo f = FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 15}, {17, 10}});
         const FacturaAnticipo antes = f;
         const ResultadoFactura r = RegistrarFactura(f, nullptr);
         EXPECT_EQ(r.estado, Estado_::NoGrabada);
+        if (tabla != QLatin1String("venta01"))
+            EXPECT_EQ(bloqueos, (QStringList{QString(), QString()}));
         // The back office's refusal, then what became of the document.
         const QStringList mensajes = prueba::Dialogos().Mensajes();
         ASSERT_EQ(mensajes.size(), 2);
@@ -298,6 +309,7 @@ TEST_F(RegistroAnticipoPg, LaCentralFallaEnCadaEscritura)
         EXPECT_EQ(f.gfax.Filas(), 2);
         QuitarFalla(tabla);
     }
+    otra.close();
     // Then the same invoice goes through with the first number.
     const ResultadoFactura r = Registrar(FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 15}, {17, 10}}));
     ASSERT_EQ(r.estado, Estado_::Grabada);

@@ -260,8 +260,18 @@ TEST_F(LiquidacionPg, OtraCajaLoLiquidoPrimero)
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|1"));
 
+    // The refusal is read inside the back office's transaction, the document locked:
+    // it is shown once that has ended, and a third desk takes the lock at once then.
     prueba::Dialogos().Limpiar();
+    QSqlDatabase tercera = prueba::ConectarPg(pg.nombre);
+    QStringList bloqueos;
+    prueba::Dialogos().AlMostrar([&](const prueba::DialogoRegistrado&) {
+        bloqueos << prueba::BloqueoDeOtraCaja(
+            tercera, QStringLiteral("SELECT cCodVta FROM venta01 WHERE cCodVta = %1 FOR UPDATE NOWAIT").arg(fade));
+    });
     EXPECT_FALSE(Liquidar(l).bGrabada);
+    EXPECT_EQ(bloqueos, QStringList{QString()});
+    tercera.close();
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("El documento FADE 005-000001 ya fue liquidado.")});
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 24")), QStringLiteral("0"));
     EXPECT_EQ(Local(kEstados), QStringLiteral("1:1"));

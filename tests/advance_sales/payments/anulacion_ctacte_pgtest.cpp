@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "advance_sales/payments/fixtura_pagos.h"
+#include "core/clsDBAdmin.h"
 #include "advance_sales/payments/frmAnularTransaccionCtaCte.h"
 #include "reprint_void/anulacion_servidor.h"
 #include "sales/full/registro_full.h"
@@ -132,6 +133,70 @@ TEST_F(AnulacionCtaCtePg, UnDocumentoConPagosVivosNoSeAnula)
     EXPECT_EQ(CargarDocumentoCtaCte(kAnulaBADE, QStringLiteral("005"), QStringLiteral("1")).estado,
               EstadoCargaCtaCte::NoExiste);
     EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::YaAnulado);
+}
+
+// What the void finds while it holds the document or the payment locked is told
+// once its transactions have ended: while the supervisor reads it, another desk
+// takes the lock at once. A document with a live payment, a liquidated one, and a
+// payment whose desk side fails (its back office's row is left live).
+TEST_F(AnulacionCtaCtePg, OtraCajaNoEsperaMientrasSeLeeLoQueLaAnulacionEncontro)
+{
+    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                kMonedaDolares, QStringLiteral("10.00")))
+                    .bGrabado);
+    const QString bloquearVenta =
+        QStringLiteral("SELECT cCodVta FROM venta01 WHERE cCodVta = %1 FOR UPDATE NOWAIT");
+    struct Caso {
+        const char* que;
+        std::function<DocumentoCtaCte()> documento;
+        QString bloqueo;
+        std::optional<QString> mensaje; // none: the database's own words
+    };
+    const std::vector<Caso> casos{
+        {"a document with a live payment", [&] { return Cargar(kAnulaBADE, QStringLiteral("005"), QStringLiteral("1")); },
+         bloquearVenta.arg(2), kMensajePagosVivos},
+        {"a liquidated document",
+         [&] {
+             Pg(QStringLiteral("UPDATE venta01 SET bLiquidado = 1 WHERE cCodVta = 1"));
+             return Cargar(kAnulaFADE, QStringLiteral("005"), QStringLiteral("1"));
+         },
+         bloquearVenta.arg(1), kMensajeLiquidadoCtaCte},
+        {"a payment whose desk side fails",
+         [&] {
+             EXPECT_TRUE(DBAdmin().EjecutarSentencia(
+                 CnnLocal(),
+                 QStringLiteral("CREATE TEMP TRIGGER falla_local BEFORE INSERT ON main.OperacionParalela"
+                                " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"),
+                 true));
+             return Cargar(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+         },
+         QStringLiteral("SELECT IDPAGO FROM pagos WHERE cSerieDocPago = 'PA1' FOR UPDATE NOWAIT"), std::nullopt},
+    };
+    QSqlDatabase otra = prueba::ConectarPg(base);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const DocumentoCtaCte d = c.documento();
+        prueba::Dialogos().Limpiar();
+        QStringList bloqueos;
+        prueba::Dialogos().AlMostrar(
+            [&](const prueba::DialogoRegistrado&) { bloqueos << prueba::BloqueoDeOtraCaja(otra, c.bloqueo); });
+        EXPECT_FALSE(AnularDocumentoCtaCte(d, Contexto()).bAnulado);
+        const QStringList mensajes = prueba::Dialogos().Mensajes();
+        if (c.mensaje) {
+            EXPECT_EQ(mensajes, QStringList{*c.mensaje});
+        } else {
+            ASSERT_FALSE(mensajes.isEmpty());
+            EXPECT_TRUE(mensajes.first().contains(QStringLiteral("disco lleno"))) << mensajes.first().toStdString();
+        }
+        EXPECT_EQ(bloqueos, QStringList(mensajes.size(), QString()));
+    }
+    DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("DROP TRIGGER IF EXISTS temp.falla_local"), false);
+    EXPECT_EQ(Anulado(QStringLiteral("venta01"), QStringLiteral("true")), QStringLiteral("0"));
+    EXPECT_EQ(Anulado(QStringLiteral("pagos"), QStringLiteral("true")), QStringLiteral("0"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT group_concat(cEstado) FROM OperacionParalela")), QStringLiteral("1"));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    EXPECT_TRUE(Trabajos(1).isEmpty());
+    otra.close();
 }
 
 // A consumption note of this desk drawn on the factura, still live, refuses its

@@ -1,7 +1,9 @@
 // The current-account query: customers with paid, pending, overpaid and voided
 // documents, their totals and states, the tree's colours and the name filter;
 // the main window's entry opens it.
+#include <QBrush>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "advance_sales/payments/frmConsCtaCteCliente.h"
 #include "advance_sales/payments/registro.h"
+#include "core/limite_servidor.h"
 #include "mainwin/ventanas.h"
 #include "support/ventanas_prueba.h"
 
@@ -93,6 +96,36 @@ TEST_F(CuentaCorrientePg, TotalesYEstadosDeCadaCliente)
                      }));
 }
 
+// A document's payments are read after its sums; another desk voids one of them in
+// between. The document takes the sums and the state of the payments read and is
+// named among the changed ones (SumarCliente then brings its customer's totals
+// along); its other document, unchanged, keeps its figures.
+TEST_F(CuentaCorrientePg, UnPagoAnuladoEntreLasDosLecturasDaSusSumasALasFilas)
+{
+    Cuentas();
+    qint64 nUltimoPago = 0;
+    std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes(&nUltimoPago);
+    ASSERT_TRUE(c.has_value());
+    ClienteCtaCte& ana = c->front();
+    ASSERT_EQ(ana.DscCliente, QStringLiteral("ARIAS PEÑA ANA"));
+    ASSERT_EQ(ana.documentos.size(), 2u);
+    Pg(QStringLiteral("UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = 'PV2' AND NroDocPago = '000001'"));
+
+    std::vector<DocumentoCtaCteCliente*> cambiados;
+    ASSERT_TRUE(LeerPagosCtaCte({&ana.documentos[0], &ana.documentos[1]}, nUltimoPago, true, &cambiados));
+    EXPECT_EQ(cambiados, std::vector<DocumentoCtaCteCliente*>{&ana.documentos[0]});
+    SumarCliente(ana);
+    EXPECT_EQ(CeldasCliente(ana).mid(1, 7).join(QLatin1Char('|')),
+              QStringLiteral("00000789|1|ARIAS PEÑA ANA|Sur|200.00|160.01|39.99"));
+    EXPECT_EQ(CeldasDocumento(ana.documentos[0]).mid(8, 12).join(QLatin1Char('|')),
+              QStringLiteral("B01|000080|00000789|1|100.00|26.67|Soles|CONTADO|01/04/2031|60.00|15.00|Pendiente"));
+    ASSERT_EQ(ana.documentos[0].pagos.size(), 1u);
+    EXPECT_EQ(CeldasPago(ana.documentos[0].pagos[0]).mid(20, 9).join(QLatin1Char('|')),
+              QStringLiteral("B01|000080|PA2|000001|05/04/2031|Efectivo|Soles|60.00|15.00"));
+    EXPECT_EQ(CeldasDocumento(ana.documentos[1]).mid(8, 12).join(QLatin1Char('|')),
+              QStringLiteral("B01|000081|00000789|1|100.00|26.67|Soles|CONTADO|02/04/2031|100.01|26.67|Cancelado"));
+}
+
 // The window: colours by level, the pending state cell yellow, the filter by name
 // (a customer keeps its documents; emptied, all again with the first current).
 TEST_F(CuentaCorrientePg, ElArbolSusColoresYElFiltro)
@@ -117,6 +150,8 @@ TEST_F(CuentaCorrientePg, ElArbolSusColoresYElFiltro)
     EXPECT_TRUE(arbol->isExpanded(ana));
     EXPECT_TRUE(arbol->isExpanded(pagado));
     ASSERT_EQ(m->rowCount(pagado), 2);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->index(1, 22, pagado).data().toString().isEmpty(); }, 5000));
     EXPECT_EQ(m->index(1, 22, pagado).data().toString(), QStringLiteral("PV2"));
     EXPECT_EQ(m->index(1, 27, pagado).data().toString(), QStringLiteral("40.00"));
     const QModelIndex luis = m->index(2, 0);
@@ -156,6 +191,9 @@ TEST_F(CuentaCorrientePg, ElArbolMuestraCadaNivelAbierto)
     w.show();
     QTreeView* arbol = w.Grilla();
     const QAbstractItemModel* m = arbol->model();
+    // Once drawn (the payments in sight are read before).
+    const QModelIndex primerPago = m->index(0, 22, m->index(0, 0, m->index(0, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !primerPago.data().toString().isEmpty(); }, 5000));
     QStringList filas;
     for (QModelIndex i = m->index(0, 0); i.isValid(); i = arbol->indexBelow(i)) {
         const QModelIndex padre = i.parent();
@@ -223,10 +261,13 @@ TEST_F(CuentaCorrientePg, LosClientesPorNombreSinMirarMayusculas)
                      }));
 }
 
-// The payments reach the window as their rows are drawn, as they stood when it
-// opened: another desk's payment recorded since is not listed beside figures that
-// leave it out, and a payment voided since leaves its document's rows.
-TEST_F(CuentaCorrientePg, LosPagosSonLosDelMomentoEnQueSeAbrio)
+// The sums are read when the window opens, each document's payments just before
+// their rows are first drawn (never while the view asks for cells). Another desk,
+// between the two reads, records a payment (not listed: the window's moment is
+// its opening) and voids one of the 100.00 paid: the document shows its one live
+// payment under the 60.00 it adds up to (pending again), and the customer's totals
+// follow; its other document is as it was.
+TEST_F(CuentaCorrientePg, UnPagoAnuladoEntreLasDosLecturasNoDescuadraLasFilas)
 {
     Cuentas();
     frmConsCtaCteCliente w;
@@ -234,18 +275,34 @@ TEST_F(CuentaCorrientePg, LosPagosSonLosDelMomentoEnQueSeAbrio)
     const QModelIndex ana = m->index(0, 0);
     const QModelIndex pagado = m->index(0, 0, ana);
     ASSERT_EQ(m->index(0, 9, ana).data().toString(), QStringLiteral("000080"));
+    ASSERT_EQ(m->index(0, 17, ana).data().toString(), QStringLiteral("100.00"));
     ASSERT_EQ(m->rowCount(pagado), 2);
-    Pg(QStringLiteral(
+    EXPECT_EQ(m->index(0, 22, pagado).data().toString(), QString()); // not read yet
+    QSqlDatabase otra = prueba::ConectarPg(base);
+    QSqlQuery q(otra);
+    ASSERT_TRUE(q.exec(QStringLiteral(
         "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
         " Moneda, nTipoCambio, cClieCode, idLocal) VALUES ('PA2', '000009', '02', 'B01', '000080', 3, '01', '2031-04-04',"
-        " 5.50, 'N', 3.75, 789, 1)"));
-    Pg(QStringLiteral("UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = 'PV2' AND NroDocPago = '000001'"));
+        " 5.50, 'N', 3.75, 789, 1)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = 'PV2' AND NroDocPago = '000001'")));
+    otra.close();
 
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->index(0, 22, pagado).data().toString().isEmpty(); }, 5000));
+    ASSERT_EQ(m->rowCount(pagado), 1);
     EXPECT_EQ(m->index(0, 23, pagado).data().toString(), QStringLiteral("000001"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowCount(pagado) == 1; }, 5000));
-    EXPECT_EQ(m->index(0, 22, pagado).data().toString(), QStringLiteral("PA2"));
     EXPECT_EQ(m->index(0, 27, pagado).data().toString(), QStringLiteral("60.00"));
-    EXPECT_EQ(m->index(0, 17, ana).data().toString(), QStringLiteral("100.00"));
+    EXPECT_EQ(m->index(0, 17, ana).data().toString(), QStringLiteral("60.00"));
+    EXPECT_EQ(m->index(0, 18, ana).data().toString(), QStringLiteral("15.00"));
+    EXPECT_EQ(m->index(0, kColumnaEstadoCtaCte, ana).data().toString(), kEstadoPendiente);
+    EXPECT_EQ(m->index(0, kColumnaEstadoCtaCte, ana).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+    EXPECT_EQ(m->index(0, 5).data().toString(), QStringLiteral("200.00"));
+    EXPECT_EQ(m->index(0, 6).data().toString(), QStringLiteral("160.01"));
+    EXPECT_EQ(m->index(0, 7).data().toString(), QStringLiteral("39.99"));
+    const QModelIndex otroDocumento = m->index(1, 0, ana);
+    EXPECT_EQ(m->index(1, 17, ana).data().toString(), QStringLiteral("100.01"));
+    ASSERT_EQ(m->rowCount(otroDocumento), 1);
+    EXPECT_EQ(m->index(0, 27, otroDocumento).data().toString(), QStringLiteral("100.01"));
 }
 
 // The main window's "Venta Futura" / "Consultas" entry opens it, modal.
@@ -283,10 +340,16 @@ TEST_F(CuentaCorrientePg, CadaDocumentoMuestraSusPropiosPagosEnCualquierLectura)
             elsa = m->index(f, 0);
     ASSERT_TRUE(elsa.isValid());
     ASSERT_EQ(m->rowCount(elsa), 350);
-    // From the last documents back to the first, across several reads.
+    w.show();
+    QTreeView* arbol = w.Grilla();
+    // From the last documents back to the first, across several reads: each one
+    // brought into sight, and read before it is drawn.
     for (int g : {350, 349, 205, 101, 100, 2, 1, 3}) {
         const QModelIndex doc = m->index(g - 1, 0, elsa);
         ASSERT_EQ(m->index(g - 1, 9, elsa).data().toString(), QStringLiteral("%1").arg(g, 6, 10, QLatin1Char('0')));
+        arbol->scrollTo(doc, QAbstractItemView::PositionAtTop);
+        if (g % 3 != 0)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m->index(0, 23, doc).data().toString().isEmpty(); }, 5000)) << g;
         QStringList pagos;
         for (int f = 0; f < m->rowCount(doc); ++f)
             pagos << m->index(f, 23, doc).data().toString() + QLatin1Char(' ') + m->index(f, 27, doc).data().toString();
@@ -409,7 +472,14 @@ TEST_F(CuentaCorrientePg, MuchasFilasSeMarcanTodas)
     Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cClienteCode, IdLocal, DscCliente, TotVta,"
                       " TotVtaUSD, cCodMoneda, nTipoCambio, fechaemision) SELECT 100 + g, '02', 'B09', lpad(g::text, 6, '0'),"
                       " '00000321', 1, 'CLIENTE MASIVO', 10, 2.67, 'N', 3.75, '2031-01-01' FROM generate_series(1, 33000) g"));
-    const std::optional<std::vector<ClienteCtaCte>> c = LeerCuentasCorrientes();
+    // What is looked at here is every row's state, not the time: the read of all
+    // of them may take a busy test machine longer than a statement's bound (the
+    // window's time is the bench's).
+    std::optional<std::vector<ClienteCtaCte>> c;
+    {
+        EsperaLarga espera;
+        c = LeerCuentasCorrientes();
+    }
     ASSERT_TRUE(c.has_value());
     const auto it = std::find_if(c->begin(), c->end(), [](const ClienteCtaCte& k) { return k.cClienteCode == QLatin1String("00000321"); });
     ASSERT_NE(it, c->end());

@@ -241,6 +241,55 @@ TEST_F(RegistroPagoPg, LoQueSeRechazaNoDejaNada)
     }
 }
 
+// Each refusal read inside the back office's transaction (the document locked to
+// check it) is shown once that transaction has ended: while the cashier reads it,
+// another desk paying the same document takes its lock at once.
+TEST_F(RegistroPagoPg, OtraCajaNoEsperaMientrasSeLeeUnRechazo)
+{
+    struct Caso {
+        const char* que;
+        QString monto;
+        std::function<void()> antes;    // before the tab loads the document
+        std::function<void()> mientras; // after it loaded it, before the payment is recorded
+        QString mensaje;
+    };
+    const QString pagoDeOtraCaja = QStringLiteral(
+        "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
+        " Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES ('PA7', '%1', '01', '005', '000001', %1, '01', '2031-05-06',"
+        " %2, 'N', 3.742, '07', %1)");
+    const std::vector<Caso> casos{
+        {"more than the balance", QStringLiteral("500.00"), [] {},
+         [&] { Pg(pagoDeOtraCaja.arg(QStringLiteral("1"), QStringLiteral("340.01"))); }, kMensajeMontoMayorSaldo},
+        {"nothing left to pay", QStringLiteral("10.00"), [] {},
+         [&] { Pg(pagoDeOtraCaja.arg(QStringLiteral("2"), QStringLiteral("499.99"))); }, kMensajeSinSaldo},
+        {"liquidated meanwhile", QStringLiteral("10.00"), [&] { Pg(QStringLiteral("DELETE FROM pagos")); },
+         [&] { Pg(QStringLiteral("UPDATE venta01 SET bLiquidado = 1 WHERE cCodVta = 1")); }, kMensajeDocumentoLiquidadoPago},
+        {"voided meanwhile", QStringLiteral("10.00"),
+         [&] { Pg(QStringLiteral("UPDATE venta01 SET bLiquidado = 0 WHERE cCodVta = 1")); },
+         [&] { Pg(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE cCodVta = 1")); }, kMensajeDocumentoNoExiste},
+    };
+    QSqlDatabase otra = prueba::ConectarPg(base);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        c.antes();
+        const EntradaPago e = EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                        kMonedaSoles, c.monto);
+        c.mientras();
+        prueba::Dialogos().Limpiar();
+        QStringList bloqueos;
+        prueba::Dialogos().AlMostrar([&](const prueba::DialogoRegistrado&) {
+            bloqueos << prueba::BloqueoDeOtraCaja(otra, QStringLiteral("SELECT cCodVta FROM venta01 WHERE cCodVta = 1"
+                                                                       " FOR UPDATE NOWAIT"));
+        });
+        EXPECT_FALSE(Pagar(e).bGrabado);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{c.mensaje});
+        EXPECT_EQ(bloqueos, QStringList{QString()});
+        EXPECT_TRUE(Paralelas().isEmpty());
+        EXPECT_TRUE(TrabajosPendientes().isEmpty());
+    }
+    otra.close();
+}
+
 // The detraction deposit: the back office's row is a detraction payment, and the
 // factura's detraction is paid.
 TEST_F(RegistroPagoPg, ElDepositoDeDetraccionLaDaPorPagada)
