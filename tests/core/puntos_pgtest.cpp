@@ -479,7 +479,7 @@ TEST_F(PuntosPg, UnaFilaQueNoSePuedeEnviarSeApartaYLaColaSigue)
     };
     const Caso casos[] = {
         {"no document", QStringLiteral("NULL"), QStringLiteral("la fila no tiene documento")},
-        {"number too large", QStringLiteral("99999999999"), QString()},
+        {"number too large", QStringLiteral("99999999999"), QStringLiteral("Desbordamiento")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
