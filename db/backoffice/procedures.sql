@@ -1,5 +1,9 @@
 -- TeskPos back office ("logistica"): the procedures the program calls, as
--- PostgreSQL functions. Load after schema.sql.
+-- PostgreSQL functions. Load after schema.sql, in the same transaction (the head
+-- of schema.sql says how). Every object is made with CREATE OR REPLACE, so loading
+-- the file again brings the procedures of a back office of any earlier version
+-- up to date; a function whose arguments or result columns change is dropped
+-- first (DROP FUNCTION IF EXISTS), as CREATE OR REPLACE cannot change them.
 --
 -- Every procedure is called as  SELECT * FROM name(arguments):  texts in single
 -- quotes, numbers bare, dates as text. A date text may be 'YYYY-MM-DD' (with or

@@ -23,6 +23,17 @@
 --          the printed code line of the Z1 report ("Código Rep. Z1: 000123").
 -- Every table that the program searches by document, desk or date has an index
 -- on those columns.
+--
+-- Making and upgrading. This file and procedures.sql make the back office on an
+-- empty database, and bring one made by any earlier version of this program up to
+-- date with its rows: every table, column, index and trigger is made only when it
+-- is missing, and the few things an earlier version made another way are changed
+-- where they stand (marked "Earlier back offices"). Run again on a current back
+-- office they change nothing. Both files run in one transaction, so an upgrade
+-- that stops leaves the back office as it was:
+--     psql -X -1 -v ON_ERROR_STOP=1 -d teskpos_logistica -f schema.sql -f procedures.sql
+-- A column that a later version adds to a table goes in an ALTER TABLE ... ADD
+-- COLUMN IF NOT EXISTS after the table, never into its CREATE TABLE.
 
 SET client_min_messages = warning;
 
@@ -42,26 +53,26 @@ $$;
 -- ===================================================================
 
 -- Units of measure.
-CREATE TABLE UnidadMedida (
+CREATE TABLE IF NOT EXISTS UnidadMedida (
     cUndMedid       varchar(5)   PRIMARY KEY,
     vDscUndMd       varchar(50)  NOT NULL DEFAULT '',
     vDscCrta        varchar(10)  NOT NULL DEFAULT '',
     dFechCrea       timestamp(0) NOT NULL DEFAULT now(),
     dFechModi       timestamp(0) NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_unidadmedida_fechcrea ON UnidadMedida (dFechCrea);
-CREATE INDEX ix_unidadmedida_fechmodi ON UnidadMedida (dFechModi);
-CREATE TRIGGER tg_unidadmedida_modi BEFORE UPDATE ON UnidadMedida
+CREATE INDEX IF NOT EXISTS ix_unidadmedida_fechcrea ON UnidadMedida (dFechCrea);
+CREATE INDEX IF NOT EXISTS ix_unidadmedida_fechmodi ON UnidadMedida (dFechModi);
+CREATE OR REPLACE TRIGGER tg_unidadmedida_modi BEFORE UPDATE ON UnidadMedida
     FOR EACH ROW EXECUTE FUNCTION fn_marcar_modificacion();
 
 -- Product lines.
-CREATE TABLE Linea (
+CREATE TABLE IF NOT EXISTS Linea (
     cCodLinea       varchar(5)   PRIMARY KEY,
     vDscLinea       varchar(50)  NOT NULL DEFAULT ''
 );
 
 -- Suppliers.
-CREATE TABLE Proveedor (
+CREATE TABLE IF NOT EXISTS Proveedor (
     cCodProve       varchar(11)  PRIMARY KEY,
     vRazSocPrv      varchar(100) NOT NULL DEFAULT ''
 );
@@ -70,7 +81,7 @@ CREATE TABLE Proveedor (
 -- code. Only articles with bFlagVenta = 1 and bFlagDesc <> 1 are sold at the
 -- desks. bswCtrlStck = 1 marks an article whose stock the warehouse keeps
 -- (the stock listing shows those).
-CREATE TABLE Articulo (
+CREATE TABLE IF NOT EXISTS Articulo (
     cCodArtic       varchar(6)   PRIMARY KEY CHECK (cCodArtic ~ '^[0-9]{6}$'),
     cCodCatal       varchar(20)  NOT NULL DEFAULT '',
     vDscartic       varchar(100) NOT NULL DEFAULT '',
@@ -90,16 +101,16 @@ CREATE TABLE Articulo (
     dFechCrea       timestamp(0) NOT NULL DEFAULT now(),
     dFechModi       timestamp(0) NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_articulo_linea ON Articulo (cCodLinea);
-CREATE INDEX ix_articulo_prove ON Articulo (cCodProve);
-CREATE INDEX ix_articulo_fechcrea ON Articulo (dFechCrea);
-CREATE INDEX ix_articulo_fechmodi ON Articulo (dFechModi);
-CREATE TRIGGER tg_articulo_modi BEFORE UPDATE ON Articulo
+CREATE INDEX IF NOT EXISTS ix_articulo_linea ON Articulo (cCodLinea);
+CREATE INDEX IF NOT EXISTS ix_articulo_prove ON Articulo (cCodProve);
+CREATE INDEX IF NOT EXISTS ix_articulo_fechcrea ON Articulo (dFechCrea);
+CREATE INDEX IF NOT EXISTS ix_articulo_fechmodi ON Articulo (dFechModi);
+CREATE OR REPLACE TRIGGER tg_articulo_modi BEFORE UPDATE ON Articulo
     FOR EACH ROW EXECUTE FUNCTION fn_marcar_modificacion();
 
 -- Price history: the entry with the largest nNumItem of an article is its
 -- current sale price (IGV and service included).
-CREATE TABLE ArticuloPrecioVenta (
+CREATE TABLE IF NOT EXISTS ArticuloPrecioVenta (
     cCodArtic       varchar(6)   NOT NULL REFERENCES Articulo (cCodArtic) ON DELETE CASCADE,
     nNumItem        integer      NOT NULL,
     nPrecioVtaNew   numeric(14,4) NOT NULL DEFAULT 0,
@@ -108,7 +119,7 @@ CREATE TABLE ArticuloPrecioVenta (
 );
 
 -- Customers of the back office (the desks keep a copy keyed by cClieCode).
-CREATE TABLE Cliente (
+CREATE TABLE IF NOT EXISTS Cliente (
     cClieCode       integer      PRIMARY KEY,
     sClieApel       varchar(50)  NOT NULL DEFAULT '',
     sClieName       varchar(50)  NOT NULL DEFAULT '',
@@ -130,13 +141,13 @@ CREATE TABLE Cliente (
     dFechCrea       timestamp(0) NOT NULL DEFAULT now(),
     dFechModi       timestamp(0) NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_cliente_fechcrea ON Cliente (dFechCrea);
-CREATE INDEX ix_cliente_fechmodi ON Cliente (dFechModi);
-CREATE TRIGGER tg_cliente_modi BEFORE UPDATE ON Cliente
+CREATE INDEX IF NOT EXISTS ix_cliente_fechcrea ON Cliente (dFechCrea);
+CREATE INDEX IF NOT EXISTS ix_cliente_fechmodi ON Cliente (dFechModi);
+CREATE OR REPLACE TRIGGER tg_cliente_modi BEFORE UPDATE ON Cliente
     FOR EACH ROW EXECUTE FUNCTION fn_marcar_modificacion();
 
 -- Loyalty cards (eight-digit numbers).
-CREATE TABLE Tarjeta (
+CREATE TABLE IF NOT EXISTS Tarjeta (
     nTarjNumb       varchar(8)   PRIMARY KEY,
     cClieCode       integer      NOT NULL REFERENCES Cliente (cClieCode),
     cTarjActi       smallint     NOT NULL DEFAULT 1,
@@ -145,10 +156,10 @@ CREATE TABLE Tarjeta (
     dFechCrea       timestamp(0) NOT NULL DEFAULT now(),
     dFechModi       timestamp(0) NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_tarjeta_cliente ON Tarjeta (cClieCode);
-CREATE INDEX ix_tarjeta_fechcrea ON Tarjeta (dFechCrea);
-CREATE INDEX ix_tarjeta_fechmodi ON Tarjeta (dFechModi);
-CREATE TRIGGER tg_tarjeta_modi BEFORE UPDATE ON Tarjeta
+CREATE INDEX IF NOT EXISTS ix_tarjeta_cliente ON Tarjeta (cClieCode);
+CREATE INDEX IF NOT EXISTS ix_tarjeta_fechcrea ON Tarjeta (dFechCrea);
+CREATE INDEX IF NOT EXISTS ix_tarjeta_fechmodi ON Tarjeta (dFechModi);
+CREATE OR REPLACE TRIGGER tg_tarjeta_modi BEFORE UPDATE ON Tarjeta
     FOR EACH ROW EXECUTE FUNCTION fn_marcar_modificacion();
 
 
@@ -157,7 +168,7 @@ CREATE TRIGGER tg_tarjeta_modi BEFORE UPDATE ON Tarjeta
 -- ===================================================================
 
 -- Warehouses.
-CREATE TABLE Almacen (
+CREATE TABLE IF NOT EXISTS Almacen (
     cCodAlmac       varchar(10)   PRIMARY KEY,
     vDscAlmac       varchar(50)  NOT NULL DEFAULT ''
 );
@@ -165,7 +176,7 @@ CREATE TABLE Almacen (
 -- Parameters by code: 'IGV' (nmonto1: IGV in percent), 'DETRP' (nmonto1:
 -- detraction percentage), 'DETRS' (nmonto1: factura total in soles above which
 -- detraction applies), 'CTABN' (vtexto1: bank account of the detractions).
-CREATE TABLE parametro (
+CREATE TABLE IF NOT EXISTS parametro (
     cCodParam       varchar(10)  PRIMARY KEY,
     vDscParam       varchar(100) NOT NULL DEFAULT '',
     nmonto1         numeric(14,4),
@@ -174,32 +185,32 @@ CREATE TABLE parametro (
 
 -- Forms of payment: '01' cash, '02' card, '03' withholding certificate,
 -- '04' bank deposit.
-CREATE TABLE tipoformapago (
+CREATE TABLE IF NOT EXISTS tipoformapago (
     cCodTipoPago    varchar(2)   PRIMARY KEY,
     vDscTipoPago    varchar(50)  NOT NULL DEFAULT ''
 );
 
 -- Banks; '02' holds the detraction account.
-CREATE TABLE banco (
+CREATE TABLE IF NOT EXISTS banco (
     cCodBanco       varchar(2)   PRIMARY KEY,
     vDscBanco       varchar(50)  NOT NULL DEFAULT ''
 );
 
 -- Credit types of the advance documents.
-CREATE TABLE TipoCredito (
+CREATE TABLE IF NOT EXISTS TipoCredito (
     cCodTipoCredito varchar(2)   PRIMARY KEY,
     vDscTipoCredito varchar(50)  NOT NULL DEFAULT ''
 );
 
 -- Card types of the payments (three-digit codes).
-CREATE TABLE tipo_tarjeta (
+CREATE TABLE IF NOT EXISTS tipo_tarjeta (
     cod_tar         varchar(4)   PRIMARY KEY,
     descrip         varchar(50)  NOT NULL DEFAULT ''
 );
 
 -- Documents already in the current accounts: an operation whose document
 -- (series, six-digit number, desk) is here is not uploaded again.
-CREATE TABLE Cuentacte (
+CREATE TABLE IF NOT EXISTS Cuentacte (
     nIdCuentaCte    integer      GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     cCodCaja        varchar(10)   NOT NULL,
     cSerieDoc       varchar(10)   NOT NULL,
@@ -209,12 +220,31 @@ CREATE TABLE Cuentacte (
     nMonto          numeric(14,2) NOT NULL DEFAULT 0,
     dFechaDoc       timestamp(0) NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_cuentacte_documento ON Cuentacte (cSerieDoc, cNroDoc, cCodCaja);
+CREATE INDEX IF NOT EXISTS ix_cuentacte_documento ON Cuentacte (cSerieDoc, cNroDoc, cCodCaja);
 
 
 -- ===================================================================
 -- Operations uploaded by the desks
 -- ===================================================================
+
+-- Earlier back offices kept every desk's lines in one table (and the first ones
+-- the document number as text): that table is set aside here, its name and its
+-- indexes' names freed, and its rows move into the table made below.
+DO $$
+DECLARE
+    v_nombre text;
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_class WHERE oid = to_regclass('operacion') AND relkind = 'r') THEN
+        ALTER TABLE Operacion RENAME TO Operacion_anterior;
+        FOR v_nombre IN SELECT conname FROM pg_constraint WHERE conrelid = 'operacion_anterior'::regclass LOOP
+            EXECUTE format('ALTER TABLE Operacion_anterior DROP CONSTRAINT %I', v_nombre);
+        END LOOP;
+        FOR v_nombre IN SELECT indexrelid::regclass::text FROM pg_index WHERE indrelid = 'operacion_anterior'::regclass LOOP
+            EXECUTE 'DROP INDEX ' || v_nombre;
+        END LOOP;
+    END IF;
+END;
+$$;
 
 -- The closed sale lines of every desk (product lines only). cOperID is numbered
 -- per desk: the largest cOperID of the desk plus one. cOperIdLocal is the
@@ -229,7 +259,7 @@ CREATE INDEX ix_cuentacte_documento ON Cuentacte (cSerieDoc, cNroDoc, cCodCaja);
 -- index entries over them, are stored apart from most other desks', so desks that
 -- close and upload at the same moment do not queue for the same pages. Queries
 -- by desk read one part; the others read every part through its own indexes.
-CREATE TABLE Operacion (
+CREATE TABLE IF NOT EXISTS Operacion (
     cCajaCodi           varchar(10)   NOT NULL,
     cOperID             integer       NOT NULL,
     cOperIdLocal        integer,
@@ -266,26 +296,51 @@ CREATE TABLE Operacion (
 DO $$
 BEGIN
     FOR i IN 0..31 LOOP
-        EXECUTE format('CREATE TABLE Operacion_%s PARTITION OF Operacion FOR VALUES WITH (MODULUS 32, REMAINDER %s)',
-                       lpad(i::text, 2, '0'), i);
+        EXECUTE format('CREATE TABLE IF NOT EXISTS Operacion_%s PARTITION OF Operacion'
+                       ' FOR VALUES WITH (MODULUS 32, REMAINDER %s)', lpad(i::text, 2, '0'), i);
     END LOOP;
 END;
 $$;
-CREATE UNIQUE INDEX ux_operacion_caja_local ON Operacion (cCajaCodi, cOperIdLocal) WHERE cOperIdLocal IS NOT NULL;
-CREATE INDEX ix_operacion_serie ON Operacion (cDocSerie, cDocCodigo);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_operacion_caja_local ON Operacion (cCajaCodi, cOperIdLocal) WHERE cOperIdLocal IS NOT NULL;
+CREATE INDEX IF NOT EXISTS ix_operacion_serie ON Operacion (cDocSerie, cDocCodigo);
 -- Inside a desk's part its rows lie in the order they arrived, which is the order
 -- of their days too: the two moments are summarised per block of pages (BRIN),
 -- which costs an upload nothing per row. A desk's day, or what it sent since its
 -- last synchronisation, is read through these within its part.
-CREATE INDEX ix_operacion_fecha ON Operacion USING brin (dOperFech) WITH (autosummarize = on);
-CREATE INDEX ix_operacion_registro ON Operacion USING brin (dFechRegistro) WITH (autosummarize = on);
-CREATE INDEX ix_operacion_z1 ON Operacion (cCajaCodi, nidZ1);
+CREATE INDEX IF NOT EXISTS ix_operacion_fecha ON Operacion USING brin (dOperFech) WITH (autosummarize = on);
+CREATE INDEX IF NOT EXISTS ix_operacion_registro ON Operacion USING brin (dFechRegistro) WITH (autosummarize = on);
+CREATE INDEX IF NOT EXISTS ix_operacion_z1 ON Operacion (cCajaCodi, nidZ1);
+-- The rows of an earlier back office's table, each column as it is (a document
+-- number kept as text becomes its number: '000058' is 58, no number is 0).
+DO $$
+DECLARE
+    v_columnas text;
+    v_valores  text;
+BEGIN
+    IF to_regclass('operacion_anterior') IS NULL THEN
+        RETURN;
+    END IF;
+    SELECT string_agg(quote_ident(n.column_name), ', ' ORDER BY n.ordinal_position),
+           string_agg(CASE WHEN a.data_type = n.data_type THEN quote_ident(a.column_name)
+                           WHEN n.data_type = 'integer'
+                           THEN format('coalesce(substring(ltrim(btrim(%I::text), ''0'') FROM ''^[0-9]{1,9}$'')::integer, 0)',
+                                       a.column_name)
+                           ELSE format('%I::%s', a.column_name, n.data_type) END, ', ' ORDER BY n.ordinal_position)
+      INTO v_columnas, v_valores
+      FROM information_schema.columns n
+      JOIN information_schema.columns a ON a.table_schema = n.table_schema AND a.table_name = 'operacion_anterior'
+                                       AND a.column_name = n.column_name
+     WHERE n.table_schema = current_schema() AND n.table_name = 'operacion';
+    EXECUTE format('INSERT INTO Operacion (%s) SELECT %s FROM Operacion_anterior', v_columnas, v_valores);
+    DROP TABLE Operacion_anterior;
+END;
+$$;
 
 -- The closed parallel operations (O/C, N/C, PADE, PADV, LIQPAD) of every desk,
 -- under the desk's own cOperCode. The upload adds an operation only when the
 -- desk has none of that code here; rows sent before that rule may repeat a
 -- (desk, code), which the readers take once.
-CREATE TABLE OperacionParalela (
+CREATE TABLE IF NOT EXISTS OperacionParalela (
     nIdOperacionParalela integer      GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     cCajaCodi           varchar(10)   NOT NULL,
     cOperCode           integer       NOT NULL,
@@ -313,17 +368,31 @@ CREATE TABLE OperacionParalela (
     nidZ1               integer,
     dFechRegistro       timestamp     NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_operacionparalela_codigo ON OperacionParalela (cCajaCodi, cOperCode);
-CREATE INDEX ix_operacionparalela_serie ON OperacionParalela (cCajaCodi, cDocSerie);
-CREATE INDEX ix_operacionparalela_fecha ON OperacionParalela (dOperFech);
-CREATE INDEX ix_operacionparalela_caja_fecha ON OperacionParalela (cCajaCodi, dOperFech);
-CREATE INDEX ix_operacionparalela_rela ON OperacionParalela (cOperCodeRela);
-CREATE INDEX ix_operacionparalela_registro ON OperacionParalela (cCajaCodi, dFechRegistro);
-CREATE INDEX ix_operacionparalela_sin_z1 ON OperacionParalela (cCajaCodi) WHERE nidZ1 IS NULL;
+-- Earlier back offices kept the document number as text: it becomes its number
+-- ('000058' is 58, no number is 0).
+DO $$
+BEGIN
+    IF (SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema()
+           AND table_name = 'operacionparalela' AND column_name = 'cdoccodigo') <> 'integer' THEN
+        ALTER TABLE OperacionParalela
+            ALTER COLUMN cDocCodigo DROP DEFAULT,
+            ALTER COLUMN cDocCodigo TYPE integer
+                USING coalesce(substring(ltrim(btrim(cDocCodigo), '0') FROM '^[0-9]{1,9}$')::integer, 0),
+            ALTER COLUMN cDocCodigo SET DEFAULT 0;
+    END IF;
+END;
+$$;
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_codigo ON OperacionParalela (cCajaCodi, cOperCode);
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_serie ON OperacionParalela (cCajaCodi, cDocSerie);
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_fecha ON OperacionParalela (dOperFech);
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_caja_fecha ON OperacionParalela (cCajaCodi, dOperFech);
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_rela ON OperacionParalela (cOperCodeRela);
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_registro ON OperacionParalela (cCajaCodi, dFechRegistro);
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_sin_z1 ON OperacionParalela (cCajaCodi) WHERE nidZ1 IS NULL;
 
 -- The product lines of the uploaded parallel operations; the upload deletes the
 -- lines of (desk, code) and inserts them again.
-CREATE TABLE OperacionParalelaProducto (
+CREATE TABLE IF NOT EXISTS OperacionParalelaProducto (
     nIdOperacionParalelaProducto integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     cCajaCodi           varchar(10)   NOT NULL,
     cOperCode           integer       NOT NULL,
@@ -336,11 +405,11 @@ CREATE TABLE OperacionParalelaProducto (
     nItem               integer       NOT NULL DEFAULT 0,
     cSupervisor         varchar(30)   NOT NULL DEFAULT ''
 );
-CREATE INDEX ix_operacionparalelaproducto_codigo ON OperacionParalelaProducto (cCajaCodi, cOperCode);
+CREATE INDEX IF NOT EXISTS ix_operacionparalelaproducto_codigo ON OperacionParalelaProducto (cCajaCodi, cOperCode);
 
 -- The Z snapshots of the desks, one header per (IdZ, Caja); obs is set to
 -- 'Ya existe registro' when a desk sends a header that is already here.
-CREATE TABLE CabeceraZ (
+CREATE TABLE IF NOT EXISTS CabeceraZ (
     IdZ             integer       NOT NULL,
     Caja            varchar(10)   NOT NULL,
     CantidadTotal   numeric(14,4) NOT NULL DEFAULT 0,
@@ -357,9 +426,18 @@ CREATE TABLE CabeceraZ (
     dFechRegistro   timestamp     NOT NULL DEFAULT now(),
     PRIMARY KEY (IdZ, Caja)
 );
-CREATE INDEX ix_cabeceraz_caja_fecha ON CabeceraZ (Caja, Fecha);
+CREATE INDEX IF NOT EXISTS ix_cabeceraz_caja_fecha ON CabeceraZ (Caja, Fecha);
+-- Earlier back offices kept the report's code as a number: it becomes its text.
+DO $$
+BEGIN
+    IF (SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema()
+           AND table_name = 'cabeceraz' AND column_name = 'codigorep') = 'integer' THEN
+        ALTER TABLE CabeceraZ ALTER COLUMN CodigoRep TYPE varchar(40) USING CodigoRep::text;
+    END IF;
+END;
+$$;
 
-CREATE TABLE DetalleZ (
+CREATE TABLE IF NOT EXISTS DetalleZ (
     IdZ             integer       NOT NULL,
     Caja            varchar(10)   NOT NULL,
     nItem           integer       NOT NULL,
@@ -380,7 +458,7 @@ CREATE TABLE DetalleZ (
 -- nidEstado starts at the kind; the end of the Z closing sets -1 to 0 and
 -- spr_agrupar_z1 sets -2 to 0 once the header is grouped. The totals are
 -- written by spr_promediar_montos_z1.
-CREATE TABLE TCABECERAZ1 (
+CREATE TABLE IF NOT EXISTS TCABECERAZ1 (
     nidZ1           integer       GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     cCajaCodi       varchar(10)   NOT NULL,
     nTipo           integer       NOT NULL,
@@ -389,18 +467,18 @@ CREATE TABLE TCABECERAZ1 (
     dFechProceso    timestamp(0),
     nLineas         integer       NOT NULL DEFAULT 0,
     nCantTotal      numeric(14,4) NOT NULL DEFAULT 0,
-    nMontoTotal     numeric(14,4) NOT NULL DEFAULT 0,
-    cClave          varchar(60)
+    nMontoTotal     numeric(14,4) NOT NULL DEFAULT 0
 );
-CREATE INDEX ix_tcabeceraz1_caja ON TCABECERAZ1 (cCajaCodi, dFechCrea);
+CREATE INDEX IF NOT EXISTS ix_tcabeceraz1_caja ON TCABECERAZ1 (cCajaCodi, dFechCrea);
 -- The desk's own key of a closing's summary (a summary sent again after a stop
 -- finds its header instead of making a second one).
-CREATE UNIQUE INDEX ux_tcabeceraz1_clave ON TCABECERAZ1 (cCajaCodi, cClave) WHERE cClave IS NOT NULL;
-CREATE INDEX ix_tcabeceraz1_estado ON TCABECERAZ1 (nidEstado);
+ALTER TABLE TCABECERAZ1 ADD COLUMN IF NOT EXISTS cClave varchar(60);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_tcabeceraz1_clave ON TCABECERAZ1 (cCajaCodi, cClave) WHERE cClave IS NOT NULL;
+CREATE INDEX IF NOT EXISTS ix_tcabeceraz1_estado ON TCABECERAZ1 (nidEstado);
 
 -- One line per desk, day, warehouse, document kind and product: quantity and
 -- amount (after the line percentages); nPrecioPromedio = nMonto / nProdCant.
-CREATE TABLE TDETALLEZ1 (
+CREATE TABLE IF NOT EXISTS TDETALLEZ1 (
     nidDetalleZ1    integer       GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     nidZ1           integer       NOT NULL REFERENCES TCABECERAZ1 (nidZ1) ON DELETE CASCADE,
     cCajaCodi       varchar(10)   NOT NULL,
@@ -412,8 +490,8 @@ CREATE TABLE TDETALLEZ1 (
     nMonto          numeric(14,4) NOT NULL DEFAULT 0,
     nPrecioPromedio numeric(14,4)
 );
-CREATE INDEX ix_tdetallez1_cabecera ON TDETALLEZ1 (nidZ1);
-CREATE INDEX ix_tdetallez1_caja_fecha ON TDETALLEZ1 (cCajaCodi, dOperFech);
+CREATE INDEX IF NOT EXISTS ix_tdetallez1_cabecera ON TDETALLEZ1 (nidZ1);
+CREATE INDEX IF NOT EXISTS ix_tdetallez1_caja_fecha ON TDETALLEZ1 (cCajaCodi, dOperFech);
 
 
 -- ===================================================================
@@ -421,7 +499,7 @@ CREATE INDEX ix_tdetallez1_caja_fecha ON TDETALLEZ1 (cCajaCodi, dOperFech);
 -- ===================================================================
 
 -- One row per login at a desk (sp_inserta_seguimiento).
-CREATE TABLE SeguimientoUsuario (
+CREATE TABLE IF NOT EXISTS SeguimientoUsuario (
     nIdSeguimiento  integer       GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     sUserDesc       varchar(30)   NOT NULL,
     sUserApel       varchar(50)   NOT NULL DEFAULT '',
@@ -429,22 +507,22 @@ CREATE TABLE SeguimientoUsuario (
     cCajaCodi       varchar(10)   NOT NULL DEFAULT '',
     dFechIngreso    timestamp(0)  NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_seguimientousuario_caja ON SeguimientoUsuario (cCajaCodi, dFechIngreso);
+CREATE INDEX IF NOT EXISTS ix_seguimientousuario_caja ON SeguimientoUsuario (cCajaCodi, dFechIngreso);
 
 -- One row per finished upload of a desk (spr_inserta_sincronizacion), with the
 -- number of rows the desk sent since its previous one.
-CREATE TABLE SincronizacionCaja (
+CREATE TABLE IF NOT EXISTS SincronizacionCaja (
     nIdSincronizacion integer     GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     cCajaCodi       varchar(10)   NOT NULL,
     dFechSincro     timestamp     NOT NULL DEFAULT now(),
     nOperaciones    integer       NOT NULL DEFAULT 0,
     nOperacionesParalelas integer NOT NULL DEFAULT 0
 );
-CREATE INDEX ix_sincronizacioncaja_caja ON SincronizacionCaja (cCajaCodi, dFechSincro);
+CREATE INDEX IF NOT EXISTS ix_sincronizacioncaja_caja ON SincronizacionCaja (cCajaCodi, dFechSincro);
 
 -- Warehouse entries and exits other than sales (purchases, transfers, counts):
 -- cTipoMov 'I' adds nCantidad to the stock, 'S' takes it away.
-CREATE TABLE MovimientoAlmacen (
+CREATE TABLE IF NOT EXISTS MovimientoAlmacen (
     nIdMovimiento   integer       GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     cCodAlmac       varchar(10)   NOT NULL REFERENCES Almacen (cCodAlmac),
     cCodArtic       varchar(6)    NOT NULL REFERENCES Articulo (cCodArtic),
@@ -453,13 +531,13 @@ CREATE TABLE MovimientoAlmacen (
     nCantidad       numeric(14,4) NOT NULL CHECK (nCantidad >= 0),
     sGlosa          varchar(200)  NOT NULL DEFAULT ''
 );
-CREATE INDEX ix_movimientoalmacen_articulo ON MovimientoAlmacen (cCodAlmac, cCodArtic, dFecha);
+CREATE INDEX IF NOT EXISTS ix_movimientoalmacen_articulo ON MovimientoAlmacen (cCodAlmac, cCodArtic, dFecha);
 
 -- Sales movements per day, desk, warehouse and article, rebuilt from the
 -- uploaded operations by KVBVARUMOVIVNTA_REPROCESA (one day) and by
 -- spr_inserta_sincronizacion (the days a desk has just sent). The stock
 -- listing takes the sales out of the warehouse from here.
-CREATE TABLE MovimientoVenta (
+CREATE TABLE IF NOT EXISTS MovimientoVenta (
     dFecha          date          NOT NULL,
     cCajaCodi       varchar(10)   NOT NULL,
     cAlmaCode       varchar(10)   NOT NULL,
@@ -469,22 +547,22 @@ CREATE TABLE MovimientoVenta (
     dFechProceso    timestamp     NOT NULL DEFAULT now(),
     PRIMARY KEY (dFecha, cCajaCodi, cAlmaCode, cCodArtic)
 );
-CREATE INDEX ix_movimientoventa_articulo ON MovimientoVenta (cAlmaCode, cCodArtic, dFecha);
+CREATE INDEX IF NOT EXISTS ix_movimientoventa_articulo ON MovimientoVenta (cAlmaCode, cCodArtic, dFecha);
 
 -- The reconciliation of a desk's register writes one row per difference found:
 -- the day as 'yyyyMMdd', a subject and a body (inserted without a column list,
 -- so these three columns come first).
-CREATE TABLE MsgErrorRegistroVentas (
+CREATE TABLE IF NOT EXISTS MsgErrorRegistroVentas (
     cFecha          varchar(8)    NOT NULL,
     sAsunto         varchar(200)  NOT NULL DEFAULT '',
     sMensaje        varchar(2000) NOT NULL DEFAULT '',
     dRegistro       timestamp     NOT NULL DEFAULT now()
 );
-CREATE INDEX ix_msgerrorregistroventas_fecha ON MsgErrorRegistroVentas (cFecha);
+CREATE INDEX IF NOT EXISTS ix_msgerrorregistroventas_fecha ON MsgErrorRegistroVentas (cFecha);
 
 -- Mail handed to sp_send_cdosysmail, kept until the mail service of the back
 -- office sends it (dEnvio set then).
-CREATE TABLE ColaCorreo (
+CREATE TABLE IF NOT EXISTS ColaCorreo (
     nIdCorreo       integer       GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     sRemitente      varchar(200)  NOT NULL,
     sDestinatarios  varchar(1000) NOT NULL,
@@ -504,7 +582,7 @@ CREATE TABLE ColaCorreo (
 -- facturas and boletas. cCodVta is the largest code plus one. A document
 -- number is unique within its kind and series. FechaAnulacion is empty while
 -- the document is live; bLiquidado turns 1 when it is liquidated.
-CREATE TABLE venta01 (
+CREATE TABLE IF NOT EXISTS venta01 (
     cCodVta         integer       PRIMARY KEY,
     TipoDoc         varchar(2)    NOT NULL,
     cSerieDoc       varchar(10)   NOT NULL,
@@ -530,15 +608,15 @@ CREATE TABLE venta01 (
     bTieneDetraccion smallint     NOT NULL DEFAULT 0,
     bLiquidado      smallint      NOT NULL DEFAULT 0
 );
-CREATE UNIQUE INDEX ux_venta01_documento ON venta01 (TipoDoc, cSerieDoc, NroDoc);
-CREATE INDEX ix_venta01_serie ON venta01 (cSerieDoc, NroDoc);
-CREATE INDEX ix_venta01_caja ON venta01 (cCodCaja, TipoDoc);
-CREATE INDEX ix_venta01_emision ON venta01 (fechaemision);
-CREATE INDEX ix_venta01_cliente ON venta01 (cClienteCode, IdLocal);
-CREATE INDEX ix_venta01_pendientes ON venta01 (TipoDoc) WHERE FechaAnulacion IS NULL AND bLiquidado = 0;
+CREATE UNIQUE INDEX IF NOT EXISTS ux_venta01_documento ON venta01 (TipoDoc, cSerieDoc, NroDoc);
+CREATE INDEX IF NOT EXISTS ix_venta01_serie ON venta01 (cSerieDoc, NroDoc);
+CREATE INDEX IF NOT EXISTS ix_venta01_caja ON venta01 (cCodCaja, TipoDoc);
+CREATE INDEX IF NOT EXISTS ix_venta01_emision ON venta01 (fechaemision);
+CREATE INDEX IF NOT EXISTS ix_venta01_cliente ON venta01 (cClienteCode, IdLocal);
+CREATE INDEX IF NOT EXISTS ix_venta01_pendientes ON venta01 (TipoDoc) WHERE FechaAnulacion IS NULL AND bLiquidado = 0;
 
 -- Lines of a venta01 document.
-CREATE TABLE venta02 (
+CREATE TABLE IF NOT EXISTS venta02 (
     cCodVta         integer       NOT NULL REFERENCES venta01 (cCodVta) ON DELETE CASCADE,
     NroItem         integer       NOT NULL,
     cCodArtic       varchar(6)    NOT NULL DEFAULT '',
@@ -551,7 +629,7 @@ CREATE TABLE venta02 (
 );
 
 -- Detraction of a factura: 'P' pending, 'C' paid.
-CREATE TABLE Detraccion (
+CREATE TABLE IF NOT EXISTS Detraccion (
     SerieDoc        varchar(10)   NOT NULL,
     NroDoc          varchar(10)   NOT NULL,
     MontoDetracc    numeric(14,2) NOT NULL DEFAULT 0,
@@ -566,7 +644,7 @@ CREATE TABLE Detraccion (
 -- of the paid document. Amounts are in the payment's currency Moneda ('N'
 -- soles, 'E' dollars) at the rate nTipoCambio. FechaAnulacion is empty while
 -- the payment is live.
-CREATE TABLE pagos (
+CREATE TABLE IF NOT EXISTS pagos (
     IDPAGO          integer       GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
     cSerieDocPago   varchar(10)   NOT NULL DEFAULT '',
     NroDocPago      varchar(10)   NOT NULL CHECK (NroDocPago ~ '^ *[0-9]+ *$'),
@@ -590,26 +668,29 @@ CREATE TABLE pagos (
     bEsPagoDetraccion smallint    NOT NULL DEFAULT 0,
     FechaAnulacion  timestamp(0)
 );
-CREATE INDEX ix_pagos_documento ON pagos (TipoDoc, cSerieDoc, NroDoc);
-CREATE INDEX ix_pagos_serie_doc ON pagos (cSerieDoc, NroDoc);
-CREATE INDEX ix_pagos_pago ON pagos (cSerieDocPago, NroDocPago);
-CREATE INDEX ix_pagos_cliente ON pagos (cClieCode, idLocal);
-CREATE INDEX ix_pagos_fecha ON pagos (FechaPago);
+-- A document's payments, voided ones too: its next item number (read on every
+-- payment) and its live payments (the payments tab, the current accounts, the
+-- void), a voided payment left out on its row.
+CREATE INDEX IF NOT EXISTS ix_pagos_documento ON pagos (TipoDoc, cSerieDoc, NroDoc);
+CREATE INDEX IF NOT EXISTS ix_pagos_serie_doc ON pagos (cSerieDoc, NroDoc);
+CREATE INDEX IF NOT EXISTS ix_pagos_pago ON pagos (cSerieDocPago, NroDocPago);
+CREATE INDEX IF NOT EXISTS ix_pagos_cliente ON pagos (cClieCode, idLocal);
+CREATE INDEX IF NOT EXISTS ix_pagos_fecha ON pagos (FechaPago);
 
 -- Advance documents issued by the desks (the advance-sale window). Two desks
 -- issuing at once never share a sale code (the primary key of venta01) or a
 -- document (ux_venta01_documento): the second insert gives way and is taken
 -- again. The highest number of a kind over every desk is read by the numbering
 -- of each advance document: this index serves it.
-CREATE INDEX ix_venta01_numero ON venta01 (TipoDoc, (CAST(NroDoc AS integer)));
+CREATE INDEX IF NOT EXISTS ix_venta01_numero ON venta01 (TipoDoc, (CAST(NroDoc AS integer)));
 
 -- The liquidation of an advance document (a LIQPAD of the advance-sale window):
 -- the desk and the local operation code of the LIQPAD that marked the document
 -- liquidated (bLiquidado 1). The desk's mark is written once: the pending work of
 -- a mark owed after the desk's commit finds its own mark here, and a document
 -- another desk liquidated is told apart.
-ALTER TABLE venta01 ADD COLUMN cCajaLiquidacion varchar(10);
-ALTER TABLE venta01 ADD COLUMN cOperCodeLiquidacion integer;
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cCajaLiquidacion varchar(10);
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cOperCodeLiquidacion integer;
 
 -- The payments tab's own keys on pagos (added to the table above):
 --  * the desk that recorded a payment and its local operation code
@@ -618,30 +699,30 @@ ALTER TABLE venta01 ADD COLUMN cOperCodeLiquidacion integer;
 --  * two live payments never share a document number within their series (the
 --    number compared by its value): two desks that numbered the same payment
 --    at the same moment cannot both record it.
-ALTER TABLE pagos ADD COLUMN cCajaCodi varchar(10);
-ALTER TABLE pagos ADD COLUMN cOperCode integer;
-CREATE UNIQUE INDEX ux_pagos_operacion_caja ON pagos (cCajaCodi, cOperCode) WHERE cOperCode IS NOT NULL;
-CREATE UNIQUE INDEX ux_pagos_numero ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)))
+ALTER TABLE pagos ADD COLUMN IF NOT EXISTS cCajaCodi varchar(10);
+ALTER TABLE pagos ADD COLUMN IF NOT EXISTS cOperCode integer;
+CREATE UNIQUE INDEX IF NOT EXISTS ux_pagos_operacion_caja ON pagos (cCajaCodi, cOperCode) WHERE cOperCode IS NOT NULL;
+CREATE UNIQUE INDEX IF NOT EXISTS ux_pagos_numero ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)))
     WHERE FechaAnulacion IS NULL;
 -- The last number of a series, voided payments included (a voided number is
 -- never given again), is read from the end of this index on every payment. Without
 -- it the read scans the series, and a desk's prepared read is planned again for
 -- each payment where other desks' series hold thousands of payments.
-CREATE INDEX ix_pagos_numero_serie ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)));
+CREATE INDEX IF NOT EXISTS ix_pagos_numero_serie ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)));
 
 -- Each payment's figures in soles and in dollars: the amount in its own currency,
 -- the other one at its own rate rounded to the cent, each payment on its own (the
 -- rule the desks count balances by: vSaldoDocumento, the payments tab, the
 -- current accounts). Kept with the row, so that the balances of every document
 -- add them up without working them out again for each payment.
-ALTER TABLE pagos ADD COLUMN nPagSol numeric(16,2) GENERATED ALWAYS AS
+ALTER TABLE pagos ADD COLUMN IF NOT EXISTS nPagSol numeric(16,2) GENERATED ALWAYS AS
     (CASE WHEN Moneda = 'N' THEN Monto ELSE round(Monto * nTipoCambio, 2) END) STORED;
-ALTER TABLE pagos ADD COLUMN nPagUSD numeric(16,2) GENERATED ALWAYS AS
+ALTER TABLE pagos ADD COLUMN IF NOT EXISTS nPagUSD numeric(16,2) GENERATED ALWAYS AS
     (CASE WHEN Moneda = 'N' THEN coalesce(round(Monto / nullif(nTipoCambio, 0), 2), 0) ELSE Monto END) STORED;
--- The live payments of each document with their figures, in the order of the
--- documents: a document's live payments are read from this index alone.
-CREATE INDEX ix_pagos_vivos_documento ON pagos (TipoDoc, cSerieDoc, NroDoc) INCLUDE (nPagSol, nPagUSD)
-    WHERE FechaAnulacion IS NULL;
+-- Earlier back offices added up the documents' payments from an index of the
+-- live payments with their figures; the sums are kept below now, and
+-- ix_pagos_documento serves every read of a document's payments.
+DROP INDEX IF EXISTS ix_pagos_vivos_documento;
 
 -- The live payments of each document added up: their figures in soles and in
 -- dollars and how many they are, kept in step with pagos by the triggers below,
@@ -651,7 +732,7 @@ CREATE INDEX ix_pagos_vivos_documento ON pagos (TipoDoc, cSerieDoc, NroDoc) INCL
 -- payments were all voided holds zeros. Each recording writes one payment, so two
 -- desks paying different documents never wait for each other here, and two paying
 -- the same document already wait for each other on the document's lock.
-CREATE TABLE PagosDocumento (
+CREATE TABLE IF NOT EXISTS PagosDocumento (
     TipoDoc   varchar(2)    NOT NULL,
     cSerieDoc varchar(10)   NOT NULL,
     NroDoc    varchar(10)   NOT NULL,
@@ -662,7 +743,7 @@ CREATE TABLE PagosDocumento (
 );
 
 -- Adds a change to one document's sums (its row made when it has none).
-CREATE FUNCTION fn_sumar_pagos_a_documento(p_tipodoc varchar, p_serie varchar, p_nrodoc varchar, p_sol numeric,
+CREATE OR REPLACE FUNCTION fn_sumar_pagos_a_documento(p_tipodoc varchar, p_serie varchar, p_nrodoc varchar, p_sol numeric,
                                            p_usd numeric, p_pagos bigint) RETURNS void LANGUAGE sql AS $$
     INSERT INTO PagosDocumento AS s (TipoDoc, cSerieDoc, NroDoc, nPagSol, nPagUSD, nPagos)
     VALUES (p_tipodoc, p_serie, p_nrodoc, p_sol, p_usd, p_pagos)
@@ -676,7 +757,7 @@ $$;
 -- document or deleted), grouped by document and applied in the order of the
 -- documents (two statements of many rows take the sums' rows in one order); a
 -- document whose sums do not change (another column changed) is not touched.
-CREATE FUNCTION fn_sumar_pagos_documento() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION fn_sumar_pagos_documento() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
         DELETE FROM PagosDocumento;
@@ -715,11 +796,27 @@ BEGIN
     RETURN NULL;
 END
 $$;
-CREATE TRIGGER tg_pagos_suma_alta AFTER INSERT ON pagos REFERENCING NEW TABLE AS nuevos
+-- Earlier back offices kept no sums: where the triggers are not there yet, the
+-- sums are added up from the payments, with the payments locked against writes
+-- until the triggers below are made in the same transaction.
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = 'pagos'::regclass AND tgname = 'tg_pagos_suma_alta') THEN
+        LOCK TABLE pagos IN SHARE ROW EXCLUSIVE MODE;
+        DELETE FROM PagosDocumento;
+        INSERT INTO PagosDocumento (TipoDoc, cSerieDoc, NroDoc, nPagSol, nPagUSD, nPagos)
+        SELECT p.TipoDoc, p.cSerieDoc, p.NroDoc, sum(p.nPagSol), sum(p.nPagUSD), count(*)
+          FROM pagos p
+         WHERE p.FechaAnulacion IS NULL
+         GROUP BY p.TipoDoc, p.cSerieDoc, p.NroDoc;
+    END IF;
+END;
+$$;
+CREATE OR REPLACE TRIGGER tg_pagos_suma_alta AFTER INSERT ON pagos REFERENCING NEW TABLE AS nuevos
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
-CREATE TRIGGER tg_pagos_suma_cambio AFTER UPDATE ON pagos REFERENCING OLD TABLE AS viejos NEW TABLE AS nuevos
+CREATE OR REPLACE TRIGGER tg_pagos_suma_cambio AFTER UPDATE ON pagos REFERENCING OLD TABLE AS viejos NEW TABLE AS nuevos
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
-CREATE TRIGGER tg_pagos_suma_baja AFTER DELETE ON pagos REFERENCING OLD TABLE AS viejos
+CREATE OR REPLACE TRIGGER tg_pagos_suma_baja AFTER DELETE ON pagos REFERENCING OLD TABLE AS viejos
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
-CREATE TRIGGER tg_pagos_suma_vaciado AFTER TRUNCATE ON pagos
+CREATE OR REPLACE TRIGGER tg_pagos_suma_vaciado AFTER TRUNCATE ON pagos
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();

@@ -11,18 +11,29 @@
 -- Identifiers are written without quotes (PostgreSQL folds them to lower case).
 -- Kinds: codes and counts -> integer, flags -> smallint (0 / 1, compared with
 -- numbers), amounts -> numeric, dates -> timestamp(0).
+--
+-- Making and upgrading. This file makes the customer database on an empty
+-- database, and brings one made by any earlier version of this program up to date
+-- with its rows: every table, index and trigger is made only when it is missing,
+-- the reference rows only when their key is, and the few things an earlier
+-- version made another way are changed where they stand (marked "Earlier customer
+-- databases"). Run again on a current database it changes nothing. It runs in one
+-- transaction, so an upgrade that stops leaves the database as it was:
+--     psql -X -1 -v ON_ERROR_STOP=1 -d teskpos_cliente -f schema.sql
+-- A column that a later version adds to a table goes in an ALTER TABLE ... ADD
+-- COLUMN IF NOT EXISTS after the table, never into its CREATE TABLE.
 
 SET client_min_messages = warning;
 
 -- The sites. Activo = 1 marks the site proposed for a new customer.
-CREATE TABLE local (
+CREATE TABLE IF NOT EXISTS local (
     idlocal         integer      PRIMARY KEY,
     dsclocal        varchar(50)  NOT NULL DEFAULT '',
     Activo          smallint     NOT NULL DEFAULT 0
 );
 
 -- Kinds of transaction (the kind of a customer's last transaction).
-CREATE TABLE Transaccion (
+CREATE TABLE IF NOT EXISTS Transaccion (
     cTranCode       integer      PRIMARY KEY,
     sTranDesc       varchar(50)  NOT NULL DEFAULT ''
 );
@@ -30,20 +41,20 @@ CREATE TABLE Transaccion (
 -- Departments, provinces and districts. A department has cProvCode = 0 and
 -- cDistCode = 0; a province has cDistCode = 0; the row 999 / 999 / 999 stands
 -- for a place typed by hand and is offered at every level.
-CREATE TABLE Localidad (
+CREATE TABLE IF NOT EXISTS Localidad (
     cDepaCode       integer      NOT NULL,
     cProvCode       integer      NOT NULL DEFAULT 0,
     cDistCode       integer      NOT NULL DEFAULT 0,
     sLocaName       varchar(60)  NOT NULL DEFAULT '',
     PRIMARY KEY (cDepaCode, cProvCode, cDistCode)
 );
-CREATE INDEX ix_localidad_nombre ON Localidad (sLocaName);
+CREATE INDEX IF NOT EXISTS ix_localidad_nombre ON Localidad (sLocaName);
 
 -- Customers. iTipo: 1 PN (points shown on the tickets), 2 Colegios, 3 Empresas.
 -- nPuntCant is the points balance; bFlagSincro = 0 marks a row changed by the
 -- customer window. The text columns are as wide as the customer window's boxes
 -- (address 255, place names typed by hand 80, telephones 50, e-mail 80).
-CREATE TABLE Cliente (
+CREATE TABLE IF NOT EXISTS Cliente (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL REFERENCES local (idlocal),
     sClieApel       varchar(50)  NOT NULL DEFAULT '',
@@ -67,13 +78,31 @@ CREATE TABLE Cliente (
     bFlagSincro     smallint     NOT NULL DEFAULT 0,
     PRIMARY KEY (cClieCode, IdLocal)
 );
-CREATE INDEX ix_cliente_local ON Cliente (IdLocal, cClieCode);
-CREATE INDEX ix_cliente_apellidos ON Cliente (sClieApel);
+-- Earlier customer databases had narrower texts: widened to the customer
+-- window's boxes (nothing is cut).
+DO $$
+DECLARE
+    v_columna record;
+BEGIN
+    FOR v_columna IN
+        SELECT c.column_name, a.ancho
+          FROM (VALUES ('sclieaddr', 255), ('sdepadesc', 80), ('sprovdesc', 80), ('sdistdesc', 80),
+                       ('sclietelf', 50), ('scliemail', 80)) AS a (columna, ancho)
+          JOIN information_schema.columns c ON c.table_schema = current_schema() AND c.table_name = 'cliente'
+                                           AND c.column_name = a.columna
+         WHERE c.character_maximum_length < a.ancho
+    LOOP
+        EXECUTE format('ALTER TABLE Cliente ALTER COLUMN %I TYPE varchar(%s)', v_columna.column_name, v_columna.ancho);
+    END LOOP;
+END;
+$$;
+CREATE INDEX IF NOT EXISTS ix_cliente_local ON Cliente (IdLocal, cClieCode);
+CREATE INDEX IF NOT EXISTS ix_cliente_apellidos ON Cliente (sClieApel);
 
 -- Loyalty cards: eight-digit numbers, per site. A card is usable while
 -- cTarjActi = 1 and its dCaduDate (by day) is not before today. dCaduDate is one
 -- year after dEmisDate less one day; a card inserted without it gets it here.
-CREATE TABLE Tarjeta (
+CREATE TABLE IF NOT EXISTS Tarjeta (
     nTarjNumb       varchar(8)   NOT NULL,
     IdLocal         integer      NOT NULL,
     cClieCode       integer      NOT NULL,
@@ -87,7 +116,7 @@ CREATE TABLE Tarjeta (
     PRIMARY KEY (nTarjNumb, IdLocal),
     FOREIGN KEY (cClieCode, IdLocal) REFERENCES Cliente (cClieCode, IdLocal) ON DELETE CASCADE
 );
-CREATE INDEX ix_tarjeta_cliente ON Tarjeta (cClieCode, IdLocal);
+CREATE INDEX IF NOT EXISTS ix_tarjeta_cliente ON Tarjeta (cClieCode, IdLocal);
 
 CREATE OR REPLACE FUNCTION fn_caducidad_tarjeta() RETURNS trigger
 LANGUAGE plpgsql AS $$
@@ -98,13 +127,13 @@ BEGIN
     RETURN NEW;
 END;
 $$;
-CREATE TRIGGER tg_tarjeta_caducidad BEFORE INSERT ON Tarjeta
+CREATE OR REPLACE TRIGGER tg_tarjeta_caducidad BEFORE INSERT ON Tarjeta
     FOR EACH ROW EXECUTE FUNCTION fn_caducidad_tarjeta();
 
 -- Points earned, one row per accrual; cAcumCode numbers the accruals of the
 -- customer. dExtoDate is set when the accrual is reversed; cAjusFlag = 1 marks
 -- an adjustment.
-CREATE TABLE Acumulacion_Punto (
+CREATE TABLE IF NOT EXISTS Acumulacion_Punto (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL,
     cAcumCode       integer      NOT NULL,
@@ -120,19 +149,49 @@ CREATE TABLE Acumulacion_Punto (
     cAjusFlag       smallint     NOT NULL DEFAULT 0,
     PRIMARY KEY (cClieCode, IdLocal, cAcumCode)
 );
-CREATE INDEX ix_acumulacion_punto_documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
--- A sale's document earns its customer's points once: the desks' queue looks for
--- the document before sending an accrual, and this index refuses a second one
--- (adjustments, cAjusFlag = 1, are not bound by it).
-CREATE UNIQUE INDEX ux_acumulacion_punto_documento
-    ON Acumulacion_Punto (cClieCode, IdLocal, cDocTipo, cDocSerie, cDocCodigo)
+CREATE INDEX IF NOT EXISTS ix_acumulacion_punto_documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
+-- A sale's document earns points once, whoever holds its card when they are
+-- sent: the desks' queue looks for the document before sending an accrual, and
+-- this index refuses a second one (adjustments, cAjusFlag = 1, are not bound by
+-- it).
+-- Earlier customer databases keyed it by customer, site and document, so a card
+-- that changed holders between a send and the desk's mark credited the document to
+-- both. The key becomes the document's where no document was credited twice; where
+-- one was, every row is kept as it is under the earlier key and the documents are
+-- named, to be settled by hand before the upgrade is run again.
+DO $$
+DECLARE
+    v_repetidos text;
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_indexes WHERE schemaname = current_schema()
+                      AND indexname = 'ux_acumulacion_punto_documento' AND indexdef LIKE '%(ccliecode,%') THEN
+        RETURN;
+    END IF;
+    SELECT string_agg(format('%s %s-%s', d.cDocTipo, d.cDocSerie, d.cDocCodigo), ', '
+                      ORDER BY d.cDocTipo, d.cDocSerie, d.cDocCodigo)
+      INTO v_repetidos
+      FROM (SELECT a.cDocTipo, a.cDocSerie, a.cDocCodigo
+              FROM Acumulacion_Punto a
+             WHERE a.cDocCodigo IS NOT NULL AND a.cAjusFlag <> 1
+             GROUP BY a.cDocTipo, a.cDocSerie, a.cDocCodigo
+            HAVING count(*) > 1) d;
+    IF v_repetidos IS NULL THEN
+        DROP INDEX ux_acumulacion_punto_documento;
+    ELSE
+        RAISE WARNING 'Documentos con puntos acreditados a mas de un cliente: %. Acumulacion_Punto conserva su clave por cliente hasta que se corrijan.',
+                      v_repetidos;
+    END IF;
+END;
+$$;
+CREATE UNIQUE INDEX IF NOT EXISTS ux_acumulacion_punto_documento
+    ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)
     WHERE cDocCodigo IS NOT NULL AND cAjusFlag <> 1;
-CREATE INDEX ix_acumulacion_punto_fecha ON Acumulacion_Punto (cClieCode, IdLocal, dAcumDate);
+CREATE INDEX IF NOT EXISTS ix_acumulacion_punto_fecha ON Acumulacion_Punto (cClieCode, IdLocal, dAcumDate);
 
 -- Points taken back by the void of a document: one row per customer, site and
 -- document, written in the transaction that lowers the balance, so that a
 -- reversal done again takes nothing more.
-CREATE TABLE Extorno_Punto (
+CREATE TABLE IF NOT EXISTS Extorno_Punto (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL,
     cDocTipo        varchar(2)   NOT NULL,
@@ -144,7 +203,7 @@ CREATE TABLE Extorno_Punto (
 );
 
 -- Tickets earned and adjusted.
-CREATE TABLE Acumulacion_Ticket (
+CREATE TABLE IF NOT EXISTS Acumulacion_Ticket (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL,
     cAcumCode       integer      NOT NULL,
@@ -159,10 +218,10 @@ CREATE TABLE Acumulacion_Ticket (
     cAjusFlag       smallint     NOT NULL DEFAULT 0,
     PRIMARY KEY (cClieCode, IdLocal, cAcumCode)
 );
-CREATE INDEX ix_acumulacion_ticket_fecha ON Acumulacion_Ticket (cClieCode, IdLocal, dAcumDate);
+CREATE INDEX IF NOT EXISTS ix_acumulacion_ticket_fecha ON Acumulacion_Ticket (cClieCode, IdLocal, dAcumDate);
 
 -- Points redeemed.
-CREATE TABLE Canje_Punto (
+CREATE TABLE IF NOT EXISTS Canje_Punto (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL,
     cCanjCode       integer      NOT NULL,
@@ -174,10 +233,10 @@ CREATE TABLE Canje_Punto (
     dExtoDate       timestamp(0),
     PRIMARY KEY (cClieCode, IdLocal, cCanjCode)
 );
-CREATE INDEX ix_canje_punto_fecha ON Canje_Punto (cClieCode, IdLocal, dCanjDate);
+CREATE INDEX IF NOT EXISTS ix_canje_punto_fecha ON Canje_Punto (cClieCode, IdLocal, dCanjDate);
 
 -- Tickets redeemed.
-CREATE TABLE Canje_Ticket (
+CREATE TABLE IF NOT EXISTS Canje_Ticket (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL,
     cCanjCode       integer      NOT NULL,
@@ -189,20 +248,20 @@ CREATE TABLE Canje_Ticket (
     dExtoDate       timestamp(0),
     PRIMARY KEY (cClieCode, IdLocal, cCanjCode)
 );
-CREATE INDEX ix_canje_ticket_fecha ON Canje_Ticket (cClieCode, IdLocal, dCanjDate);
+CREATE INDEX IF NOT EXISTS ix_canje_ticket_fecha ON Canje_Ticket (cClieCode, IdLocal, dCanjDate);
 
 -- The loyalty rule, a single row: a sale of amount A earns
 -- Int(A / nPuntImpo) * nPuntCant points; nImpoMaxi is kept with it.
-CREATE TABLE Regla_Punto (
+CREATE TABLE IF NOT EXISTS Regla_Punto (
     nImpoMaxi       integer      NOT NULL DEFAULT 0,
     nPuntImpo       integer      NOT NULL CHECK (nPuntImpo > 0),
     nPuntCant       integer      NOT NULL DEFAULT 0
 );
-CREATE UNIQUE INDEX ux_regla_punto_unica ON Regla_Punto ((true));
+CREATE UNIQUE INDEX IF NOT EXISTS ux_regla_punto_unica ON Regla_Punto ((true));
 
 -- Birthday celebrations of a customer; nMoneda 1 soles, 2 dollars (0 is read as
 -- soles).
-CREATE TABLE Cumpleaños (
+CREATE TABLE IF NOT EXISTS Cumpleaños (
     cClieCode       integer      NOT NULL,
     IdLocal         integer      NOT NULL,
     nIdcump         integer      NOT NULL,
@@ -216,32 +275,36 @@ CREATE TABLE Cumpleaños (
 
 -- Settings of the customer photo, a single row: the camera program (window
 -- title and path), the number of the last photo, file prefix and extension.
-CREATE TABLE Configuracion (
+CREATE TABLE IF NOT EXISTS Configuracion (
     sWebCName       varchar(100) NOT NULL DEFAULT '',
     sWebCRout       varchar(255) NOT NULL DEFAULT '',
     nUFotNumb       integer      NOT NULL DEFAULT 0,
     sFotoPref       varchar(20)  NOT NULL DEFAULT '',
     sFotoExte       varchar(10)  NOT NULL DEFAULT ''
 );
-CREATE UNIQUE INDEX ux_configuracion_unica ON Configuracion ((true));
+CREATE UNIQUE INDEX IF NOT EXISTS ux_configuracion_unica ON Configuracion ((true));
 
 
 -- ===================================================================
 -- Reference rows
 -- ===================================================================
 
--- Site 1 is proposed for new customers.
+-- Site 1 is proposed for new customers. A database that has them already keeps
+-- its own (a site renamed stays renamed).
 INSERT INTO local (idlocal, dsclocal, Activo) VALUES
 (1, 'Sur', 1),
-(2, 'Norte', 0);
+(2, 'Norte', 0)
+ON CONFLICT DO NOTHING;
 
 -- A new customer is registered with kind 1.
 INSERT INTO Transaccion (cTranCode, sTranDesc) VALUES
 (1, 'REGISTRO'),
 (2, 'COMPRA'),
 (3, 'CANJE'),
-(4, 'ANULACION');
+(4, 'ANULACION')
+ON CONFLICT DO NOTHING;
 
 -- The place typed by hand, offered in every list.
 INSERT INTO Localidad (cDepaCode, cProvCode, cDistCode, sLocaName) VALUES
-(999, 999, 999, 'OTRO');
+(999, 999, 999, 'OTRO')
+ON CONFLICT DO NOTHING;

@@ -53,7 +53,7 @@ const QString kSqlAcumulacionesEnCola = QStringLiteral(
     "SELECT rowid AS nFilaCola, * "
     "  FROM Acumulacion_Punto "
     " WHERE cSincroFlag = 0");
-// 1 on the customer database, 2 never to be credited.
+// 1 on the customer database, 2 never to be credited, 3 set aside (cannot be sent).
 const QString kSqlAcumulacionEnviada = QStringLiteral(
     " UPDATE Acumulacion_Punto"
     "    SET cSincroFlag = ?"
@@ -88,17 +88,16 @@ const QString kSqlBloquearCliente = QStringLiteral(
     " SELECT cClieCode FROM Cliente"
     "  WHERE cClieCode = ? AND IdLocal = ?"
     "    FOR UPDATE");
-// An accrual is known by its customer, site and document (adjustments aside),
+// An accrual is known by its document (adjustments aside), whoever it credited:
 // the same rule as the unique index ux_acumulacion_punto_documento.
 const QString kSqlAcumulacionDelDocumento = QStringLiteral(
     " SELECT cAcumCode FROM Acumulacion_Punto"
-    "  WHERE cClieCode = ? AND IdLocal = ?"
-    "    AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?"
+    "  WHERE cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?"
     "    AND cAjusFlag <> 1");
-// The points of the document already taken back by its void.
+// The points of the document already taken back by its void, whoever held them.
 const QString kSqlExtornoDelDocumento = QStringLiteral(
     " SELECT 1 FROM Extorno_Punto"
-    "  WHERE cClieCode = ? AND IdLocal = ? AND cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?");
+    "  WHERE cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ?");
 const QString kSqlUltimaAcumulacion = QStringLiteral(
     "SELECT MAX(cAcumCode) AS Codigo FROM Acumulacion_Punto "
     " WHERE cClieCode = ? "
@@ -122,8 +121,6 @@ const QString kSqlCopiarRegla = QStringLiteral(
     "        nPuntImpo = ?,"
     "        nPuntCant = ?");
 
-// The runtime's description of a missing value used as a number.
-const QString kErrorUsoNulo = QStringLiteral("Uso no válido de Null");
 
 void MensajeSinBDCliente()
 {
@@ -193,10 +190,10 @@ AcumulacionEnCola LeerAcumulacion(const clsRecordset& rs)
     a.docTipo = Texto(rs[QStringLiteral("cdocTipo")]);
     a.docSerie = Texto(rs[QStringLiteral("cDocSerie")]);
     // The document identifies the accrual on the server: a row without one
-    // cannot be sent.
+    // cannot be sent (the caller sets it aside).
     const QString codigo = NuloACadena(rs[QStringLiteral("cDocCodigo")]);
     if (codigo.isEmpty())
-        throw std::runtime_error(kErrorUsoNulo.toStdString());
+        throw std::runtime_error("la fila no tiene documento");
     a.docCodigo = formato::CEnteroLargo(formato::Val(codigo));
     // The server's texts are never Null.
     for (QString* texto : {&a.tarjeta, &a.usuario, &a.docTipo, &a.docSerie})
@@ -213,12 +210,25 @@ enum class EnvioAcumulacion {
     Fallida       // nothing of it written (the reason in the transaction)
 };
 
-// Sends one accrual in one transaction of the customer database.
+// Sends one accrual in one transaction of the customer database. The document
+// is looked for first, whoever holds the card now: a card whose holder changed
+// after an earlier run credited the document (and stopped before flagging it)
+// credits nobody else.
 EnvioAcumulacion EnviarAcumulacion(const AcumulacionEnCola& a, TransaccionTrabajo& tx)
 {
     if (!tx.Iniciar())
         return EnvioAcumulacion::Fallida;
     QList<QVariantList> filas;
+    const QVariantList documento{a.docTipo, a.docSerie, a.docCodigo};
+    if (!tx.Ejecutar(kSqlAcumulacionDelDocumento, documento, &filas))
+        return EnvioAcumulacion::Fallida;
+    if (!filas.isEmpty()) // sent by an earlier run that stopped before flagging it
+        return tx.Confirmar() ? EnvioAcumulacion::Acreditada : EnvioAcumulacion::Fallida;
+    if (!tx.Ejecutar(kSqlExtornoDelDocumento, documento, &filas))
+        return EnvioAcumulacion::Fallida;
+    if (!filas.isEmpty()) // the sale was voided and its points taken back
+        return tx.Confirmar() ? EnvioAcumulacion::SinAcreditar : EnvioAcumulacion::Fallida;
+
     QVariant cliente = a.cliente;
     if (cliente.isNull()) {
         if (!tx.Ejecutar(kSqlTitularPuntos, {a.tarjeta, a.sitio}, &filas))
@@ -227,15 +237,8 @@ EnvioAcumulacion EnviarAcumulacion(const AcumulacionEnCola& a, TransaccionTrabaj
             return tx.Confirmar() ? EnvioAcumulacion::SinAcreditar : EnvioAcumulacion::Fallida;
         cliente = filas.first().value(0);
     }
-    const QVariantList documento{cliente, a.sitio, a.docTipo, a.docSerie, a.docCodigo};
-    if (!tx.Ejecutar(kSqlBloquearCliente, {cliente, a.sitio}) || !tx.Ejecutar(kSqlAcumulacionDelDocumento, documento, &filas))
+    if (!tx.Ejecutar(kSqlBloquearCliente, {cliente, a.sitio}))
         return EnvioAcumulacion::Fallida;
-    if (!filas.isEmpty()) // sent by an earlier run that stopped before flagging it
-        return tx.Confirmar() ? EnvioAcumulacion::Acreditada : EnvioAcumulacion::Fallida;
-    if (!tx.Ejecutar(kSqlExtornoDelDocumento, documento, &filas))
-        return EnvioAcumulacion::Fallida;
-    if (!filas.isEmpty()) // the sale was voided and its points taken back
-        return tx.Confirmar() ? EnvioAcumulacion::SinAcreditar : EnvioAcumulacion::Fallida;
 
     if (!tx.Ejecutar(kSqlUltimaAcumulacion, {cliente, a.sitio}, &filas))
         return EnvioAcumulacion::Fallida;
@@ -252,6 +255,21 @@ EnvioAcumulacion EnviarAcumulacion(const AcumulacionEnCola& a, TransaccionTrabaj
 EjecucionTrabajo FalloLocal()
 {
     return {ResultadoTrabajo::Fallido, DBAdmin().UltimoError()};
+}
+
+// Takes a queued row that cannot be sent out of the queue (flag 3), with a line in
+// the log that names it and says why. False when the flag could not be written.
+bool ApartarAcumulacion(const clsRecordset& rs, const QString& motivo)
+{
+    const QVariant fila = rs[QStringLiteral("nFilaCola")];
+    GrabarLog(QStringLiteral("Puntos apartados de la cola, sin enviar (") + motivo + QStringLiteral("): fila ")
+              + Texto(fila) + QStringLiteral(", tarjeta ") + Texto(rs[QStringLiteral("nTarjNumb")])
+              + QStringLiteral(", local ") + Texto(rs[QStringLiteral("idLocal")]) + QStringLiteral(", ")
+              + NuloACadena(rs[QStringLiteral("nPuntCant")]) + QStringLiteral(" puntos del ")
+              + Texto(rs[QStringLiteral("dAcumDate")]) + QStringLiteral(", documento ")
+              + Texto(rs[QStringLiteral("cDocTipo")]) + QLatin1Char(' ') + Texto(rs[QStringLiteral("cDocSerie")])
+              + QLatin1Char('-') + NuloACadena(rs[QStringLiteral("cDocCodigo")]));
+    return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAcumulacionEnviada, {3, fila}, false);
 }
 
 // The customers' last transaction. False when the run must stop.
@@ -426,7 +444,17 @@ EjecucionTrabajo EnviarAcumulacionesEnCola()
         if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAcumulacionesEnCola, {}, rs, false))
             return FalloLocal();
         for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-            const AcumulacionEnCola acumulacion = LeerAcumulacion(rs);
+            AcumulacionEnCola acumulacion;
+            try {
+                acumulacion = LeerAcumulacion(rs);
+            } catch (const std::exception& error) {
+                // A row that cannot be sent (a file from before the queue kept the
+                // document) waits no more, nor holds back the rows after it: set
+                // aside, and said in the log.
+                if (!ApartarAcumulacion(rs, QString::fromUtf8(error.what())))
+                    return FalloLocal();
+                continue;
+            }
             TransaccionTrabajo tx(Servidor::Cliente);
             const EnvioAcumulacion envio = EnviarAcumulacion(acumulacion, tx);
             if (envio == EnvioAcumulacion::Fallida)

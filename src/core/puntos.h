@@ -23,20 +23,23 @@
 //
 // Each accrual is sent in one transaction of the customer database; the local
 // row is flagged only after that commit. An accrual is known on the server by its
-// document: before inserting, the transaction looks for an accrual of the same
-// customer, site and document (kind, series, number) and, when there is one, adds
-// nothing (the row was sent by an earlier run that stopped before flagging it).
-// So a run cut short anywhere never adds the points twice; the server's unique
-// index ux_acumulacion_punto_documento holds the same rule. A document whose
-// points were taken back by a void (Extorno_Punto) is not credited either.
+// document (kind, series, number) alone: before anything else the transaction
+// looks for an accrual of the document, whoever it credited, and, when there is
+// one, adds nothing (the row was sent by an earlier run that stopped before
+// flagging it, perhaps before the card changed holders). So a run cut short
+// anywhere never adds the points twice, nor to a second customer; the server's
+// unique index ux_acumulacion_punto_documento holds the same rule. A document
+// whose points were taken back by a void (Extorno_Punto) is not credited either.
 //
 // The local flag: 0 queued; 1 on the customer database; 2 never to be credited
 // (taken out of the queue by the void of its sale, or no customer of the points
-// program holds the card at that site when it is sent). A row queued by a sale
-// names no customer: the holder of the card at the site is looked for when it is
-// sent. A row is kept after it is sent: with nSaldoTicket (the balance its ticket
-// printed, Null when the ticket printed no points lines) it gives the reprint the
-// ticket's own figures.
+// program holds the card at that site when it is sent); 3 set aside, never sent:
+// the row cannot be sent (it names no document, as rows of a file from before the
+// queue kept one), said in the log with what the row holds, and the rows after it
+// are sent. A row queued by a sale names no customer: the holder of the card at
+// the site is looked for when it is sent. A row is kept after it is sent: with
+// nSaldoTicket (the balance its ticket printed, Null when the ticket printed no
+// points lines) it gives the reprint the ticket's own figures.
 //
 // The balance a desk reads (ObtenerPuntosTarjeta) counts what it still has queued
 // for the card, so that its tickets show the points of its earlier sales before
@@ -154,11 +157,12 @@ qint64 PuntosEnCola(const QString& tarjeta, const QString& idLocal);
 //  1. each local Cliente row with cSincroFlag 0, oldest dUltTDate first: the
 //     server customer's dUltTDate (the day) and cTranCode, then the local flag;
 //  2. each local Acumulacion_Punto row with cSincroFlag 0, in one server
-//     transaction: its customer (the row's, or else the card's holder of type 1
-//     at the site: none, and the row is flagged 2), lock the customer, skip when
-//     the document already has its accrual (flag 1) or a reversal (flag 2),
-//     otherwise insert it with the customer's next cAcumCode and add its points
-//     to the customer's balance; commit; then the local flag.
+//     transaction: skip when the document already has its accrual (flag 1) or a
+//     reversal (flag 2); otherwise its customer (the row's, or else the card's
+//     holder of type 1 at the site: none, and the row is flagged 2), lock the
+//     customer, insert the accrual with the customer's next cAcumCode and add its
+//     points to the customer's balance; commit; then the local flag. A row that
+//     cannot be sent is set aside (flag 3, a line in the log) and the run goes on.
 // The run stops at the first failure (its message shown); rows sent before stay
 // flagged, the rest stay queued for the next run. The hourglass is shown while
 // it runs.

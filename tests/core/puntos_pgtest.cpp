@@ -1,6 +1,7 @@
 // The customer-database link against the test PostgreSQL: card lookups per site,
 // the loyalty rule and its local copy, and the queue of customer data sent once.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QThread>
 #include <QSqlError>
@@ -12,6 +13,7 @@
 #include "core/puntos.h"
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
+#include "core/utilidades.h"
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "sales/quick/busqueda.h"
 #include "support/carpeta_prueba.h"
@@ -433,6 +435,96 @@ TEST_F(PuntosPg, SinBaseDeClientesLaColaEsperaYSeEnviaUnaVezAlVolver)
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
 }
 
+// The server credited a sale's points and the desk stopped before its mark; then
+// the card passed to another customer. The next run finds the document credited
+// and credits nobody else.
+TEST_F(PuntosPg, ElTitularQueCambiaTrasElEnvioNoRecibeLosPuntosOtraVez)
+{
+    ClienteServidor(7, 1, QStringLiteral("PEREZ"), QStringLiteral("ANA"), 1, 150);
+    ClienteServidor(9, 1, QStringLiteral("SALAS"), QStringLiteral("RUTH"), 1, 20);
+    TarjetaServidor(QStringLiteral("00000007"), 1, 7);
+    EncolarVenta(QStringLiteral("00000007"), 1, 125.50, 12, 41);
+    carpeta_.Ejecutar(QStringLiteral("CREATE TRIGGER tg_corte BEFORE UPDATE OF cSincroFlag ON Acumulacion_Punto "
+                                     "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    ProcesarPendientesCliente();
+    ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
+    ASSERT_EQ(Saldo(7, 1), QStringLiteral("162"));
+    ASSERT_EQ(carpeta_.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("0"));
+
+    Pg(QStringLiteral("UPDATE Tarjeta SET cClieCode = 9 WHERE nTarjNumb = '00000007' AND IdLocal = 1"));
+    carpeta_.Ejecutar(QStringLiteral("DROP TRIGGER tg_corte"));
+    prueba::Dialogos().Limpiar();
+    for (int arranque = 1; arranque <= 2; ++arranque) {
+        SCOPED_TRACE(arranque);
+        ProcesarPendientesCliente();
+        EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        EXPECT_EQ(Saldo(7, 1), QStringLiteral("162"));
+        EXPECT_EQ(Saldo(9, 1), QStringLiteral("20"));
+        EXPECT_EQ(PgValor(QStringLiteral("SELECT string_agg(cClieCode || ':' || cDocCodigo || ':' || nPuntCant, ' ')"
+                                         " FROM Acumulacion_Punto")),
+                  QStringLiteral("7:41:12"));
+        EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT cSincroFlag FROM Acumulacion_Punto")), QStringLiteral("1"));
+    }
+}
+
+// A queued row that cannot be sent (no document, as a file from before the queue
+// kept one; a number the customer database cannot hold) is set aside with a line
+// in the log naming it; the rows after it are sent, and the queue's work is done.
+TEST_F(PuntosPg, UnaFilaQueNoSePuedeEnviarSeApartaYLaColaSigue)
+{
+    struct Caso {
+        const char* nombre;
+        QString documento;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"no document", QStringLiteral("NULL"), QStringLiteral("la fila no tiene documento")},
+        {"number too large", QStringLiteral("99999999999"), QStringLiteral("Desbordamiento")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        Pg(QStringLiteral("DELETE FROM Acumulacion_Punto"));
+        Pg(QStringLiteral("DELETE FROM Tarjeta"));
+        Pg(QStringLiteral("DELETE FROM Cliente"));
+        carpeta_.Ejecutar(QStringLiteral("DELETE FROM Acumulacion_Punto"));
+        ClienteServidor(7, 1, QStringLiteral("PEREZ"), QStringLiteral("ANA"), 1, 100);
+        TarjetaServidor(QStringLiteral("00000007"), 1, 7);
+        // The row that cannot be sent comes first in the queue.
+        EncolarAcumulacion(7, 1, 31, QStringLiteral("00000007"), QStringLiteral("88.9"), 8,
+                           QStringLiteral("2024-12-04 11:15:00"), QStringLiteral("02"), QStringLiteral("B01"), c.documento);
+        EncolarAcumulacion(7, 1, 32, QStringLiteral("00000007"), QStringLiteral("125.5"), 12,
+                           QStringLiteral("2024-12-05 18:40:00"), QStringLiteral("02"), QStringLiteral("B01"),
+                           QStringLiteral("101"));
+        EncolarVenta(QStringLiteral("00000007"), 1, 37.42, 3, 42);
+        const QString fila = carpeta_.Valor(QStringLiteral("SELECT min(rowid) FROM Acumulacion_Punto"));
+
+        for (int arranque = 1; arranque <= 2; ++arranque) {
+            SCOPED_TRACE(arranque);
+            ProcesarPendientesCliente();
+            EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+            EXPECT_EQ(Saldo(7, 1), QStringLiteral("115"));
+            EXPECT_EQ(PgValor(QStringLiteral("SELECT string_agg(cDocSerie || '-' || cDocCodigo || ':' || nPuntCant, ' '"
+                                             " ORDER BY cAcumCode) FROM Acumulacion_Punto")),
+                      QStringLiteral("B01-101:12 005-42:3"));
+            EXPECT_EQ(carpeta_.Valor(QStringLiteral("SELECT group_concat(cSincroFlag, ' ') FROM"
+                                                    " (SELECT cSincroFlag FROM Acumulacion_Punto ORDER BY rowid)")),
+                      QStringLiteral("3 1 1"));
+        }
+        QFile log(RutaLog(AhoraLog().date()));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString lineas = QString::fromLatin1(log.readAll());
+        const QString linea = QStringLiteral("Puntos apartados de la cola, sin enviar (") + c.motivo;
+        const QString fin = QStringLiteral("): fila ") + fila
+                            + QStringLiteral(", tarjeta 00000007, local 1, 8 puntos del 2024-12-04 11:15:00, documento 02 B01-")
+                            + (c.documento == QStringLiteral("NULL") ? QString() : c.documento);
+        EXPECT_EQ(lineas.count(fin), 1) << lineas.toStdString();
+        EXPECT_TRUE(lineas.contains(linea)) << lineas.toStdString();
+    }
+    CompletarTrabajosPendientes();
+    EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
+}
+
 TEST_F(PuntosPg, UnaFallaDetieneLaColaSinDejarNadaAMedias)
 {
     struct Caso {
@@ -446,8 +538,6 @@ TEST_F(PuntosPg, UnaFallaDetieneLaColaSinDejarNadaAMedias)
         // The points no longer fit the balance: the accrual inserted before is
         // rolled back with it.
         {"balance overflow", 2147483640, QStringLiteral("101"), QString(), QStringLiteral("integer")},
-        // A queued row without a document cannot be recognised on the server.
-        {"no document", 100, QStringLiteral("NULL"), QString(), QStringLiteral("Uso no válido de Null")},
         // A customer's last transaction that the server refuses stops the run
         // before the accruals.
         {"customer refused", 100, QStringLiteral("101"),

@@ -112,8 +112,9 @@ protected:
 // The void takes back what the sale credited: its points went up with the queue
 // (2 x 25.50 = 51.00: five blocks of 10.00 under the desk's rule), the void takes
 // those off (not what the customer database's own rule of 20 / 2 would make of
-// the total), once; only that customer's accruals of that document at that site
-// come off.
+// the total), once; only the document's accrual comes off (a document earns
+// points once: the customer's others, the other site's customer's and another
+// customer's stay).
 TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
 {
     Cliente(10, 1, 100, QStringLiteral("00001234"));
@@ -123,8 +124,8 @@ TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
                                      QStringLiteral("1234"), QStringLiteral("1"));
     const QString serie = caja.Valor(QStringLiteral("SELECT cDocSerie FROM Operacion WHERE cOperCode = %1").arg(venta));
     Acumulacion(10, 1, 1, 7, QStringLiteral("02"), serie, 2);   // another document of the customer
-    Acumulacion(10, 2, 1, 5, QStringLiteral("02"), serie, 1);   // the other site's customer
-    Acumulacion(11, 1, 1, 3, QStringLiteral("02"), serie, 1);   // another customer
+    Acumulacion(10, 2, 1, 5, QStringLiteral("02"), serie, 3);   // the other site's customer
+    Acumulacion(11, 1, 1, 3, QStringLiteral("02"), serie, 4);   // another customer
     CompletarTrabajosPendientes(); // the queue, sent while the program runs
     ASSERT_EQ(Saldo(10, 1), QStringLiteral("105"));
     prueba::Dialogos().Limpiar();
@@ -134,7 +135,7 @@ TEST_F(AnulacionPg, LosPuntosDeLaVentaSeExtornanUnaVez)
     EXPECT_EQ(Saldo(10, 1), QStringLiteral("100"));
     EXPECT_EQ(Saldo(10, 2), QStringLiteral("50"));
     EXPECT_EQ(Saldo(11, 1), QStringLiteral("30"));
-    EXPECT_EQ(Acumulaciones(), QStringLiteral("10:1:02%1-2:7 10:2:02%1-1:5 11:1:02%1-1:3").arg(serie));
+    EXPECT_EQ(Acumulaciones(), QStringLiteral("10:1:02%1-2:7 10:2:02%1-3:5 11:1:02%1-4:3").arg(serie));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
     EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
     // The customer database's rule is the local copy now.
