@@ -37,9 +37,9 @@
 // the row cannot be sent (it names no document, as rows of a file from before the
 // queue kept one), said in the log with what the row holds, and the rows after it
 // are sent. A row queued by a sale names no customer: the holder of the card at
-// the site is looked for when it is sent. A row is kept after it is sent: with
-// nSaldoTicket (the balance its ticket printed, Null when the ticket printed no
-// points lines) it gives the reprint the ticket's own figures.
+// the site is looked for when it is sent. A row is kept after it is sent, with
+// nSaldoTicket: the balance its ticket printed (Null when the ticket printed no
+// points lines), a record of what the customer was told at the sale.
 //
 // The balance a desk reads (ObtenerPuntosTarjeta) counts what it still has queued
 // for the card, so that its tickets show the points of its earlier sales before

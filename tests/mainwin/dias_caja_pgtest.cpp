@@ -160,7 +160,7 @@ TEST_F(DiasDeCaja, LosPuntosDeLaVentaLleganUnaVezYLaAnulacionLosDevuelve)
     EXPECT_EQ(Saldo(), QStringLiteral("106"));
     EXPECT_EQ(Acumulaciones(), a.sSerie + QStringLiteral("-%1:6").arg(a.nNumero));
 
-    // The first sale's reprint prints what its ticket printed.
+    // The first sale's reprint prints today's rule and balance, here what its ticket printed.
     EXPECT_TRUE(Reimpresion(a.nOperCode).contains(seis)) << Reimpresion(a.nOperCode).toStdString();
 }
 
