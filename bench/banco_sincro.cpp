@@ -40,7 +40,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/servidores.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 #include "sync/copia_pg.h"
 #include "sync/frmUpdt.h"
 #include "sync/maestros.h"

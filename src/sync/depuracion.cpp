@@ -3,7 +3,7 @@
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
 #include "maintenance/regla_depuracion.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 
 namespace teskpos::sincro {
 

@@ -12,7 +12,7 @@
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "core/utilidades.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 
 namespace teskpos {
 

@@ -9,7 +9,7 @@
 #include "core/servidores.h"
 #include "core/formato.h"
 #include "core/limite_servidor.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 #include "sync/copia_pg.h"
 
 namespace teskpos::sincro {

@@ -12,7 +12,7 @@
 #include "core/servidores.h"
 #include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 #include "sync/frmUpdt.h"
 
 namespace teskpos {

@@ -15,7 +15,7 @@
 #include "maintenance/servicios_mantenimiento.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/ventanas.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 #include "sync/depuracion.h"
 #include "sync/frmUpdt.h"
 #include "sync/identidad.h"

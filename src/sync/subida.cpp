@@ -12,7 +12,7 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/utilidades.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 
 namespace teskpos::sincro {
 

@@ -15,7 +15,7 @@
 #include "reprint_void/vista_anulacion.h"
 #include "sales/full/registro_full_prueba.h"
 #include "sales/quick/registro_venta.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 #include "sync/sincro_prueba.h"
 
 namespace prueba {

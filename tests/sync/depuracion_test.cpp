@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 #include "sync/depuracion.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"

@@ -2,7 +2,7 @@
 // back office holds under its id, and the rows written out for COPY.
 #include <gtest/gtest.h>
 
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 #include "sync/copia_pg.h"
 
 using namespace teskpos;

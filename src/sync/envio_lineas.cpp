@@ -1,4 +1,4 @@
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
 
 #include <QDateTime>
 #include <algorithm>
