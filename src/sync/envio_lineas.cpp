@@ -77,53 +77,6 @@ int& ContadorPuntos()
 
 } // namespace
 
-// ---------------------------------------------------------------- customers
-
-ClienteTarjeta BuscadorClientes::Buscar(const QString& tarjeta, const QString& idLocal)
-{
-    if (tarjeta.trimmed().isEmpty())
-        return {};
-    const QString clave = tarjeta.trimmed() + QLatin1Char('|') + idLocal.trimmed();
-    auto it = conocidos_.constFind(clave);
-    if (it != conocidos_.constEnd())
-        return *it;
-    if (!intentado_) {
-        intentado_ = true;
-        ConectarBDCliente(true);
-    }
-    ClienteTarjeta cliente;
-    if (Estado().pbClienteEnLinea)
-        cliente = ObtenerClienteTarjeta(tarjeta, idLocal);
-    conocidos_.insert(clave, cliente);
-    return cliente;
-}
-
-// ---------------------------------------------------------------- the run
-
-void Contexto::Linea(const QString& texto) const
-{
-    if (ventana)
-        ventana->InsertaLinea(texto);
-}
-
-void Contexto::Lineas(const QStringList& textos) const
-{
-    if (ventana && !textos.isEmpty())
-        ventana->InsertaLineas(textos);
-}
-
-void Contexto::Barra(int incremento) const
-{
-    if (ventana)
-        ventana->AumentaBarra(incremento);
-}
-
-void Contexto::Refrescar() const
-{
-    if (ventana)
-        ventana->Refresh();
-}
-
 // ---------------------------------------------------------------- transactions
 
 TransaccionSincro::TransaccionSincro(clsConexion& cnn, const QString& noIniciada, QString noConfirmada)

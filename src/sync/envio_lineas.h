@@ -20,6 +20,7 @@
 #include "core/clsDBAdmin.h"
 #include "core/puntos.h"
 #include "core/transaccion_local.h"
+#include "sync/contexto.h"
 #include "sync/fallo.h"
 #include "sync/valores.h"
 
@@ -30,49 +31,6 @@ namespace teskpos {
 class frmUpdt;
 
 namespace sincro {
-
-// ---------------------------------------------------------------- customers
-
-// The customer of each card, asked of the customer database once per card and
-// site in a run. A card-less line has no customer (the defaults, no query). When
-// the customer database cannot be reached, its message is shown once and every
-// line goes up with the defaults.
-class BuscadorClientes {
-public:
-    ClienteTarjeta Buscar(const QString& tarjeta, const QString& idLocal);
-
-private:
-    QHash<QString, ClienteTarjeta> conocidos_;
-    bool intentado_ = false;
-};
-
-// ---------------------------------------------------------------- the run
-
-struct Contexto {
-    clsConexion& servidor;
-    clsConexion& local;
-    QString sCaja;
-    QString sAlmacen;
-    // The moment the last finished synchronisation's download started from (the
-    // back office's clock); invalid on the first one. Masters created or changed
-    // after it are downloaded.
-    QDateTime dMomentoSincro;
-    // This run's moment on the back office's clock ("YYYY-MM-DD HH:MM:SS"), read
-    // before its download; stored when the run finishes.
-    QString sMomento;
-    // The window the steps write into (the re-sending of a day writes without
-    // showing it).
-    frmUpdt* ventana = nullptr;
-    BuscadorClientes clientes;
-    // The Z1 header this run asked for and got (its new lines go up under it);
-    // Null when it has none of its own.
-    QVariant idZ1;
-
-    void Linea(const QString& texto) const;
-    void Lineas(const QStringList& textos) const;
-    void Barra(int incremento) const;
-    void Refrescar() const;
-};
 
 // ---------------------------------------------------------------- transactions
 
