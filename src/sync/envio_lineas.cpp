@@ -13,6 +13,7 @@
 #include <memory>
 #include <cstring>
 #include <sqlite3.h>
+#include "sync/columna_servidor.h"
 #include "sync/copia_pg.h"
 #include "sync/frmUpdt.h"
 
@@ -22,10 +23,6 @@ namespace {
 
 // The columns of a back-office ticket line, in the order the values travel, with
 // the type each value is read as.
-struct Columna {
-    const char* nombre;
-    const char* tipo;
-};
 constexpr Columna kColumnasLinea[] = {
     {"cOperID", "integer"},         {"cOperIdLocal", "integer"},   {"cOperCode", "integer"},
     {"cUserDesc", "text"},          {"nTarjNumb", "text"},         {"cAlmaCode", "text"},
@@ -41,9 +38,6 @@ constexpr Columna kColumnasLinea[] = {
 // The values of a LineaTicket: every column but the two numbers, the desk, the
 // flag and the Z1 header (those come from the upload).
 constexpr int kAntesDeCaja = 13; // cOperCode .. nMontoDolares
-
-const QString kSqlInsertarHistDescuento =
-    QStringLiteral("insert into Histdescuentos (fechahora,serie,nrodoc,codiprod,descuento,anulado) values(?,?,?,?,?,?)");
 
 // The insert of one ticket line with its values: the text the log keeps of a line
 // that failed.
@@ -61,13 +55,6 @@ const QString& SqlInsertarLinea()
     }();
     return sql;
 }
-
-// One row of a fully fetched result, its columns read by name.
-struct Fila {
-    const clsRecordset& rs;
-    int fila;
-    QVariant operator()(const char* columna) const { return rs.Valor(fila, QString::fromLatin1(columna)); }
-};
 
 } // namespace
 
@@ -429,268 +416,6 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
     if (siguiente)
         *siguiente = numero;
     return resultado;
-}
-
-// ---------------------------------------------------------------- parallel operations
-
-namespace {
-
-constexpr Columna kColumnasParalela[] = {
-    {"cCajaCodi", "text"},      {"cOperCode", "integer"},    {"cOperTipo", "integer"},   {"dOperFech", "timestamp"},
-    {"nTarjNumb", "text"},      {"nMoneda", "integer"},      {"nMontoSoles", "numeric"}, {"nMontoDolares", "numeric"},
-    {"nEfectivoSoles", "numeric"}, {"nVueltoSoles", "numeric"}, {"sGlosa", "text"},      {"cEstado", "text"},
-    {"cFlagSincronizacion", "text"}, {"cTurnoCodi", "text"}, {"cUserDesc", "text"},      {"cOperCodeRela", "integer"},
-    {"cOperCodeAnul", "integer"}, {"cCodiCLie", "text"},      {"vDescClie", "text"},      {"iTipoCliente", "integer"},
-    {"cDocCodigo", "integer"},  {"cDocSerie", "text"},       {"cDocTipo", "text"},
-};
-// The sent flag's place among the values that follow the desk.
-constexpr int kPosicionBanderaParalela = 11;
-
-constexpr Columna kColumnasProductoParalelo[] = {
-    {"cCajaCodi", "text"},     {"cOperCode", "integer"},  {"cAlmaCode", "text"}, {"cProdCode", "text"},
-    {"nProdCant", "numeric"},  {"nProdPrecUnit", "numeric"}, {"nDscto", "numeric"}, {"nServicio", "numeric"},
-    {"nItem", "integer"},      {"cSupervisor", "text"},
-};
-
-template <size_t N>
-QString Insercion(const QString& tabla, const Columna (&columnas)[N], bool bSoloSiFalta)
-{
-    QStringList nombres;
-    QStringList marcas;
-    for (const Columna& c : columnas) {
-        nombres << QString::fromLatin1(c.nombre);
-        marcas << QStringLiteral("?::") + QString::fromLatin1(c.tipo);
-    }
-    QString sql = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + nombres.join(QStringLiteral(", ")) + QStringLiteral(") ");
-    if (!bSoloSiFalta)
-        return sql + QStringLiteral("VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return sql + QStringLiteral("SELECT ") + marcas.join(QStringLiteral(", "))
-           + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + tabla
-           + QStringLiteral(" x WHERE x.cCajaCodi = ?::text AND x.cOperCode = ?::integer)");
-}
-
-const QString kSqlInsertarParalela = Insercion(QStringLiteral("OperacionParalela"), kColumnasParalela, true);
-const QString kSqlInsertarProductoParalelo =
-    Insercion(QStringLiteral("OperacionParalelaProducto"), kColumnasProductoParalelo, false);
-const QString kSqlBorrarProductosParalelos =
-    QStringLiteral("DELETE FROM OperacionParalelaProducto WHERE cCajaCodi = ? AND cOperCode = ?");
-
-} // namespace
-
-OperacionParalelaServidor ParalelaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente)
-{
-    const Fila f{rs, fila};
-    OperacionParalelaServidor op;
-    op.sOperCode = Texto(f("cOperCode"));
-    const QString anulacion = Texto(f("cOperCodeAnul"));
-    op.valores = {
-        f("cOperCode"),
-        f("cOperTipo"),
-        f("dOperFech"),
-        Texto(f("nTarjNumb")),
-        f("nMoneda"),
-        f("nMontoSoles"),
-        f("nMontoDolares"),
-        f("nEfectivoSoles"),
-        f("nVueltoSoles"),
-        Texto(f("sGlosa")),
-        Texto(f("cEstado")),
-        // the sent flag goes here
-        Texto(f("cTurnoCodi")),
-        Texto(f("cUserDesc")),
-        f("cOperCodeRela"),
-        anulacion.isEmpty() ? QVariant(0) : f("cOperCodeAnul"),
-        cliente.codigo,
-        cliente.nombre,
-        cliente.iTipo,
-        f("cDocCodigo"),
-        Texto(f("cDocSerie")),
-        Texto(f("cDocTipo")),
-    };
-    return op;
-}
-
-QVariantList ProductoParaleloDeFila(const clsRecordset& rs, int fila)
-{
-    const Fila f{rs, fila};
-    // The item and the service are whole or decimal numbers; an empty one is 0.
-    return {Texto(f("cAlmaCode")),
-            CodigoProducto(f("cProdCode")),
-            f("nProdCant"),
-            f("nProdPrecUnit"),
-            f("nDscto"),
-            formato::Val(QLatin1Char('0') + Texto(f("nServicio"))),
-            Entero(QString(QLatin1Char('0') + Texto(f("nItem")))),
-            Texto(f("cSupervisor"))};
-}
-
-namespace {
-
-const QString kSqlParalelaEnServidor = QStringLiteral(
-    "SELECT cOperTipo, cDocTipo, cDocSerie, cDocCodigo, nMontoSoles, dOperFech FROM OperacionParalela"
-    " WHERE cCajaCodi = ? AND cOperCode = ? ORDER BY nIdOperacionParalela LIMIT 1");
-
-// The back office's copy of an operation it holds as the desk recorded it, given
-// the state the desk holds now; nothing is written when nothing differs.
-const QString kSqlPonerAlDiaParalela = QStringLiteral(
-    "UPDATE OperacionParalela SET cEstado = ?, cOperCodeRela = ?::integer, cOperCodeAnul = ?::integer, dFechRegistro = now()"
-    " WHERE cCajaCodi = ? AND cOperCode = ?::integer"
-    "   AND (cEstado, cOperCodeRela, cOperCodeAnul) IS DISTINCT FROM (?::varchar, ?::integer, ?::integer)");
-
-// Whether the back office's operation of the desk's code is this one.
-bool MismaParalela(clsConexion& cnn, const QString& sCaja, const OperacionParalelaServidor& op)
-{
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn, kSqlParalelaEnServidor, {sCaja, op.valores.value(0)}, rs)) {
-        RevisarConexionServidor(cnn);
-        throw Fallo(QStringLiteral("No se pudo consultar las operaciones paralelas de la caja en el servidor."));
-    }
-    if (rs.Vacio())
-        return false;
-    // The operation's values after the desk: code, kind, moment, ..., amount in
-    // soles (5), ..., document number (18), series (19), kind of document (20).
-    return Entero(rs[QStringLiteral("cOperTipo")]) == Entero(op.valores.value(1))
-           && MismoMomento(rs[QStringLiteral("dOperFech")], op.valores.value(2))
-           && MismoNumero(rs[QStringLiteral("nMontoSoles")], op.valores.value(5))
-           && Entero(rs[QStringLiteral("cDocCodigo")]) == Entero(op.valores.value(18))
-           && Texto(rs[QStringLiteral("cDocSerie")]) == Texto(op.valores.value(19))
-           && Texto(rs[QStringLiteral("cDocTipo")]) == Texto(op.valores.value(20));
-}
-
-} // namespace
-
-ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const QString& bandera,
-                                 const OperacionParalelaServidor& op)
-{
-    QVariantList valores{sCaja};
-    valores.append(op.valores.mid(0, kPosicionBanderaParalela));
-    valores << bandera;
-    valores.append(op.valores.mid(kPosicionBanderaParalela));
-    valores << sCaja << op.valores.value(0);
-    ResultadoParalela resultado = ResultadoParalela::Enviada;
-    EnPuntoGuardado(cnn, [&] {
-        if (!DBAdmin().EjecutarSentencia(cnn, kSqlInsertarParalela, valores, false)) {
-            RevisarConexionServidor(cnn);
-            resultado = ResultadoParalela::FalloOperacion;
-            return false;
-        }
-        if (cnn.FilasAfectadas() == 0) {
-            if (!MismaParalela(cnn, sCaja, op)) {
-                resultado = ResultadoParalela::Conflicto;
-                return true;
-            }
-            // The operation's values after the desk: state (10), related
-            // operation (13), void (14).
-            const QString estado = Texto(op.valores.value(10));
-            const qint64 relacionada = Entero(op.valores.value(13));
-            const qint64 anulacion = Entero(op.valores.value(14));
-            if (!DBAdmin().EjecutarSentencia(cnn, kSqlPonerAlDiaParalela,
-                                             {estado, relacionada, anulacion, sCaja, op.valores.value(0), estado, relacionada,
-                                              anulacion},
-                                             true)) {
-                RevisarConexionServidor(cnn);
-                resultado = ResultadoParalela::FalloOperacion;
-                return false;
-            }
-            resultado = cnn.FilasAfectadas() > 0 ? ResultadoParalela::Actualizada : ResultadoParalela::YaEstaba;
-            return true;
-        }
-        if (!op.productos.empty()
-            && !DBAdmin().EjecutarSentencia(cnn, kSqlBorrarProductosParalelos, {sCaja, op.valores.value(0)}, true)) {
-            RevisarConexionServidor(cnn);
-            resultado = ResultadoParalela::FalloBorrado;
-            return false;
-        }
-        bool todas = true;
-        for (const QVariantList& producto : op.productos) {
-            QVariantList v{sCaja, op.valores.value(0)};
-            v.append(producto);
-            if (!DBAdmin().EjecutarSentencia(cnn, kSqlInsertarProductoParalelo, v, false)) {
-                // A failed statement leaves the transaction unusable until the
-                // savepoint is undone: the whole operation is given up here.
-                RevisarConexionServidor(cnn);
-                todas = false;
-                break;
-            }
-        }
-        if (!todas)
-            resultado = ResultadoParalela::FalloProducto;
-        return todas;
-    });
-    return resultado;
-}
-
-bool GrabarHistDescuento(clsConexion& local, const QVariant& fecha, const QString& serie, const QString& numero,
-                         const QString& producto, const QVariant& descuento, const QString& anulado)
-{
-    return DBAdmin().EjecutarSentencia(local, kSqlInsertarHistDescuento,
-                                       {Texto(fecha), serie, numero, producto, descuento, anulado}, true);
-}
-
-QString ObtenerLocalOperacion(const QString& cOperCode, const QVariant& fecha, bool bHistorico)
-{
-    const QDate dia = DiaLocal(fecha);
-    const QVariantList valores{Entero(cOperCode), TextoDia(dia), TextoDia(dia.addDays(1))};
-    QStringList tablas{QStringLiteral("Operacion")};
-    if (bHistorico)
-        tablas << QStringLiteral("Operacion_Historico");
-    for (const QString& tabla : tablas) {
-        clsRecordset rs;
-        if (!DBAdmin().EjecutarConsulta(CnnLocal(),
-                                        QStringLiteral("SELECT IdLocal FROM ") + tabla
-                                            + QStringLiteral(" WHERE cOperCode = ? AND dOperFech >= ? AND dOperFech < ?"
-                                                             " ORDER BY cOperID LIMIT 1"),
-                                        valores, rs))
-            return QStringLiteral("0");
-        if (!rs.Vacio())
-            return QString::number(Entero(rs.Campo(0)));
-    }
-    return QStringLiteral("0");
-}
-
-QSet<QString> DocumentosEnCuentaCorriente(clsConexion& cnn, const QString& sCaja, const QSet<QString>& documentos)
-{
-    QSet<QString> encontrados;
-    if (documentos.isEmpty())
-        return encontrados;
-    QSet<QString> series;
-    QSet<QString> numeros;
-    for (const QString& d : documentos) {
-        series.insert(d.section(QLatin1Char('|'), 0, 0));
-        numeros.insert(d.section(QLatin1Char('|'), 1));
-    }
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn,
-                                    QStringLiteral("SELECT cSerieDoc, cNroDoc FROM Cuentacte WHERE cCodCaja = ? "
-                                                   "AND cSerieDoc = ANY (?::text[]) AND cNroDoc = ANY (?::text[])"),
-                                    {sCaja, ArregloTextos(series.values()), ArregloTextos(numeros.values())}, rs)) {
-        RevisarConexionServidor(cnn);
-        throw Fallo(QStringLiteral("No se pudo consultar la cuenta corriente en el servidor."));
-    }
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        const QString clave = ClaveDocumento(Texto(rs.Campo(0)), Texto(rs.Campo(1)));
-        if (documentos.contains(clave))
-            encontrados.insert(clave);
-    }
-    return encontrados;
-}
-
-QSet<QString> DocumentosEnCuentaCorrienteDeSeries(clsConexion& cnn, const QString& sCaja, const QSet<QString>& series)
-{
-    QSet<QString> encontrados;
-    if (series.isEmpty())
-        return encontrados;
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(cnn,
-                                    QStringLiteral("SELECT cSerieDoc, cNroDoc FROM Cuentacte WHERE cCodCaja = ? "
-                                                   "AND cSerieDoc = ANY (?::text[])"),
-                                    {sCaja, ArregloTextos(series.values())}, rs)) {
-        RevisarConexionServidor(cnn);
-        throw Fallo(QStringLiteral("No se pudo consultar la cuenta corriente en el servidor."));
-    }
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        encontrados.insert(ClaveDocumento(Texto(rs.Campo(0)), Texto(rs.Campo(1))));
-    return encontrados;
 }
 
 } // namespace teskpos::sincro
