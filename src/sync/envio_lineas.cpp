@@ -1,21 +1,15 @@
 #include "sync/envio_lineas.h"
 
-#include <QDateTime>
+#include <QSet>
+#include <QStringList>
 #include <algorithm>
 
-#include "core/dialogos.h"
 #include "core/estado.h"
-#include "core/formato.h"
 #include "core/limite_servidor.h"
-#include "core/sqltexto.h"
-#include "core/utilidades.h"
-#include <QSqlDriver>
-#include <memory>
-#include <cstring>
-#include <sqlite3.h>
 #include "sync/columna_servidor.h"
 #include "sync/copia_pg.h"
-#include "sync/frmUpdt.h"
+#include "sync/transaccion.h"
+#include "sync/valores.h"
 
 namespace teskpos::sincro {
 
@@ -55,12 +49,6 @@ const QString& SqlInsertarLinea()
     }();
     return sql;
 }
-
-} // namespace
-
-// ---------------------------------------------------------------- ticket lines
-
-namespace {
 
 int IndiceLinea(const char* columna)
 {

@@ -1,44 +1,21 @@
 #pragma once
-// What the steps of the synchronisation share: the run's context (its two
-// connections, its progress window, its last-synchronisation day and the customer
-// lookups), the value forms of the uploaded rows, the server transaction guard and
-// the sender of ticket lines.
-#include <QDate>
-#include <QDateTime>
+// The sender of ticket lines: a local Operacion row made into the line the back
+// office keeps, compared with the one it may hold already, and sent.
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <array>
+#include <QVariantMap>
 #include <functional>
-#include <optional>
-#include <stdexcept>
 #include <vector>
 
 #include "core/clsDBAdmin.h"
 #include "core/puntos.h"
-#include "core/transaccion_local.h"
-#include "sync/bloqueo_caja.h"
-#include "sync/contexto.h"
-#include "sync/cuenta_corriente.h"
-#include "sync/envio_paralelas.h"
 #include "sync/fallo.h"
 #include "sync/filas_locales.h"
-#include "sync/hist_descuentos.h"
-#include "sync/transaccion.h"
-#include "sync/valores.h"
 
-struct sqlite3_stmt;
-
-namespace teskpos {
-
-class frmUpdt;
-
-namespace sincro {
-
-// ---------------------------------------------------------------- ticket lines
+namespace teskpos::sincro {
 
 // One ticket line on its way to the back office.
 struct LineaTicket {
@@ -139,5 +116,4 @@ public:
 // with the columns CompararLinea reads.
 QHash<qint64, QVariantMap> LineasEnServidor(clsConexion& cnn, const QString& sCaja, const QList<qint64>& ids);
 
-} // namespace sincro
-} // namespace teskpos
+} // namespace teskpos::sincro

@@ -13,6 +13,10 @@
 #include "core/servidores.h"
 #include "core/utilidades.h"
 #include "sync/envio_lineas.h"
+#include "sync/fallo.h"
+#include "sync/filas_locales.h"
+#include "sync/transaccion.h"
+#include "sync/valores.h"
 
 namespace teskpos {
 

@@ -8,7 +8,7 @@
 #include "core/formato.h"
 #include "core/ini.h"
 #include "core/servidores.h"
-#include "sync/envio_lineas.h"
+#include "sync/valores.h"
 
 namespace teskpos {
 
