@@ -10,7 +10,7 @@ namespace teskpos::sincro {
 // lock of the back office's own on the desk's code (an advisory lock of the
 // session), taken by a synchronisation run and by a day sent again, released when
 // they end or when their connection goes. A second run of the desk does not wait:
-// it is refused (kMsgCajaOcupada) and sends nothing.
+// it is refused (MensajeCajaOcupada) and sends nothing.
 class BloqueoCaja {
 public:
     BloqueoCaja(clsConexion& cnn, const QString& sCaja);
