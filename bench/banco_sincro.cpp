@@ -40,11 +40,13 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/servidores.h"
-#include "sync/comun.h"
+#include "sync/contexto.h"
 #include "sync/copia_pg.h"
+#include "sync/fallo.h"
 #include "sync/frmUpdt.h"
 #include "sync/maestros.h"
 #include "sync/subida.h"
+#include "sync/valores.h"
 #include "core/utilidades.h"
 
 using namespace teskpos;

@@ -3,7 +3,9 @@
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
 #include "maintenance/regla_depuracion.h"
-#include "sync/comun.h"
+#include "sync/contexto.h"
+#include "sync/fallo.h"
+#include "sync/valores.h"
 
 namespace teskpos::sincro {
 

@@ -12,7 +12,11 @@
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "core/utilidades.h"
-#include "sync/comun.h"
+#include "sync/envio_lineas.h"
+#include "sync/fallo.h"
+#include "sync/filas_locales.h"
+#include "sync/transaccion.h"
+#include "sync/valores.h"
 
 namespace teskpos {
 

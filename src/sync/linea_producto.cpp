@@ -2,7 +2,7 @@
 
 #include "core/estado.h"
 #include "core/servidores.h"
-#include "sync/comun.h"
+#include "sync/valores.h"
 
 namespace teskpos {
 

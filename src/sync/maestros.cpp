@@ -9,8 +9,12 @@
 #include "core/servidores.h"
 #include "core/formato.h"
 #include "core/limite_servidor.h"
-#include "sync/comun.h"
+#include "sync/contexto.h"
 #include "sync/copia_pg.h"
+#include "sync/fallo.h"
+#include "sync/filas_locales.h"
+#include "sync/transaccion.h"
+#include "sync/valores.h"
 
 namespace teskpos::sincro {
 

@@ -8,7 +8,7 @@
 #include "core/formato.h"
 #include "core/ini.h"
 #include "core/servidores.h"
-#include "sync/comun.h"
+#include "sync/valores.h"
 
 namespace teskpos {
 

@@ -12,8 +12,16 @@
 #include "core/servidores.h"
 #include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
-#include "sync/comun.h"
+#include "sync/bloqueo_caja.h"
+#include "sync/buscador_clientes.h"
+#include "sync/envio_lineas.h"
+#include "sync/envio_paralelas.h"
+#include "sync/fallo.h"
+#include "sync/filas_locales.h"
 #include "sync/frmUpdt.h"
+#include "sync/hist_descuentos.h"
+#include "sync/transaccion.h"
+#include "sync/valores.h"
 
 namespace teskpos {
 

@@ -15,14 +15,18 @@
 #include "maintenance/servicios_mantenimiento.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/ventanas.h"
-#include "sync/comun.h"
+#include "sync/bloqueo_caja.h"
+#include "sync/contexto.h"
 #include "sync/depuracion.h"
+#include "sync/fallo.h"
 #include "sync/frmUpdt.h"
 #include "sync/identidad.h"
 #include "sync/maestros.h"
 #include "sync/numeracion.h"
 #include "sync/reenvio.h"
 #include "sync/subida.h"
+#include "sync/transaccion.h"
+#include "sync/valores.h"
 
 namespace teskpos {
 

@@ -12,7 +12,15 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/utilidades.h"
-#include "sync/comun.h"
+#include "sync/contexto.h"
+#include "sync/cuenta_corriente.h"
+#include "sync/envio_lineas.h"
+#include "sync/envio_paralelas.h"
+#include "sync/fallo.h"
+#include "sync/filas_locales.h"
+#include "sync/hist_descuentos.h"
+#include "sync/transaccion.h"
+#include "sync/valores.h"
 
 namespace teskpos::sincro {
 

@@ -15,8 +15,8 @@
 #include "reprint_void/vista_anulacion.h"
 #include "sales/full/registro_full_prueba.h"
 #include "sales/quick/registro_venta.h"
-#include "sync/comun.h"
 #include "sync/sincro_prueba.h"
+#include "sync/valores.h"
 
 namespace prueba {
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
-#include "sync/comun.h"
+#include "sync/contexto.h"
 #include "sync/depuracion.h"
+#include "sync/fallo.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 

@@ -2,8 +2,10 @@
 // back office holds under its id, and the rows written out for COPY.
 #include <gtest/gtest.h>
 
-#include "sync/comun.h"
 #include "sync/copia_pg.h"
+#include "sync/envio_lineas.h"
+#include "sync/filas_locales.h"
+#include "sync/valores.h"
 
 using namespace teskpos;
 using namespace teskpos::sincro;

@@ -7,7 +7,7 @@
 
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
-#include "sync/comun.h"
+#include "sync/filas_locales.h"
 #include "support/carpeta_prueba.h"
 
 using namespace teskpos;

@@ -10,7 +10,7 @@
 
 #include "core/utilidades.h"
 #include "support/consultas_prueba.h"
-#include "sync/comun.h"
+#include "sync/bloqueo_caja.h"
 #include "sync/sincro_prueba.h"
 
 using namespace teskpos;

@@ -17,7 +17,7 @@
 #include "advance_sales/payments/documentos_pendientes.h"
 #include "core/clsDBAdmin.h"
 #include "reprint_void/anulacion.h"
-#include "sync/comun.h"
+#include "sync/contexto.h"
 #include "sync/depuracion.h"
 
 using namespace teskpos;
