@@ -550,7 +550,7 @@ TEST_F(LiquidacionPg, LoConsumidoCuentaLasNotasQueLaDepuracionMovio)
                              .arg(100 + d)
                              .arg(d, 2, 10, QLatin1Char('0')));
     clsConexion sinServidor;
-    sincro::Contexto ctx{sinServidor, CnnLocal(), QStringLiteral("05"), QStringLiteral("01"), {}, nullptr, {}, {}};
+    sincro::Contexto ctx{sinServidor, CnnLocal(), QStringLiteral("05"), QStringLiteral("01"), {}, {}, nullptr, {}, {}};
     sincro::DepurarHistoricos(ctx, QDate(2026, 12, 10));
     ASSERT_EQ(Local(QStringLiteral("SELECT count(*) FROM OPERACIONPARALELA_HISTORICO WHERE cDocTipo = '11'")),
               QStringLiteral("2"));
