@@ -65,11 +65,6 @@ const QString kSqlDocumentoYNotasOficina = QStringLiteral(
 const QString kSqlProductoVigente =
     QStringLiteral("SELECT cProdEstd, nActivo FROM Producto WHERE cAlmaCode = ? AND cProdCode = ?");
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
-
 // The document forgotten: what the tab shows of it and its amounts.
 void OlvidarDocumento(NotaConsumo& n)
 {

@@ -33,11 +33,6 @@ const QString kSqlTarjeta = QStringLiteral(
     " and (c.cTarjActi=1 and CAST(c.dCaduDate AS date) >= CURRENT_DATE)     AND nTarjNumb = ?");
 const QString kSqlTarjetaSitio = QStringLiteral("    AND a.IdLocal = ? ");
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
-
 // A cell read strictly as a number once its commas are removed.
 std::optional<double> NumeroEstricto(const QString& texto)
 {

@@ -93,11 +93,6 @@ QString LlenarProducto(AlmacenLineas& g, int fila, const clsRecordset& rs, Relle
     return catalogo;
 }
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
-
 ResultadoCelda Rechazo(int pitidos = 1)
 {
     ResultadoCelda r;

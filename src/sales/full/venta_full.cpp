@@ -56,11 +56,6 @@ QString TextoCelda(const CeldaLinea& celda, const QString& siNuncaEscrita, const
     return *celda;
 }
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- sale kinds
