@@ -16,7 +16,7 @@
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
-#include "sales/full/numeracion_full.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/caja_rapida.h"
 
 namespace teskpos {

@@ -24,8 +24,8 @@
 #include "core/transaccion_local.h"
 #include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/full/numeracion_full.h"
 
 namespace teskpos {
 

@@ -18,8 +18,8 @@
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
 #include "core/transaccion_servidor.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/full/numeracion_full.h"
 
 namespace teskpos {
 

@@ -24,7 +24,7 @@
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "core/valores.h"
-#include "sales/full/numeracion_full.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/caja_rapida.h"
 #include "sales/full/venta_full.h"
 

@@ -1,4 +1,4 @@
-#include "sales/full/numeracion_full.h"
+#include "sales/comun/numeracion_documentos.h"
 
 #include <QDate>
 #include <QDateTime>
