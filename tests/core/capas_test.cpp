@@ -59,7 +59,7 @@ TEST(Capas, NingunaInclusionCruzaLasCapas)
     ASSERT_GT(inclusiones.size(), 100u) << kFuentes.toStdString();
     // Windows of one part that another part may include.
     const QStringList permitidas{
-        QStringLiteral("sales/quick/frmBusquedaArticulos.h"), // the lookup dialog every part uses
+        QStringLiteral("sales/comun/frmBusquedaArticulos.h"), // the lookup dialog every part uses
     };
     QStringList cruces;
     for (const Inclusion& i : inclusiones) {

@@ -19,8 +19,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "sales/comun/busqueda.h"
 #include "sales/full/lineas_full.h"
-#include "sales/quick/busqueda.h"
 
 class QComboBox;
 class QGridLayout;

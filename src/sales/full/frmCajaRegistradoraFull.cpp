@@ -32,6 +32,8 @@
 #include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
+#include "sales/comun/busqueda.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/ventana_venta.h"
 #include "sales/full/FrmCajaVoucher.h"
@@ -39,9 +41,7 @@
 #include "sales/full/lineas_full.h"
 #include "sales/full/liquidacion_full.h"
 #include "sales/full/registro_full.h"
-#include "sales/quick/busqueda.h"
 #include "sales/quick/caja_rapida.h"
-#include "sales/quick/frmBusquedaArticulos.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/frmRetiro.h"
 

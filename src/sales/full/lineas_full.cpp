@@ -7,7 +7,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
 #include "sales/quick/caja_rapida.h"
 
 namespace teskpos {

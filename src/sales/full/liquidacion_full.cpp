@@ -9,8 +9,8 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "sales/comun/busqueda.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/quick/busqueda.h"
 
 namespace teskpos {
 

@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/full/lineas_full.h"
-#include "sales/quick/frmBusquedaArticulos.h"
 
 namespace teskpos {
 

@@ -1,4 +1,4 @@
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
 
 #include <QDate>
 #include <QDateTime>
