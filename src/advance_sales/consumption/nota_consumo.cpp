@@ -12,8 +12,8 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
 

@@ -16,8 +16,8 @@
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeracion_documentos.h"
-#include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
 

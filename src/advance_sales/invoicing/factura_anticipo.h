@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "core/frmAutorizarOperacion.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/lineas_full.h"
 #include "sales/full/venta_full.h"
-#include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
 

@@ -21,10 +21,9 @@
 #include "core/transaccion_local.h"
 #include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/full/registro_full.h"
-#include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
 

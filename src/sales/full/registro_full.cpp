@@ -24,8 +24,8 @@
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "core/valores.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeracion_documentos.h"
-#include "sales/quick/caja_rapida.h"
 #include "sales/full/venta_full.h"
 
 namespace teskpos {
