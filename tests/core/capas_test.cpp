@@ -87,6 +87,19 @@ TEST(Capas, NingunaInclusionCruzaLasCapas)
     EXPECT_TRUE(cruces.isEmpty()) << cruces.join(QLatin1Char('\n')).toStdString();
 }
 
+// What the sales screens share (sales/comun) stands below both: it includes
+// neither of them, so that either screen, and the advance-sale window, can use it
+// without the other.
+TEST(Capas, LoComunDeLasVentasNoIncluyeLasPantallas)
+{
+    QStringList cruces;
+    for (const Inclusion& i : Inclusiones())
+        if (Parte(i.archivo) == QLatin1String("sales/comun")
+            && (i.incluido.startsWith(QStringLiteral("sales/full/")) || i.incluido.startsWith(QStringLiteral("sales/quick/"))))
+            cruces << i.archivo + QStringLiteral(" -> ") + i.incluido;
+    EXPECT_TRUE(cruces.isEmpty()) << cruces.join(QLatin1Char('\n')).toStdString();
+}
+
 // Two parts never include each other: the one above registers itself in the one
 // below (the two sales screens aside).
 TEST(Capas, DosPartesNoSeIncluyenMutuamente)

@@ -21,7 +21,7 @@
 #include "core/reglas_ventanas.h"
 #include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/comun/ventana_venta.h"
-#include "sales/full/vista_lineas.h"
+#include "sales/comun/vista_lineas.h"
 
 namespace teskpos {
 

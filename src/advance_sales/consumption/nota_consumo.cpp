@@ -14,6 +14,8 @@
 #include "core/sqltexto.h"
 #include "sales/comun/datos_venta.h"
 #include "sales/comun/numeros_venta.h"
+#include "sales/full/lineas_full.h"
+#include "sales/full/venta_full.h"
 
 namespace teskpos {
 

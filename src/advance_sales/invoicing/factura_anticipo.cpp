@@ -9,6 +9,8 @@
 #include "core/formato.h"
 #include "core/puntos.h"
 #include "core/sqltexto.h"
+#include "sales/full/lineas_full.h"
+#include "sales/full/venta_full.h"
 
 namespace teskpos {
 

@@ -28,7 +28,7 @@
 #include "mainwin/ventanas.h"
 #include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/comun/ventana_venta.h"
-#include "sales/full/vista_lineas.h"
+#include "sales/comun/vista_lineas.h"
 
 namespace teskpos {
 

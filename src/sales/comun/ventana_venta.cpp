@@ -12,7 +12,7 @@
 
 #include "core/utilidades.h"
 #include "sales/comun/frmBusquedaArticulos.h"
-#include "sales/full/vista_lineas.h"
+#include "sales/comun/vista_lineas.h"
 
 namespace teskpos {
 
