@@ -39,8 +39,15 @@ IDialogos& Dialogos();
 // The caller keeps ownership and must outlive its use.
 void EstablecerDialogos(IDialogos* dialogos);
 
-// Shorthand for the most common call: an information message.
+// Shorthands for the common calls. An information message:
 inline void MsgInfo(const QString& texto) { Dialogos().Mensaje(texto, IconoMensaje::Informacion); }
+// A message without an icon:
+inline void Mensaje(const QString& texto) { Dialogos().Mensaje(texto, IconoMensaje::Ninguno); }
+// An information message with the title "Mensaje":
+inline void MsgInfoMensaje(const QString& texto)
+{
+    Dialogos().Mensaje(texto, IconoMensaje::Informacion, QStringLiteral("Mensaje"));
+}
 
 // The Qt message boxes.
 class DialogosQt final : public IDialogos {

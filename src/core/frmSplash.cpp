@@ -3,16 +3,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QVersionNumber>
 
+#include "core/programa.h"
 #include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
 QString TextoVersionPrograma()
 {
-    const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
-    return QStringLiteral(" Versión %1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    return QStringLiteral(" Versión ") + VersionPrograma();
 }
 
 frmSplash::frmSplash(QWidget* parent)

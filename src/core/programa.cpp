@@ -1,6 +1,7 @@
 #include "core/programa.h"
 
 #include <QCoreApplication>
+#include <QVersionNumber>
 #include <cstdlib>
 
 #include "core/cola_impresion.h"
@@ -55,6 +56,16 @@ void TerminarPrograma(int codigo)
 void EstablecerTerminarPrograma(std::function<void(int)> terminar)
 {
     Terminar() = std::move(terminar);
+}
+
+QString VersionPrograma()
+{
+    // Worked out once: every sale's ticket asks for it.
+    static const QString version = [] {
+        const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
+        return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    }();
+    return version;
 }
 
 } // namespace teskpos

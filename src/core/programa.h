@@ -16,6 +16,10 @@ void TerminarPrograma(int codigo = 0);
 // Tests record the end instead of leaving; nullptr restores the real end.
 void EstablecerTerminarPrograma(std::function<void(int)> terminar);
 
+// The program's version as major.minor.revision ("2.1.0"), as tickets, reports and
+// the splash print it.
+QString VersionPrograma();
+
 } // namespace teskpos
 
 namespace teskpos {

@@ -36,7 +36,7 @@
 #include "customers/estadistica.h"
 #include "customers/foto.h"
 #include "customers/tarjetas.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 
 namespace teskpos {
 

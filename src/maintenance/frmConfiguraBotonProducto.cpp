@@ -15,7 +15,7 @@
 #include "core/dialogos.h"
 #include "maintenance/mantenimiento.h"
 #include "maintenance/teclado.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 
 namespace teskpos {
 

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QSqlError>
-#include <QVersionNumber>
 #include <optional>
 
 #include "core/clsDBAdmin.h"
@@ -11,6 +10,7 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/programa.h"
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
 #include "mainwin/cierre_caja.h"
@@ -170,12 +170,6 @@ bool AdelantosLiquidados(const PeriodoAbierto& p, int nTipo, double& soles, doub
             soles += Numero(rs[QStringLiteral("padliqs")]);
     }
     return true;
-}
-
-QString Version()
-{
-    const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
-    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
 
 // A slip on printer 1 (main) or 2 (alternate), by the printer's print mode (a mode
@@ -478,7 +472,7 @@ ResultadoCuadre ImprimirCuadre(const TextosCuadre& conjunto0, const TextosCuadre
     PieCuadre pie;
     pie.fecha = QDate::currentDate();
     pie.sCaja = e.psCaja;
-    pie.sVersion = Version();
+    pie.sVersion = VersionPrograma();
 
     pie.sCorrelativo = SiguienteCorrelativo(2);
     r.sTextoZ1 = TextoCuadreZ1(tabla0, pie);

@@ -1,7 +1,6 @@
 #include "reprint_void/anulacion.h"
 
 #include <QSqlError>
-#include <cmath>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
@@ -13,6 +12,7 @@
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_trabajo.h"
+#include "core/valores.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/salida_impresion.h"
 
@@ -66,11 +66,6 @@ const QString kSqlPagosVivos = QStringLiteral(
 const QString kSqlAnularPagos = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = CAST(now() AS timestamp(0)) WHERE FechaAnulacion IS NULL AND cSerieDocPago = ?"
     " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
-
-qint64 Entero(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(formato::Val(NuloACadena(valor))));
-}
 
 enum class Revision { Correcta, YaAnulada, OCLiquidada, Fallo };
 

@@ -12,6 +12,7 @@
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
+#include "core/valores.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/salida_impresion.h"
 
@@ -82,11 +83,6 @@ const QString kSqlQuitarCola = QStringLiteral(
 double Numero(const QVariant& valor)
 {
     return formato::Val(NuloACadena(valor));
-}
-
-qint64 Entero(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(Numero(valor)));
 }
 
 QVariant Texto(const QString& texto)

@@ -1,12 +1,11 @@
 #include "reprint_void/busqueda_documento.h"
 
-#include <cmath>
-
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -21,11 +20,6 @@ const QString kSqlUltimaVenta = QStringLiteral(
     "SELECT MAX(maximo) AS maximo FROM"
     " (SELECT MAX(cOperCode) AS maximo FROM Operacion INDEXED BY ixOperacion_DocTipoOper WHERE cDocTipo = '01'"
     " UNION ALL SELECT MAX(cOperCode) FROM Operacion INDEXED BY ixOperacion_DocTipoOper WHERE cDocTipo = '02')");
-
-qint64 Entero(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(formato::Val(NuloACadena(valor))));
-}
 
 std::vector<DocumentoEncontrado> Documentos(const clsRecordset& rs)
 {

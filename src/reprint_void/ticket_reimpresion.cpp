@@ -5,9 +5,9 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/pie_ticket.h"
+#include "core/programa.h"
 #include "core/puntos.h"
 #include "core/sqltexto.h"
-#include "reports/cash/bloques_reporte.h"
 #include "sales/quick/ticket_rapido.h"
 
 namespace teskpos {

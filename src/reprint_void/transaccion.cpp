@@ -2,13 +2,13 @@
 
 #include <QDate>
 #include <QSqlError>
-#include <cmath>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -43,11 +43,6 @@ const QString kSqlTipoCambio =
 double Numero(const QVariant& valor)
 {
     return formato::Val(NuloACadena(valor));
-}
-
-qint64 Entero(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(Numero(valor)));
 }
 
 // One product line of a row (columns named as the sale and parallel reads name them).

@@ -15,12 +15,12 @@
 // once. A line whose product is no longer in Producto is still a line of the
 // sale (its description is empty): a reprint or a void must not lose it.
 #include "core/transaccion_local.h"
+#include "sales/comun/datos_venta.h"
 #include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
 
-#include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
 

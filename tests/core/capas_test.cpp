@@ -59,7 +59,7 @@ TEST(Capas, NingunaInclusionCruzaLasCapas)
     ASSERT_GT(inclusiones.size(), 100u) << kFuentes.toStdString();
     // Windows of one part that another part may include.
     const QStringList permitidas{
-        QStringLiteral("sales/quick/frmBusquedaArticulos.h"), // the lookup dialog every part uses
+        QStringLiteral("sales/comun/frmBusquedaArticulos.h"), // the lookup dialog every part uses
     };
     QStringList cruces;
     for (const Inclusion& i : inclusiones) {
@@ -84,6 +84,19 @@ TEST(Capas, NingunaInclusionCruzaLasCapas)
         if (EsVentana(i.incluido) && !permitidas.contains(i.incluido) && !ventasEntreSi && !pestanaDeVentaFutura)
             cruces << linea;
     }
+    EXPECT_TRUE(cruces.isEmpty()) << cruces.join(QLatin1Char('\n')).toStdString();
+}
+
+// What the sales screens share (sales/comun) stands below both: it includes
+// neither of them, so that either screen, and the advance-sale window, can use it
+// without the other.
+TEST(Capas, LoComunDeLasVentasNoIncluyeLasPantallas)
+{
+    QStringList cruces;
+    for (const Inclusion& i : Inclusiones())
+        if (Parte(i.archivo) == QLatin1String("sales/comun")
+            && (i.incluido.startsWith(QStringLiteral("sales/full/")) || i.incluido.startsWith(QStringLiteral("sales/quick/"))))
+            cruces << i.archivo + QStringLiteral(" -> ") + i.incluido;
     EXPECT_TRUE(cruces.isEmpty()) << cruces.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -15,7 +15,7 @@
 #include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
 #include "advance_sales/invoicing/factura_anticipo.h"
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/proxy_tcp.h"

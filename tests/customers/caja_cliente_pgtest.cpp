@@ -13,7 +13,7 @@
 #include "core/estado.h"
 #include "customers/clientes_prueba.h"
 #include "customers/frmCliente.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "support/ventanas_prueba.h"
 

@@ -21,7 +21,7 @@
 #include "customers/foto.h"
 #include "customers/frmCliente.h"
 #include "customers/tarjetas.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "support/ventanas_prueba.h"
 
 using namespace teskpos;

@@ -7,7 +7,7 @@
 #include "core/estado.h"
 #include "maintenance/frmConfiguraBotonProducto.h"
 #include "maintenance/teclado.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/programa.h"
 #include "core/puntos.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
@@ -14,7 +15,6 @@
 #include "reprint_void/frmReimpresion.h"
 #include "reprint_void/reimpresion.h"
 #include "reprint_void/ticket_reimpresion.h"
-#include "reports/cash/bloques_reporte.h"
 #include "support/golden_prueba.h"
 
 using namespace teskpos;

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "core/estado.h"
-#include "sales/quick/caja_rapida.h"
+#include "sales/comun/datos_venta.h"
 
 namespace prueba {
 

@@ -19,9 +19,9 @@
 #include "core/dialogos.h"
 #include "core/programa.h"
 #include "core/reglas_ventanas.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/comun/ventana_venta.h"
-#include "sales/full/vista_lineas.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/vista_lineas.h"
 
 namespace teskpos {
 

@@ -12,8 +12,10 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/quick/caja_rapida.h"
+#include "sales/full/lineas_full.h"
+#include "sales/full/venta_full.h"
 
 namespace teskpos {
 
@@ -64,11 +66,6 @@ const QString kSqlDocumentoYNotasOficina = QStringLiteral(
 
 const QString kSqlProductoVigente =
     QStringLiteral("SELECT cProdEstd, nActivo FROM Producto WHERE cAlmaCode = ? AND cProdCode = ?");
-
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
 
 // The document forgotten: what the tab shows of it and its amounts.
 void OlvidarDocumento(NotaConsumo& n)

@@ -6,8 +6,8 @@
 // and totals, the checks before a note is recorded and the clearing of the tab.
 //
 // The lines share the grid model, cell check and line arithmetic of the invoice
-// tab and the full sales screen (sales/full/grilla_lineas.h, lineas_full.h,
-// venta_full.h): sixteen columns of text per row. The note's grid takes only
+// tab and the full sales screen (sales/comun/grilla_lineas.h, lineas_venta.h;
+// sales/full/lineas_full.h, venta_full.h): sixteen columns of text per row. The note's grid takes only
 // products that can be sold: a code that names no product of the desk's
 // warehouse, or an inactive one, is refused, and so is a quantity that rounds to
 // no unit.
@@ -28,8 +28,7 @@
 
 #include "advance_sales/payments/documentos_pendientes.h"
 #include "core/clsDBAdmin.h"
-#include "sales/full/lineas_full.h"
-#include "sales/full/venta_full.h"
+#include "sales/comun/lineas_venta.h"
 
 namespace teskpos {
 

@@ -11,13 +11,13 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/programa.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
-#include "reports/cash/bloques_reporte.h"
-#include "sales/full/numeracion_full.h"
-#include "sales/quick/caja_rapida.h"
+#include "sales/comun/datos_venta.h"
+#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 
@@ -64,11 +64,6 @@ QVariant Texto(const QString& texto)
 {
     const QString t = texto.trimmed();
     return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
-}
-
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
 }
 
 // The customer code as the note's card: eight digits, "" without one.

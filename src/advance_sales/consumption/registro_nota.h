@@ -19,7 +19,7 @@
 //     the note must fit in it (two notes of the same document, one after the
 //     other, never pass its total; "No puede consumir mas de ..." with what is
 //     left now); every line's product must still be active in the desk's warehouse;
-//     the operation code (largest plus one); the number (numeracion_full.h, kind
+//     the operation code (largest plus one); the number (numeracion_documentos.h, kind
 //     '11': checked against the desk's own notes, only ever raised); the note's
 //     row ("REF. SIST. LOGISTICA", live, not yet uploaded, the customer code in 8
 //     digits as its card) and one row per line (warehouse, product, quantity,

@@ -6,7 +6,6 @@
 #include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/full/ticket_full.h"
 
 namespace teskpos {
 

@@ -9,6 +9,8 @@
 #include "core/formato.h"
 #include "core/puntos.h"
 #include "core/sqltexto.h"
+#include "sales/full/lineas_full.h"
+#include "sales/full/venta_full.h"
 
 namespace teskpos {
 
@@ -32,11 +34,6 @@ const QString kSqlTarjeta = QStringLiteral(
     "  WHERE a.cClieCode = c.cClieCode and a.IdLocal=c.IdLocal"
     " and (c.cTarjActi=1 and CAST(c.dCaduDate AS date) >= CURRENT_DATE)     AND nTarjNumb = ?");
 const QString kSqlTarjetaSitio = QStringLiteral("    AND a.IdLocal = ? ");
-
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
 
 // A cell read strictly as a number once its commas are removed.
 std::optional<double> NumeroEstricto(const QString& texto)

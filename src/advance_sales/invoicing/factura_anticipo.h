@@ -5,10 +5,11 @@
 // the checks before an invoice is recorded, the clearing of the tab, the card
 // lookup and the reset of the window's supervisor state and point rule.
 //
-// The lines share the full sales screen's storage, cell check and arithmetic
-// (sales/full/venta_full.h, lineas_full.h): sixteen columns of text per row,
-// "never written" kept apart from "" (a quantity never written counts 1, an empty
-// one 0). Prices include IGV and service; nothing is added on top of them.
+// The lines share the full sales screen's storage (sales/comun/lineas_venta.h),
+// cell check and arithmetic (sales/full/lineas_full.h, venta_full.h): sixteen
+// columns of text per row, "never written" kept apart from "" (a quantity never
+// written counts 1, an empty one 0). Prices include IGV and service; nothing is
+// added on top of them.
 //
 // Amounts live as text ("0.00": two decimals, a point, no thousands separator);
 // a box or a cell is read by removing its commas and taking the number it begins
@@ -19,10 +20,9 @@
 #include <vector>
 
 #include "core/frmAutorizarOperacion.h"
+#include "sales/comun/datos_venta.h"
+#include "sales/comun/lineas_venta.h"
 #include "sales/comun/numeros_venta.h"
-#include "sales/full/lineas_full.h"
-#include "sales/full/venta_full.h"
-#include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
 

@@ -26,9 +26,9 @@
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/comun/ventana_venta.h"
-#include "sales/full/vista_lineas.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/vista_lineas.h"
 
 namespace teskpos {
 

@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cmath>
 
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/invoicing/detraccion.h"
@@ -17,6 +16,7 @@
 #include "core/impresion.h"
 #include "core/json_texto.h"
 #include "core/pie_ticket.h"
+#include "core/programa.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
@@ -24,8 +24,8 @@
 #include "core/transaccion_local.h"
 #include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
-#include "reports/cash/bloques_reporte.h"
-#include "sales/full/numeracion_full.h"
+#include "sales/comun/numeracion_documentos.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -97,16 +97,6 @@ double LeerDec(const QJsonValue& valor)
     return formato::CDoble(valor.toString()).value_or(0.0);
 }
 
-qint64 Entero(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(NumeroCelda(NuloACadena(valor))));
-}
-
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
-
 QString DocumentoTexto(const QString& sTipoDocumento, const QString& sSerie, qint64 nNumero)
 {
     return sTipoDocumento + QLatin1Char(' ') + sSerie + QLatin1Char('-') + NumeroTicketFull(nNumero);
@@ -162,7 +152,7 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(srv, kSqlMaximoNumero, {d.TipoDoc}, rs))
         return Intento::Fallo;
-    const qint64 maximo = rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")]);
+    const qint64 maximo = rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")]);
     const std::optional<NumeroDocumento> numero = NumerarContadorAnticipo(*contador, maximo);
     if (!numero)
         return Intento::Fallo;
@@ -244,7 +234,7 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
         g.sTicket = TextoTicketAnticipo(t);
     }
     if (DBAdmin().EjecutarConsulta(srv, kSqlDocumento, {d.TipoDoc, d.cSerieDoc, d.NroDoc}, rs) && !rs.Vacio())
-        g.cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+        g.cCodVta = EnteroCelda(rs[QStringLiteral("cCodVta")]);
     return Intento::Grabada;
 }
 
@@ -457,7 +447,7 @@ EscrituraDocumento EscribirDocumentoAnticipo(clsConexion& cnn, const DocumentoAn
         if (!db.EjecutarConsulta(cnn, kSqlCabecera, cabecera, rs))
             return fallo();
         if (!rs.Vacio()) {
-            cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+            cCodVta = EnteroCelda(rs[QStringLiteral("cCodVta")]);
             bEscrito = true;
             break;
         }
@@ -465,7 +455,7 @@ EscrituraDocumento EscribirDocumentoAnticipo(clsConexion& cnn, const DocumentoAn
         if (!db.EjecutarConsulta(cnn, kSqlDocumento, {d.TipoDoc, d.cSerieDoc, d.NroDoc}, rs))
             return fallo();
         if (!rs.Vacio()) {
-            cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+            cCodVta = EnteroCelda(rs[QStringLiteral("cCodVta")]);
             return NuloACadena(rs[QStringLiteral("cCodCaja")]) == d.cCodCaja ? EscrituraDocumento::Existente
                                                                               : EscrituraDocumento::Ocupado;
         }
@@ -534,7 +524,7 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
                     return fallo({});
             }
             const std::optional<NumeroDocumento> numero =
-                NumerarDocumentoAnticipo(d.TipoDoc, d.cCodCaja, rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")]));
+                NumerarDocumentoAnticipo(d.TipoDoc, d.cCodCaja, rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")]));
             if (!numero)
                 return fallo({});
             if (sOriginal.isEmpty())

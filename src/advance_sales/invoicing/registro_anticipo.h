@@ -6,7 +6,7 @@
 // header, one venta02 row per line, and for a factura subject to detraction one
 // Detraccion row with state 'P') and its number on the desk (the kind's
 // Config_Documento counter, shared with the desk's own facturas and boletas,
-// numbered and checked as sales/full/numeracion_full.h says for advance
+// numbered and checked as sales/comun/numeracion_documentos.h says for advance
 // documents; and the print correlative of printer 1). No local operation row is
 // written and the drawer is not opened.
 //

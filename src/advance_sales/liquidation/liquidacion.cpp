@@ -44,11 +44,6 @@ const QString kSqlPagos = QStringLiteral(
     "SELECT v.TotVta - s.MontoRestante AS Monto FROM vSaldoDocumento s JOIN venta01 v ON v.cCodVta = s.cCodVta"
     " WHERE s.cCodVta = ?");
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
-
 QString Campo(const clsRecordset& rs, int fila, const char* nombre)
 {
     return NuloACadena(rs.Valor(fila, QString::fromLatin1(nombre)));

@@ -11,14 +11,15 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/programa.h"
 #include "core/utilidades.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
 #include "core/transaccion_servidor.h"
-#include "reports/cash/bloques_reporte.h"
-#include "sales/full/numeracion_full.h"
+#include "sales/comun/numeracion_documentos.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -103,11 +104,6 @@ QVariant Texto(const QString& texto)
     return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
 }
 
-qint64 Entero(const QVariant& valor)
-{
-    return std::llround(NumeroCelda(NuloACadena(valor)));
-}
-
 QString TarjetaDocumento(const QString& cClienteCode)
 {
     const QString codigo = cClienteCode.trimmed();
@@ -170,7 +166,7 @@ std::optional<bool> ListaVigente(const Liquidacion& l, qint64 cCodVta, std::vect
         return std::nullopt;
     std::vector<qint64> vivas;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        vivas.push_back(Entero(rs[QStringLiteral("cOperCode")]));
+        vivas.push_back(EnteroCelda(rs[QStringLiteral("cOperCode")]));
     codigos.clear();
     for (const FilaLiquidacion& f : l.lvwTX[1])
         codigos.push_back(std::llround(NumeroCelda(f.cOperCode)));
@@ -207,7 +203,7 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
     clsRecordset rs;
     if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoParalela, rs))
         return false;
-    g.nOperCode = (rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")])) + 1;
+    g.nOperCode = (rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")])) + 1;
     const std::optional<NumeroDocumento> documento =
         NumerarDocumento(kDocLIQPAD, e.psCaja, 0, g.nOperCode, e.psUsuario);
     if (!documento)
@@ -229,7 +225,7 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
         // the LIQPAD's document.
         if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoOperacion, rs))
             return false;
-        g.nOperCodeDinero = (rs.Vacio() ? 0 : Entero(rs[QStringLiteral("maximo")])) + 1;
+        g.nOperCodeDinero = (rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")])) + 1;
         QVariant sitio;
         if (const std::optional<double> id = formato::CDoble(d.IdLocal.trimmed()))
             sitio = std::llround(*id);
@@ -296,12 +292,12 @@ bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d)
     const QString sDocumento = TextoDocumento(NuloACadena(rs[QStringLiteral("TipoDoc")]),
                                               NuloACadena(rs[QStringLiteral("cSerieDoc")]),
                                               NuloACadena(rs[QStringLiteral("NroDoc")]));
-    if (Entero(rs[QStringLiteral("bAnulado")]) != 0) {
+    if (EnteroCelda(rs[QStringLiteral("bAnulado")]) != 0) {
         MsgInfo(MensajeDocumentoAnulado(sDocumento));
         return false;
     }
     // Liquidated on the back office, or by this desk while its mark is owed.
-    bool bLiquidado = Entero(rs[QStringLiteral("bLiquidado")]) != 0;
+    bool bLiquidado = EnteroCelda(rs[QStringLiteral("bLiquidado")]) != 0;
     if (!bLiquidado) {
         const std::optional<bool> enLaCaja = LiquidadoEnLaCaja(d.cCodVta);
         if (!enLaCaja)
@@ -455,7 +451,7 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
             return EjecucionTrabajo{ResultadoTrabajo::Fallido, DBAdmin().UltimoMotivo()};
         const QString sNumero = fila.Vacio() ? QString()
                                              : NuloACadena(fila[QStringLiteral("cDocSerie")]).trimmed() + QLatin1Char('-')
-                                                   + NumeroTicketFull(Entero(fila[QStringLiteral("cDocCodigo")]));
+                                                   + NumeroTicketFull(EnteroCelda(fila[QStringLiteral("cDocCodigo")]));
         EjecucionTrabajo r{ResultadoTrabajo::Hecho, {}};
         r.aviso = AvisoLiquidacionSinMarca(NombreLiquidacion(sNumero, sCaja, nOperCode), sMotivo, bAmbas);
         return r;
@@ -470,9 +466,9 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
         return sinMarca(QStringLiteral("la central no tiene el documento ") + sDocumento + QStringLiteral(" (código ")
                             + QString::number(cCodVta) + QStringLiteral(")."),
                         false);
-    if (Entero(rs[QStringLiteral("bLiquidado")]) != 0) {
+    if (EnteroCelda(rs[QStringLiteral("bLiquidado")]) != 0) {
         const QString sOtraCaja = NuloACadena(rs[QStringLiteral("cCajaLiquidacion")]).trimmed();
-        const qint64 nOtraOperacion = Entero(rs[QStringLiteral("cOperCodeLiquidacion")]);
+        const qint64 nOtraOperacion = EnteroCelda(rs[QStringLiteral("cOperCodeLiquidacion")]);
         if (sOtraCaja == sCaja.trimmed() && nOtraOperacion == nOperCode)
             return {ResultadoTrabajo::Hecho, {}};
         // The other liquidation as the back office has it (its LIQPAD once uploaded).
@@ -484,14 +480,14 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
             sOtra = NombreLiquidacion(otra.Vacio() ? QString()
                                                    : NuloACadena(otra[QStringLiteral("cDocSerie")]).trimmed()
                                                          + QLatin1Char('-')
-                                                         + NumeroTicketFull(Entero(otra[QStringLiteral("cDocCodigo")])),
+                                                         + NumeroTicketFull(EnteroCelda(otra[QStringLiteral("cDocCodigo")])),
                                       sOtraCaja, nOtraOperacion);
         }
         return sinMarca(QStringLiteral("el documento ") + sDocumento + QStringLiteral(" ya fue liquidado por ") + sOtra
                             + QLatin1Char('.'),
                         true);
     }
-    if (Entero(rs[QStringLiteral("bAnulado")]) != 0)
+    if (EnteroCelda(rs[QStringLiteral("bAnulado")]) != 0)
         return sinMarca(QStringLiteral("el documento ") + sDocumento + QStringLiteral(" está anulado."), false);
     if (!DBAdmin().EjecutarSentencia(*cnn, kSqlMarcarLiquidado, {sCaja, nOperCode, cCodVta}, false))
         return fallo(ResultadoTrabajo::Fallido, {});

@@ -20,7 +20,7 @@
 //  2. one local transaction: the operations listed must be exactly the
 //     document's live operations now (a note voided or added since the list was
 //     loaded refuses the recording: the tab is to be loaded again); the operation
-//     code (largest plus one); the number (numeracion_full.h, kind '14'); the
+//     code (largest plus one); the number (numeracion_documentos.h, kind '14'); the
 //     LIQPAD's row (state 2, related to the document, its amount the settled
 //     notes' lines each counted once, the change the amount to settle left in the
 //     customer's favour) and, when cash was taken, its money row in Operacion

@@ -3,7 +3,6 @@
 #include "advance_sales/datos_ticket.h"
 #include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
-#include "sales/full/ticket_full.h"
 
 namespace teskpos {
 

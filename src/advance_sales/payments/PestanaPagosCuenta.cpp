@@ -27,11 +27,6 @@ namespace teskpos {
 
 namespace {
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Informacion, QStringLiteral("Mensaje"));
-}
-
 QString Codigo(const QComboBox* combo)
 {
     return combo->currentIndex() >= 0 ? combo->currentData().toString() : QString();
@@ -400,7 +395,7 @@ void PestanaPagosCuenta::cmdAnularTransaccionPag_Click()
 {
     const int fila = dgdPagos_->currentRow();
     if (fila < 0 || fila >= dgdPagos_->rowCount()) {
-        Mensaje(kMensajeSeleccionePago);
+        MsgInfoMensaje(kMensajeSeleccionePago);
         return;
     }
     const QString serie = dgdPagos_->item(fila, 0)->text().trimmed();
@@ -528,7 +523,7 @@ bool PestanaPagosCuenta::eventFilter(QObject* objeto, QEvent* evento)
         && cboMoneda1_->currentIndex() < 0) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab) {
-            Mensaje(kMensajeSeleccioneMoneda);
+            MsgInfoMensaje(kMensajeSeleccioneMoneda);
             static_cast<QLineEdit*>(objeto)->clear();
             return true;
         }

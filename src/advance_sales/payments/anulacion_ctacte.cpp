@@ -117,11 +117,6 @@ std::optional<qint64> Contar(clsConexion& cnn, const QString& sql, const QVarian
     return rs.Vacio() ? 0 : rs[QStringLiteral("total")].toLongLong();
 }
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Informacion, QStringLiteral("Mensaje"));
-}
-
 // A server transaction rolled back unless committed.
 class TransaccionOficina {
 public:
@@ -336,7 +331,7 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
         if (!db.EjecutarConsulta(*cnn, kSqlBloquearDocumento, clave, rs))
             return a;
         if (rs.Vacio()) {
-            Mensaje(kMensajeNoAnulado);
+            MsgInfoMensaje(kMensajeNoAnulado);
             return a;
         }
         const qint64 cCodVta = rs[QStringLiteral("cCodVta")].toLongLong();
@@ -344,20 +339,20 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
         if (!liquidado)
             return a;
         if (*liquidado) {
-            Mensaje(kMensajeLiquidadoCtaCte);
+            MsgInfoMensaje(kMensajeLiquidadoCtaCte);
             return a;
         }
         const std::optional<qint64> pagos = PagosDelDocumento(*cnn, d, *numero);
         if (!pagos)
             return a;
         if (*pagos != 0) {
-            Mensaje(kMensajePagosVivos);
+            MsgInfoMensaje(kMensajePagosVivos);
             return a;
         }
         if (!db.EjecutarSentencia(*cnn, kSqlAnularDocumento, {cCodVta}, true))
             return a;
         if (cnn->FilasAfectadas() == 0) {
-            Mensaje(kMensajeNoAnulado);
+            MsgInfoMensaje(kMensajeNoAnulado);
             return a;
         }
         if (!oficina.Confirmar()) {
@@ -369,7 +364,7 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
                             : db.EjecutarSentencia(*cnn, kSqlAnularPago, {d.sSerie, *numero}, true)))
             return a;
         if (cnn->FilasAfectadas() == 0) {
-            Mensaje(kMensajeNoAnulado);
+            MsgInfoMensaje(kMensajeNoAnulado);
             return a;
         }
         // The desk's copy (a payment of this desk's own), with the back office's
@@ -405,7 +400,7 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
     }
     diferidos.Soltar();
     a.bAnulado = true;
-    Mensaje(kMensajeAnulado);
+    MsgInfoMensaje(kMensajeAnulado);
     if (a.bOficinaPendiente)
         Dialogos().Mensaje(QStringLiteral("La anulación del pago ") + d.sSerie + QLatin1Char('-') + d.sNumero
                                + QStringLiteral(" quedó registrada en la caja, pero la oficina central no la recibió: se "

@@ -17,11 +17,6 @@ namespace teskpos {
 
 namespace {
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Informacion, QStringLiteral("Mensaje"));
-}
-
 } // namespace
 
 frmAnularTransaccionCtaCte::frmAnularTransaccionCtaCte(int tipo, const QString& serie, const QString& numero,
@@ -123,7 +118,7 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
     }
     switch (carga.estado) {
     case EstadoCargaCtaCte::NumeroNoValido:
-        Mensaje(kMensajeNumeroNoValido);
+        MsgInfoMensaje(kMensajeNumeroNoValido);
         txtNumero_->setFocus();
         Desligar();
         return;
@@ -131,7 +126,7 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
         return;
     case EstadoCargaCtaCte::NoExiste:
         Desligar();
-        Mensaje(kMensajeDocumentoNoExiste);
+        MsgInfoMensaje(kMensajeDocumentoNoExiste);
         // A payment voided meanwhile: the checks say so and close the window.
         if (iTipo == kAnulaPago) {
             DocumentoCtaCte d;
@@ -182,7 +177,7 @@ bool frmAnularTransaccionCtaCte::ValidaAnulacion()
     }
     if (r == RevisionCtaCte::Correcta)
         return true;
-    Mensaje(MensajeRevisionCtaCte(r));
+    MsgInfoMensaje(MensajeRevisionCtaCte(r));
     bAbierta_ = false;
     reject();
     return false;
@@ -191,7 +186,7 @@ bool frmAnularTransaccionCtaCte::ValidaAnulacion()
 void frmAnularTransaccionCtaCte::cmdAceptar_Click()
 {
     if (!cargado_) {
-        Mensaje(kMensajeCargueDocumento);
+        MsgInfoMensaje(kMensajeCargueDocumento);
         return;
     }
     if (!Dialogos().PreguntaSiNo(kPreguntaAnular, QStringLiteral("Confirme"), IconoMensaje::Pregunta, RespuestaDefecto::Si))

@@ -6,7 +6,7 @@
 #include "core/estado.h"
 #include "core/sqltexto.h"
 #include "core/trabajos_pendientes.h"
-#include "sales/full/venta_full.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 

@@ -1,8 +1,6 @@
 #include "advance_sales/payments/registro_pago.h"
 
 #include <QJsonObject>
-#include <QVersionNumber>
-#include <cmath>
 
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/payments/liquidados_caja.h"
@@ -15,6 +13,7 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/programa.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
@@ -22,9 +21,9 @@
 #include "core/transaccion_local.h"
 #include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
-#include "sales/full/numeracion_full.h"
-#include "sales/full/registro_full.h"
-#include "sales/quick/caja_rapida.h"
+#include "sales/comun/datos_venta.h"
+#include "sales/comun/numeracion_documentos.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -104,22 +103,6 @@ qint64 Centimos(double valor)
 double Numero(const QVariant& valor)
 {
     return LeerMontoCaja(NuloACadena(valor));
-}
-
-qint64 Entero(const QVariant& valor)
-{
-    return std::llround(Numero(valor));
-}
-
-QString Version()
-{
-    const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
-    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
-}
-
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
 }
 
 QString Seis(qint64 numero)
@@ -314,12 +297,12 @@ std::optional<QString> EstadoDelPagado(clsConexion& cnn, const QJsonObject& o)
         return std::nullopt;
     if (rs.Vacio())
         return QStringLiteral("que la central no tiene");
-    if (Entero(rs[QStringLiteral("anulado")]) != 0)
+    if (EnteroCelda(rs[QStringLiteral("anulado")]) != 0)
         return QStringLiteral("que fue anulado mientras tanto");
-    if (Entero(rs[QStringLiteral("bLiquidado")]) != 0)
+    if (EnteroCelda(rs[QStringLiteral("bLiquidado")]) != 0)
         return QStringLiteral("que fue liquidado mientras tanto");
     const bool bDocumentoEnSoles = NuloACadena(rs[QStringLiteral("cCodMoneda")]) != QLatin1String("E");
-    if (!db.EjecutarConsulta(cnn, kSqlSaldo, {Entero(rs[QStringLiteral("cCodVta")])}, rs, false))
+    if (!db.EjecutarConsulta(cnn, kSqlSaldo, {EnteroCelda(rs[QStringLiteral("cCodVta")])}, rs, false))
         return std::nullopt;
     if (!rs.Vacio()) {
         const double saldo =
@@ -537,13 +520,13 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     // balance to take the payment; and the series' last number.
     if (!db.EjecutarConsulta(servidor, kSqlBloquearDocumento, {tipoDoc, en.documento.P_cSerieDoc, en.lblNroDocumento2}, rs))
         return Intento::Fallo;
-    if (rs.Vacio() || Entero(rs[QStringLiteral("anulado")]) != 0) {
+    if (rs.Vacio() || EnteroCelda(rs[QStringLiteral("anulado")]) != 0) {
         Mensaje(kMensajeDocumentoNoExiste);
         return Intento::Fallo;
     }
-    const qint64 cCodVta = Entero(rs[QStringLiteral("cCodVta")]);
+    const qint64 cCodVta = EnteroCelda(rs[QStringLiteral("cCodVta")]);
     const bool bDocumentoEnSoles = NuloACadena(rs[QStringLiteral("cCodMoneda")]) != QLatin1String("E");
-    bool bLiquidado = Entero(rs[QStringLiteral("bLiquidado")]) != 0;
+    bool bLiquidado = EnteroCelda(rs[QStringLiteral("bLiquidado")]) != 0;
     clsRecordset saldos;
     if (!db.EjecutarConsulta(servidor, kSqlSaldo, {cCodVta}, saldos) || saldos.Vacio())
         return Intento::Fallo;
@@ -640,7 +623,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     t.sUsuario = e.psUsuario;
     t.sCaja = e.psCaja;
     t.sTurno = e.psTurno;
-    t.sVersion = Version();
+    t.sVersion = VersionPrograma();
     t.momento = MomentoTicketFull();
     t.idioma = IdiomaTicketFull();
     t.sCorrelativo = SiguienteCorrelativo(2);
@@ -672,7 +655,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     if (ahora.resultado != ResultadoTrabajo::Hecho)
         return Intento::Pendiente;
     if (db.EjecutarConsulta(local, kSqlDocumentoDeLaOperacion, {g.cOperCode}, rs) && !rs.Vacio()) {
-        const qint64 numero = Entero(rs[QStringLiteral("cDocCodigo")]);
+        const qint64 numero = EnteroCelda(rs[QStringLiteral("cDocCodigo")]);
         if (numero != g.documento.nNumero) {
             g.documento.nNumero = numero;
             g.documento.bAnunciar = false;
@@ -748,7 +731,7 @@ std::optional<std::vector<PagoAdeudado>> SinLosRecibidos(clsConexion& logistica,
                                     rs))
         return std::nullopt;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        const qint64 escrito = Entero(rs[QStringLiteral("cOperCode")]);
+        const qint64 escrito = EnteroCelda(rs[QStringLiteral("cOperCode")]);
         std::erase_if(pagos, [escrito](const PagoAdeudado& p) { return p.cOperCode == escrito; });
     }
     return pagos;

@@ -20,7 +20,7 @@
 //     cover the payment counted in that currency (MontosDelPago, at the day's
 //     rate when the payment is in the other one); a detraction deposit needs the
 //     document's detraction still pending. On the desk: the operation code
-//     (largest plus one), the payment's number (numeracion_full.h, kinds '12' and
+//     (largest plus one), the payment's number (numeracion_documentos.h, kinds '12' and
 //     '13': the desk's and the back office's highest number of the series count),
 //     the operation's row, the print correlative of printer 2, the ticket owed
 //     (tickets_pendientes.h) and the work owed of the back-office side

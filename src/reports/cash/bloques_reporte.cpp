@@ -1,6 +1,5 @@
 #include "reports/cash/bloques_reporte.h"
 
-#include <QVersionNumber>
 #include <algorithm>
 
 #include "core/dialogos.h"
@@ -147,12 +146,6 @@ QDateTime AhoraReporte()
 void EstablecerRelojReportes(std::function<QDateTime()> reloj)
 {
     Reloj() = std::move(reloj);
-}
-
-QString VersionPrograma()
-{
-    const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
-    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
 
 } // namespace teskpos

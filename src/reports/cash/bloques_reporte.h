@@ -118,7 +118,4 @@ bool RutaReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraRep
 QDateTime AhoraReporte();
 void EstablecerRelojReportes(std::function<QDateTime()> reloj);
 
-// The program's version as major.minor.revision ("2.1.0").
-QString VersionPrograma();
-
 } // namespace teskpos

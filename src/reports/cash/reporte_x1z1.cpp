@@ -9,6 +9,7 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/programa.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "mainwin/cierre_caja.h"
@@ -130,11 +131,6 @@ const QString kSqlAperturasDelDia = QStringLiteral(
 const QString kSqlPeriodoAbiertoConInstantanea = QStringLiteral(
     " SELECT COUNT(*) AS Cuenta FROM CabeceraZ WHERE cOperIdFin > ? AND cOperIdIni >= ?");
 
-qint64 Entero(double valor)
-{
-    return formato::CEnteroLargo(valor);
-}
-
 std::optional<CondicionReporte> Turno(bool bParcial)
 {
     if (!bParcial)
@@ -206,7 +202,7 @@ DocumentoParalelo LeerDocumento(const clsRecordset& rs, int i, const QString& sG
 void Totales(const clsRecordset& rs, BloqueParalelo& b)
 {
     b.nMonto = SumaReporte(rs, QStringLiteral("Monto"));
-    b.nCant = Entero(SumaReporte(rs, QStringLiteral("Cuenta")));
+    b.nCant = formato::CEnteroLargo(SumaReporte(rs, QStringLiteral("Cuenta")));
 }
 
 // Blocks 02 and 06: the live advance payments of a kind, each looked up on the
@@ -279,7 +275,7 @@ QStringList CabezaEnmarcada(const QString& titulo, double cuenta, double monto, 
 QString FilaProducto(const ProductoX1Z1& p)
 {
     return formato::RellenarDerecha(p.sCatalogo, 10) + QStringLiteral(" ") + formato::RellenarDerecha(p.sDescripcion, 17)
-           + QStringLiteral(" ") + CampoMonto(static_cast<double>(Entero(p.nCantidad)), kPatronMonto, 10);
+           + QStringLiteral(" ") + CampoMonto(static_cast<double>(formato::CEnteroLargo(p.nCantidad)), kPatronMonto, 10);
 }
 
 QStringList ListaProductos(const QList<ProductoX1Z1>& productos)
@@ -518,7 +514,7 @@ QStringList LineasPieReporteX1Z1(const DatosReporteX1Z1& d)
 LineasParalelasVivas LeerLineasParalelasVivas(int iTipo, const AlcanceReporte& alcance, bool bParcial)
 {
     const clsRecordset rs = ConsultarReporte(kSqlLineasParalelas, {iTipo}, alcance.paralela, Turno(bParcial));
-    return {Entero(SumaReporte(rs, QStringLiteral("items"))), SumaReporte(rs, QStringLiteral("precio"))};
+    return {formato::CEnteroLargo(SumaReporte(rs, QStringLiteral("items"))), SumaReporte(rs, QStringLiteral("precio"))};
 }
 
 PartesVoucher LeerPartesVoucher(const AlcanceReporte& alcance, bool bParcial)
@@ -547,7 +543,7 @@ FigurasReporteX1Z1 FigurasReporteX1Z1De(const CifrasOperacion& c, const AlcanceR
     const std::optional<CondicionReporte> turno = Turno(c.turno);
 
     // Block 01.
-    const qint64 itemsVentas = Entero(c.nItemsVentas);
+    const qint64 itemsVentas = formato::CEnteroLargo(c.nItemsVentas);
     f.nMontoVentas = c.nMontoVentas;
     const LineasParalelasVivas oc = LeerLineasParalelasVivas(20, alcance, bParcial);
     f.nItemsOC = oc.nItems;

@@ -7,6 +7,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/programa.h"
 #include "core/servidores.h"
 #include "core/fecha_servidor.h"
 #include "core/formato.h"

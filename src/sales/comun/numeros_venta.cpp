@@ -1,6 +1,9 @@
 #include "sales/comun/numeros_venta.h"
 
+#include <cmath>
+
 #include "core/formato.h"
+#include "core/sqltexto.h"
 
 namespace teskpos {
 
@@ -13,6 +16,21 @@ double NumeroCelda(const QString& texto)
     } catch (const formato::ErrorDesbordamiento&) {
         return 0;
     }
+}
+
+qint64 EnteroCelda(const QVariant& valor)
+{
+    return static_cast<qint64>(std::llround(NumeroCelda(NuloACadena(valor))));
+}
+
+QString TextoEntero(const QString& texto)
+{
+    return formato::NumeroATexto(formato::Redondear(formato::Val(texto), 0));
+}
+
+QString TextoEnteroCelda(const QString& texto)
+{
+    return texto.isEmpty() ? texto : formato::NumeroATexto(formato::Redondear(NumeroCelda(texto), 0));
 }
 
 QString NumeroTicketFull(qint64 numero)

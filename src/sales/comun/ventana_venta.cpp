@@ -11,8 +11,8 @@
 #include <QTableView>
 
 #include "core/utilidades.h"
-#include "sales/full/vista_lineas.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
+#include "sales/comun/vista_lineas.h"
 
 namespace teskpos {
 

@@ -19,8 +19,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "sales/full/lineas_full.h"
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
+#include "sales/comun/lineas_venta.h"
 
 class QComboBox;
 class QGridLayout;
@@ -85,7 +85,7 @@ void NombreSegunTarjeta(QLineEdit* txtNombres, const QString& txtTarjeta);
 
 // What a window does with its lines; the grid's glue runs it.
 struct TrabajoLineas {
-    // The check of an edited cell on the window's lines (lineas_full.h).
+    // The check of an edited cell on the window's lines (ValidarCelda).
     std::function<ResultadoCelda(int fila, int columna, const QString& texto)> validar;
     // The totals of the lines, computed (not shown).
     std::function<void()> totales;

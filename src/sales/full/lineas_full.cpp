@@ -7,7 +7,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
 #include "sales/quick/caja_rapida.h"
 
 namespace teskpos {
@@ -91,11 +91,6 @@ QString LlenarProducto(AlmacenLineas& g, int fila, const clsRecordset& rs, Relle
         g.Escribir(fila, kColPorcentaje, kCero);
     }
     return catalogo;
-}
-
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
 }
 
 ResultadoCelda Rechazo(int pitidos = 1)
@@ -335,21 +330,6 @@ ResultadoCelda ValidarCelda(VentaFull& v, int fila, int columna, const QString& 
     return ValidarCelda(v.gfax, fila, columna, texto, [&v] { CalculaTotales(v); });
 }
 
-void LlenarDesdeBusqueda(AlmacenLineas& g, int fila, const ProductoElegido& p)
-{
-    g.Escribir(fila, kColCodigo, p.lcProdCode);
-    g.Escribir(fila, kColCatalogo, p.lsCodCatalogo);
-    g.Escribir(fila, kColDescripcion, p.lsProdDescCrta);
-    g.Escribir(fila, kColCantidad, QStringLiteral("1.00"));
-    g.Escribir(fila, kColPrecio, p.lnProdPrecUnit);
-    g.Escribir(fila, kColCanje, p.lsCanje);
-    g.Escribir(fila, kColPuntos, p.lsPtos);
-    g.Escribir(fila, kColServicio, p.lsServ);
-    g.Escribir(fila, kColSigno, QStringLiteral("-"));
-    g.Escribir(fila, kColPorcentaje, kCero);
-    g.Escribir(fila, kColSubtotal, kCero);
-}
-
 void SalirDeFila(VentaFull& v, int fila)
 {
     if (CompletarFila(v.gfax, fila))
@@ -374,14 +354,6 @@ bool CompletarFila(AlmacenLineas& g, int fila)
     const double k = NumeroCelda(g.Texto(fila, kColPorcentaje));
     g.Escribir(fila, kColSubtotal, Monto(q * p * (100 - k) / 100));
     return true;
-}
-
-int AgregarFilaNueva(AlmacenLineas& gfax)
-{
-    const int fila = gfax.AgregarFila();
-    for (int columna : {kColCantidad, kColPrecio, kColSubtotal})
-        gfax.Escribir(fila, columna, QStringLiteral("0"));
-    return fila;
 }
 
 std::vector<FilaLinea> LineasDeTraspaso(const TraspasoVentaFull& t)

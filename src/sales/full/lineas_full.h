@@ -28,13 +28,6 @@ extern const QString kMensajeProductoInactivo;
 extern const QString kMensajeArticuloNoSeleccionado;
 extern const QString kMensajePorcentajeIncorrecto;
 
-// The outcome of the check of an edited cell.
-struct ResultadoCelda {
-    bool bAceptada = true; // false: the edit is refused and the cell keeps its value
-    QString texto;         // the text to store (the check may rewrite it)
-    int nPitidos = 0;      // beeps the cashier hears
-};
-
 // What differs between the grids that share the cell check (this screen's and
 // the advance-sale window's).
 struct ReglasCelda {
@@ -78,10 +71,7 @@ ResultadoCelda ValidarCelda(AlmacenLineas& gfax, int fila, int columna, const QS
 // The same on this screen's lines, with its totals.
 ResultadoCelda ValidarCelda(VentaFull& venta, int fila, int columna, const QString& texto);
 
-// The product chosen in the lookup written into row `fila`: code, catalogue,
-// description, quantity "1.00", price, sign "-", percentage and subtotal "0.00",
-// exchange flag, points and service flag.
-void LlenarDesdeBusqueda(AlmacenLineas& gfax, int fila, const ProductoElegido& producto);
+// LlenarDesdeBusqueda on this screen's lines (sales/comun/lineas_venta.h).
 inline void LlenarDesdeBusqueda(VentaFull& venta, int fila, const ProductoElegido& producto)
 {
     LlenarDesdeBusqueda(venta.gfax, fila, producto);
@@ -94,9 +84,6 @@ void SalirDeFila(VentaFull& venta, int fila);
 // The same defaults on any grid's lines, without the totals (the caller runs its
 // own). False when the row is not in the storage.
 bool CompletarFila(AlmacenLineas& gfax, int fila);
-
-// A row the grid opens at the end: quantity, price and subtotal start at "0".
-int AgregarFilaNueva(AlmacenLineas& gfax);
 
 // The lines of a sale handed over by the quick screen (14 columns each) in the
 // layout of this screen: code, catalogue, description, quantity, price, sign

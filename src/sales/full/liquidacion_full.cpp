@@ -9,7 +9,8 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/sqltexto.h"
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -56,20 +57,14 @@ QString Fecha(const QString& texto)
     return dia.isValid() ? formato::FormatoFecha(dia, QStringLiteral("dd/mm/yyyy")) : texto;
 }
 
-// A whole number as text ("" stays "").
-QString Entero(const QString& texto)
-{
-    return texto.isEmpty() ? texto : formato::NumeroATexto(formato::Redondear(NumeroCelda(texto), 0));
-}
-
 // Columns 1 to 6 (list 1) or 1 to 7 (list 0) of row `i`.
 FilaLiquidacion Fila(const clsRecordset& rs, int i, int Index, bool bTarjetaCliente)
 {
     FilaLiquidacion f;
-    f.cOperCode = Entero(Campo(rs, i, "cOperCode"));
+    f.cOperCode = TextoEnteroCelda(Campo(rs, i, "cOperCode"));
     const double tipo = Numero(rs, i, "cOperTipo");
     f.columnas << (tipo == 22 ? QStringLiteral("PADE") : (tipo == 23 ? QStringLiteral("PADV") : QStringLiteral("N/C")));
-    f.columnas << Campo(rs, i, "cDocSerie") + QLatin1Char('-') + Entero(Campo(rs, i, "cDocCodigo"));
+    f.columnas << Campo(rs, i, "cDocSerie") + QLatin1Char('-') + TextoEnteroCelda(Campo(rs, i, "cDocCodigo"));
     f.columnas << Campo(rs, i, bTarjetaCliente ? "nTarjNumbCliente" : "nTarjNumb");
     f.nTotal = Numero(rs, i, "nMontoSoles");
     f.columnas << Monto(f.nTotal);
@@ -80,7 +75,7 @@ FilaLiquidacion Fila(const clsRecordset& rs, int i, int Index, bool bTarjetaClie
                                 : QStringLiteral("S/. ") + Monto(Numero(rs, i, "nMontoSoles")));
         f.columnas << Campo(rs, i, "sName") + QStringLiteral(" - ") + Campo(rs, i, "sGlosa");
     } else {
-        f.columnas << Entero(Campo(rs, i, "cOperCodeRela"));
+        f.columnas << TextoEnteroCelda(Campo(rs, i, "cOperCodeRela"));
     }
     return f;
 }

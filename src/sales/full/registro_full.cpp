@@ -2,7 +2,6 @@
 
 #include <QSqlError>
 #include <QString>
-#include <QVersionNumber>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -24,8 +23,9 @@
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
-#include "sales/full/numeracion_full.h"
-#include "sales/quick/caja_rapida.h"
+#include "core/valores.h"
+#include "sales/comun/datos_venta.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/venta_full.h"
 
 namespace teskpos {
@@ -105,23 +105,12 @@ double Numero(const QString& texto)
     return NumeroCelda(texto);
 }
 
-qint64 Entero(double valor)
-{
-    return static_cast<qint64>(std::llround(valor));
-}
-
 // A text column the rows write as '' rather than Null, trimmed as the templates
 // always wrote their values.
 QVariant Texto(const QString& texto)
 {
     const QString t = texto.trimmed();
     return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
-}
-
-QString Version()
-{
-    const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
-    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
 
 bool EsTipoQueGraba(int tipo)
@@ -516,7 +505,7 @@ DatosTicketFull DatosTicket(const VentaFull& v, const Operacion& o)
     t.sUsuario = e.psUsuario;
     t.sCaja = e.psCaja;
     t.sTurno = e.psTurno;
-    t.sVersion = Version();
+    t.sVersion = VersionPrograma();
     t.sPie = PieTicket();
     return t;
 }
@@ -583,11 +572,6 @@ QString TextoErrorTransaccion(const QString& paso)
 {
     return QStringLiteral("No se pudo ") + paso + QStringLiteral(" la grabación de la operación: ")
            + CnnLocal().ErrorTransaccion().text();
-}
-
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
 }
 
 // What the operation takes of the customer and its lines, for the checks of the

@@ -50,7 +50,7 @@
 // recorded twice and is refused ("Esta operación ya fue registrada.").
 //
 // One transaction, one commit. The operation code (largest plus one of its
-// table), the document number (numeracion_full.h), every row of the operation
+// table), the document number (numeracion_documentos.h), every row of the operation
 // (the parallel operation's row, its lines, its money and card rows and the
 // LIQPAD's marks on the operations it settles; or the sale's rows and its money
 // row), the print correlative of the ticket's printer and the ticket owed

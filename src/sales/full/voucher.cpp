@@ -21,11 +21,6 @@ namespace {
 
 const QString kSoles = QStringLiteral("Soles");
 
-void Mensaje(const QString& texto)
-{
-    Dialogos().Mensaje(texto, IconoMensaje::Ninguno);
-}
-
 double SumaPagos(const SplitVoucher& s)
 {
     double suma = 0;

@@ -139,14 +139,6 @@ bool ValidaRUC(const QString& ruc)
     return true;
 }
 
-QString NormalizarTarjeta(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return {};
-    return (QStringLiteral("00000000") + t).right(8);
-}
-
 std::optional<std::vector<ClienteDeTarjeta>> BuscarTarjetaCliente(const QString& tarjeta, int sitio)
 {
     QString sql = QStringLiteral(

@@ -8,23 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "sales/comun/datos_venta.h"
+
 namespace teskpos {
 
 // Sale kinds of the quick screen.
 enum TipoVentaRapida : int { kVentaCash = 1, kVentaVoucher = 2, kVentaConVuelto = 5 };
-
-// One line of the sale.
-struct LineaVenta {
-    QString sAlmaCode;
-    qint64 nProdCode = 0;
-    QString sDescripcion;
-    double nPrecioUnit = 0;
-    qint64 nCantidad = 0;
-    double nPorcentaje = 0;
-    QString sCanje;      // "NO", "VNTA" or "PTOS"
-    qint64 nPuntosLinea = 0;
-    QString sServicio;   // "SI" or "NO"
-};
 
 // The product keys 1 to 24 (index 0 unused): caption and product code (0: none).
 struct TeclaProducto {
@@ -72,9 +61,6 @@ inline const QString kMensajeCantidadNoValida = QStringLiteral("Ingrese una cant
 
 // An empty RUC or one of 11 characters passes; otherwise "El RUC debe poseer 11 dígitos".
 bool ValidaRUC(const QString& ruc);
-
-// A card number as 8 digits padded with zeros ("" for an empty box).
-QString NormalizarTarjeta(const QString& texto);
 
 // The valid cards of that number (active, not expired, customer with a
 // transaction kind), at `sitio` when it is 1 or 2, on the customer database.

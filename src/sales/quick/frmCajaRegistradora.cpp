@@ -24,7 +24,7 @@
 #include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "mainwin/ventanas.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/quick/frmRetiro.h"
 #include "sales/quick/frmVuelto.h"
 #include "sales/quick/registro_venta.h"

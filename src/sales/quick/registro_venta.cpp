@@ -5,9 +5,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVersionNumber>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "core/clsDBAdmin.h"
@@ -20,11 +18,13 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/pie_ticket.h"
+#include "core/programa.h"
 #include "core/puntos.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -87,25 +87,10 @@ const QString kSqlMaximoLogistica =
     QStringLiteral("select coalesce(max(cast(NroDoc as int)),0) as maximo from venta01 "
                    " WHERE cCodCaja=? AND TipoDoc in ('01','02')");
 
-// A whole number read from a value ("" and Null are 0).
-qint64 Entero(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(formato::Val(NuloACadena(valor))));
-}
-
 // A text column the rows write as '' rather than Null.
 QVariant Texto(const QString& texto)
 {
     return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto);
-}
-
-QString Version()
-{
-    static const QString version = [] {
-        const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(TESKPOS_VERSION));
-        return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
-    }();
-    return version;
 }
 
 // What the back office says for this sale: its clock and the desk's highest factura
@@ -404,7 +389,7 @@ DatosTicketRapido DatosTicket(const VentaRapida& v, const ResultadoVentaRapida& 
     d.sUsuario = v.sUsuario;
     d.sCaja = v.sCaja;
     d.sTurno = v.sTurno;
-    d.sVersion = Version();
+    d.sVersion = VersionPrograma();
     d.momento = QDateTime::currentDateTime();
     d.idioma = QLocale();
     d.sCorrelativo = sCorrelativo;

@@ -17,7 +17,7 @@
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
 #include "advance_sales/liquidation/PestanaLiquidacion.h"
 #include "core/estado.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"

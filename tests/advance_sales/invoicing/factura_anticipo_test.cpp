@@ -8,6 +8,8 @@
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "core/estado.h"
 #include "core/puntos.h"
+#include "sales/full/lineas_full.h"
+#include "sales/full/venta_full.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"

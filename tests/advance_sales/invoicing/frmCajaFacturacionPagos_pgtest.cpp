@@ -19,7 +19,7 @@
 #include "core/servidores.h"
 #include "core/utilidades.h"
 #include "customers/frmCliente.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "support/dialogos_prueba.h"
 #include "support/ventanas_prueba.h"
 

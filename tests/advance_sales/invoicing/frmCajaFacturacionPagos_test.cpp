@@ -19,7 +19,7 @@
 #include "core/puntos.h"
 #include "mainwin/frmPrincipal.h"
 #include "mainwin/ventanas.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"

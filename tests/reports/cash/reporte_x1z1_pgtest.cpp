@@ -10,6 +10,7 @@
 
 #include "core/estado.h"
 #include "core/impresion.h"
+#include "core/programa.h"
 #include "core/servidores.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"

@@ -18,11 +18,11 @@
 
 #include "core/estado.h"
 #include "core/programa.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/full/FrmCajaVoucher.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/full/liquidacion_full.h"
 #include "sales/full/registro_full.h"
-#include "sales/quick/frmBusquedaArticulos.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/frmRetiro.h"
 #include "support/carpeta_prueba.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/estado.h"
+#include "sales/comun/busqueda.h"
 #include "sales/full/lineas_full.h"
-#include "sales/quick/busqueda.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/servidores.h"
-#include "sales/full/numeracion_full.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/registro_full_prueba.h"
 
 using namespace teskpos;

@@ -18,8 +18,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "sales/full/lineas_full.h"
-#include "sales/full/venta_full.h"
+#include "sales/comun/lineas_venta.h"
+
 
 namespace teskpos {
 

@@ -1,4 +1,4 @@
-#include "sales/full/vista_lineas.h"
+#include "sales/comun/vista_lineas.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <algorithm>
 
-#include "sales/full/lineas_full.h"
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
+#include "sales/comun/lineas_venta.h"
 
 namespace teskpos {
 

@@ -1,4 +1,4 @@
-#include "sales/quick/frmBusquedaArticulos.h"
+#include "sales/comun/frmBusquedaArticulos.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

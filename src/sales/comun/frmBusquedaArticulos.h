@@ -2,7 +2,7 @@
 // "Listado de Artículos": the modal dialog with which the sale windows, the
 // customer window and the hot-key window pick a product, a loyalty card with its
 // customer, a live advance payment or a live document for a liquidation, from a
-// list shown 17 rows a page (the queries: sales/quick/busqueda.h).
+// list shown 17 rows a page (the queries: sales/comun/busqueda.h).
 //
 // The dialog writes nothing into its caller: the chosen row comes back as a
 // ResultadoBusqueda that the caller reads after exec(). Calling order:
@@ -49,7 +49,8 @@
 #include <memory>
 #include <optional>
 
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
+
 
 class QLabel;
 class QLineEdit;

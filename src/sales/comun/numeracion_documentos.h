@@ -1,5 +1,6 @@
 #pragma once
-// Document numbering of the full sales screen: every recorded operation carries a
+// Document numbering of the full sales screen and of the advance-sale window's
+// documents, which share the desk's counters: every recorded operation carries a
 // document kind, a series and a number.
 //
 //   '01' factura  a sale with a RUC          series "0" + the desk's last two characters

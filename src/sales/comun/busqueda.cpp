@@ -1,4 +1,4 @@
-#include "sales/quick/busqueda.h"
+#include "sales/comun/busqueda.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +11,7 @@
 #include "core/formato.h"
 #include "core/puntos.h"
 #include "core/sqltexto.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -87,12 +88,6 @@ double Numero(const clsRecordset& rs, int fila, const char* nombre)
     return Val(Campo(rs, fila, nombre));
 }
 
-// A whole number as text, without leading zeros ("" and "abc" give "0").
-QString Entero(const QString& texto)
-{
-    return formato::NumeroATexto(formato::Redondear(Val(texto), 0));
-}
-
 // A stored date as dd/mm/yyyy; empty stays empty; a text that is not a date is
 // shown as it stands.
 QString FechaLista(const QVariant& valor)
@@ -153,12 +148,12 @@ QStringList FilaDocumento(OpcionBusqueda opcion, const clsRecordset& rs, int i)
         Campo(rs, i, "cOperCode"),
         tipoVenta,
         Campo(rs, i, "nTarjNumb"),
-        Campo(rs, i, "cDocSerie") + QLatin1Char('-') + Entero(Campo(rs, i, "cDocCodigo")),
+        Campo(rs, i, "cDocSerie") + QLatin1Char('-') + TextoEntero(Campo(rs, i, "cDocCodigo")),
         Campo(rs, i, "sName") + QLatin1Char(' ') + Campo(rs, i, "sGlosa"),
         (dolares ? QStringLiteral("US$ ") : QStringLiteral("S/. ")) + monto,
         FechaLista(rs.Valor(i, QStringLiteral("dOperFech"))),
         monto,
-        Entero(moneda),
+        TextoEntero(moneda),
     };
 }
 

@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "sales/full/vista_lineas.h"
+#include "sales/comun/vista_lineas.h"
+
 
 using namespace teskpos;
 

@@ -1,4 +1,4 @@
-#include "sales/full/numeracion_full.h"
+#include "sales/comun/numeracion_documentos.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,6 +16,7 @@
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/utilidades.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -51,11 +52,6 @@ const QString kErrorTipos = QStringLiteral("No coinciden los tipos");
 bool EsVenta(const QString& sTipoDoc)
 {
     return sTipoDoc == kDocFactura || sTipoDoc == kDocBoleta;
-}
-
-qint64 Entero(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(formato::Val(NuloACadena(valor))));
 }
 
 // The series a parallel kind's first document takes.

@@ -11,7 +11,8 @@
 #include <functional>
 #include <tuple>
 
-#include "sales/full/grilla_lineas.h"
+#include "sales/comun/grilla_lineas.h"
+
 
 class QModelIndex;
 class QPushButton;

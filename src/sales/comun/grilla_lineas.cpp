@@ -1,4 +1,4 @@
-#include "sales/full/grilla_lineas.h"
+#include "sales/comun/grilla_lineas.h"
 
 #include <QApplication>
 #include <QComboBox>
