@@ -17,8 +17,6 @@ qint64 Entero(double valor)
     return static_cast<qint64>(std::llround(valor));
 }
 
-namespace {
-
 bool EsEntero(const QVariant& valor)
 {
     switch (valor.metaType().id()) {
@@ -32,8 +30,6 @@ bool EsEntero(const QVariant& valor)
         return false;
     }
 }
-
-} // namespace
 
 qint64 EnteroTruncado(const QVariant& valor)
 {

@@ -11,6 +11,7 @@
 //   EnteroTruncado(QVariant) a field whose whole numbers are taken as they are
 //                            (no trip through a Double); a Double or a text
 //                            loses its fraction (3.7 -> 3, "-3.7" -> -3).
+//   EsEntero(QVariant)       a whole number as a database gives it (not Null).
 //
 // A box or grid cell with group commas is read by EnteroCelda
 // (sales/comun/numeros_venta.h).
@@ -22,5 +23,6 @@ namespace teskpos {
 qint64 Entero(const QVariant& valor);
 qint64 Entero(double valor);
 qint64 EnteroTruncado(const QVariant& valor);
+bool EsEntero(const QVariant& valor);
 
 } // namespace teskpos

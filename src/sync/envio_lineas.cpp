@@ -98,7 +98,7 @@ const QString kSqlLineasSueltasEnServidor = QStringLiteral(
 // A void mirror row: it voids another sale and carries no document of its own.
 bool EsEspejo(const FilaOperacion& f)
 {
-    return Entero(f[ColumnaLocal::cOperFlagAnula]) == 1 && Entero(f[ColumnaLocal::cOperCodeAnula]) != 0
+    return EnteroTruncado(f[ColumnaLocal::cOperFlagAnula]) == 1 && EnteroTruncado(f[ColumnaLocal::cOperCodeAnula]) != 0
            && Texto(f[ColumnaLocal::cDocTipo]).isEmpty();
 }
 
@@ -122,7 +122,7 @@ QHash<qint64, DocumentoVenta> DocumentosAnulados(const std::vector<FilaOperacion
     for (const FilaOperacion& f : filas) {
         if (!EsEspejo(f))
             continue;
-        const qint64 anulada = Entero(f[ColumnaLocal::cOperCodeAnula]);
+        const qint64 anulada = EnteroTruncado(f[ColumnaLocal::cOperCodeAnula]);
         if (documentos.contains(anulada))
             continue;
         clsRecordset doc;
@@ -159,12 +159,12 @@ LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, c
 {
     using C = ColumnaLocal;
     LineaTicket l;
-    l.nOperID = Entero(f[C::cOperID]);
+    l.nOperID = EnteroTruncado(f[C::cOperID]);
     l.sOperCode = Texto(f[C::cOperCode]);
-    l.nOperCode = Entero(f[C::cOperCode]);
+    l.nOperCode = EnteroTruncado(f[C::cOperCode]);
     DocumentoVenta documento{Texto(f[C::cDocTipo]), Texto(f[C::cDocSerie]), f[C::cDocCodigo]};
     if (EsEspejo(f)) {
-        const auto it = anulados.constFind(Entero(f[C::cOperCodeAnula]));
+        const auto it = anulados.constFind(EnteroTruncado(f[C::cOperCodeAnula]));
         if (it != anulados.constEnd())
             documento = *it;
     }
@@ -201,19 +201,19 @@ LineaTicket LineaDeFila(const FilaOperacion& f, const ClienteTarjeta& cliente, c
 Comparacion CompararLinea(const LineaTicket& l, const QVariantMap& s)
 {
     const auto campo = [&](const char* c) { return s.value(QString::fromLatin1(c).toLower()); };
-    const bool misma = Entero(l.Valor("cOperCode")) == Entero(campo("cOperCode"))
+    const bool misma = EnteroTruncado(l.Valor("cOperCode")) == EnteroTruncado(campo("cOperCode"))
                        && Texto(l.Valor("cProdCode")) == Texto(campo("cProdCode"))
                        && Texto(l.Valor("cDocTipo")) == Texto(campo("cDocTipo"))
                        && Texto(l.Valor("cDocSerie")) == Texto(campo("cDocSerie"))
-                       && Entero(l.Valor("cDocCodigo")) == Entero(campo("cDocCodigo"))
+                       && EnteroTruncado(l.Valor("cDocCodigo")) == EnteroTruncado(campo("cDocCodigo"))
                        && MismoNumero(l.Valor("nProdCant"), campo("nProdCant"))
                        && MismoNumero(l.Valor("nProdPrecUnit"), campo("nProdPrecUnit"))
                        && MismoMomento(l.Valor("dOperFech"), campo("dOperFech"));
     if (!misma)
         return Comparacion::Conflicto;
-    const bool igual = Entero(l.Valor("cOperFlagAnula")) == Entero(campo("cOperFlagAnula"))
-                       && Entero(l.Valor("cOperCodeAnula")) == Entero(campo("cOperCodeAnula"))
-                       && Entero(l.Valor("cOperFlagAbierto")) == Entero(campo("cOperFlagAbierto"));
+    const bool igual = EnteroTruncado(l.Valor("cOperFlagAnula")) == EnteroTruncado(campo("cOperFlagAnula"))
+                       && EnteroTruncado(l.Valor("cOperCodeAnula")) == EnteroTruncado(campo("cOperCodeAnula"))
+                       && EnteroTruncado(l.Valor("cOperFlagAbierto")) == EnteroTruncado(campo("cOperFlagAbierto"));
     return igual ? Comparacion::Igual : Comparacion::Cambiada;
 }
 
@@ -234,7 +234,7 @@ QHash<qint64, QVariantMap> LineasEnServidor(clsConexion& cnn, const QString& sCa
         throw Fallo(QStringLiteral("No se pudo consultar las operaciones de la caja en el servidor."));
     }
     for (int f = 0; f < rs.RecordCount(); ++f) {
-        const qint64 id = Entero(rs.Valor(f, 0));
+        const qint64 id = EnteroTruncado(rs.Valor(f, 0));
         if (!buscados.contains(id))
             continue;
         QVariantMap fila;
@@ -323,7 +323,7 @@ std::vector<EnvioLinea> EnviarLineas(clsConexion& cnn, const QString& sCaja, con
             RevisarConexionServidor(cnn);
             throw Fallo(QStringLiteral("No se pudo leer la numeración de la caja en el servidor."));
         }
-        primero = Entero(rs.Campo(0)) + 1;
+        primero = EnteroTruncado(rs.Campo(0)) + 1;
     }
 
     // The missing lines straight into Operacion in one COPY, numbered after the

@@ -103,7 +103,7 @@ QVariantList ProductoParaleloDeFila(const clsRecordset& rs, int fila)
             f("nProdPrecUnit"),
             f("nDscto"),
             formato::Val(QLatin1Char('0') + Texto(f("nServicio"))),
-            Entero(QString(QLatin1Char('0') + Texto(f("nItem")))),
+            EnteroTruncado(QString(QLatin1Char('0') + Texto(f("nItem")))),
             Texto(f("cSupervisor"))};
 }
 
@@ -132,10 +132,10 @@ bool MismaParalela(clsConexion& cnn, const QString& sCaja, const OperacionParale
         return false;
     // The operation's values after the desk: code, kind, moment, ..., amount in
     // soles (5), ..., document number (18), series (19), kind of document (20).
-    return Entero(rs[QStringLiteral("cOperTipo")]) == Entero(op.valores.value(1))
+    return EnteroTruncado(rs[QStringLiteral("cOperTipo")]) == EnteroTruncado(op.valores.value(1))
            && MismoMomento(rs[QStringLiteral("dOperFech")], op.valores.value(2))
            && MismoNumero(rs[QStringLiteral("nMontoSoles")], op.valores.value(5))
-           && Entero(rs[QStringLiteral("cDocCodigo")]) == Entero(op.valores.value(18))
+           && EnteroTruncado(rs[QStringLiteral("cDocCodigo")]) == EnteroTruncado(op.valores.value(18))
            && Texto(rs[QStringLiteral("cDocSerie")]) == Texto(op.valores.value(19))
            && Texto(rs[QStringLiteral("cDocTipo")]) == Texto(op.valores.value(20));
 }
@@ -165,8 +165,8 @@ ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const Q
             // The operation's values after the desk: state (10), related
             // operation (13), void (14).
             const QString estado = Texto(op.valores.value(10));
-            const qint64 relacionada = Entero(op.valores.value(13));
-            const qint64 anulacion = Entero(op.valores.value(14));
+            const qint64 relacionada = EnteroTruncado(op.valores.value(13));
+            const qint64 anulacion = EnteroTruncado(op.valores.value(14));
             if (!DBAdmin().EjecutarSentencia(cnn, kSqlPonerAlDiaParalela,
                                              {estado, relacionada, anulacion, sCaja, op.valores.value(0), estado, relacionada,
                                               anulacion},
@@ -206,7 +206,7 @@ ResultadoParalela EnviarParalela(clsConexion& cnn, const QString& sCaja, const Q
 QString ObtenerLocalOperacion(const QString& cOperCode, const QVariant& fecha, bool bHistorico)
 {
     const QDate dia = DiaLocal(fecha);
-    const QVariantList valores{Entero(cOperCode), TextoDia(dia), TextoDia(dia.addDays(1))};
+    const QVariantList valores{EnteroTruncado(cOperCode), TextoDia(dia), TextoDia(dia.addDays(1))};
     QStringList tablas{QStringLiteral("Operacion")};
     if (bHistorico)
         tablas << QStringLiteral("Operacion_Historico");
@@ -219,7 +219,7 @@ QString ObtenerLocalOperacion(const QString& cOperCode, const QVariant& fecha, b
                                         valores, rs))
             return QStringLiteral("0");
         if (!rs.Vacio())
-            return QString::number(Entero(rs.Campo(0)));
+            return QString::number(EnteroTruncado(rs.Campo(0)));
     }
     return QStringLiteral("0");
 }

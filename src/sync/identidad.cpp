@@ -22,7 +22,6 @@ namespace teskpos {
 
 namespace {
 
-using sincro::Entero;
 using sincro::Texto;
 
 // ---- back office
@@ -143,11 +142,11 @@ std::optional<LoDelServidor> LeerServidor(clsConexion& servidor, const QString& 
     if (!DBAdmin().EjecutarConsulta(servidor, kSqlMayoresServidor, {caja, caja, caja}, srv) || srv.Vacio())
         return std::nullopt;
     LoDelServidor s;
-    s.linea = Entero(srv[QStringLiteral("linea")]);
-    s.paralela = Entero(srv[QStringLiteral("paralela")]);
-    s.z = Entero(srv[QStringLiteral("z")]);
-    s.fin = Entero(srv[QStringLiteral("fin")]);
-    s.finP = Entero(srv[QStringLiteral("finp")]);
+    s.linea = EnteroTruncado(srv[QStringLiteral("linea")]);
+    s.paralela = EnteroTruncado(srv[QStringLiteral("paralela")]);
+    s.z = EnteroTruncado(srv[QStringLiteral("z")]);
+    s.fin = EnteroTruncado(srv[QStringLiteral("fin")]);
+    s.finP = EnteroTruncado(srv[QStringLiteral("finp")]);
     s.momento = sincro::MomentoLocal(srv[QStringLiteral("momento")]);
     return s;
 }
@@ -158,13 +157,13 @@ std::optional<LoLocal> LeerLocal(clsConexion& local)
     if (!DBAdmin().EjecutarConsulta(local, kSqlMayoresLocales, loc) || loc.Vacio())
         return std::nullopt;
     LoLocal l;
-    l.linea = Entero(loc[QStringLiteral("linea")]);
-    l.paralela = Entero(loc[QStringLiteral("paralela")]);
-    l.z = Entero(loc[QStringLiteral("z")]);
+    l.linea = EnteroTruncado(loc[QStringLiteral("linea")]);
+    l.paralela = EnteroTruncado(loc[QStringLiteral("paralela")]);
+    l.z = EnteroTruncado(loc[QStringLiteral("z")]);
     l.marca = Texto(loc[QStringLiteral("marca")]);
     l.marcaP = Texto(loc[QStringLiteral("marcap")]);
     const QString cierre = Texto(loc[QStringLiteral("cierre")]);
-    l.cierre = cierre.isEmpty() ? 6 : static_cast<int>(Entero(cierre));
+    l.cierre = cierre.isEmpty() ? 6 : static_cast<int>(EnteroTruncado(cierre));
     return l;
 }
 
@@ -189,8 +188,8 @@ bool RevisarLineas(clsConexion& servidor, const QString& caja, const LoDelServid
     using C = sincro::ColumnaLocal;
     QList<qint64> ids;
     for (const sincro::FilaOperacion& f : *filas)
-        if (Entero(f[C::cProdCode]) != 0)
-            ids << Entero(f[C::cOperID]);
+        if (EnteroTruncado(f[C::cProdCode]) != 0)
+            ids << EnteroTruncado(f[C::cOperID]);
     const QHash<qint64, QVariantMap> enServidor = sincro::LineasEnServidor(servidor, caja, ids);
     const QHash<qint64, sincro::DocumentoVenta> anulados = sincro::DocumentosAnulados(*filas);
 
@@ -198,26 +197,26 @@ bool RevisarLineas(clsConexion& servidor, const QString& caja, const LoDelServid
     enum class Origen { Copia, Nueva, Incierta };
     QHash<qint64, Origen> transacciones;
     const auto origenLinea = [&](const sincro::FilaOperacion& f) {
-        const auto it = enServidor.constFind(Entero(f[C::cOperID]));
+        const auto it = enServidor.constFind(EnteroTruncado(f[C::cOperID]));
         if (it == enServidor.constEnd())
             return Origen::Incierta;
         const sincro::LineaTicket linea = sincro::LineaDeFila(f, ClienteTarjeta{}, anulados);
         return sincro::CompararLinea(linea, *it) == sincro::Comparacion::Conflicto ? Origen::Nueva : Origen::Copia;
     };
     for (const sincro::FilaOperacion& f : *filas) {
-        if (Entero(f[C::cProdCode]) == 0)
+        if (EnteroTruncado(f[C::cProdCode]) == 0)
             continue;
         const Origen o = origenLinea(f);
-        const qint64 codigo = Entero(f[C::cOperCode]);
+        const qint64 codigo = EnteroTruncado(f[C::cOperCode]);
         const Origen t = transacciones.value(codigo, Origen::Incierta);
         if (o == Origen::Nueva || (o == Origen::Copia && t != Origen::Nueva))
             transacciones.insert(codigo, o);
     }
     qint64 primeraNueva = 0;
     for (const sincro::FilaOperacion& f : *filas) {
-        const qint64 id = Entero(f[C::cOperID]);
-        const bool abierta = Entero(f[C::cOperFlagAbierto]) == 1;
-        Origen o = transacciones.value(Entero(f[C::cOperCode]), Origen::Incierta);
+        const qint64 id = EnteroTruncado(f[C::cOperID]);
+        const bool abierta = EnteroTruncado(f[C::cOperFlagAbierto]) == 1;
+        Origen o = transacciones.value(EnteroTruncado(f[C::cOperCode]), Origen::Incierta);
         if (o == Origen::Incierta) {
             // Nothing of its transaction on the back office: a closed row is left to
             // its own period's upload; an open one is the copy's when it is older
@@ -243,12 +242,12 @@ bool RevisarLineas(clsConexion& servidor, const QString& caja, const LoDelServid
             return false;
         const QSet<qint64> cerradas(r.lineasCerradas.begin(), r.lineasCerradas.end());
         for (abiertas.MoveFirst(); !abiertas.EOF_(); abiertas.MoveNext()) {
-            const qint64 id = Entero(abiertas.Campo(0));
+            const qint64 id = EnteroTruncado(abiertas.Campo(0));
             if (!cerradas.contains(id))
                 r.renumeradas.emplace_back(id, ++r.mayorLinea);
         }
     }
-    r.marca = std::max(Entero(l.marca), s.fin);
+    r.marca = std::max(EnteroTruncado(l.marca), s.fin);
     return true;
 }
 
@@ -262,12 +261,12 @@ bool RevisarParalelas(clsConexion& servidor, const QString& caja, const LoDelSer
     clsRecordset ops;
     if (!DBAdmin().EjecutarConsulta(local, kSqlParalelasPorRevisar, {limite}, ops))
         return false;
-    r.marcaP = std::max(Entero(l.marcaP), s.finP);
+    r.marcaP = std::max(EnteroTruncado(l.marcaP), s.finP);
     if (ops.Vacio())
         return true;
     QList<qint64> codigos;
     for (ops.MoveFirst(); !ops.EOF_(); ops.MoveNext())
-        codigos << Entero(ops[QStringLiteral("cOperCode")]);
+        codigos << EnteroTruncado(ops[QStringLiteral("cOperCode")]);
     clsRecordset srv;
     if (!DBAdmin().EjecutarConsulta(servidor, kSqlParalelasServidor, {caja, sincro::ArregloEnteros(codigos)}, srv)) {
         sincro::RevisarConexionServidor(servidor);
@@ -275,14 +274,14 @@ bool RevisarParalelas(clsConexion& servidor, const QString& caja, const LoDelSer
     }
     QHash<qint64, int> filaServidor;
     for (int i = 0; i < srv.RecordCount(); ++i)
-        filaServidor.insert(Entero(srv.Valor(i, QStringLiteral("cOperCode"))), i);
+        filaServidor.insert(EnteroTruncado(srv.Valor(i, QStringLiteral("cOperCode"))), i);
 
     const auto campo = [](const clsRecordset& rs, int fila, const char* c) { return rs.Valor(fila, QString::fromLatin1(c)); };
     const auto misma = [&](int fl, int fs) {
-        return Entero(campo(ops, fl, "cOperTipo")) == Entero(campo(srv, fs, "cOperTipo"))
+        return EnteroTruncado(campo(ops, fl, "cOperTipo")) == EnteroTruncado(campo(srv, fs, "cOperTipo"))
                && sincro::MismoMomento(campo(ops, fl, "dOperFech"), campo(srv, fs, "dOperFech"))
                && sincro::MismoNumero(campo(ops, fl, "nMontoSoles"), campo(srv, fs, "nMontoSoles"))
-               && Entero(campo(ops, fl, "cDocCodigo")) == Entero(campo(srv, fs, "cDocCodigo"))
+               && EnteroTruncado(campo(ops, fl, "cDocCodigo")) == EnteroTruncado(campo(srv, fs, "cDocCodigo"))
                && Texto(campo(ops, fl, "cDocSerie")) == Texto(campo(srv, fs, "cDocSerie"))
                && Texto(campo(ops, fl, "cDocTipo")) == Texto(campo(srv, fs, "cDocTipo"));
     };
@@ -291,8 +290,8 @@ bool RevisarParalelas(clsConexion& servidor, const QString& caja, const LoDelSer
     QSet<qint64> nuevas;
     qint64 primeraNueva = 0;
     for (int fl = 0; fl < ops.RecordCount(); ++fl) {
-        const qint64 codigo = Entero(campo(ops, fl, "cOperCode"));
-        const bool abierta = Entero(campo(ops, fl, "cOperFlagAbierto")) == 1;
+        const qint64 codigo = EnteroTruncado(campo(ops, fl, "cOperCode"));
+        const bool abierta = EnteroTruncado(campo(ops, fl, "cOperFlagAbierto")) == 1;
         const auto it = filaServidor.constFind(codigo);
         bool deLaCopia;
         if (it != filaServidor.constEnd())
@@ -312,18 +311,18 @@ bool RevisarParalelas(clsConexion& servidor, const QString& caja, const LoDelSer
     }
     // An operation made after the copy: new here, or beyond what the back office holds.
     const auto nueva = [&](const QVariant& v) {
-        const qint64 c = Entero(v);
+        const qint64 c = EnteroTruncado(v);
         return c != 0 && (c > limite || nuevas.contains(c));
     };
     for (int fl : copia) {
         ParalelaRepuesta p;
-        p.codigo = Entero(campo(ops, fl, "cOperCode"));
+        p.codigo = EnteroTruncado(campo(ops, fl, "cOperCode"));
         const auto it = filaServidor.constFind(p.codigo);
         if (it != filaServidor.constEnd()) {
             const int fs = *it;
             const bool igual = Texto(campo(ops, fl, "cEstado")) == Texto(campo(srv, fs, "cEstado"))
-                               && Entero(campo(ops, fl, "cOperCodeRela")) == Entero(campo(srv, fs, "cOperCodeRela"))
-                               && Entero(campo(ops, fl, "cOperCodeAnul")) == Entero(campo(srv, fs, "cOperCodeAnul"));
+                               && EnteroTruncado(campo(ops, fl, "cOperCodeRela")) == EnteroTruncado(campo(srv, fs, "cOperCodeRela"))
+                               && EnteroTruncado(campo(ops, fl, "cOperCodeAnul")) == EnteroTruncado(campo(srv, fs, "cOperCodeAnul"));
             if (!igual) {
                 // Changed at the desk since the copy was put back (liquidated or
                 // voided there while the back office holds it live, or through an
@@ -337,15 +336,15 @@ bool RevisarParalelas(clsConexion& servidor, const QString& caja, const LoDelSer
                 } else {
                     p.estado = ParalelaRepuesta::Estado::DelServidor;
                     p.cEstado = Texto(campo(srv, fs, "cEstado"));
-                    p.cOperCodeRela = Entero(campo(srv, fs, "cOperCodeRela"));
-                    p.cOperCodeAnul = Entero(campo(srv, fs, "cOperCodeAnul"));
+                    p.cOperCodeRela = EnteroTruncado(campo(srv, fs, "cOperCodeRela"));
+                    p.cOperCodeAnul = EnteroTruncado(campo(srv, fs, "cOperCodeAnul"));
                 }
             }
         }
         r.paralelas.push_back(p);
     }
     if (primeraNueva > 0) {
-        r.marcaP = std::max(Entero(l.marcaP), primeraNueva - 1);
+        r.marcaP = std::max(EnteroTruncado(l.marcaP), primeraNueva - 1);
         r.paralelasNuevas = static_cast<int>(nuevas.size());
     }
     return true;
@@ -423,7 +422,7 @@ bool AlcanzarIdentidades(clsConexion& servidor, const QString& sCaja)
         return false;
     // The back office holds closed a range past the desk's last closing: the desk
     // runs on a copy from before it. Not while a closing has counted its period.
-    const bool repuesta = (s->fin > Entero(l->marca) || s->finP > Entero(l->marcaP))
+    const bool repuesta = (s->fin > EnteroTruncado(l->marca) || s->finP > EnteroTruncado(l->marcaP))
                           && (l->cierre == 0 || l->cierre == 1 || l->cierre == 6);
     const qint64 linea = std::max(s->linea, s->fin);
     const qint64 paralela = std::max(s->paralela, s->finP);
@@ -470,7 +469,7 @@ bool AlcanzarIdentidades(clsConexion& servidor, const QString& sCaja)
         for (cabeceras.MoveFirst(); ok && !cabeceras.EOF_(); cabeceras.MoveNext()) {
             const auto c = [&](const char* columna) { return cabeceras[QString::fromLatin1(columna)]; };
             ok = DBAdmin().EjecutarSentencia(local, kSqlCopiaZ,
-                                             {Entero(c("IdZ")), Texto(c("Caja")), c("CantidadTotal").toDouble(),
+                                             {EnteroTruncado(c("IdZ")), Texto(c("Caja")), c("CantidadTotal").toDouble(),
                                               c("MontoTotal").toDouble(), Texto(c("Fecha")).isEmpty() ? QVariant() : QVariant(Texto(c("Fecha"))),
                                               Texto(c("RangoTKBOL")),
                                               Texto(c("RangoTKFAC")), Texto(c("CodigoRep")), c("cOperIdIni"), c("cOperIdFin"),

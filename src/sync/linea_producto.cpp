@@ -21,7 +21,7 @@ void ActualizarLineaProducto()
     const bool enTransaccion = local.BeginTrans();
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         DBAdmin().EjecutarSentencia(local, QStringLiteral(" UPDATE PRODUCTO SET sDescLinea = ? WHERE cProdCode = ?"),
-                                    {sincro::Texto(rs[QStringLiteral("vDscLinea")]), sincro::Entero(rs[QStringLiteral("cCodArtic")])},
+                                    {sincro::Texto(rs[QStringLiteral("vDscLinea")]), EnteroTruncado(rs[QStringLiteral("cCodArtic")])},
                                     false);
     if (enTransaccion && !local.CommitTrans())
         local.RollbackTrans();

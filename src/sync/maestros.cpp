@@ -152,7 +152,7 @@ qint64 CodigoNumerico(const QString& codigo)
     qint64 n = 0;
     for (const QChar ch : codigo) {
         if (!ch.isDigit())
-            return Entero(codigo);
+            return EnteroTruncado(codigo);
         n = n * 10 + ch.digitValue();
     }
     return n;
@@ -336,7 +336,7 @@ QSet<qint64> CodigosLocales(clsConexion& local, const QString& sql, const QVaria
     QSet<qint64> codigos;
     clsRecordset rs = Local(local, sql, valores);
     for (int f = 0; f < rs.RecordCount(); ++f)
-        codigos.insert(Entero(rs.Valor(f, 0)));
+        codigos.insert(EnteroTruncado(rs.Valor(f, 0)));
     return codigos;
 }
 
@@ -546,7 +546,7 @@ bool GrabarProductos(const ListaArticulos& lista, const QString& cAlmaCode, bool
         if (!DBAdmin().EjecutarConsulta(local, kSqlCodigosDeAlmacen, {cAlmaCode}, rs))
             return false;
         for (int f = 0; f < rs.RecordCount(); ++f)
-            existentes.insert(Entero(rs.Valor(f, 0)));
+            existentes.insert(EnteroTruncado(rs.Valor(f, 0)));
     }
     std::vector<QVariantList> filas;
     for (const ValoresArticulo& a : lista.articulos) {

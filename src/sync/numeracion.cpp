@@ -8,7 +8,6 @@ namespace teskpos {
 
 namespace {
 
-using sincro::Entero;
 using sincro::Texto;
 
 // The desk's highest document number of each series on the back office (series
@@ -58,13 +57,13 @@ void Recuperar(Tabla tabla)
         if (maximo.isNull())
             continue;
         const QString serie = Texto(series[QStringLiteral("cDocSerie")]);
-        const qint64 numeroServidor = Entero(maximo);
+        const qint64 numeroServidor = EnteroTruncado(maximo);
         qint64 numeroLocal = 0;
         QString tipo;
         bool conNumeracion = false;
         clsRecordset rs;
         if (DBAdmin().EjecutarConsulta(local, kSqlNumeracionLocal, {serie}, rs) && !rs.Vacio()) {
-            numeroLocal = Entero(rs[QStringLiteral("nDocCodigo")]);
+            numeroLocal = EnteroTruncado(rs[QStringLiteral("nDocCodigo")]);
             tipo = Texto(rs[QStringLiteral("cTipoDoc")]);
             conNumeracion = true;
         }
@@ -80,7 +79,7 @@ void Recuperar(Tabla tabla)
                 || !DBAdmin().EjecutarConsulta(local, tabla == Tabla::Operacion ? kSqlMayorLocalOperacion : kSqlMayorLocalParalela,
                                                {tipo, serie}, mayor))
                 continue;
-            numeroLocal = Entero(mayor.Campo(0));
+            numeroLocal = EnteroTruncado(mayor.Campo(0));
         }
         if (numeroServidor <= numeroLocal)
             continue;

@@ -155,11 +155,11 @@ void VerificarCorrelativosSQL(const QDate& hoy)
                                "   AND fechaemision >= ?::timestamp AND fechaemision < ?::timestamp) o"),
                 QVariantList{serie} + Dia(hoy) + QVariantList{serie} + Dia(hoy), rs))
             return;
-        const qint64 cantidad = sincro::Entero(rs[QStringLiteral("cantidad")]);
+        const qint64 cantidad = EnteroTruncado(rs[QStringLiteral("cantidad")]);
         if (cantidad < 0)
             continue; // no document of the series today
-        const qint64 minimo = sincro::Entero(rs[QStringLiteral("nromin")]);
-        const qint64 maximo = sincro::Entero(rs[QStringLiteral("nromax")]);
+        const qint64 minimo = EnteroTruncado(rs[QStringLiteral("nromin")]);
+        const qint64 maximo = EnteroTruncado(rs[QStringLiteral("nromax")]);
         if (minimo + cantidad == maximo)
             continue;
         if (!Reportar(*cnn, QStringLiteral("Error Comparativo RegVta Correlativos SQL - Caja: ") + EtiquetaCaja(serie),
@@ -192,7 +192,7 @@ bool ObtenerTotalSerieLocal(const QString& serie, int& cantidad, double& monto, 
                                     QVariantList{1 + Estado().pnIGV} + Dia(hoy) + QVariantList{serie}, rs)
         || rs.Vacio())
         return false;
-    cantidad = static_cast<int>(sincro::Entero(rs[QStringLiteral("Cantidad")]));
+    cantidad = static_cast<int>(EnteroTruncado(rs[QStringLiteral("Cantidad")]));
     monto = formato::Val(Texto(rs[QStringLiteral("Monto")]));
     return true;
 }
@@ -227,7 +227,7 @@ void VerificarTotalesSerie(const QDate& hoy)
         }
         const double local = formato::Redondear(monto, 2);
         const double servidor = formato::Redondear(formato::Val(Texto(rs[QStringLiteral("ValVta")])), 2);
-        if (cantidad == sincro::Entero(rs[QStringLiteral("CantNroDoc")]) && local == servidor)
+        if (cantidad == EnteroTruncado(rs[QStringLiteral("CantNroDoc")]) && local == servidor)
             continue;
         if (!Reportar(*cnn, asunto,
                       QStringLiteral("Monto Access: ") + formato::NumeroATexto(local) + QStringLiteral(", Monto SQL=")

@@ -129,7 +129,7 @@ void EnviarParalelasDia(clsConexion& cnn, const QString& sCaja, const QVariantLi
         const QString sitio = ObtenerLocalOperacion(codigo, ops[QStringLiteral("dOperFech")], true);
         OperacionParalelaServidor op =
             ParalelaDeFila(ops, ops.Posicion(), clientes.Buscar(Texto(ops[QStringLiteral("nTarjNumb")]), sitio));
-        clsRecordset productos = Local(kSqlProductosOperacion, {Entero(codigo), Entero(codigo)});
+        clsRecordset productos = Local(kSqlProductosOperacion, {EnteroTruncado(codigo), EnteroTruncado(codigo)});
         for (productos.MoveFirst(); !productos.EOF_(); productos.MoveNext()) {
             op.productos.push_back(ProductoParaleloDeFila(productos, productos.Posicion()));
             HistDescuento(ops[QStringLiteral("dOperFech")], Texto(ops[QStringLiteral("cDocSerie")]),

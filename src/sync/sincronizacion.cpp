@@ -61,7 +61,7 @@ void PedirCabeceraZ1(sincro::Contexto& ctx)
     const QVariant id = rs[QStringLiteral("idZ1")];
     Estado().psIdZ1 = sincro::Texto(id);
     if (!id.isNull())
-        ctx.idZ1 = sincro::Entero(id);
+        ctx.idZ1 = EnteroTruncado(id);
 }
 
 // The back office's bookkeeping: the grouping of the run's Z1 header and the
@@ -76,7 +76,7 @@ void Registrar(sincro::Contexto& ctx, bool bAgrupar)
     EsperaLarga espera;
     const QString idZ1 = Estado().psIdZ1;
     if (bAgrupar && !idZ1.isEmpty()
-        && !DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAgruparZ1, {sincro::Entero(idZ1)}, true)) {
+        && !DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAgruparZ1, {EnteroTruncado(idZ1)}, true)) {
         sincro::RevisarConexionServidor(ctx.servidor);
         ctx.Linea(QStringLiteral("No se pudo agrupar en el Servidor la cabecera Z1 ") + idZ1);
     }

@@ -252,7 +252,7 @@ LectorLineas LectorDe(const std::vector<FilaOperacion>& filas)
 {
     return [&filas](qint64 despuesDe, int cuantas) {
         const auto desde = std::upper_bound(filas.begin(), filas.end(), despuesDe,
-                                            [](qint64 id, const FilaOperacion& f) { return id < Entero(f[ColumnaLocal::cOperID]); });
+                                            [](qint64 id, const FilaOperacion& f) { return id < EnteroTruncado(f[ColumnaLocal::cOperID]); });
         const auto hasta = desde + std::min<std::ptrdiff_t>(cuantas, filas.end() - desde);
         return std::vector<FilaOperacion>(desde, hasta);
     };
@@ -266,8 +266,8 @@ Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<Linea
 {
     using C = ColumnaLocal;
     Bloque b;
-    b.desde = Entero(filas.front()[C::cOperID]);
-    b.hasta = Entero(filas.back()[C::cOperID]);
+    b.desde = EnteroTruncado(filas.front()[C::cOperID]);
+    b.hasta = EnteroTruncado(filas.back()[C::cOperID]);
     b.enCuenta = enCuenta;
     for (size_t i = 0; i < lineas.size(); ++i) {
         switch (envios[i].estado) {
@@ -322,8 +322,8 @@ void ApartarEnCuenta(Contexto& ctx, Periodo& periodo, const std::vector<FilaOper
         if (!periodo.enCuenta.contains(ClaveDocumento(serie, numero)))
             continue;
         GrabarLog(QStringLiteral("El documento ") + serie + QLatin1Char('-') + numero + QStringLiteral(" ya existe en la base de datos."));
-        apartadas.insert(Entero(f[C::cOperID]));
-        const qint64 codigo = Entero(f[C::cOperCode]);
+        apartadas.insert(EnteroTruncado(f[C::cOperID]));
+        const qint64 codigo = EnteroTruncado(f[C::cOperCode]);
         if (!transacciones.contains(codigo))
             transacciones << codigo;
     }
@@ -379,7 +379,7 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
     const auto leerMientras = [&](qint64 despuesDe, const std::function<bool()>& guardando) {
         Trozo t = leer(despuesDe, kLineasTramo);
         while (t.filas.size() % kLineasTramo == 0 && !t.filas.empty() && t.filas.size() < kLineasMayorTrozo && guardando()) {
-            Trozo mas = leer(Entero(t.filas.back()[C::cOperID]), kLineasTramo);
+            Trozo mas = leer(EnteroTruncado(t.filas.back()[C::cOperID]), kLineasTramo);
             if (mas.filas.empty())
                 break;
             std::move(mas.filas.begin(), mas.filas.end(), std::back_inserter(t.filas));
@@ -506,11 +506,11 @@ int SubirPeriodos(Contexto& ctx)
     if (marca != 0 && marca != 6)
         throw Fallo(QStringLiteral("El cierre de caja no ha concluido: las operaciones se enviarán cuando concluya."));
     for (periodos.MoveFirst(); !periodos.EOF_(); periodos.MoveNext()) {
-        SubirOperacionesPeriodo(ctx, Entero(periodos[QStringLiteral("cOperIdIni")]), Entero(periodos[QStringLiteral("cOperIdFin")]));
+        SubirOperacionesPeriodo(ctx, EnteroTruncado(periodos[QStringLiteral("cOperIdIni")]), EnteroTruncado(periodos[QStringLiteral("cOperIdFin")]));
         ctx.Barra(15);
         ctx.Refrescar();
         ctx.Linea(QStringLiteral("Sincronizando Operaciones Paralelas"));
-        SubirParalelasPeriodo(ctx, Entero(periodos[QStringLiteral("cOperIdPIni")]), Entero(periodos[QStringLiteral("cOperIdPFin")]));
+        SubirParalelasPeriodo(ctx, EnteroTruncado(periodos[QStringLiteral("cOperIdPIni")]), EnteroTruncado(periodos[QStringLiteral("cOperIdPFin")]));
     }
     return marca;
 }
@@ -547,7 +547,7 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
     QSet<QString> claves;
     std::map<qint64, std::vector<int>> filasProductos;
     for (productos.MoveFirst(); !productos.EOF_(); productos.MoveNext())
-        filasProductos[Entero(productos[QStringLiteral("cOperCode")])].push_back(productos.Posicion());
+        filasProductos[EnteroTruncado(productos[QStringLiteral("cOperCode")])].push_back(productos.Posicion());
     EnTransaccionLocal(ctx.local, [&] {
         for (ops.MoveFirst(); !ops.EOF_(); ops.MoveNext()) {
             const QString codigo = Texto(ops[QStringLiteral("cOperCode")]);
@@ -556,7 +556,7 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
             OperacionParalelaServidor op = ParalelaDeFila(ops, ops.Posicion(), cliente);
             const QString serie = Texto(ops[QStringLiteral("cDocSerie")]);
             const QString numero = NumeroDocumento(ops[QStringLiteral("cDocCodigo")]);
-            for (int fila : filasProductos[Entero(codigo)]) {
+            for (int fila : filasProductos[EnteroTruncado(codigo)]) {
                 op.productos.push_back(ProductoParaleloDeFila(productos, fila));
                 const QVariant descuento = productos.Valor(fila, QStringLiteral("nDscto"));
                 if (Descuento(descuento)
@@ -597,7 +597,7 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
         for (size_t i = 0; i < envio.size(); ++i) {
             const QString& codigo = envio[i].sOperCode;
             if (deCuenta[i]) {
-                if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarParalela, {Entero(codigo)}, true))
+                if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarParalela, {EnteroTruncado(codigo)}, true))
                     throw Fallo(QStringLiteral("No se pudo marcar como enviada la operación paralela ") + codigo + QLatin1Char('.'));
                 continue;
             }
@@ -616,7 +616,7 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
                 lineas << kLineaParalelaNoEnviada + codigo;
                 continue;
             }
-            const bool marcada = DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarParalela, {Entero(codigo)}, true);
+            const bool marcada = DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarParalela, {EnteroTruncado(codigo)}, true);
             if (!marcada)
                 lineas << kLineaParalelaNoEnviada + codigo;
             else if (resultados[i] == ResultadoParalela::Actualizada)
@@ -638,9 +638,9 @@ void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin)
     QStringList estados;
     QList<qint64> anulaciones;
     for (anuladas.MoveFirst(); !anuladas.EOF_(); anuladas.MoveNext()) {
-        codigos << Entero(anuladas[QStringLiteral("cOperCode")]);
+        codigos << EnteroTruncado(anuladas[QStringLiteral("cOperCode")]);
         estados << Texto(anuladas[QStringLiteral("cEstado")]);
-        anulaciones << Entero(anuladas[QStringLiteral("cOperCodeAnul")]);
+        anulaciones << EnteroTruncado(anuladas[QStringLiteral("cOperCodeAnul")]);
     }
     TransaccionServidor tx(ctx.servidor);
     if (!DBAdmin().EjecutarSentencia(ctx.servidor, kSqlAnularParalelas,
@@ -667,13 +667,13 @@ void SubirEstadosParalelas(Contexto& ctx)
                       + Texto(pendientes[QStringLiteral("cOperCode")]));
             continue;
         }
-        codigos << Entero(pendientes[QStringLiteral("cOperCode")]);
+        codigos << EnteroTruncado(pendientes[QStringLiteral("cOperCode")]);
         estados << Texto(pendientes[QStringLiteral("cEstado")]);
-        relacionadas << Entero(pendientes[QStringLiteral("cOperCodeRela")]);
-        anulaciones << Entero(pendientes[QStringLiteral("cOperCodeAnul")]);
-        tipos << Entero(tipo);
+        relacionadas << EnteroTruncado(pendientes[QStringLiteral("cOperCodeRela")]);
+        anulaciones << EnteroTruncado(pendientes[QStringLiteral("cOperCodeAnul")]);
+        tipos << EnteroTruncado(tipo);
         series << Texto(pendientes[QStringLiteral("cDocSerie")]);
-        numeros << Entero(pendientes[QStringLiteral("cDocCodigo")]);
+        numeros << EnteroTruncado(pendientes[QStringLiteral("cDocCodigo")]);
     }
 
     clsRecordset cambiadas;
@@ -731,7 +731,7 @@ namespace {
 bool MismaCabeceraZ(const clsRecordset& servidor, const clsRecordset& cabeceras)
 {
     const auto mismo = [&](const char* c) {
-        return Entero(servidor[QString::fromLatin1(c)]) == Entero(cabeceras[QString::fromLatin1(c)]);
+        return EnteroTruncado(servidor[QString::fromLatin1(c)]) == EnteroTruncado(cabeceras[QString::fromLatin1(c)]);
     };
     return Texto(servidor[QStringLiteral("CodigoRep")]) == Texto(cabeceras[QStringLiteral("CodigoRep")])
            && DiaLocal(servidor[QStringLiteral("Fecha")]) == DiaLocal(cabeceras[QStringLiteral("Fecha")]) && mismo("cOperIdIni")
@@ -746,7 +746,7 @@ qint64 MayorIdZ(clsConexion& cnn, const QString& sql, const QString& caja)
             RevisarConexionServidor(cnn);
         throw Fallo(QStringLiteral("No se pudo leer la numeración de los Z."));
     }
-    return Entero(rs.Campo(0));
+    return EnteroTruncado(rs.Campo(0));
 }
 
 } // namespace
@@ -770,7 +770,7 @@ void SubirZ(Contexto& ctx)
                                             {cabeceras[QStringLiteral("cOperIdIni")], cabeceras[QStringLiteral("cOperIdFin")],
                                              cabeceras[QStringLiteral("cOperIdPIni")], cabeceras[QStringLiteral("cOperIdPFin")]},
                                             QStringLiteral("No se pudo revisar lo pendiente de los Z."));
-            if (Entero(pendientes.Campo(0)) > 0) {
+            if (EnteroTruncado(pendientes.Campo(0)) > 0) {
                 lineas << QStringLiteral("Queda pendiente el Z ") + Texto(idZ)
                               + QStringLiteral(": se enviará cuando todas las operaciones de su periodo estén en el Servidor");
                 continue;

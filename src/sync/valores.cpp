@@ -7,20 +7,6 @@ namespace teskpos::sincro {
 
 namespace {
 
-bool EsEntero(const QVariant& valor)
-{
-    switch (valor.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return !valor.isNull();
-    default:
-        return false;
-    }
-}
-
 QString EscaparElemento(QString texto)
 {
     texto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -61,17 +47,6 @@ QString Texto(const QVariant& valor)
     return NuloACadena(valor);
 }
 
-qint64 Entero(const QVariant& valor)
-{
-    // The whole numbers the databases give are taken as they are; anything else
-    // by its leading number.
-    if (EsEntero(valor))
-        return valor.toLongLong();
-    if (valor.metaType().id() == QMetaType::Double && !valor.isNull())
-        return static_cast<qint64>(valor.toDouble());
-    return static_cast<qint64>(formato::Val(NuloACadena(valor)));
-}
-
 QString CodigoProducto(const QVariant& cProdCode)
 {
     if (EsEntero(cProdCode)) {
@@ -89,7 +64,7 @@ QString CodigoProducto(const QVariant& cProdCode)
 
 QString NumeroDocumento(const QVariant& cDocCodigo)
 {
-    return formato::Derecha(QStringLiteral("000000") + QString::number(Entero(cDocCodigo)), 6);
+    return formato::Derecha(QStringLiteral("000000") + QString::number(EnteroTruncado(cDocCodigo)), 6);
 }
 
 QDate DiaLocal(const QVariant& valor)

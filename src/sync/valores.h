@@ -8,12 +8,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "core/valores.h" // EnteroTruncado, the whole numbers the rows hold
+
 namespace teskpos::sincro {
 
 // The text of a column: "" for Null, otherwise its trimmed text.
 QString Texto(const QVariant& valor);
-// A whole number read from a value: the leading number of its text, 0 when none.
-qint64 Entero(const QVariant& valor);
 // The six-character code of a product: the last six characters of "000000" and
 // the code (7 -> "000007").
 QString CodigoProducto(const QVariant& cProdCode);
