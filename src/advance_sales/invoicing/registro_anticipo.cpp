@@ -39,8 +39,10 @@ const QString kMensajeNumeroOcupado =
 namespace {
 
 // How often a document is numbered again when other desks keep taking its number,
-// and how often its sale code is taken again when another desk took it.
-constexpr int kIntentosNumero = 5;
+// and how often its sale code is taken again when another desk took it. A desk
+// that loses a number waits for the other's commit before it reads the next one,
+// so a busy desk beside it can win several rounds in a row on a loaded server.
+constexpr int kIntentosNumero = 20;
 constexpr int kIntentosCodigo = 20;
 
 // The work's data: the number the desk gave the document first, once the work
