@@ -20,8 +20,8 @@ std::optional<QString> FechaServidor(bool bMensajes = false);
 // The back office's clock when it answers, else the computer's, in the same form.
 QString FechaHoraActual();
 
-// A moment as "YYYY-MM-DD HH:MM:SS" (what QDateTime::toString writes with the
-// pattern "yyyy-MM-dd HH:mm:ss", without reading a pattern at every recording).
+// A moment as "YYYY-MM-DD HH:MM:SS" (QDateTime::toString with the pattern
+// "yyyy-MM-dd HH:mm:ss").
 QString TextoFechaHora(const QDateTime& momento);
 
 } // namespace teskpos

@@ -669,16 +669,6 @@ std::int64_t Centimos(double valor)
 {
     if (!std::isfinite(valor))
         return 0;
-    // Most amounts are a few cents at most from a whole cent (an amount read from
-    // a database, a sum of such): their 15-digit form, which is off the value by
-    // less than 0.01 cent below ten thousand million, rounds to that same cent.
-    // Only those near half a cent need the decimal form.
-    const double cientos = valor * 100.0;
-    if (std::fabs(valor) < 1e10) {
-        const double cerca = std::nearbyint(cientos);
-        if (std::fabs(cientos - cerca) < 0.4)
-            return static_cast<std::int64_t>(cerca);
-    }
     return std::llround(RedondearPorFormato(valor, 2) * 100.0);
 }
 

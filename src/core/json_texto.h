@@ -1,9 +1,10 @@
 #pragma once
-// A JSON object written straight as compact text, field by field: what a
-// recording keeps of a ticket or of a work owed, without building a QJsonObject
-// and then its text (both cost the cashier about a tenth of a millisecond in a
-// recording). Read back with QJsonDocument as any other: texts as they are,
-// numbers that come back as the same double, true and false.
+// A JSON object written straight as compact text, field by field, its keys in
+// the order written: what a recording keeps of a ticket or of a work owed,
+// without building a QJsonObject and then its text. Read back with
+// QJsonDocument as any other: texts as they are, numbers that come back as the
+// same double, true and false.
+// QJsonDocument's text: row "advance document" 1.31x its floor, goal 1.3x.
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -30,6 +30,9 @@ TEST(TextoFechaHora, EscribeLoQueEscribeElPatron)
     for (const QDateTime& m : casos)
         EXPECT_EQ(TextoFechaHora(m), m.toString(patron)) << m.toString(Qt::ISODateWithMs).toStdString();
     EXPECT_EQ(TextoFechaHora(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), QStringLiteral("2026-03-04 05:06:07"));
+    EXPECT_EQ(TextoFechaHora(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999))), QStringLiteral("2026-12-31 23:59:59"));
+    EXPECT_EQ(TextoFechaHora(QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0))), QStringLiteral("2000-02-29 00:00:00"));
+    EXPECT_EQ(TextoFechaHora(QDateTime()), QString());
 }
 
 TEST(TextoFechaHora, CadaSegundoDeUnDia)

@@ -206,7 +206,12 @@ TEST(Centimos, RedondeaComoLasCajasMuestranElMonto)
     // would send 13.125 (exact in binary) to 13.12: the box shows 13.13.
     for (const Caso c : {Caso{13.125, 1313}, Caso{3.5 * 3.75, 1313}, Caso{2.675, 268}, Caso{1.005, 101},
                          Caso{-0.005, -1}, Caso{-3.125, -313}, Caso{3.742 * 3.55, 1328}, Caso{3.742 * 12.37, 4629},
-                         Caso{0.004, 0}, Caso{86.5, 8650}, Caso{0.1 + 0.2, 30}}) {
+                         Caso{0.004, 0}, Caso{86.5, 8650}, Caso{0.1 + 0.2, 30},
+                         // Large amounts, either sign, halves included.
+                         Caso{-1234567.895, -123456790}, Caso{123456789.45 * 3.742, 46197530612},
+                         Caso{1e8 + 0.125, 10000000013}, Caso{-(1e9 + 0.005), -100000000001},
+                         Caso{9999999999.995, 1000000000000}, Caso{-9999999999.994, -999999999999},
+                         Caso{1e10 + 0.015, 1000000000002}, Caso{1e13 + 0.125, 1000000000000010}}) {
         EXPECT_EQ(Centimos(c.valor), c.centimos) << c.valor;
         // The same figure the box writes.
         EXPECT_EQ(Formato(static_cast<double>(c.centimos) / 100.0, QStringLiteral("0.00")),
