@@ -547,6 +547,24 @@ Medida Figuras(std::function<void()> leer, int veces = 15)
     return Medir(ms);
 }
 
+// A case and its floor measured in turns, each read after the other, so that a
+// slower moment of the machine falls on both: {the case, the floor}.
+std::pair<Medida, Medida> EnTurnos(std::function<void()> leer, std::function<void()> suelo, int veces = 15)
+{
+    std::vector<double> caso;
+    std::vector<double> piso;
+    for (int i = 0; i < veces; ++i) {
+        QElapsedTimer t;
+        t.start();
+        suelo();
+        piso.push_back(Ms(t));
+        t.restart();
+        leer();
+        caso.push_back(Ms(t));
+    }
+    return {Medir(caso), Medir(piso)};
+}
+
 // A case beside its floor, with the goal it is held to: "ratio" (at most that
 // many times the floor) or "ms" (at most that many milliseconds).
 void LineaConSuelo(const char* que, const Medida& m, const char* suelo, const Medida& f, double meta, bool bRazon)
@@ -582,7 +600,7 @@ public:
             sqlite3_finalize(s);
         sqlite3_close(bd_);
     }
-    Medida PasadaPeriodo() { return Figuras([this] { Paso(periodo_); }); }
+    void UnaPasadaPeriodo() { Paso(periodo_); }
     Medida PasadaDia(const QDate& dia)
     {
         const QByteArray desde = dia.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
@@ -627,22 +645,18 @@ void Reportes(const QString& carpetaBase, int delDia, bool bDiaYUltimo)
     AbrirPrograma(carpeta);
     PonerOficina(Oficina::Rechaza);
     Suelos suelos(carpeta + QStringLiteral("/TeskPos.db"));
-    const Medida pasada = suelos.PasadaPeriodo();
-    char nombre[96];
-    std::snprintf(nombre, sizeof nombre, "  floor: one pass over the open rows (%d sales)", delDia);
-    Linea(nombre, pasada);
-    std::snprintf(nombre, sizeof nombre, "X report figures, %d sales of the day", delDia);
-    LineaConSuelo(nombre, Figuras([] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), true, false); }), "one pass", pasada,
-                  kMetaPasada, true);
-    std::snprintf(nombre, sizeof nombre, "Z report figures, %d sales of the day", delDia);
-    LineaConSuelo(nombre, Figuras([] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), false, true); }), "one pass", pasada,
-                  kMetaPasada, true);
-    std::snprintf(nombre, sizeof nombre, "Z1 report figures, %d sales of the day", delDia);
-    LineaConSuelo(nombre,
-                  Figuras([] {
-                      LeerFigurasReporteX1Z1(AlcancePeriodoAbierto(), false, true, AperturaPeriodoAbierto(), nullptr);
-                  }),
-                  "one pass", pasada, kMetaPasada, true);
+    // Each report beside one pass over the open rows, measured in turns with it.
+    const auto conPasada = [&](const char* que, std::function<void()> leer) {
+        char nombre[96];
+        std::snprintf(nombre, sizeof nombre, "%s report figures, %d sales of the day", que, delDia);
+        const auto [caso, pasada] = EnTurnos(std::move(leer), [&] { suelos.UnaPasadaPeriodo(); });
+        LineaConSuelo(nombre, caso, "one pass", pasada, kMetaPasada, true);
+    };
+    conPasada("X", [] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), true, false); });
+    conPasada("Z", [] { LeerFigurasReporteXZ(AlcancePeriodoAbierto(), false, true); });
+    conPasada("Z1", [] {
+        LeerFigurasReporteX1Z1(AlcancePeriodoAbierto(), false, true, AperturaPeriodoAbierto(), nullptr);
+    });
     if (!bDiaYUltimo)
         return;
 
@@ -664,6 +678,7 @@ void Reportes(const QString& carpetaBase, int delDia, bool bDiaYUltimo)
 
     // The void window's latest document.
     const Medida busqueda = suelos.Busqueda();
+    char nombre[96];
     std::snprintf(nombre, sizeof nombre, "void window's latest document (%d rows)", 500000 + 2 * delDia);
     LineaConSuelo(nombre, Figuras([] { Busca_operacion(VentanaBusqueda::Anulacion); }, 200), "index seek", busqueda,
                   kMetaUltimoMs, false);
