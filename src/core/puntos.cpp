@@ -62,10 +62,6 @@ const QString kSqlEncolarAcumulacion = QStringLiteral(
     "INSERT INTO Acumulacion_Punto (cClieCode, IdLocal, cAcumCode, nTarjNumb, nAcumImpo, nPuntCant, sUserDesc,"
     " dAcumDate, cDocTipo, cDocSerie, cDocCodigo, cSincroFlag, nSaldoTicket)"
     " VALUES (NULL, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
-const QString kSqlPuntosImpresos = QStringLiteral(
-    "SELECT nPuntCant, nSaldoTicket FROM Acumulacion_Punto"
-    " WHERE cDocTipo = ? AND cDocSerie = ? AND cDocCodigo = ? AND nTarjNumb = ? AND nSaldoTicket IS NOT NULL"
-    " ORDER BY rowid DESC LIMIT 1");
 const QString kSqlPuntosEnCola = QStringLiteral(
     "SELECT COALESCE(SUM(nPuntCant), 0) AS nPuntos FROM Acumulacion_Punto"
     " WHERE cSincroFlag = 0 AND nTarjNumb = ? AND IdLocal = ?");
@@ -414,19 +410,6 @@ bool EncolarAcumulacionVenta(const AcumulacionVenta& a)
                                      true))
         return false;
     return AsegurarTrabajoPendiente(kTrabajoEnvioPuntos, QStringLiteral("cola"));
-}
-
-std::optional<PuntosImpresos> PuntosImpresosDocumento(const QString& tarjeta, const QString& cDocTipo,
-                                                      const QString& cDocSerie, qint64 cDocCodigo)
-{
-    clsRecordset rs;
-    if (tarjeta.trimmed().isEmpty()
-        || !DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPuntosImpresos, {cDocTipo, cDocSerie, cDocCodigo, tarjeta.trimmed()},
-                                       rs)
-        || rs.Vacio())
-        return std::nullopt;
-    return PuntosImpresos{static_cast<qint64>(formato::Val(NuloACadena(rs[QStringLiteral("nPuntCant")]))),
-                          static_cast<qint64>(formato::Val(NuloACadena(rs[QStringLiteral("nSaldoTicket")])))};
 }
 
 qint64 PuntosEnCola(const QString& tarjeta, const QString& idLocal)

@@ -139,16 +139,6 @@ struct AcumulacionVenta {
 // message shown): the caller rolls back.
 bool EncolarAcumulacionVenta(const AcumulacionVenta& a);
 
-// What a sale's ticket printed of points: the points earned and the balance
-// after them. std::nullopt when the document queued no accrual for that card
-// or its ticket printed no points lines.
-struct PuntosImpresos {
-    qint64 nPuntos = 0;
-    qint64 nSaldo = 0;
-};
-std::optional<PuntosImpresos> PuntosImpresosDocumento(const QString& tarjeta, const QString& cDocTipo,
-                                                      const QString& cDocSerie, qint64 cDocCodigo);
-
 // The points this desk still has queued for card `tarjeta` at site `idLocal`.
 qint64 PuntosEnCola(const QString& tarjeta, const QString& idLocal);
 

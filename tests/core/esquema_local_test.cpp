@@ -420,11 +420,10 @@ TEST_P(ArchivoDeLaCajaAnterior, ElArranqueLaPoneAlDiaConSusFilas)
     ASSERT_TRUE(EncolarAcumulacionVenta({QStringLiteral("00012345"), 1, 69.90, 6, QStringLiteral("cajero01"),
                                          QStringLiteral("2024-12-05 18:40:00"), QStringLiteral("02"), QStringLiteral("005"),
                                          58, 106}));
-    const std::optional<PuntosImpresos> p =
-        PuntosImpresosDocumento(QStringLiteral("00012345"), QStringLiteral("02"), QStringLiteral("005"), 58);
-    ASSERT_TRUE(p.has_value());
-    EXPECT_EQ(p->nPuntos, 6);
-    EXPECT_EQ(p->nSaldo, 106);
+    EXPECT_EQ(carpeta->Valor(QStringLiteral("SELECT CAST(nPuntCant AS INTEGER) || '|' || CAST(nSaldoTicket AS INTEGER) FROM Acumulacion_Punto"
+                                            " WHERE cDocTipo = '02' AND cDocSerie = '005' AND cDocCodigo = 58"
+                                            " AND nTarjNumb = '00012345'")),
+              QStringLiteral("6|106"));
     InstantaneaZ1 z;
     z.sCaja = QStringLiteral("05");
     z.dFecha = QDate(2024, 12, 6);

@@ -271,15 +271,6 @@ bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qin
     return true;
 }
 
-std::vector<const ClienteCtaCte*> FiltrarClientes(const std::vector<ClienteCtaCte>& clientes, const QString& texto)
-{
-    std::vector<const ClienteCtaCte*> lista;
-    for (const ClienteCtaCte& c : clientes)
-        if (texto.isEmpty() || c.DscCliente.contains(texto, Qt::CaseInsensitive))
-            lista.push_back(&c);
-    return lista;
-}
-
 QStringList ColumnasCtaCte()
 {
     return {QString(),

@@ -96,8 +96,6 @@ bool LeerPagosCtaCte(const std::vector<DocumentoCtaCteCliente*>& documentos, qin
 // A customer's totals from its documents' figures.
 void SumarCliente(ClienteCtaCte& c);
 
-// The customers whose name contains `texto` (letter case ignored; "" all of them).
-std::vector<const ClienteCtaCte*> FiltrarClientes(const std::vector<ClienteCtaCte>& clientes, const QString& texto);
 
 // The grid's columns: the row-header column 0, then the customer's fields 1 to 7,
 // the document's 8 to 19 ("Estado" is 19) and the payment's 20 to 28.

@@ -197,12 +197,6 @@ OpcionBusqueda OpcionLiquidacion(int Index)
     return Index == 1 ? OpcionBusqueda::Liquidacion1 : OpcionBusqueda::Liquidacion0;
 }
 
-bool EsDocumento(OpcionBusqueda opcion)
-{
-    return opcion == OpcionBusqueda::PagoAdelantado || opcion == OpcionBusqueda::Liquidacion0 ||
-           opcion == OpcionBusqueda::Liquidacion1;
-}
-
 const std::vector<ColumnaBusqueda>& ColumnasBusqueda(OpcionBusqueda opcion)
 {
     static const std::vector<ColumnaBusqueda> productos = {

@@ -55,7 +55,6 @@ QString TextoOpcion(OpcionBusqueda opcion);
 std::optional<OpcionBusqueda> OpcionDesdeTexto(const QString& pOpcion);
 // "Liquidacion" followed by the index of the full screen's cmdTXL button (0 or 1).
 OpcionBusqueda OpcionLiquidacion(int Index);
-bool EsDocumento(OpcionBusqueda opcion);
 
 // Rows per page.
 inline constexpr int kFilasPorPagina = 17;
