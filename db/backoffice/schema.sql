@@ -427,6 +427,16 @@ CREATE TABLE IF NOT EXISTS CabeceraZ (
     PRIMARY KEY (IdZ, Caja)
 );
 CREATE INDEX IF NOT EXISTS ix_cabeceraz_caja_fecha ON CabeceraZ (Caja, Fecha);
+-- The closing's Z report (the desk's main printer): its number and the
+-- accumulated total it printed; the Z1's accumulated total (its number is in
+-- CodigoRep). A desk put back from an older copy takes its counters from here.
+-- Null on snapshots sent by earlier versions.
+ALTER TABLE CabeceraZ ADD COLUMN IF NOT EXISTS nCodigoZ integer;
+ALTER TABLE CabeceraZ ADD COLUMN IF NOT EXISTS nAcumuladoZ numeric(16,2);
+ALTER TABLE CabeceraZ ADD COLUMN IF NOT EXISTS nAcumuladoZ1 numeric(16,2);
+-- Both printers' print correlatives when the period closed.
+ALTER TABLE CabeceraZ ADD COLUMN IF NOT EXISTS nCorrelativo1 integer;
+ALTER TABLE CabeceraZ ADD COLUMN IF NOT EXISTS nCorrelativo2 integer;
 -- Earlier back offices kept the report's code as a number: it becomes its text.
 DO $$
 BEGIN
@@ -691,6 +701,9 @@ CREATE INDEX IF NOT EXISTS ix_venta01_numero ON venta01 (TipoDoc, (CAST(NroDoc A
 -- another desk liquidated is told apart.
 ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cCajaLiquidacion varchar(10);
 ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cOperCodeLiquidacion integer;
+-- A desk's largest liquidation code (its parallel codes continue above it).
+CREATE INDEX IF NOT EXISTS ix_venta01_liquidacion ON venta01 (cCajaLiquidacion, cOperCodeLiquidacion)
+    WHERE cCajaLiquidacion IS NOT NULL;
 
 -- The payments tab's own keys on pagos (added to the table above):
 --  * the desk that recorded a payment and its local operation code

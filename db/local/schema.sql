@@ -271,6 +271,14 @@ CREATE TABLE IF NOT EXISTS CabeceraZ (
     bFlagSincro         INTEGER DEFAULT 0,
     nImporApertSol      REAL    DEFAULT 0,
     nImporApertDol      REAL    DEFAULT 0,
+-- the Z report of the closing (printer 1): its number and the accumulated total
+-- after it; printer 2's accumulated total after the Z1 (its number is CodigoRep's)
+    nCodigoZ            INTEGER,
+    nAcumuladoZ         REAL,
+    nAcumuladoZ1        REAL,
+-- both printers' print correlatives when the period closed
+    nCorrelativo1       INTEGER,
+    nCorrelativo2       INTEGER,
     PRIMARY KEY (IdZ, Caja)
 );
 -- MAX(IdZ) is served by the key, report code by date and pending uploads:
@@ -503,7 +511,12 @@ CREATE TABLE IF NOT EXISTS Configuracion (
     UserSQL             TEXT,
     PwdUserSQL          TEXT,
     BaseDatosSQL        TEXT,
-    IdionaSQLServer     TEXT
+    IdionaSQLServer     TEXT,
+-- the desk's largest line id and parallel code when the program started first
+-- since the desk last reconciled its numbers with the back office (Null once it
+-- has): the rows at or below them were in the file before, those above are new
+    nConciliaLinea      INTEGER,
+    nConciliaParalela   INTEGER
 );
 
 -- Products of the desk, one row per warehouse and product.
@@ -692,4 +705,4 @@ CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClie
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
 
 -- The version of this schema (kVersionBaseLocal, src/core/arranque.h).
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <sqlite3.h>
 
 #include "core/bloqueo_instancia.h"
 #include "core/cola_impresion.h"
@@ -25,6 +26,7 @@
 #include "core/trabajos_pendientes.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
+#include "core/transaccion_local.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -225,8 +227,23 @@ bool PonerAlDiaArchivoSinVersion(clsConexion& cnn)
          " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"});
 }
 
+// Step 2: the Z snapshot keeps the Z report's number, both printers'
+// accumulated totals and print correlatives; the desk keeps where its rows stood when it started without
+// having reconciled with the back office.
+bool IdentidadConciliable(clsConexion& cnn)
+{
+    return Sentencias(cnn, {"ALTER TABLE CabeceraZ ADD COLUMN nCodigoZ INTEGER",
+                            "ALTER TABLE CabeceraZ ADD COLUMN nAcumuladoZ REAL",
+                            "ALTER TABLE CabeceraZ ADD COLUMN nAcumuladoZ1 REAL",
+                            "ALTER TABLE CabeceraZ ADD COLUMN nCorrelativo1 INTEGER",
+                            "ALTER TABLE CabeceraZ ADD COLUMN nCorrelativo2 INTEGER",
+                            "ALTER TABLE Configuracion ADD COLUMN nConciliaLinea INTEGER",
+                            "ALTER TABLE Configuracion ADD COLUMN nConciliaParalela INTEGER"});
+}
+
 constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {1, PonerAlDiaArchivoSinVersion},
+    {2, IdentidadConciliable},
 };
 static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
                   && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,
@@ -266,7 +283,10 @@ bool ActualizarEsquemaLocal()
     const QString archivo = QDir::toNativeSeparators(Estado().psRutaBDLocal);
     if (version > kVersionBaseLocal) {
         // Made or upgraded by a later version of the program: its tables may mean
-        // what this one does not know. Left as it is.
+        // what this one does not know. Left as it is: not even its write-ahead log
+        // is merged into it when the connection closes.
+        if (sqlite3* db = ManejadorLocal(cnn))
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         MsgInfo(QStringLiteral("La Base de Datos %1 es de una versión más nueva del programa (versión %2 de la base"
                                " de datos; este programa llega hasta la %3). Use la versión del programa que la"
                                " actualizó.")

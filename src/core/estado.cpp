@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "core/conciliacion.h"
+
 namespace teskpos {
 
 namespace {
@@ -36,6 +38,8 @@ EstadoPrograma& Estado()
 void ReiniciarEstado()
 {
     Instancia() = std::make_unique<EstadoPrograma>();
+    // The reconciliation is registered by the synchronisation of each run.
+    RegistrarConciliacion({});
 }
 
 } // namespace teskpos

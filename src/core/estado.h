@@ -34,6 +34,11 @@ struct EstadoPrograma {
     bool pbSincronizaMaestros = false;
     bool pbOmitirCabeceraZ1 = false;
     QString psIdZ1;
+    // The desk has reconciled its numbers with the back office in this run, and
+    // when the last try failed (core/conciliacion.h; 0: none failed).
+    bool pbIdentidadConciliada = false;
+    qint64 pnFalloConciliacionMs = 0;
+    bool pbFalloConciliacionAvisado = false; // the supervisor was told of a failure in this run
 
     // User and desk.
     QString psUsuario;

@@ -573,4 +573,9 @@ QStringList AnunciarTicketsPendientes()
     return avisos;
 }
 
+QString RutaDiarioTickets()
+{
+    return RutaDiario();
+}
+
 } // namespace teskpos

@@ -122,6 +122,9 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
 // How long a note lasts after the ticket's date.
 inline constexpr int kNotaTicketDias = 120;
 
+// Where the journal of printed tickets lives (beside the database).
+QString RutaDiarioTickets();
+
 // The tickets still owed (rows not in the journal), oldest first; none also when
 // the rows or the journal cannot be read (for what is only listed).
 QList<TicketPendiente> TicketsPendientes();

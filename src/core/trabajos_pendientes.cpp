@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/sqltexto.h"
@@ -138,6 +139,10 @@ EjecucionTrabajo Ejecutar(const TrabajoPendiente& t, bool bEsperar)
             return {ResultadoTrabajo::Reintentar, MotivoServidor(*e.servidor)};
         if (CnnServidor(*e.servidor).EnTransaccion())
             return {ResultadoTrabajo::Reintentar, QStringLiteral("una grabación está en curso")};
+        // Nothing goes to the back office under numbers it may hold for other rows
+        // (a desk put back from a copy): the desk reconciles with it first.
+        if (*e.servidor == Servidor::Logistica && !ConciliarSiResponde())
+            return {ResultadoTrabajo::Reintentar, kMotivoSinConciliar};
     }
     EjecucionTrabajo r = e.trabajo(t);
     if (r.resultado == ResultadoTrabajo::Hecho) {
@@ -328,6 +333,14 @@ QStringList DescribirTrabajosPendientes()
     return lineas;
 }
 
+bool RegistrarAvisoTrabajo(const QString& texto)
+{
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAviso, {Ahora(), texto}, true))
+        return false;
+    HayAvisos() = true;
+    return true;
+}
+
 QStringList AvisosTrabajos()
 {
     QStringList avisos;
@@ -383,6 +396,9 @@ void IniciarRevisionPeriodica(int msIntervalo)
     if (!reloj) {
         reloj = new QTimer(QCoreApplication::instance());
         QObject::connect(reloj, &QTimer::timeout, [] {
+            // The first answer of the back office after a start without it.
+            if (!CnnLocal().EnTransaccion())
+                ConciliarSiResponde();
             if (!SinPendientes())
                 Completar(false);
             // What a work done had to tell, once no window waits on the cashier.

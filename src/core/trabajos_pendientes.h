@@ -170,6 +170,15 @@ QStringList AvisosTrabajos();
 QStringList MostrarAvisosTrabajos();
 inline const QString kMensajeAvisosTrabajos =
     QStringLiteral("Trabajos pendientes completados que un supervisor debe revisar:");
+// Keeps a notice of something else the supervisor must learn, shown as those of
+// works done are; inside the caller's local transaction when one is open. False
+// when it could not be written.
+bool RegistrarAvisoTrabajo(const QString& texto);
+
+// Why a work for the back office waits: the desk could not reconcile its numbers
+// with it yet (core/conciliacion.h).
+inline const QString kMotivoSinConciliar =
+    QStringLiteral("la caja aún no pudo poner al día su numeración con el servidor");
 
 // How often the running program tries again what is owed.
 inline constexpr int kRevisionTrabajosMs = 10000;

@@ -12,11 +12,15 @@ namespace teskpos {
 
 namespace {
 
-// -- Watermarks of the new period: the last closed row of each table.
+// -- Watermarks of the new period: the last closed row of each table, never below
+// -- the stored ones (a desk put back from a copy has them past its own rows, at the
+// -- end of the back office's last closing of the desk).
 const QString kSqlMarcaOperacion = QStringLiteral(
-    "SELECT COALESCE(MAX(cOperID), 0) AS cOperIDx FROM Operacion WHERE cOperFlagAbierto = 0");
+    "SELECT MAX(COALESCE(MAX(cOperID), 0), COALESCE((SELECT cOperId FROM Configuracion), 0)) AS cOperIDx"
+    " FROM Operacion WHERE cOperFlagAbierto = 0");
 const QString kSqlMarcaParalela = QStringLiteral(
-    "SELECT COALESCE(MAX(cOperCode), 0) AS cOperCodex FROM OperacionParalela WHERE cOperFlagAbierto = 0");
+    "SELECT MAX(COALESCE(MAX(cOperCode), 0), COALESCE((SELECT cOperIdP FROM Configuracion), 0)) AS cOperCodex"
+    " FROM OperacionParalela WHERE cOperFlagAbierto = 0");
 
 // -- Rows still open from before the last printed Z or Z1. With no row in _Tmp the
 // -- subquery is NULL and nothing compares below it.

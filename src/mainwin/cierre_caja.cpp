@@ -5,6 +5,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
+#include "core/marcas_caja.h"
 #include "core/sqltexto.h"
 #include "core/trabajos_pendientes.h"
 #include "mainwin/principal.h"
@@ -12,6 +13,13 @@
 namespace teskpos {
 
 namespace {
+
+// The closing's snapshot (its Z1's, not uploaded yet) keeps both printers' print
+// correlatives as the period closes: a desk put back from a copy goes on above them.
+const QString kSqlCorrelativosCierre = QStringLiteral(
+    "UPDATE CabeceraZ SET nCorrelativo1 = (SELECT idct FROM _Tmp1 WHERE prn = 1),"
+    " nCorrelativo2 = (SELECT idct FROM _Tmp1 WHERE prn = 2)"
+    " WHERE IdZ = (SELECT MAX(IdZ) FROM CabeceraZ) AND bFlagSincro = 0");
 
 // Runs one step. True when it ran (whatever it achieved: it has said so itself);
 // an empty step is not available yet, which keeps the closing where it is.
@@ -25,6 +33,15 @@ bool EjecutarPaso(const PasoCierre& paso, IVentanaPrincipal& principal, const QS
     }
     paso(principal);
     return true;
+}
+
+// A printer's print correlative now (0 when it cannot be read).
+qint64 Correlativo(int prn)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = ?"), {prn}, rs, false) || rs.Vacio())
+        return 0;
+    return rs.Campo(0).toLongLong();
 }
 
 QString ValorTexto(const QString& sql, const QString& columna)
@@ -85,6 +102,18 @@ int EjecutarCierre(IVentanaPrincipal& principal)
         return s;
     }
     ServiciosCierre& servicios = Cierre();
+    if (servicios.PuedeCerrar) {
+        if (!servicios.PuedeCerrar())
+            return s;
+        // Reaching the back office may have found this closing done already (a desk
+        // put back from a copy taken in the middle of it): it is not done again.
+        const int ahora = LeerPasoCierre();
+        if (CierreEnCurso(s) && !CierreEnCurso(ahora)) {
+            principal.ProcesoCaja(false);
+            Dialogos().Mensaje(kMensajeCierreYaHecho, IconoMensaje::Informacion);
+            return ahora;
+        }
+    }
     if (s == 0 || s == 6) {
         if (!GuardarPasoCierre(1))
             return s;
@@ -141,21 +170,23 @@ bool BlanqueaTransacciones(IVentanaPrincipal& principal)
         bool ok = !Cierre().CerrarCabeceraZ1 || Cierre().CerrarCabeceraZ1();
         ok = ok && DBAdmin().EjecutarSentencia(local, QStringLiteral(" UPDATE OPERACION SET cOperFlagAbierto = 0 WHERE cOperFlagAbierto = 1"), true)
             && DBAdmin().EjecutarSentencia(local, QStringLiteral(" UPDATE OPERACIONPARALELA SET cOperFlagAbierto = 0 WHERE cOperFlagAbierto = 1"), true);
+        QString idOperacion, idParalela;
         if (ok) {
-            const QString idOperacion = ValorTexto(
+            idOperacion = ValorTexto(
                 QStringLiteral("SELECT COALESCE(MAX(cOperID),0) as cOperIDx FROM Operacion Where coperflagabierto = 0 "),
                 QStringLiteral("cOperIDx"));
-            const QString idParalela = ValorTexto(
+            idParalela = ValorTexto(
                 QStringLiteral("SELECT COALESCE(MAX(cOperCode),0) as cOperCodex FROM OperacionParalela Where coperflagabierto = 0 "),
                 QStringLiteral("cOperCodex"));
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cOperId = ") + idOperacion
                                                         + QStringLiteral(", cOperIdP = ") + idParalela, true)
-                && GuardarPasoCierre(6);
+                && DBAdmin().EjecutarSentencia(local, kSqlCorrelativosCierre, true) && GuardarPasoCierre(6);
         }
         if (!ok || !local.CommitTrans()) {
             local.RollbackTrans();
             return false;
         }
+        AnotarPeriodoCerrado(idOperacion.toLongLong(), idParalela.toLongLong(), Correlativo(1), Correlativo(2));
         // What the closing owes the back office goes now when it answers.
         CompletarTrabajosPendientes();
         // The day's rows have moved from the open period to the history: the

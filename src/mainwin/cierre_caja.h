@@ -63,7 +63,16 @@ struct ServiciosCierre {
     // records that the closing's Z1 header is owed its close on the back office.
     std::function<bool()> CerrarCabeceraZ1;
     std::function<bool()> Sincronizar;   // after step 5 (no masters, no new Z1 header)
+    // Before any step: whether the closing may go on now (a desk put back from an
+    // older copy waits for the back office: sync/identidad.h); it has said why
+    // when not. Empty: always.
+    std::function<bool()> PuedeCerrar;
 };
+
+// A closing found done on the back office when it was resumed.
+inline const QString kMensajeCierreYaHecho = QStringLiteral(
+    "El servidor central ya tiene completo este cierre de caja (la base de datos de la caja es una copia tomada durante"
+    " el cierre): no se imprime de nuevo. La caja queda cerrada.");
 
 // The services in force (the main window and the reports register theirs).
 ServiciosCierre& Cierre();

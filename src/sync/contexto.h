@@ -35,6 +35,10 @@ struct Contexto {
     // The Z1 header this run asked for and got (its new lines go up under it);
     // Null when it has none of its own.
     QVariant idZ1;
+    // Local lines the back office refused because it holds other lines under their
+    // ids (numbered again after the run's uploads: sync/identidad.h).
+    QList<qint64> lineasEnConflicto{};
+    QStringList textosConflicto{}; // their progress lines, said when they cannot be
 
     void Linea(const QString& texto) const;
     void Lineas(const QStringList& textos) const;

@@ -1,6 +1,5 @@
 #include "sync/identidad.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -9,12 +8,21 @@
 #include <vector>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
+#include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/marcas_caja.h"
 #include "core/servidores.h"
+#include "core/tickets_pendientes.h"
+#include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
+#include "mainwin/cierre_caja.h"
+#include "reports/cash/cabecera_z.h"
 #include "sync/envio_lineas.h"
 #include "sync/fallo.h"
 #include "sync/filas_locales.h"
+#include "sync/numeracion.h"
+#include "sync/resumen_z1.h"
 #include "sync/transaccion.h"
 #include "sync/valores.h"
 
@@ -26,18 +34,25 @@ using sincro::Texto;
 
 // ---- back office
 
-// The back office's largest numbers of the desk, the ends of its Z ranges and
-// the moment its last Z arrived.
+// The back office's largest numbers of the desk: its lines, its parallel codes
+// (those its payments on account and the liquidation marks carry count as well:
+// they are written there at once, long before the operation goes up), its Z
+// snapshots and the ends of their ranges.
 const QString kSqlMayoresServidor = QStringLiteral(
     "SELECT (SELECT COALESCE(MAX(cOperIdLocal), 0) FROM Operacion WHERE cCajaCodi = ? AND cOperIdLocal IS NOT NULL) AS linea,"
-    " (SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela WHERE cCajaCodi = ?) AS paralela,"
+    " GREATEST((SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela WHERE cCajaCodi = ?),"
+    "          (SELECT COALESCE(MAX(cOperCode), 0) FROM pagos WHERE cCajaCodi = ? AND cOperCode IS NOT NULL),"
+    "          (SELECT COALESCE(MAX(cOperCodeLiquidacion), 0) FROM venta01 WHERE cCajaLiquidacion = ?)) AS paralela,"
     " COALESCE(MAX(IdZ), 0) AS z, COALESCE(MAX(cOperIdFin), 0) AS fin, COALESCE(MAX(cOperIdPFin), 0) AS finp,"
-    " COALESCE(to_char(MAX(dFechRegistro), 'YYYY-MM-DD HH24:MI:SS'), '') AS momento"
+    " (SELECT cOperIdFin || '|' || cOperIdPFin || '|' || COALESCE(CodigoRep, '') || '|' || MontoTotal::float8"
+    "    FROM CabeceraZ WHERE Caja = ? ORDER BY IdZ DESC LIMIT 1) AS ultimo"
     " FROM CabeceraZ WHERE Caja = ?");
-// The desk's Z snapshots after a number, as the desk keeps them.
+// The desk's Z snapshots past a point of the desk's: a number, a line, a code.
 const QString kSqlCabecerasServidor = QStringLiteral(
-    "SELECT IdZ, Caja, CantidadTotal, MontoTotal, to_char(Fecha, 'YYYY-MM-DD') AS Fecha, RangoTKBOL, RangoTKFAC, CodigoRep,"
-    " cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin FROM CabeceraZ WHERE Caja = ? AND IdZ > ? ORDER BY IdZ");
+    "SELECT IdZ, Caja, CantidadTotal::float8 AS CantidadTotal, MontoTotal::float8 AS MontoTotal,"
+    " to_char(Fecha, 'YYYY-MM-DD') AS Fecha, RangoTKBOL, RangoTKFAC, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni,"
+    " cOperIdPFin, nCodigoZ, nAcumuladoZ::float8 AS nAcumuladoZ, nAcumuladoZ1::float8 AS nAcumuladoZ1, nCorrelativo1,"
+    " nCorrelativo2 FROM CabeceraZ WHERE Caja = ? AND (IdZ > ? OR cOperIdFin > ? OR cOperIdPFin > ?) ORDER BY IdZ");
 // The desk's parallel operations of some codes (the first of a code repeated by
 // an old upload), with their state.
 const QString kSqlParalelasServidor = QStringLiteral(
@@ -48,42 +63,87 @@ const QString kSqlParalelasServidor = QStringLiteral(
 // ---- local
 
 // The desk's: the line sequence (what it has handed out, also of rows moved to
-// history), the largest codes the next ones are counted from, the watermarks of
-// its last closing and the closing marker.
+// history), the largest parallel code, its snapshots, the watermarks of its last
+// closing, the closing marker and the note of its first start since it last
+// reconciled.
 const QString kSqlMayoresLocales = QStringLiteral(
     "SELECT MAX((SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'Operacion' COLLATE NOCASE),"
     "           (SELECT COALESCE(MAX(cOperID), 0) FROM Operacion)) AS linea,"
     " (SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela) AS paralela,"
     " (SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ) AS z,"
+    " (SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ WHERE bFlagSincro = 1) AS zenviado,"
     " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap,"
-    " (SELECT iCierreCaja FROM Configuracion) AS cierre");
-
-// Rows the back office may hold closed: open rows, and product lines not marked
-// as sent (the money rows of a closed period never are: they do not go up).
-const QString kSqlLineasPorRevisar = QStringLiteral(" SELECT ") + QLatin1String(sincro::kColumnasLocalesLinea)
-                                     + QStringLiteral(" FROM Operacion WHERE cOperID <= ? AND (cOperFlagAbierto = 1"
-                                                      " OR (COALESCE(cFlagSincronizacion, '0') <> '1' AND cProdCode <> 0))"
-                                                      " ORDER BY cOperID");
-const QString kSqlAbiertasDesde =
-    QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperFlagAbierto = 1 AND cOperID >= ? ORDER BY cOperID");
-const QString kSqlParalelasPorRevisar = QStringLiteral(
+    " (SELECT iCierreCaja FROM Configuracion) AS cierre,"
+    " (SELECT nConciliaLinea FROM Configuracion) AS concilia, (SELECT nConciliaParalela FROM Configuracion) AS conciliap");
+// The desk holds a snapshot as the back office does (its last one).
+const QString kSqlTieneZ = QStringLiteral(
+    "SELECT cOperIdFin || '|' || cOperIdPFin || '|' || COALESCE(CodigoRep, '') || '|' || MontoTotal FROM CabeceraZ"
+    " WHERE IdZ = ?");
+const QString kSqlZLocales = QStringLiteral(
+    "SELECT IdZ, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin, bFlagSincro, CodigoRep, CantidadTotal, MontoTotal FROM CabeceraZ"
+    " WHERE IdZ >= ? OR bFlagSincro = 0 ORDER BY IdZ");
+const QString kSqlPrimeraCerrada = QStringLiteral(
+    "SELECT COALESCE(MAX(cOperID), 0) FROM Operacion WHERE cOperFlagAbierto = 0");
+// Product lines of a stretch of ids, as the uploads read them.
+const QString kSqlLineasTramo = QStringLiteral(" SELECT ") + QLatin1String(sincro::kColumnasLocalesLinea)
+                                + QStringLiteral(" FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND cProdCode <> 0"
+                                                 " ORDER BY cOperID");
+const QString kSqlParalelasTramo = QStringLiteral(
     "SELECT cOperCode, cOperTipo, dOperFech, nMontoSoles, cDocCodigo, cDocSerie, cDocTipo, cEstado, cOperCodeRela,"
-    " cOperCodeAnul, cOperFlagAbierto FROM OperacionParalela WHERE cOperCode <= ?"
-    " AND (cOperFlagAbierto = 1 OR COALESCE(cFlagSincronizacion, '0') <> '1') ORDER BY cOperCode");
+    " cOperCodeAnul, cOperFlagAbierto, cFlagSincronizacion FROM OperacionParalela WHERE cOperCode > ? AND cOperCode <= ?"
+    " ORDER BY cOperCode");
+const QString kSqlIdsDesde = QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperID > ? ORDER BY cOperID");
+// The ends of the desk's closings it has sent.
+const QString kSqlFinEnviados = QStringLiteral(
+    "SELECT COALESCE(MAX(cOperIdFin), 0), COALESCE(MAX(cOperIdPFin), 0) FROM CabeceraZ WHERE bFlagSincro = 1");
+// The last row of some transactions past an id.
+const QString kSqlFinTransacciones = QStringLiteral(
+    "SELECT COALESCE(MAX(cOperID), 0) FROM Operacion WHERE cOperID > ? AND cOperCode IN (SELECT value FROM json_each(?))");
+// Product lines past an id already on the back office.
+const QString kSqlEnviadasDesde = QStringLiteral(
+    "SELECT count(*) FROM Operacion WHERE cOperID > ? AND cProdCode <> 0 AND cFlagSincronizacion = '1'");
+const QString kSqlCodigosDesde = QStringLiteral(
+    "SELECT p.cOperCode, p.cOperTipo,"
+    " EXISTS (SELECT 1 FROM TicketPendiente t WHERE t.cOrigen IN ('P', 'AP') AND t.cOperCode = p.cOperCode)"
+    " OR EXISTS (SELECT 1 FROM EstadoParalelaPendiente e WHERE e.cOperCode = p.cOperCode) AS atado"
+    " FROM OperacionParalela p WHERE p.cOperCode > ? ORDER BY p.cOperCode");
+// Notes and payments the desk sent live.
+const QString kSqlVivasEnviadas = QStringLiteral(
+    "SELECT cOperCode FROM OperacionParalela WHERE cEstado = '1' AND cOperTipo IN (21, 22, 23)"
+    " AND cFlagSincronizacion = '1' AND cOperCode <= ?");
 
-const QString kSqlCerrarLineas = QStringLiteral(
-    "UPDATE Operacion SET cOperFlagAbierto = 0, cFlagSincronizacion = '1' WHERE cOperID IN (SELECT value FROM json_each(?))");
-const QString kSqlRenumerarLinea = QStringLiteral("UPDATE Operacion SET cOperID = ? WHERE cOperID = ?");
+const QString kSqlCerrarTramo = QStringLiteral(
+    "UPDATE Operacion SET cOperFlagAbierto = 0, cFlagSincronizacion = '1' WHERE cOperID > ? AND cOperID <= ?"
+    " AND (cOperFlagAbierto = 1 OR COALESCE(cFlagSincronizacion, '0') <> '1')");
 const QString kSqlCerrarParalela = QStringLiteral(
     "UPDATE OperacionParalela SET cOperFlagAbierto = 0, cFlagSincronizacion = '1' WHERE cOperCode = ?");
 const QString kSqlCerrarParalelaComoServidor = QStringLiteral(
     "UPDATE OperacionParalela SET cEstado = ?, cOperCodeRela = ?, cOperCodeAnul = ?, cOperFlagAbierto = 0,"
     " cFlagSincronizacion = '1' WHERE cOperCode = ?");
+const QString kSqlEstadoComoServidor = QStringLiteral(
+    "UPDATE OperacionParalela SET cEstado = ?, cOperCodeRela = ?, cOperCodeAnul = ? WHERE cOperCode = ?");
+// The change the trigger keeps owed for an operation sent: the back office's own
+// state is not owed to it.
+const QString kSqlNoDeberEstado = QStringLiteral("DELETE FROM EstadoParalelaPendiente WHERE cOperCode = ?");
 const QString kSqlDeberEstadoParalela = QStringLiteral(
     "INSERT OR REPLACE INTO EstadoParalelaPendiente (cOperCode, cEstado, cOperCodeRela, cOperCodeAnul, dCambio)"
     " SELECT cOperCode, cEstado, cOperCodeRela, cOperCodeAnul, datetime('now', 'localtime') FROM OperacionParalela"
     " WHERE cOperCode = ?");
+// Ids numbered again through negative ones (the new ones may be taken by old ones
+// until every row has moved).
+const QString kSqlLineaANegativa = QStringLiteral("UPDATE Operacion SET cOperID = ? WHERE cOperID = ?");
+const QString kSqlLineasDeNegativas = QStringLiteral("UPDATE Operacion SET cOperID = -cOperID WHERE cOperID < 0");
+const QString kSqlParalelaANegativa = QStringLiteral("UPDATE OperacionParalela SET cOperCode = ? WHERE cOperCode = ?");
+const QString kSqlParalelasDeNegativas =
+    QStringLiteral("UPDATE OperacionParalela SET cOperCode = -cOperCode WHERE cOperCode < 0");
+const QString kSqlProductosParalela = QStringLiteral("UPDATE OperacionParalelaProducto SET cOperCode = ? WHERE cOperCode = ?");
+const QString kSqlAnulacionParalela = QStringLiteral("UPDATE OperacionParalela SET cOperCodeAnul = ? WHERE cOperCodeAnul = ?");
 const QString kSqlMarcas = QStringLiteral("UPDATE Configuracion SET cOperId = ?, cOperIdP = ?");
+const QString kSqlConciliada = QStringLiteral("UPDATE Configuracion SET nConciliaLinea = NULL, nConciliaParalela = NULL");
+const QString kSqlNotarArranque = QStringLiteral(
+    "UPDATE Configuracion SET nConciliaLinea = ?, nConciliaParalela = ? WHERE nConciliaLinea IS NULL");
+const QString kSqlCierreHecho = QStringLiteral("UPDATE Configuracion SET iCierreCaja = 6, cCodiTurno = ''");
+const QString kSqlReportesDelCierre = QStringLiteral("DELETE FROM ReporteEnImpresion WHERE cClave IN ('Z1', 'Z')");
 
 const QString kSqlNombreTablaOperacion =
     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'Operacion' COLLATE NOCASE");
@@ -92,30 +152,65 @@ const QString kSqlCrearSecuencia = QStringLiteral("INSERT INTO sqlite_sequence (
 const QString kSqlReservaParalela = QStringLiteral(
     "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, sGlosa, cEstado, cCajaCodi, cTurnoCodi, cUserDesc,"
     " cOperFlagAbierto, cFlagSincronizacion) VALUES (?, 0, ?, 'RESERVA', '0', ?, '', 'ADMIN', 0, '1')");
-const QString kSqlReservaZ = QStringLiteral(
-    "INSERT INTO CabeceraZ (IdZ, Caja, CantidadTotal, MontoTotal, bFlagSincro) VALUES (?, ?, 0, 0, 1)");
+const QString kSqlExisteZ = QStringLiteral("SELECT bFlagSincro FROM CabeceraZ WHERE IdZ = ?");
 const QString kSqlCopiaZ = QStringLiteral(
     "INSERT INTO CabeceraZ (IdZ, Caja, CantidadTotal, MontoTotal, Fecha, RangoTKBOL, RangoTKFAC, CodigoRep, cOperIdIni,"
-    " cOperIdFin, cOperIdPIni, cOperIdPFin, bFlagSincro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
-const QString kSqlContadorZ1 = QStringLiteral("UPDATE _Tmp1 SET idz = ?, Imac = Imac + ? WHERE prn = 2");
-const QString kSqlCrearContadorZ1 = QStringLiteral("INSERT INTO _Tmp1 (prn, idz, Imac) VALUES (2, ?, ?)");
+    " cOperIdFin, cOperIdPIni, cOperIdPFin, nCodigoZ, nAcumuladoZ, nAcumuladoZ1, nCorrelativo1, nCorrelativo2, bFlagSincro)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
+// A printer's print correlative, raised (never lowered) to what a closing printed.
+const QString kSqlSubirCorrelativo = QStringLiteral("UPDATE _Tmp1 SET idct = MAX(COALESCE(idct, 0), ?) WHERE prn = ?");
+const QString kSqlZEnviado = QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 1 WHERE IdZ = ?");
+const QString kSqlDetalleZEnviado = QStringLiteral("UPDATE DetalleZ SET bFlagSincro = 1 WHERE IdZ = ?");
+const QString kSqlCambiarIdZ = QStringLiteral("UPDATE CabeceraZ SET IdZ = ? WHERE IdZ = ?");
+const QString kSqlCambiarIdZDetalle = QStringLiteral("UPDATE DetalleZ SET IdZ = ? WHERE IdZ = ?");
+const QString kSqlRangosZ = QStringLiteral(
+    "UPDATE CabeceraZ SET cOperIdIni = ?, cOperIdFin = ?, cOperIdPIni = ?, cOperIdPFin = ? WHERE IdZ = ?");
+const QString kSqlFigurasZ = QStringLiteral(
+    "UPDATE CabeceraZ SET CantidadTotal = ?, MontoTotal = ?, RangoTKBOL = ?, RangoTKFAC = ?, CodigoRep = ?,"
+    " nCodigoZ = ?, nAcumuladoZ = ?, nAcumuladoZ1 = ? WHERE IdZ = ?");
+const QString kSqlBorrarDetalleZ = QStringLiteral("DELETE FROM DetalleZ WHERE IdZ = ?");
+const QString kSqlDetalleZ = QStringLiteral(
+    "INSERT INTO DetalleZ (IdZ, Caja, nItem, CodProd, DscProd, Cantidad) VALUES (?, ?, ?, ?, ?, ?)");
+const QString kSqlContadores = QStringLiteral("SELECT prn, idz, Imac FROM _Tmp1 WHERE prn IN (1, 2)");
+const QString kSqlContador = QStringLiteral("UPDATE _Tmp1 SET idz = ?, Imac = ? WHERE prn = ?");
+const QString kSqlCrearContador = QStringLiteral("INSERT INTO _Tmp1 (prn, idz, Imac) VALUES (?, ?, ?)");
 
 struct LoDelServidor {
+    QString ultimo; // its last snapshot: ranges' ends, Z1 code and total, as "fin|finP|code|total"
     qint64 linea = 0;
     qint64 paralela = 0;
     qint64 z = 0;
     qint64 fin = 0;  // the end of the desk's last Z range of lines
     qint64 finP = 0; // of parallel operations
-    QDateTime momento; // when its last Z arrived
 };
 
 struct LoLocal {
     qint64 linea = 0;
     qint64 paralela = 0;
     qint64 z = 0;
-    QString marca;
-    QString marcaP;
+    qint64 zEnviado = 0;
+    std::optional<qint64> marca;
+    std::optional<qint64> marcaP;
     int cierre = 6;
+    std::optional<qint64> concilia;
+    std::optional<qint64> conciliaP;
+};
+
+// A snapshot as either side holds it.
+struct Z {
+    qint64 idZ = 0;
+    qint64 ini = 0, fin = 0, iniP = 0, finP = 0;
+    bool bEnviado = true;     // the desk's: uploaded
+    QString sCodigoRep;
+    // The back office's.
+    QVariant cantidad, monto, fecha, rangoBol, rangoFac, codigoZ, acumuladoZ, acumuladoZ1, correlativo1, correlativo2;
+
+    bool MismosRangos(const Z& o) const { return ini == o.ini && fin == o.fin && iniP == o.iniP && finP == o.finP; }
+    // The same closing on both sides: its number, its ranges, its Z1 and its total.
+    bool Mismo(const Z& o) const
+    {
+        return idZ == o.idZ && MismosRangos(o) && sCodigoRep == o.sCodigoRep && sincro::MismoNumero(monto, o.monto);
+    }
 };
 
 // A parallel operation of the copy that a closed range of the back office holds.
@@ -125,279 +220,22 @@ struct ParalelaRepuesta {
     QVariant cEstado, cOperCodeRela, cOperCodeAnul; // the back office's (DelServidor)
 };
 
-// What the catch-up of a restored copy writes.
-struct Restauracion {
-    QList<qint64> lineasCerradas;
-    std::vector<std::pair<qint64, qint64>> renumeradas; // (id, new id), in order
-    std::vector<ParalelaRepuesta> paralelas;
-    qint64 marca = 0;
-    qint64 marcaP = 0;
-    qint64 mayorLinea = 0; // the largest line id handed out after it
-    int paralelasNuevas = 0; // new operations under codes of the back office's range
+// A snapshot the desk made since (a closing without the back office) and what
+// becomes of it.
+struct ZMovido {
+    Z antes;
+    Z despues;
+    bool bRangos = false;        // its period follows its rows
+    bool bRefigurar = false;     // rows of its left it: its figures are worked out again
+    qint64 nPrimeraAnterior = 0; // the first row of its period before (its Z1 summary's key)
 };
 
-std::optional<LoDelServidor> LeerServidor(clsConexion& servidor, const QString& caja)
+std::optional<qint64> Opcional(const QVariant& v)
 {
-    clsRecordset srv;
-    if (!DBAdmin().EjecutarConsulta(servidor, kSqlMayoresServidor, {caja, caja, caja}, srv) || srv.Vacio())
+    const QString t = Texto(v);
+    if (t.isEmpty())
         return std::nullopt;
-    LoDelServidor s;
-    s.linea = EnteroTruncado(srv[QStringLiteral("linea")]);
-    s.paralela = EnteroTruncado(srv[QStringLiteral("paralela")]);
-    s.z = EnteroTruncado(srv[QStringLiteral("z")]);
-    s.fin = EnteroTruncado(srv[QStringLiteral("fin")]);
-    s.finP = EnteroTruncado(srv[QStringLiteral("finp")]);
-    s.momento = sincro::MomentoLocal(srv[QStringLiteral("momento")]);
-    return s;
-}
-
-std::optional<LoLocal> LeerLocal(clsConexion& local)
-{
-    clsRecordset loc;
-    if (!DBAdmin().EjecutarConsulta(local, kSqlMayoresLocales, loc) || loc.Vacio())
-        return std::nullopt;
-    LoLocal l;
-    l.linea = EnteroTruncado(loc[QStringLiteral("linea")]);
-    l.paralela = EnteroTruncado(loc[QStringLiteral("paralela")]);
-    l.z = EnteroTruncado(loc[QStringLiteral("z")]);
-    l.marca = Texto(loc[QStringLiteral("marca")]);
-    l.marcaP = Texto(loc[QStringLiteral("marcap")]);
-    const QString cierre = Texto(loc[QStringLiteral("cierre")]);
-    l.cierre = cierre.isEmpty() ? 6 : static_cast<int>(EnteroTruncado(cierre));
-    return l;
-}
-
-// Whether a row was recorded before the back office's last Z arrived (a row of
-// the copy): to the second, so that a row of the same second counts as recorded
-// after it.
-bool Anterior(const QVariant& fecha, const QDateTime& momento)
-{
-    const QDateTime m = sincro::MomentoLocal(fecha);
-    return !momento.isValid() || (m.isValid() && m < momento);
-}
-
-// The lines: which of the copy's rows the back office holds closed, and the new
-// open lines under ids it holds, numbered again after them.
-bool RevisarLineas(clsConexion& servidor, const QString& caja, const LoDelServidor& s, const LoLocal& l, Restauracion& r)
-{
-    clsConexion& local = CnnLocal();
-    const qint64 limite = std::max(s.linea, s.fin);
-    const std::optional<std::vector<sincro::FilaOperacion>> filas = sincro::LeerFilasOperacion(local, kSqlLineasPorRevisar, {limite});
-    if (!filas)
-        return false;
-    using C = sincro::ColumnaLocal;
-    QList<qint64> ids;
-    for (const sincro::FilaOperacion& f : *filas)
-        if (EnteroTruncado(f[C::cProdCode]) != 0)
-            ids << EnteroTruncado(f[C::cOperID]);
-    const QHash<qint64, QVariantMap> enServidor = sincro::LineasEnServidor(servidor, caja, ids);
-    const QHash<qint64, sincro::DocumentoVenta> anulados = sincro::DocumentosAnulados(*filas);
-
-    // A transaction is the copy's or new as a whole: its product lines tell.
-    enum class Origen { Copia, Nueva, Incierta };
-    QHash<qint64, Origen> transacciones;
-    const auto origenLinea = [&](const sincro::FilaOperacion& f) {
-        const auto it = enServidor.constFind(EnteroTruncado(f[C::cOperID]));
-        if (it == enServidor.constEnd())
-            return Origen::Incierta;
-        const sincro::LineaTicket linea = sincro::LineaDeFila(f, ClienteTarjeta{}, anulados);
-        return sincro::CompararLinea(linea, *it) == sincro::Comparacion::Conflicto ? Origen::Nueva : Origen::Copia;
-    };
-    for (const sincro::FilaOperacion& f : *filas) {
-        if (EnteroTruncado(f[C::cProdCode]) == 0)
-            continue;
-        const Origen o = origenLinea(f);
-        const qint64 codigo = EnteroTruncado(f[C::cOperCode]);
-        const Origen t = transacciones.value(codigo, Origen::Incierta);
-        if (o == Origen::Nueva || (o == Origen::Copia && t != Origen::Nueva))
-            transacciones.insert(codigo, o);
-    }
-    qint64 primeraNueva = 0;
-    for (const sincro::FilaOperacion& f : *filas) {
-        const qint64 id = EnteroTruncado(f[C::cOperID]);
-        const bool abierta = EnteroTruncado(f[C::cOperFlagAbierto]) == 1;
-        Origen o = transacciones.value(EnteroTruncado(f[C::cOperCode]), Origen::Incierta);
-        if (o == Origen::Incierta) {
-            // Nothing of its transaction on the back office: a closed row is left to
-            // its own period's upload; an open one is the copy's when it is older
-            // than the back office's last Z.
-            if (!abierta)
-                continue;
-            o = Anterior(f[C::dOperFech], s.momento) ? Origen::Copia : Origen::Nueva;
-        }
-        if (o == Origen::Copia) {
-            if (id <= s.fin)
-                r.lineasCerradas << id;
-        } else if (abierta && primeraNueva == 0) {
-            primeraNueva = id;
-        }
-    }
-    r.mayorLinea = std::max({l.linea, s.linea, s.fin});
-    if (primeraNueva > 0) {
-        // The open rows from the first new one on, in their order, after
-        // everything the back office holds (the copy's rows among them that it
-        // holds closed are closed instead).
-        clsRecordset abiertas;
-        if (!DBAdmin().EjecutarConsulta(local, kSqlAbiertasDesde, {primeraNueva}, abiertas))
-            return false;
-        const QSet<qint64> cerradas(r.lineasCerradas.begin(), r.lineasCerradas.end());
-        for (abiertas.MoveFirst(); !abiertas.EOF_(); abiertas.MoveNext()) {
-            const qint64 id = EnteroTruncado(abiertas.Campo(0));
-            if (!cerradas.contains(id))
-                r.renumeradas.emplace_back(id, ++r.mayorLinea);
-        }
-    }
-    r.marca = std::max(EnteroTruncado(l.marca), s.fin);
-    return true;
-}
-
-// The parallel operations: which of the copy's the back office holds closed, and
-// with which state; the period's start stays below a new open operation under a
-// code of the back office's range.
-bool RevisarParalelas(clsConexion& servidor, const QString& caja, const LoDelServidor& s, const LoLocal& l, Restauracion& r)
-{
-    clsConexion& local = CnnLocal();
-    const qint64 limite = std::max(s.paralela, s.finP);
-    clsRecordset ops;
-    if (!DBAdmin().EjecutarConsulta(local, kSqlParalelasPorRevisar, {limite}, ops))
-        return false;
-    r.marcaP = std::max(EnteroTruncado(l.marcaP), s.finP);
-    if (ops.Vacio())
-        return true;
-    QList<qint64> codigos;
-    for (ops.MoveFirst(); !ops.EOF_(); ops.MoveNext())
-        codigos << EnteroTruncado(ops[QStringLiteral("cOperCode")]);
-    clsRecordset srv;
-    if (!DBAdmin().EjecutarConsulta(servidor, kSqlParalelasServidor, {caja, sincro::ArregloEnteros(codigos)}, srv)) {
-        sincro::RevisarConexionServidor(servidor);
-        return false;
-    }
-    QHash<qint64, int> filaServidor;
-    for (int i = 0; i < srv.RecordCount(); ++i)
-        filaServidor.insert(EnteroTruncado(srv.Valor(i, QStringLiteral("cOperCode"))), i);
-
-    const auto campo = [](const clsRecordset& rs, int fila, const char* c) { return rs.Valor(fila, QString::fromLatin1(c)); };
-    const auto misma = [&](int fl, int fs) {
-        return EnteroTruncado(campo(ops, fl, "cOperTipo")) == EnteroTruncado(campo(srv, fs, "cOperTipo"))
-               && sincro::MismoMomento(campo(ops, fl, "dOperFech"), campo(srv, fs, "dOperFech"))
-               && sincro::MismoNumero(campo(ops, fl, "nMontoSoles"), campo(srv, fs, "nMontoSoles"))
-               && EnteroTruncado(campo(ops, fl, "cDocCodigo")) == EnteroTruncado(campo(srv, fs, "cDocCodigo"))
-               && Texto(campo(ops, fl, "cDocSerie")) == Texto(campo(srv, fs, "cDocSerie"))
-               && Texto(campo(ops, fl, "cDocTipo")) == Texto(campo(srv, fs, "cDocTipo"));
-    };
-    // Which are the copy's (by the back office's own copy, else by age), which new.
-    std::vector<int> copia;
-    QSet<qint64> nuevas;
-    qint64 primeraNueva = 0;
-    for (int fl = 0; fl < ops.RecordCount(); ++fl) {
-        const qint64 codigo = EnteroTruncado(campo(ops, fl, "cOperCode"));
-        const bool abierta = EnteroTruncado(campo(ops, fl, "cOperFlagAbierto")) == 1;
-        const auto it = filaServidor.constFind(codigo);
-        bool deLaCopia;
-        if (it != filaServidor.constEnd())
-            deLaCopia = misma(fl, *it);
-        else if (abierta)
-            deLaCopia = Anterior(campo(ops, fl, "dOperFech"), s.momento);
-        else
-            continue; // closed, not there: left to its own period's upload
-        if (deLaCopia) {
-            if (codigo <= s.finP)
-                copia.push_back(fl);
-            continue;
-        }
-        nuevas.insert(codigo);
-        if (abierta && codigo <= r.marcaP && primeraNueva == 0)
-            primeraNueva = codigo;
-    }
-    // An operation made after the copy: new here, or beyond what the back office holds.
-    const auto nueva = [&](const QVariant& v) {
-        const qint64 c = EnteroTruncado(v);
-        return c != 0 && (c > limite || nuevas.contains(c));
-    };
-    for (int fl : copia) {
-        ParalelaRepuesta p;
-        p.codigo = EnteroTruncado(campo(ops, fl, "cOperCode"));
-        const auto it = filaServidor.constFind(p.codigo);
-        if (it != filaServidor.constEnd()) {
-            const int fs = *it;
-            const bool igual = Texto(campo(ops, fl, "cEstado")) == Texto(campo(srv, fs, "cEstado"))
-                               && EnteroTruncado(campo(ops, fl, "cOperCodeRela")) == EnteroTruncado(campo(srv, fs, "cOperCodeRela"))
-                               && EnteroTruncado(campo(ops, fl, "cOperCodeAnul")) == EnteroTruncado(campo(srv, fs, "cOperCodeAnul"));
-            if (!igual) {
-                // Changed at the desk since the copy was put back (liquidated or
-                // voided there while the back office holds it live, or through an
-                // operation made after the copy): the change is owed to the back
-                // office. Otherwise the back office's state is the later one (the
-                // closing the copy missed changed it).
-                const bool viva = Texto(campo(ops, fl, "cEstado")) == QLatin1String("1");
-                const bool vivaServidor = Texto(campo(srv, fs, "cEstado")) == QLatin1String("1");
-                if ((!viva && vivaServidor) || nueva(campo(ops, fl, "cOperCodeRela")) || nueva(campo(ops, fl, "cOperCodeAnul"))) {
-                    p.estado = ParalelaRepuesta::Estado::Debido;
-                } else {
-                    p.estado = ParalelaRepuesta::Estado::DelServidor;
-                    p.cEstado = Texto(campo(srv, fs, "cEstado"));
-                    p.cOperCodeRela = EnteroTruncado(campo(srv, fs, "cOperCodeRela"));
-                    p.cOperCodeAnul = EnteroTruncado(campo(srv, fs, "cOperCodeAnul"));
-                }
-            }
-        }
-        r.paralelas.push_back(p);
-    }
-    if (primeraNueva > 0) {
-        r.marcaP = std::max(EnteroTruncado(l.marcaP), primeraNueva - 1);
-        r.paralelasNuevas = static_cast<int>(nuevas.size());
-    }
-    return true;
-}
-
-QString ListaJson(const QList<qint64>& ids)
-{
-    QStringList textos;
-    textos.reserve(ids.size());
-    for (qint64 id : ids)
-        textos << QString::number(id);
-    return QLatin1Char('[') + textos.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-bool EscribirRestauracion(clsConexion& local, const Restauracion& r)
-{
-    if (!r.lineasCerradas.isEmpty()
-        && !DBAdmin().EjecutarSentencia(local, kSqlCerrarLineas, {ListaJson(r.lineasCerradas)}, true))
-        return false;
-    for (const auto& [id, nuevo] : r.renumeradas)
-        if (!DBAdmin().EjecutarSentencia(local, kSqlRenumerarLinea, {nuevo, id}, true))
-            return false;
-    for (const ParalelaRepuesta& p : r.paralelas) {
-        const bool ok =
-            p.estado == ParalelaRepuesta::Estado::DelServidor
-                ? DBAdmin().EjecutarSentencia(local, kSqlCerrarParalelaComoServidor,
-                                              {p.cEstado, p.cOperCodeRela, p.cOperCodeAnul, p.codigo}, true)
-                : DBAdmin().EjecutarSentencia(local, kSqlCerrarParalela, {p.codigo}, true)
-                      && (p.estado != ParalelaRepuesta::Estado::Debido
-                          || DBAdmin().EjecutarSentencia(local, kSqlDeberEstadoParalela, {p.codigo}, true));
-        if (!ok)
-            return false;
-    }
-    return DBAdmin().EjecutarSentencia(local, kSqlMarcas, {r.marca, r.marcaP}, true);
-}
-
-void RegistrarRestauracion(const Restauracion& r, const LoDelServidor& s)
-{
-    GrabarLog(QStringLiteral("La caja se puso al día con el servidor (base de datos repuesta): ")
-              + QString::number(r.lineasCerradas.size()) + QStringLiteral(" filas y ")
-              + QString::number(r.paralelas.size())
-              + QStringLiteral(" operaciones paralelas ya cerradas en el servidor; el periodo abierto empieza después de ")
-              + QString::number(r.marca) + QStringLiteral(" / ") + QString::number(r.marcaP) + QLatin1Char('.'));
-    if (!r.renumeradas.empty())
-        GrabarLog(QStringLiteral("Filas registradas tras reponer la base de datos renumeradas desde ")
-                  + QString::number(r.renumeradas.front().first) + QStringLiteral(" al ")
-                  + QString::number(r.renumeradas.front().second) + QStringLiteral(": ")
-                  + QString::number(r.renumeradas.size()) + QStringLiteral(" filas."));
-    if (r.paralelasNuevas > 0)
-        GrabarLog(QStringLiteral("Hay ") + QString::number(r.paralelasNuevas)
-                  + QStringLiteral(" operaciones paralelas registradas tras reponer la base de datos con códigos que el servidor"
-                                   " ya tiene hasta ")
-                  + QString::number(s.finP) + QLatin1Char('.'));
+    return EnteroTruncado(v);
 }
 
 // The number at the end of a Z1 report's code line ("Código Rep. Z1: 000123").
@@ -408,100 +246,981 @@ qint64 NumeroCodigoZ1(const QString& codigo)
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
+// The same last snapshot ("fin|finP|code|total") on both sides.
+bool MismoUltimo(const QString& local, const QString& servidor)
+{
+    const QStringList l = local.split(QLatin1Char('|'));
+    const QStringList s = servidor.split(QLatin1Char('|'));
+    return l.size() == 4 && s.size() == 4 && l.mid(0, 3) == s.mid(0, 3) && sincro::MismoNumero(l[3], s[3]);
+}
+
+std::optional<qint64> ValorLocal(const QString& sql, const QVariantList& valores = {})
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql, valores, rs))
+        return std::nullopt;
+    return rs.Vacio() ? 0 : EnteroTruncado(rs.Campo(0));
+}
+
+bool Ejecutar(const QString& sql, const QVariantList& valores = {})
+{
+    return DBAdmin().EjecutarSentencia(CnnLocal(), sql, valores, true);
+}
+
+// The work of one reconciliation: what is read of both sides, then written in
+// one local transaction.
+class Conciliador {
+public:
+    Conciliador(clsConexion& servidor, const QString& caja, std::optional<qint64> desde = std::nullopt)
+        : srv_(servidor), caja_(caja), desde_(desde)
+    {
+    }
+
+    // False when a side could not be read or a statement failed.
+    bool Ejecutar()
+    {
+        if (!LeerServidor() || !LeerLocal())
+            return false;
+        const std::optional<bool> atras = Atrasada();
+        if (!atras)
+            return false;
+        if (!*atras) {
+            if ((l_.concilia || l_.conciliaP) && !teskpos::Ejecutar(kSqlConciliada))
+                return false;
+            return true;
+        }
+        try {
+            if (!LeerCierres() || !PlanearCierre() || !Umbrales() || !LeerNuevas() || !PlanearZ() || !LeerCopia()
+                || !LeerEstadosServidor())
+                return false;
+        } catch (const sincro::Fallo& fallo) {
+            motivo_ = fallo.Motivo();
+            return false;
+        }
+        if (!Escribir())
+            return false;
+        Contar();
+        return true;
+    }
+
+    // Lines numbered again.
+    int Renumeradas() const { return static_cast<int>(renumeradas_.size()); }
+    // Why it failed, when it knows more than the database layer's last message.
+    const QString& Motivo() const { return motivo_; }
+
+private:
+    // ---- reading
+
+    bool LeerServidor()
+    {
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(srv_, kSqlMayoresServidor, {caja_, caja_, caja_, caja_, caja_, caja_}, rs) || rs.Vacio())
+            return false;
+        s_.ultimo = Texto(rs[QStringLiteral("ultimo")]);
+        s_.linea = EnteroTruncado(rs[QStringLiteral("linea")]);
+        s_.paralela = EnteroTruncado(rs[QStringLiteral("paralela")]);
+        s_.z = EnteroTruncado(rs[QStringLiteral("z")]);
+        s_.fin = EnteroTruncado(rs[QStringLiteral("fin")]);
+        s_.finP = EnteroTruncado(rs[QStringLiteral("finp")]);
+        return true;
+    }
+
+    bool LeerLocal()
+    {
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMayoresLocales, rs) || rs.Vacio())
+            return false;
+        l_.linea = EnteroTruncado(rs[QStringLiteral("linea")]);
+        l_.paralela = EnteroTruncado(rs[QStringLiteral("paralela")]);
+        l_.z = EnteroTruncado(rs[QStringLiteral("z")]);
+        l_.zEnviado = EnteroTruncado(rs[QStringLiteral("zenviado")]);
+        l_.marca = Opcional(rs[QStringLiteral("marca")]);
+        l_.marcaP = Opcional(rs[QStringLiteral("marcap")]);
+        const QString cierre = Texto(rs[QStringLiteral("cierre")]);
+        l_.cierre = cierre.isEmpty() ? 6 : static_cast<int>(EnteroTruncado(cierre));
+        l_.concilia = Opcional(rs[QStringLiteral("concilia")]);
+        l_.conciliaP = Opcional(rs[QStringLiteral("conciliap")]);
+        return true;
+    }
+
+    // Whether the back office holds what the desk lacks (one local query at most).
+    std::optional<bool> Atrasada()
+    {
+        if (desde_)
+            return true;
+        if (std::max(s_.linea, s_.fin) > l_.linea || std::max(s_.paralela, s_.finP) > l_.paralela || s_.z > l_.z)
+            return true;
+        // A closing under way may be one the back office holds done.
+        if (CierreEnCurso(l_.cierre) && s_.z > 0)
+            return true;
+        if (s_.z == 0)
+            return false;
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlTieneZ, {s_.z}, rs))
+            return std::nullopt;
+        return rs.Vacio() || !MismoUltimo(Texto(rs.Campo(0)), s_.ultimo);
+    }
+
+    // The back office's snapshots past the desk's point, and which the desk holds.
+    bool LeerCierres()
+    {
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(srv_, kSqlCabecerasServidor,
+                                        {caja_, l_.zEnviado, l_.marca.value_or(0), l_.marcaP.value_or(0)}, rs)) {
+            sincro::RevisarConexionServidor(srv_);
+            return false;
+        }
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            Z z;
+            z.idZ = EnteroTruncado(rs[QStringLiteral("IdZ")]);
+            z.ini = EnteroTruncado(rs[QStringLiteral("cOperIdIni")]);
+            z.fin = EnteroTruncado(rs[QStringLiteral("cOperIdFin")]);
+            z.iniP = EnteroTruncado(rs[QStringLiteral("cOperIdPIni")]);
+            z.finP = EnteroTruncado(rs[QStringLiteral("cOperIdPFin")]);
+            z.sCodigoRep = Texto(rs[QStringLiteral("CodigoRep")]);
+            z.cantidad = rs[QStringLiteral("CantidadTotal")];
+            z.monto = rs[QStringLiteral("MontoTotal")];
+            z.fecha = Texto(rs[QStringLiteral("Fecha")]).isEmpty() ? QVariant() : QVariant(Texto(rs[QStringLiteral("Fecha")]));
+            z.rangoBol = Texto(rs[QStringLiteral("RangoTKBOL")]);
+            z.rangoFac = Texto(rs[QStringLiteral("RangoTKFAC")]);
+            z.codigoZ = rs[QStringLiteral("nCodigoZ")];
+            z.acumuladoZ = rs[QStringLiteral("nAcumuladoZ")];
+            z.acumuladoZ1 = rs[QStringLiteral("nAcumuladoZ1")];
+            z.correlativo1 = rs[QStringLiteral("nCorrelativo1")];
+            z.correlativo2 = rs[QStringLiteral("nCorrelativo2")];
+            servidor_.push_back(z);
+        }
+        const qint64 desde = servidor_.empty() ? l_.z + 1 : servidor_.front().idZ;
+        clsRecordset loc;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlZLocales, {desde}, loc))
+            return false;
+        for (loc.MoveFirst(); !loc.EOF_(); loc.MoveNext()) {
+            Z z;
+            z.idZ = EnteroTruncado(loc[QStringLiteral("IdZ")]);
+            z.ini = EnteroTruncado(loc[QStringLiteral("cOperIdIni")]);
+            z.fin = EnteroTruncado(loc[QStringLiteral("cOperIdFin")]);
+            z.iniP = EnteroTruncado(loc[QStringLiteral("cOperIdPIni")]);
+            z.finP = EnteroTruncado(loc[QStringLiteral("cOperIdPFin")]);
+            z.bEnviado = EnteroTruncado(loc[QStringLiteral("bFlagSincro")]) == 1;
+            z.sCodigoRep = Texto(loc[QStringLiteral("CodigoRep")]);
+            z.monto = loc[QStringLiteral("MontoTotal")];
+            z.cantidad = loc[QStringLiteral("CantidadTotal")];
+            locales_.push_back(z);
+        }
+        for (const Z& b : servidor_) {
+            const bool tiene = std::any_of(locales_.begin(), locales_.end(), [&](const Z& z) { return z.Mismo(b); });
+            if (!tiene)
+                faltan_.push_back(b);
+        }
+        return true;
+    }
+
+    // Whether the closing under way is one the back office holds: a snapshot of
+    // its that starts where the desk's open period does.
+    bool PlanearCierre()
+    {
+        if (!CierreEnCurso(l_.cierre) || servidor_.empty())
+            return true;
+        qint64 inicio = 0;
+        if (l_.marca) {
+            inicio = *l_.marca;
+        } else {
+            const std::optional<qint64> cerrada = ValorLocal(kSqlPrimeraCerrada);
+            if (!cerrada)
+                return false;
+            inicio = *cerrada;
+        }
+        const auto hecho = std::find_if(servidor_.begin(), servidor_.end(), [&](const Z& b) { return b.ini == inicio && b.fin > inicio; });
+        if (hecho != servidor_.end()) {
+            cierreHecho_ = true;
+            zCierreHecho_ = *hecho;
+        }
+        return true;
+    }
+
+    // The back office holds closings the desk lacks, or the one it is in.
+    bool Restaurada() const { return !faltan_.empty() || cierreHecho_; }
+
+    // Where the copy's rows end: the note of the first start since the desk last
+    // reconciled, past any row the back
+    // office holds as it is (the same line under the same id: the copy's, with
+    // the rest of its transaction). Rows above it were made since. A run that met
+    // lines the back office holds others under (desde_) takes them, and every row
+    // after them, for new.
+    bool Umbrales()
+    {
+        if (desde_) {
+            t_ = *desde_ - 1;
+            tP_ = l_.paralela;
+            const std::optional<qint64> enviadas = ValorLocal(kSqlEnviadasDesde, {t_});
+            if (!enviadas)
+                return false;
+            // Lines after it already on the back office keep their ids.
+            if (*enviadas > 0)
+                t_ = l_.linea;
+            return true;
+        }
+        // Without the note (a file swapped under a running program), the end of the
+        // last closing both sides hold: no row made since can be in it.
+        qint64 comunes = 0, comunesP = 0;
+        if (!l_.concilia || !l_.conciliaP) {
+            clsRecordset rs;
+            if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlFinEnviados, rs) || rs.Vacio())
+                return false;
+            comunes = EnteroTruncado(rs.Campo(0));
+            comunesP = EnteroTruncado(rs.Campo(1));
+            for (const Z& z : locales_)
+                if (std::any_of(servidor_.begin(), servidor_.end(), [&](const Z& b) { return b.Mismo(z); })) {
+                    comunes = std::max(comunes, z.fin);
+                    comunesP = std::max(comunesP, z.finP);
+                }
+        }
+        t_ = l_.concilia.value_or(comunes);
+        tP_ = l_.conciliaP.value_or(comunesP);
+        const qint64 limite = std::max(s_.linea, s_.fin);
+        if (limite > t_) {
+            const std::optional<std::vector<sincro::FilaOperacion>> filas =
+                sincro::LeerFilasOperacion(CnnLocal(), kSqlLineasTramo, {t_, limite});
+            if (!filas)
+                return false;
+            using C = sincro::ColumnaLocal;
+            QList<qint64> ids;
+            for (const sincro::FilaOperacion& f : *filas)
+                ids << EnteroTruncado(f[C::cOperID]);
+            if (!ids.isEmpty()) {
+                const QHash<qint64, QVariantMap> enServidor = sincro::LineasEnServidor(srv_, caja_, ids);
+                const QHash<qint64, sincro::DocumentoVenta> anulados = sincro::DocumentosAnulados(*filas);
+                QList<qint64> transacciones;
+                for (const sincro::FilaOperacion& f : *filas) {
+                    const auto it = enServidor.constFind(EnteroTruncado(f[C::cOperID]));
+                    if (it != enServidor.constEnd()
+                        && sincro::CompararLinea(sincro::LineaDeFila(f, ClienteTarjeta{}, anulados), *it)
+                               != sincro::Comparacion::Conflicto)
+                        transacciones << EnteroTruncado(f[C::cOperCode]);
+                }
+                if (!transacciones.isEmpty()) {
+                    const std::optional<qint64> hasta =
+                        ValorLocal(kSqlFinTransacciones, {t_, sincro::ListaJson(transacciones)});
+                    if (!hasta)
+                        return false;
+                    t_ = std::max(t_, *hasta);
+                }
+            }
+        }
+        const qint64 limiteP = std::max(s_.paralela, s_.finP);
+        if (limiteP > tP_) {
+            clsRecordset ops;
+            if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlParalelasTramo, {tP_, limiteP}, ops))
+                return false;
+            if (!ops.Vacio()) {
+                QList<qint64> codigos;
+                for (ops.MoveFirst(); !ops.EOF_(); ops.MoveNext())
+                    codigos << EnteroTruncado(ops[QStringLiteral("cOperCode")]);
+                const std::optional<clsRecordset> srv = ParalelasServidor(codigos);
+                if (!srv)
+                    return false;
+                const QHash<qint64, int> fila = Filas(*srv);
+                for (int fl = 0; fl < ops.RecordCount(); ++fl) {
+                    const qint64 codigo = EnteroTruncado(ops.Valor(fl, QStringLiteral("cOperCode")));
+                    const auto it = fila.constFind(codigo);
+                    if (it != fila.constEnd() && Misma(ops, fl, *srv, *it))
+                        tP_ = std::max(tP_, codigo);
+                }
+            }
+        }
+        return true;
+    }
+
+    std::optional<clsRecordset> ParalelasServidor(const QList<qint64>& codigos)
+    {
+        clsRecordset srv;
+        if (!DBAdmin().EjecutarConsulta(srv_, kSqlParalelasServidor, {caja_, sincro::ArregloEnteros(codigos)}, srv)) {
+            sincro::RevisarConexionServidor(srv_);
+            return std::nullopt;
+        }
+        return srv;
+    }
+
+    static QHash<qint64, int> Filas(const clsRecordset& rs)
+    {
+        QHash<qint64, int> fila;
+        for (int i = 0; i < rs.RecordCount(); ++i)
+            fila.insert(EnteroTruncado(rs.Valor(i, QStringLiteral("cOperCode"))), i);
+        return fila;
+    }
+
+    static QVariant Campo(const clsRecordset& rs, int fila, const char* c) { return rs.Valor(fila, QString::fromLatin1(c)); }
+
+    // The same operation on both sides (its kind, moment, amount and document).
+    static bool Misma(const clsRecordset& l, int fl, const clsRecordset& s, int fs)
+    {
+        return EnteroTruncado(Campo(l, fl, "cOperTipo")) == EnteroTruncado(Campo(s, fs, "cOperTipo"))
+               && sincro::MismoMomento(Campo(l, fl, "dOperFech"), Campo(s, fs, "dOperFech"))
+               && sincro::MismoNumero(Campo(l, fl, "nMontoSoles"), Campo(s, fs, "nMontoSoles"))
+               && EnteroTruncado(Campo(l, fl, "cDocCodigo")) == EnteroTruncado(Campo(s, fs, "cDocCodigo"))
+               && Texto(Campo(l, fl, "cDocSerie")) == Texto(Campo(s, fs, "cDocSerie"))
+               && Texto(Campo(l, fl, "cDocTipo")) == Texto(Campo(s, fs, "cDocTipo"));
+    }
+
+    // The rows made since the copy, and where they go.
+    bool LeerNuevas()
+    {
+        clsRecordset ids;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlIdsDesde, {t_}, ids))
+            return false;
+        const qint64 limite = std::max(s_.linea, s_.fin);
+        if (!ids.Vacio() && EnteroTruncado(ids.Valor(0, 0)) <= limite) {
+            base_ = std::max(limite, t_) + 1;
+            qint64 nuevo = base_;
+            for (int i = 0; i < ids.RecordCount(); ++i)
+                renumeradas_.emplace_back(EnteroTruncado(ids.Valor(i, 0)), nuevo++);
+        }
+        clsRecordset ops;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCodigosDesde, {tP_}, ops))
+            return false;
+        const qint64 limiteP = std::max(s_.paralela, s_.finP);
+        if (!ops.Vacio() && EnteroTruncado(ops.Valor(0, 0)) <= limiteP) {
+            // Only O/C and N/C that nothing owed carries take new codes: the codes
+            // of the others are in work owed, tickets to print, documents.
+            bool libres = true;
+            for (int i = 0; i < ops.RecordCount(); ++i) {
+                const qint64 tipo = EnteroTruncado(ops.Valor(i, 1));
+                if ((tipo != 20 && tipo != 21 && tipo != 0) || EnteroTruncado(ops.Valor(i, 2)) != 0)
+                    libres = false;
+            }
+            if (libres) {
+                baseP_ = std::max(limiteP, tP_) + 1;
+                qint64 nuevo = baseP_;
+                for (int i = 0; i < ops.RecordCount(); ++i)
+                    renumeradasP_.emplace_back(EnteroTruncado(ops.Valor(i, 0)), nuevo++);
+            } else {
+                for (int i = 0; i < ops.RecordCount(); ++i)
+                    if (EnteroTruncado(ops.Valor(i, 0)) <= limiteP)
+                        atadas_ << EnteroTruncado(ops.Valor(i, 0));
+            }
+        }
+        return true;
+    }
+
+    // The copy's parallel operations within the back office's closed ranges, with
+    // the state they take.
+    bool LeerCopia()
+    {
+        if (!Restaurada())
+            return true;
+        for (const Z& b : servidor_) {
+            const qint64 hasta = std::min(b.finP, tP_);
+            if (hasta <= b.iniP)
+                continue;
+            clsRecordset ops;
+            if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlParalelasTramo, {b.iniP, hasta}, ops))
+                return false;
+            QList<qint64> codigos;
+            QList<int> filasPorRevisar;
+            for (int fl = 0; fl < ops.RecordCount(); ++fl) {
+                if (EnteroTruncado(Campo(ops, fl, "cOperFlagAbierto")) != 1 && Texto(Campo(ops, fl, "cFlagSincronizacion")) == QLatin1String("1"))
+                    continue;
+                codigos << EnteroTruncado(Campo(ops, fl, "cOperCode"));
+                filasPorRevisar << fl;
+            }
+            if (codigos.isEmpty())
+                continue;
+            const std::optional<clsRecordset> srv = ParalelasServidor(codigos);
+            if (!srv)
+                return false;
+            const QHash<qint64, int> filaServidor = Filas(*srv);
+            // A code of an operation made since the copy.
+            const auto nueva = [&](const QVariant& v) {
+                const qint64 c = EnteroTruncado(v);
+                return c > tP_;
+            };
+            for (int fl : filasPorRevisar) {
+                ParalelaRepuesta p;
+                p.codigo = EnteroTruncado(Campo(ops, fl, "cOperCode"));
+                const auto it = filaServidor.constFind(p.codigo);
+                if (it != filaServidor.constEnd()) {
+                    const int fs = *it;
+                    const bool igual = Texto(Campo(ops, fl, "cEstado")) == Texto(Campo(*srv, fs, "cEstado"))
+                                       && EnteroTruncado(Campo(ops, fl, "cOperCodeRela")) == EnteroTruncado(Campo(*srv, fs, "cOperCodeRela"))
+                                       && EnteroTruncado(Campo(ops, fl, "cOperCodeAnul")) == EnteroTruncado(Campo(*srv, fs, "cOperCodeAnul"));
+                    if (!igual) {
+                        // Changed at the desk since the copy was put back (liquidated
+                        // or voided there while the back office holds it live, or
+                        // through an operation made since): the change is owed to
+                        // the back office. Otherwise the back office's state is the
+                        // later one (the closing the copy missed changed it).
+                        const bool viva = Texto(Campo(ops, fl, "cEstado")) == QLatin1String("1");
+                        const bool vivaServidor = Texto(Campo(*srv, fs, "cEstado")) == QLatin1String("1");
+                        if ((!viva && vivaServidor) || nueva(Campo(ops, fl, "cOperCodeRela")) || nueva(Campo(ops, fl, "cOperCodeAnul"))) {
+                            p.estado = ParalelaRepuesta::Estado::Debido;
+                        } else {
+                            p.estado = ParalelaRepuesta::Estado::DelServidor;
+                            p.cEstado = Texto(Campo(*srv, fs, "cEstado"));
+                            p.cOperCodeRela = EnteroTruncado(Campo(*srv, fs, "cOperCodeRela"));
+                            p.cOperCodeAnul = EnteroTruncado(Campo(*srv, fs, "cOperCodeAnul"));
+                        }
+                    }
+                }
+                paralelas_.push_back(p);
+            }
+        }
+        return true;
+    }
+
+    // The copy's notes and payments sent live that the back office holds
+    // liquidated or voided (another closing of the desk, or another desk, settled
+    // them after the copy).
+    bool LeerEstadosServidor()
+    {
+        if (faltan_.empty())
+            return true;
+        clsRecordset vivas;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlVivasEnviadas, {tP_}, vivas))
+            return false;
+        QList<qint64> codigos;
+        for (vivas.MoveFirst(); !vivas.EOF_(); vivas.MoveNext())
+            codigos << EnteroTruncado(vivas.Campo(0));
+        if (codigos.isEmpty())
+            return true;
+        const std::optional<clsRecordset> srv = ParalelasServidor(codigos);
+        if (!srv)
+            return false;
+        QSet<qint64> ya;
+        for (const ParalelaRepuesta& p : paralelas_)
+            ya.insert(p.codigo);
+        for (int fs = 0; fs < srv->RecordCount(); ++fs) {
+            const qint64 codigo = EnteroTruncado(Campo(*srv, fs, "cOperCode"));
+            if (Texto(Campo(*srv, fs, "cEstado")) == QLatin1String("1") || ya.contains(codigo))
+                continue;
+            ParalelaRepuesta p;
+            p.codigo = codigo;
+            p.estado = ParalelaRepuesta::Estado::DelServidor;
+            p.cEstado = Texto(Campo(*srv, fs, "cEstado"));
+            p.cOperCodeRela = EnteroTruncado(Campo(*srv, fs, "cOperCodeRela"));
+            p.cOperCodeAnul = EnteroTruncado(Campo(*srv, fs, "cOperCodeAnul"));
+            estados_.push_back(p);
+        }
+        return true;
+    }
+
+    // ---- writing
+
+    // A boundary of a period after the rows made since moved: the ids of the
+    // copy's stay, the others follow their rows; never within the back office's
+    // closed ranges.
+    qint64 Frontera(qint64 x) const
+    {
+        qint64 m = x;
+        if (!renumeradas_.empty() && x > t_) {
+            const auto fin = std::upper_bound(renumeradas_.begin(), renumeradas_.end(), x,
+                                              [](qint64 v, const std::pair<qint64, qint64>& p) { return v < p.first; });
+            m = base_ - 1 + (fin - renumeradas_.begin());
+        }
+        return std::max(m, s_.fin);
+    }
+    qint64 FronteraP(qint64 x) const
+    {
+        qint64 m = x;
+        if (!renumeradasP_.empty() && x > tP_) {
+            const auto fin = std::upper_bound(renumeradasP_.begin(), renumeradasP_.end(), x,
+                                              [](qint64 v, const std::pair<qint64, qint64>& p) { return v < p.first; });
+            m = baseP_ - 1 + (fin - renumeradasP_.begin());
+        }
+        return std::max(m, s_.finP);
+    }
+
+    bool Escribir()
+    {
+        clsConexion& local = CnnLocal();
+        if (!local.BeginTrans())
+            return false;
+        const bool ok = CerrarCopia() && TomarCierreEnCurso() && Renumerar() && MoverZ() && CopiarZ() && Subir()
+                        && Contadores() && teskpos::Ejecutar(kSqlConciliada);
+        if (!ok || !local.CommitTrans()) {
+            local.RollbackTrans();
+            return false;
+        }
+        if (cierreHecho_)
+            Estado().psTurno.clear();
+        return true;
+    }
+
+    // The copy's rows within the back office's closed ranges: closed and sent.
+    bool CerrarCopia()
+    {
+        if (!Restaurada())
+            return true;
+        for (const Z& b : servidor_) {
+            const qint64 hasta = std::min(b.fin, t_);
+            if (hasta > b.ini && !teskpos::Ejecutar(kSqlCerrarTramo, {b.ini, hasta}))
+                return false;
+        }
+        for (const ParalelaRepuesta& p : paralelas_) {
+            const bool ok = p.estado == ParalelaRepuesta::Estado::DelServidor
+                                ? teskpos::Ejecutar(kSqlCerrarParalelaComoServidor, {p.cEstado, p.cOperCodeRela, p.cOperCodeAnul, p.codigo})
+                                      && teskpos::Ejecutar(kSqlNoDeberEstado, {p.codigo})
+                                : teskpos::Ejecutar(kSqlCerrarParalela, {p.codigo})
+                                      && (p.estado != ParalelaRepuesta::Estado::Debido
+                                          || teskpos::Ejecutar(kSqlDeberEstadoParalela, {p.codigo}));
+            if (!ok)
+                return false;
+        }
+        for (const ParalelaRepuesta& p : estados_)
+            if (!teskpos::Ejecutar(kSqlEstadoComoServidor, {p.cEstado, p.cOperCodeRela, p.cOperCodeAnul, p.codigo})
+                || !teskpos::Ejecutar(kSqlNoDeberEstado, {p.codigo}))
+                return false;
+        return true;
+    }
+
+    // A closing the copy was in the middle of, which the back office holds: done.
+    bool TomarCierreEnCurso()
+    {
+        if (!cierreHecho_)
+            return true;
+        // Its snapshot, when the copy made it, is the back office's.
+        for (const Z& z : locales_)
+            if (z.Mismo(zCierreHecho_) && !z.bEnviado
+                && (!teskpos::Ejecutar(kSqlZEnviado, {z.idZ}) || !teskpos::Ejecutar(kSqlDetalleZEnviado, {z.idZ})))
+                return false;
+        return teskpos::Ejecutar(kSqlCierreHecho) && teskpos::Ejecutar(kSqlReportesDelCierre);
+    }
+
+    bool Renumerar()
+    {
+        for (auto it = renumeradas_.rbegin(); it != renumeradas_.rend(); ++it)
+            if (!teskpos::Ejecutar(kSqlLineaANegativa, {-it->second, it->first}))
+                return false;
+        if (!renumeradas_.empty() && !teskpos::Ejecutar(kSqlLineasDeNegativas))
+            return false;
+        for (const auto& [antes, despues] : renumeradasP_)
+            if (!teskpos::Ejecutar(kSqlParalelaANegativa, {-despues, antes}) || !teskpos::Ejecutar(kSqlProductosParalela, {-despues, antes})
+                || !teskpos::Ejecutar(kSqlAnulacionParalela, {-despues, antes}))
+                return false;
+        if (!renumeradasP_.empty()
+            && (!teskpos::Ejecutar(kSqlParalelasDeNegativas)
+                || !teskpos::Ejecutar(QStringLiteral("UPDATE OperacionParalelaProducto SET cOperCode = -cOperCode WHERE cOperCode < 0"))
+                || !teskpos::Ejecutar(QStringLiteral("UPDATE OperacionParalela SET cOperCodeAnul = -cOperCodeAnul WHERE cOperCodeAnul < 0"))))
+            return false;
+        return true;
+    }
+
+    // The desk's snapshots made since the copy (closings without the back office),
+    // read before anything moves: their periods follow their rows, their figures
+    // are worked out again, and they take numbers above the back office's. One the
+    // copy made (its rows all the copy's) keeps its period, and only takes another
+    // number when the back office holds another snapshot under its own.
+    bool PlanearZ()
+    {
+        qint64 siguiente = std::max(s_.z, l_.z);
+        QSet<qint64> delServidor;
+        for (const Z& b : servidor_)
+            delServidor.insert(b.idZ);
+        for (const Z& z : locales_) {
+            if (z.bEnviado)
+                continue;
+            const bool tenida = std::any_of(servidor_.begin(), servidor_.end(), [&](const Z& b) { return b.Mismo(z); });
+            if (tenida)
+                continue;
+            const bool conNuevas = (z.fin > t_ && !renumeradas_.empty()) || (z.finP > tP_ && !renumeradasP_.empty())
+                                   || (Restaurada() && (z.fin > t_ || z.finP > tP_));
+            const bool numeroTomado = z.idZ <= s_.z || delServidor.contains(z.idZ);
+            if (!conNuevas && !numeroTomado)
+                continue;
+            ZMovido m;
+            m.antes = z;
+            m.despues = z;
+            if (conNuevas) {
+                m.despues.ini = Frontera(z.ini);
+                m.despues.fin = std::max(Frontera(z.fin), m.despues.ini);
+                m.despues.iniP = FronteraP(z.iniP);
+                m.despues.finP = std::max(FronteraP(z.finP), m.despues.iniP);
+                m.bRangos = true;
+                // Rows the back office holds closed left its period: what it
+                // counted is worked out again.
+                m.bRefigurar = Restaurada() && (z.ini < std::min(t_, s_.fin) || z.iniP < std::min(tP_, s_.finP));
+            }
+            if (numeroTomado)
+                m.despues.idZ = ++siguiente;
+            // The first row of its period as its Z1 summary was keyed.
+            const std::optional<qint64> primera =
+                ValorLocal(QStringLiteral("SELECT COALESCE(MIN(cOperID), 0) FROM Operacion WHERE cOperID > ?"), {z.ini});
+            if (!primera)
+                return false;
+            m.nPrimeraAnterior = *primera;
+            movidos_.push_back(m);
+        }
+        return true;
+    }
+
+    bool MoverZ()
+    {
+        // Out of the way first: a new number may be another's old one.
+        for (const ZMovido& m : movidos_)
+            if (m.despues.idZ != m.antes.idZ
+                && (!teskpos::Ejecutar(kSqlCambiarIdZ, {-m.despues.idZ, m.antes.idZ})
+                    || !teskpos::Ejecutar(kSqlCambiarIdZDetalle, {-m.despues.idZ, m.antes.idZ})))
+                return false;
+        for (const ZMovido& m : movidos_) {
+            if (m.despues.idZ != m.antes.idZ
+                && (!teskpos::Ejecutar(kSqlCambiarIdZ, {m.despues.idZ, -m.despues.idZ})
+                    || !teskpos::Ejecutar(kSqlCambiarIdZDetalle, {m.despues.idZ, -m.despues.idZ})))
+                return false;
+            if (!m.bRangos)
+                continue;
+            if (!teskpos::Ejecutar(kSqlRangosZ, {m.despues.ini, m.despues.fin, m.despues.iniP, m.despues.finP, m.despues.idZ}))
+                return false;
+            if (!ReclavarResumenZ1(m.nPrimeraAnterior, AlcanceRangos(m.despues.ini, m.despues.fin, m.despues.iniP, m.despues.finP)))
+                return false;
+        }
+        return true;
+    }
+
+    // The back office's snapshots the desk lacks, marked as sent.
+    bool CopiarZ()
+    {
+        for (const Z& b : faltan_) {
+            const std::optional<qint64> existe = ValorLocal(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE IdZ = ?"), {b.idZ});
+            if (!existe)
+                return false;
+            if (*existe > 0)
+                continue;
+            if (!teskpos::Ejecutar(kSqlCopiaZ, {b.idZ, caja_, b.cantidad, b.monto, b.fecha, b.rangoBol, b.rangoFac, b.sCodigoRep, b.ini,
+                                               b.fin, b.iniP, b.finP, b.codigoZ, b.acumuladoZ, b.acumuladoZ1, b.correlativo1,
+                                               b.correlativo2}))
+                return false;
+        }
+        return true;
+    }
+
+    // Everything continues above the back office: the line sequence, the parallel
+    // codes, the open period.
+    bool Subir()
+    {
+        qint64 linea = std::max({l_.linea, s_.linea, s_.fin});
+        if (!renumeradas_.empty())
+            linea = std::max(linea, renumeradas_.back().second);
+        if (linea > l_.linea) {
+            clsRecordset nombre;
+            if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlNombreTablaOperacion, nombre) || nombre.Vacio())
+                return false;
+            const QString tabla = Texto(nombre.Campo(0));
+            if (!teskpos::Ejecutar(kSqlSubirSecuencia, {linea, tabla}))
+                return false;
+            if (CnnLocal().FilasAfectadas() == 0 && !teskpos::Ejecutar(kSqlCrearSecuencia, {tabla, linea}))
+                return false;
+        }
+        const std::optional<qint64> mayorP = ValorLocal(QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela"));
+        if (!mayorP)
+            return false;
+        const qint64 paralela = std::max(s_.paralela, s_.finP);
+        if (paralela > *mayorP && !teskpos::Ejecutar(kSqlReservaParalela, {paralela, sincro::AhoraLocal(), caja_}))
+            return false;
+        // The open period: after the back office's last range, and after the
+        // desk's own closings made since.
+        if (!Restaurada() && renumeradas_.empty() && renumeradasP_.empty())
+            return true;
+        qint64 marca = l_.marca ? Frontera(*l_.marca) : s_.fin;
+        qint64 marcaP = l_.marcaP ? FronteraP(*l_.marcaP) : s_.finP;
+        for (const ZMovido& m : movidos_) {
+            if (!m.bRangos)
+                continue;
+            // A closing under way starts its period where its snapshot does.
+            const bool enCurso = CierreEnCurso(l_.cierre) && !cierreHecho_ && m.antes.idZ == locales_.back().idZ;
+            marca = std::max(marca, enCurso ? m.despues.ini : m.despues.fin);
+            marcaP = std::max(marcaP, enCurso ? m.despues.iniP : m.despues.finP);
+        }
+        if (cierreHecho_) {
+            marca = std::max(marca, zCierreHecho_.fin);
+            marcaP = std::max(marcaP, zCierreHecho_.finP);
+        }
+        return teskpos::Ejecutar(kSqlMarcas, {marca, marcaP});
+    }
+
+    // Both printers' counters: those of the back office's last Z (as the closings
+    // that printed them left them), then the desk's own closings made since, their
+    // figures worked out again.
+    bool Contadores()
+    {
+        // The desk's closings made since the copy (without the back office) were
+        // counted on top of the copy's counters, under numbers the back office's
+        // closings hold: they follow the back office's count.
+        std::vector<const ZMovido*> nuevos;
+        for (const ZMovido& m : movidos_)
+            if (m.bRangos && Restaurada())
+                nuevos.push_back(&m);
+        if (!Restaurada())
+            return true;
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlContadores, rs))
+            return false;
+        qint64 idz[3] = {0, 0, 0};
+        double imac[3] = {0, 0, 0};
+        bool fila[3] = {false, false, false};
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            const int prn = static_cast<int>(EnteroTruncado(rs[QStringLiteral("prn")]));
+            if (prn != 1 && prn != 2)
+                continue;
+            idz[prn] = EnteroTruncado(rs[QStringLiteral("idz")]);
+            imac[prn] = rs[QStringLiteral("Imac")].toDouble();
+            fila[prn] = true;
+        }
+        // What those closings added to the copy's counters, as they printed it.
+        for (const ZMovido* m : nuevos) {
+            --idz[1];
+            --idz[2];
+            imac[2] -= m->antes.monto.toDouble();
+            imac[1] -= m->antes.monto.toDouble();
+        }
+        if (!servidor_.empty()) {
+            const Z& ultimo = *std::max_element(servidor_.begin(), servidor_.end(), [](const Z& a, const Z& b) { return a.idZ < b.idZ; });
+            const qint64 z1 = NumeroCodigoZ1(ultimo.sCodigoRep);
+            if (z1 > idz[2]) {
+                if (!ultimo.acumuladoZ1.isNull())
+                    imac[2] = ultimo.acumuladoZ1.toDouble();
+                else // sent by an earlier version: the copy's total and the Z1s it lacks
+                    for (const Z& b : faltan_)
+                        imac[2] += b.monto.toDouble();
+                idz[2] = z1;
+            }
+            if (!ultimo.codigoZ.isNull()) {
+                if (EnteroTruncado(ultimo.codigoZ) > idz[1]) {
+                    idz[1] = EnteroTruncado(ultimo.codigoZ);
+                    imac[1] = ultimo.acumuladoZ.toDouble();
+                }
+            } else {
+                // Sent by an earlier version: one Z report per closing, its amount
+                // taken as the Z1's.
+                for (const Z& b : faltan_) {
+                    ++idz[1];
+                    imac[1] += b.monto.toDouble();
+                }
+            }
+        }
+        for (const ZMovido* m : nuevos) {
+            const std::optional<FigurasPeriodo> f = LeerFigurasPeriodo(m->despues.ini, m->despues.fin, m->despues.iniP, m->despues.finP);
+            if (!f)
+                return false;
+            ++idz[1];
+            imac[1] += f->nMontoVentas;
+            ++idz[2];
+            imac[2] += f->nMontoTotal;
+            // Its number after the back office's; its figures those of its own rows
+            // when rows the back office holds closed left it.
+            const double cantidad = m->bRefigurar ? f->nCantidadTotal : m->antes.cantidad.toDouble();
+            if (!teskpos::Ejecutar(kSqlFigurasZ, {cantidad, f->nMontoTotal, f->sRangoBoleta, f->sRangoFactura,
+                                                  LineaCodigoZ1(static_cast<qint32>(idz[2])), idz[1], imac[1], imac[2], m->despues.idZ}))
+                return false;
+            if (!m->bRefigurar)
+                continue;
+            if (!teskpos::Ejecutar(kSqlBorrarDetalleZ, {m->despues.idZ}))
+                return false;
+            int item = 0;
+            for (const ProductoX1Z1& p : f->detalle)
+                if (!teskpos::Ejecutar(kSqlDetalleZ, {m->despues.idZ, caja_, ++item, p.nCodigo, p.sDescripcion, p.nCantidad}))
+                    return false;
+        }
+        for (int prn = 1; prn <= 2; ++prn) {
+            if (!teskpos::Ejecutar(fila[prn] ? kSqlContador : kSqlCrearContador,
+                                   fila[prn] ? QVariantList{idz[prn], imac[prn], prn} : QVariantList{prn, idz[prn], imac[prn]}))
+                return false;
+        }
+        // The print correlatives go on above what the back office's closings printed.
+        for (const Z& b : servidor_)
+            if (!teskpos::Ejecutar(kSqlSubirCorrelativo, {EnteroTruncado(b.correlativo1), 1})
+                || !teskpos::Ejecutar(kSqlSubirCorrelativo, {EnteroTruncado(b.correlativo2), 2}))
+                return false;
+        return true;
+    }
+
+    // What was done, in the daily log and for the supervisor.
+    void Contar()
+    {
+        QStringList hecho;
+        if (!faltan_.empty())
+            hecho << QStringLiteral("la base de datos de la caja es una copia anterior a %1 cierre(s) que el servidor ya tiene"
+                                    " (hasta el Z %2): sus filas de esos días se tomaron como enviadas y no se cuentan de nuevo")
+                         .arg(faltan_.size())
+                         .arg(s_.z);
+        if (cierreHecho_)
+            hecho << QStringLiteral("el cierre de caja en curso en la copia ya se había completado (Z %1, %2): no se imprime de nuevo")
+                         .arg(zCierreHecho_.idZ)
+                         .arg(zCierreHecho_.sCodigoRep);
+        if (!renumeradas_.empty())
+            hecho << QStringLiteral("%1 filas registradas después de la copia se renumeraron desde el %2 al %3")
+                         .arg(renumeradas_.size())
+                         .arg(renumeradas_.front().first)
+                         .arg(renumeradas_.front().second);
+        if (!renumeradasP_.empty())
+            hecho << QStringLiteral("%1 operaciones paralelas registradas después de la copia tomaron códigos nuevos desde el %2 (antes %3)")
+                         .arg(renumeradasP_.size())
+                         .arg(renumeradasP_.front().second)
+                         .arg(renumeradasP_.front().first);
+        for (const ZMovido& m : movidos_)
+            if (m.bRefigurar)
+                hecho << QStringLiteral("el cierre hecho sin el servidor (Z %1) se envía como Z %2 con las filas %3 a %4, sin las del día que el"
+                                    " servidor ya tenía cerrado")
+                         .arg(m.antes.idZ)
+                         .arg(m.despues.idZ)
+                         .arg(m.despues.ini + 1)
+                         .arg(m.despues.fin);
+        if (!estados_.empty())
+            hecho << QStringLiteral("%1 notas o pagos que el servidor tiene liquidados o anulados se pusieron igual en la caja")
+                         .arg(estados_.size());
+        if (!atadas_.isEmpty()) {
+            QStringList codigos;
+            for (qint64 c : atadas_)
+                codigos << QString::number(c);
+            hecho << QStringLiteral("las operaciones paralelas de código %1, registradas después de la copia, tienen códigos que el"
+                                    " servidor ya usa y no se pueden renumerar: un supervisor debe revisarlas")
+                         .arg(codigos.join(QStringLiteral(", ")));
+        }
+        if (hecho.isEmpty())
+            return;
+        const QString texto = QStringLiteral("La caja se puso al día con el servidor: ") + hecho.join(QStringLiteral("; ")) + QLatin1Char('.');
+        GrabarLog(texto);
+        RegistrarAvisoTrabajo(texto);
+    }
+
+    clsConexion& srv_;
+    const QString caja_;
+    const std::optional<qint64> desde_;
+    QString motivo_;
+    LoDelServidor s_;
+    LoLocal l_;
+    std::vector<Z> servidor_;
+    std::vector<Z> locales_;
+    std::vector<Z> faltan_;
+    qint64 t_ = 0, tP_ = 0;
+    qint64 base_ = 0, baseP_ = 0;
+    std::vector<std::pair<qint64, qint64>> renumeradas_, renumeradasP_;
+    QList<qint64> atadas_;
+    std::vector<ParalelaRepuesta> paralelas_;
+    std::vector<ParalelaRepuesta> estados_;
+    std::vector<ZMovido> movidos_;
+    bool cierreHecho_ = false;
+    Z zCierreHecho_;
+};
+
+const QString kSqlMaximosArranque = QStringLiteral(
+    "SELECT MAX((SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'Operacion' COLLATE NOCASE),"
+    "           (SELECT COALESCE(MAX(cOperID), 0) FROM Operacion)),"
+    " (SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela)");
+const QString kSqlContadoresLocales = QStringLiteral(
+    "SELECT (SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ) AS z,"
+    " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 1) AS codigoz,"
+    " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 2) AS codigoz1,"
+    " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap");
+
 } // namespace
 
-bool AlcanzarIdentidades(clsConexion& servidor, const QString& sCaja)
+bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja)
 {
-    const QString caja = sCaja.trimmed();
-    const std::optional<LoDelServidor> s = LeerServidor(servidor, caja);
-    if (!s)
-        return false;
-    clsConexion& local = CnnLocal();
-    const std::optional<LoLocal> l = LeerLocal(local);
-    if (!l)
-        return false;
-    // The back office holds closed a range past the desk's last closing: the desk
-    // runs on a copy from before it. Not while a closing has counted its period.
-    const bool repuesta = (s->fin > EnteroTruncado(l->marca) || s->finP > EnteroTruncado(l->marcaP))
-                          && (l->cierre == 0 || l->cierre == 1 || l->cierre == 6);
-    const qint64 linea = std::max(s->linea, s->fin);
-    const qint64 paralela = std::max(s->paralela, s->finP);
-    bool subirLinea = linea > l->linea;
-    const bool subirParalela = paralela > l->paralela;
-    const bool subirZ = s->z > l->z;
-    if (!repuesta && !subirLinea && !subirParalela && !subirZ)
-        return true;
-
-    // What is read of the back office, before the local transaction.
-    Restauracion restauracion;
-    if (repuesta) {
-        try {
-            if (!RevisarLineas(servidor, caja, *s, *l, restauracion) || !RevisarParalelas(servidor, caja, *s, *l, restauracion))
-                return false;
-        } catch (const sincro::Fallo&) {
-            return false; // its message was shown
-        }
-        subirLinea = subirLinea || restauracion.mayorLinea > l->linea;
-    }
-    clsRecordset cabeceras;
-    if (subirZ && !DBAdmin().EjecutarConsulta(servidor, kSqlCabecerasServidor, {caja, l->z}, cabeceras))
-        return false;
-
-    if (!local.BeginTrans())
-        return false;
-    bool ok = !repuesta || EscribirRestauracion(local, restauracion);
-    if (ok && subirLinea) {
-        clsRecordset nombre;
-        ok = DBAdmin().EjecutarConsulta(local, kSqlNombreTablaOperacion, nombre) && !nombre.Vacio();
-        const QString tabla = ok ? Texto(nombre.Campo(0)) : QString();
-        const qint64 secuencia = std::max(linea, restauracion.mayorLinea);
-        ok = ok && DBAdmin().EjecutarSentencia(local, kSqlSubirSecuencia, {secuencia, tabla}, true);
-        if (ok && local.FilasAfectadas() == 0)
-            ok = DBAdmin().EjecutarSentencia(local, kSqlCrearSecuencia, {tabla, secuencia}, true);
-    }
-    if (ok && subirParalela)
-        ok = DBAdmin().EjecutarSentencia(local, kSqlReservaParalela, {paralela, sincro::AhoraLocal(), caja}, true);
-    if (ok && subirZ) {
-        // The back office's snapshots the desk lacks, and the Z1 report's count
-        // past them; a placeholder of the number when none could be read.
-        qint64 codigoZ1 = 0;
-        double acumulado = 0;
-        for (cabeceras.MoveFirst(); ok && !cabeceras.EOF_(); cabeceras.MoveNext()) {
-            const auto c = [&](const char* columna) { return cabeceras[QString::fromLatin1(columna)]; };
-            ok = DBAdmin().EjecutarSentencia(local, kSqlCopiaZ,
-                                             {EnteroTruncado(c("IdZ")), Texto(c("Caja")), c("CantidadTotal").toDouble(),
-                                              c("MontoTotal").toDouble(), Texto(c("Fecha")).isEmpty() ? QVariant() : QVariant(Texto(c("Fecha"))),
-                                              Texto(c("RangoTKBOL")),
-                                              Texto(c("RangoTKFAC")), Texto(c("CodigoRep")), c("cOperIdIni"), c("cOperIdFin"),
-                                              c("cOperIdPIni"), c("cOperIdPFin")},
-                                             true);
-            if (const qint64 n = NumeroCodigoZ1(Texto(c("CodigoRep"))); n > 0)
-                codigoZ1 = n;
-            acumulado += c("MontoTotal").toDouble();
-        }
-        if (ok && cabeceras.Vacio())
-            ok = DBAdmin().EjecutarSentencia(local, kSqlReservaZ, {s->z, caja}, true);
-        if (ok && codigoZ1 > 0) {
-            ok = DBAdmin().EjecutarSentencia(local, kSqlContadorZ1, {codigoZ1, acumulado}, true);
-            if (ok && local.FilasAfectadas() == 0)
-                ok = DBAdmin().EjecutarSentencia(local, kSqlCrearContadorZ1, {codigoZ1, acumulado}, true);
-        }
-    }
-    if (!ok || !local.CommitTrans()) {
-        local.RollbackTrans();
+    Conciliador c(servidor, sCaja.trimmed());
+    if (!c.Ejecutar()) {
+        // Said in the day's log, and once a run to the supervisor: until it is done
+        // the work owed to the back office waits and a closing on an older file too.
+        const QString texto = QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (")
+                              + (c.Motivo().isEmpty() ? DBAdmin().UltimoMotivo() : c.Motivo())
+                              + QStringLiteral("): se intentará de nuevo en cuanto responda.");
+        GrabarLog(texto);
+        EstadoPrograma& e = Estado();
+        if (!e.pbFalloConciliacionAvisado && !CnnLocal().EnTransaccion())
+            e.pbFalloConciliacionAvisado = RegistrarAvisoTrabajo(texto);
         return false;
     }
-    if (repuesta)
-        RegistrarRestauracion(restauracion, *s);
+    // The document series once a run (one transaction each): the back office may
+    // hold documents of the desk's series under higher numbers without anything
+    // else of it being ahead.
+    if (!IdentidadConciliada()) {
+        RecuperarNumeracionOperacion();
+        RecuperarNumeracionParalela();
+    }
+    MarcarIdentidadConciliada(true);
     return true;
 }
 
-bool AlcanzarIdentidadesSiResponde(const QString& sCaja)
+std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QString& sCaja, qint64 primera)
 {
-    if (AlcanceSinEsperar(Servidor::Logistica) == Alcance::Caido)
+    Conciliador c(servidor, sCaja.trimmed(), primera);
+    if (!c.Ejecutar())
+        return std::nullopt;
+    return c.Renumeradas();
+}
+
+void ConciliarIdentidadAlIniciar(const QString& sCaja)
+{
+    // A new run: the desk has not reconciled in it yet.
+    MarcarIdentidadConciliada(false);
+    clsRecordset rs;
+    if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio())
+        Ejecutar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
+    if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
+        ConciliarIdentidad(*servidor, sCaja);
+    if (const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos()) {
+        if (const int movidos = RecuperarNumeracionImpresa(*impresos); movidos > 0)
+            GrabarLog(QStringLiteral("La numeración de la caja siguió a los tickets ya impresos (") + RutaDiarioTickets()
+                      + QStringLiteral("): ") + QString::number(movidos) + QStringLiteral(" series o códigos."));
+    }
+    // The print correlatives above what the closings the desk printed had reached.
+    if (const std::optional<CierresImpresos> cierres = LeerCierresImpresos()) {
+        Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo1, 1});
+        Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo2, 2});
+    }
+}
+
+bool ArchivoAnteriorACierres(QString* detalle)
+{
+    const std::optional<CierresImpresos> impresos = LeerCierresImpresos();
+    if (!impresos || impresos->Vacio())
         return false;
-    clsConexion* servidor = ConexionServidor(Servidor::Logistica, false);
-    return servidor && AlcanzarIdentidades(*servidor, sCaja);
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlContadoresLocales, {}, rs, false) || rs.Vacio())
+        return false;
+    const qint64 z = EnteroTruncado(rs[QStringLiteral("z")]);
+    const qint64 codigoZ = EnteroTruncado(rs[QStringLiteral("codigoz")]);
+    const qint64 codigoZ1 = EnteroTruncado(rs[QStringLiteral("codigoz1")]);
+    const qint64 marca = EnteroTruncado(rs[QStringLiteral("marca")]);
+    const qint64 marcaP = EnteroTruncado(rs[QStringLiteral("marcap")]);
+    QString d;
+    if (impresos->nCodigoZ1 > codigoZ1)
+        d = QStringLiteral("el Z1 %1").arg(impresos->nCodigoZ1, 6, 10, QLatin1Char('0'));
+    else if (impresos->nCodigoZ > codigoZ)
+        d = QStringLiteral("el Z %1").arg(impresos->nCodigoZ, 6, 10, QLatin1Char('0'));
+    else if (impresos->nIdZ > z)
+        d = QStringLiteral("el cierre %1").arg(impresos->nIdZ);
+    else if (impresos->nFinLinea > marca || impresos->nFinParalela > marcaP)
+        d = QStringLiteral("el cierre que llegó a la operación %1").arg(std::max(impresos->nFinLinea, marca));
+    if (d.isEmpty())
+        return false;
+    if (detalle)
+        *detalle = d;
+    return true;
+}
+
+QString MensajeCierreEnEspera(const QString& detalle)
+{
+    return QStringLiteral("La base de datos de la caja es una copia anterior a cierres que esta caja ya imprimió (")
+           + detalle + QStringLiteral(", según ") + RutaDiarioCierres()
+           + QStringLiteral("). Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando responda el"
+                            " servidor central.");
+}
+
+void RegistrarConciliacionIdentidad()
+{
+    RegistrarConciliacion([] {
+        clsConexion* servidor = ConexionServidor(Servidor::Logistica, false);
+        return servidor && ConciliarIdentidad(*servidor, Estado().psCaja);
+    });
+    Cierre().PuedeCerrar = [] {
+        ConciliarSiResponde();
+        if (IdentidadConciliada())
+            return true;
+        QString detalle;
+        if (!ArchivoAnteriorACierres(&detalle))
+            return true;
+        Dialogos().Mensaje(MensajeCierreEnEspera(detalle), IconoMensaje::Exclamacion);
+        return false;
+    };
 }
 
 } // namespace teskpos

@@ -1,63 +1,100 @@
 #pragma once
+// The desk's identity on the back office, and its reconciliation.
+//
 // The numbers that identify the desk's rows on the back office - the local
-// cOperID of a ticket line, the cOperCode of a parallel operation and the IdZ of
-// a Z snapshot, each together with the desk's code - must never be handed out
-// twice, and a sale must be in one Z only. A desk database restored from a copy,
-// or made anew on a new PC for a desk the back office knows, would start them
-// again from where the copy stood, and would count again a day the back office
-// holds closed already. So, as the document numbers are caught up at start-up,
-// the desk catches up with what the back office holds for it:
+// cOperID of a ticket line, the cOperCode of a parallel operation (which also
+// keys the desk's payments on account and liquidation marks there) and the IdZ of
+// a Z snapshot, each together with the desk's code - the numbers of its document
+// series, both printers' Z counters with their accumulated totals, and the
+// closing in progress, must never be handed out or counted twice. A desk
+// database put back from a copy, or made anew on a new PC for a desk the back
+// office knows, would start them again from where the copy stood and would count
+// again a day the back office holds closed. So the desk reconciles its identity
+// with the back office whenever it reaches it (core/conciliacion.h: at start, at
+// the first answer after a start without it, before a recording hands out a
+// number, at each step of the closing and before every upload), judging by the
+// ids, codes and ranges the back office holds, never by clocks:
 //
-//   - the line ids: the Operacion table's own sequence (it never goes back) moves
-//     above the back office's largest line of the desk and the end of its last Z
-//     range (the marker rows of a closing are in its range, not among its lines);
-//   - the parallel codes (largest plus one): a placeholder operation carrying the
-//     larger of the back office's largest code and the end of its last Z range
-//     (kind 0, voided, closed, and marked as sent: it stands for the back office's
-//     own operations and never goes up);
-//   - the Z snapshots (largest plus one): the back office's snapshots the desk
-//     lacks are copied in, marked as sent (a placeholder with the number when
-//     none can be read), and the Z1 report's number and accumulated total move on
-//     past them, as the closings that printed them had moved them;
-//   - the open period: when the back office holds closed, for this desk, a range
-//     that reaches past the desk's own last closing (Configuracion.cOperId /
-//     cOperIdP), the desk holds a copy from before that closing. Its rows within
-//     the back office's closed ranges are that closing's: they are closed and
-//     marked as sent, and the period starts after the back office's last range. A
-//     parallel operation there takes the back office's state, unless the desk
-//     changed it after the copy was put back (liquidated or voided it while the
-//     back office holds it live, or through an operation made after the copy):
-//     that change is then owed to the back office, as every later change of an
-//     operation sent. Rows recorded after the copy was put back (a start
-//     without the back office) are told apart from the copy's: a line the back
-//     office holds as it is, and the rest of its transaction, is the copy's; a
-//     line the back office holds differently under its id is new; otherwise a row
-//     older than the back office's last Z is the copy's. New open lines whose ids
-//     the back office holds are numbered again after everything it holds, keeping
-//     their order, so that they stay in the open period; a new parallel operation
-//     under a code of that range (its code cannot change: documents and work owed
-//     carry it) keeps the period's start below it (its upload reports it when the
-//     back office holds another operation under that code).
+//  - Which rows are the copy's. The program notes, at the first start since the
+//    desk last reconciled (Configuracion.nConciliaLinea / nConciliaParalela), the
+//    largest line id and parallel code of the file: a file put back from a copy
+//    starts with the copy's rows, so rows at or below them are the copy's and rows
+//    above were made since. A line or operation above them that the back office
+//    holds as it is (the same line under the same id, with the rest of its
+//    transaction) is the copy's all the same (a copy taken while the desk ran
+//    unreconciled). Without the note (a file put back under a running program)
+//    the copy's rows end with the last closing both sides hold, past what the
+//    back office holds as it is.
+//  - The back office's closings the desk lacks. The copy's rows within their
+//    ranges are closed and marked as sent (they are in those Zs); a parallel
+//    operation there takes the back office's state unless the desk changed it
+//    through an operation made since (that change is then owed to the back
+//    office, as every later change of an operation sent). Their snapshots are
+//    copied in, marked as sent. A closing the copy was in the middle of that the
+//    back office holds is taken as done: it is not printed again and the desk is
+//    closed, as that closing left it.
+//  - Rows made since, under ids the back office holds: they are numbered again,
+//    in their order, after everything it holds, and a period the desk closed
+//    meanwhile without the back office follows its rows: its range, its figures
+//    (worked out again from its rows: the back office never counts the copy's rows
+//    twice), its Z1 summary if still owed, and a number above the back office's
+//    Zs. New O/C and N/C under codes the back office holds are numbered again the
+//    same way; an operation whose number work owed or a ticket to print carries is
+//    not, and the supervisor is told.
+//  - Everything is continued above what the back office holds: the line
+//    sequence, the parallel codes (a placeholder operation: kind 0, voided,
+//    closed, sent), the Z numbers, the printers' Z and Z1 counters and
+//    accumulated totals (those of the back office's last Z), the document series
+//    (numeracion.h), and the open period starts after the back office's last range.
+//  - Notes and payments the back office holds liquidated or voided that the
+//    copy holds live take the back office's state.
 //
-// Nothing is written while the desk is ahead already (one query on each side).
-// The period is not moved while a closing is past its summary (steps 2 to 5):
-// that closing goes on with the period it counted. Start-up runs it before the
-// document numbers; every synchronisation run at its start, and the closing's
-// first step when the back office answers, so that a desk that started offline
-// is caught up before it counts or sends its period.
+// It is idempotent: a desk that is not behind costs one query on each side.
+// What it writes is one local transaction; then, once a run, the series
+// (numeracion.h). What it did is written to the daily log and left as a notice
+// for the supervisor; a reconciliation that failed too (once a run), and until it
+// is done the work owed to the back office waits. An upload that meets lines the
+// back office holds others under has them numbered again the same way
+// (RenumerarLineasEnConflicto) and sends them in the same run.
+//
+// Without the back office, what lies beside the file (core/marcas_caja.h) keeps
+// a file put back from an older copy from printing again what the desk printed:
+// at start the document series and operation codes move above the printed tickets,
+// and a closing waits for the back office while the journal of closings names a
+// closing the file does not hold (it would count that day again), saying why.
 #include <QString>
+#include <optional>
 
 namespace teskpos {
 
 class clsConexion;
 
-// False when the back office or the local database could not be asked or a
-// local statement failed (their messages shown); what it writes is one local
-// transaction.
-bool AlcanzarIdentidades(clsConexion& servidor, const QString& sCaja);
+// The reconciliation on `servidor`. True when the desk is not behind the back
+// office (any more); false when the back office or the local database could not
+// be asked or a statement failed (the database layer has shown why).
+bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja);
 
-// The same when the back office answers now (no wait when it is known to be
-// down); false when it does not.
-bool AlcanzarIdentidadesSiResponde(const QString& sCaja);
+// An upload met lines the back office holds other lines under (`primera` the
+// first): they and every line after them, none of which is on the back office
+// yet, are numbered again after everything it holds (their periods follow them).
+// Returns how many lines moved (0: none could, the lines after it being on the
+// back office already); std::nullopt when a statement failed.
+std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QString& sCaja, qint64 primera);
+
+// At start, before anything is recorded: the file's largest line id and
+// parallel code are noted unless a note from an earlier start is still waiting
+// for the back office; then, when the back office answers, the reconciliation;
+// and the document series and codes above the journal of printed tickets.
+void ConciliarIdentidadAlIniciar(const QString& sCaja);
+
+// The file is older than a closing the desk printed (the journal of closings
+// names a Z1, Z or closed period past the file's): `detalle` says which.
+bool ArchivoAnteriorACierres(QString* detalle = nullptr);
+
+// The message of a closing that waits for the back office.
+QString MensajeCierreEnEspera(const QString& detalle);
+
+// Registers the reconciliation (core/conciliacion.h) and the closing's gate.
+void RegistrarConciliacionIdentidad();
 
 } // namespace teskpos

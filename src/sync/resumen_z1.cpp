@@ -14,7 +14,7 @@
 #include "core/transaccion_trabajo.h"
 #include "mainwin/cierre_caja.h"
 #include "reports/cash/alcance_reporte.h"
-#include "sync/identidad.h"
+#include "core/conciliacion.h"
 
 namespace teskpos {
 
@@ -100,7 +100,11 @@ bool Registrar(const QString& tipo, const QString& clave, const QJsonObject& dat
 
 std::optional<QList<LineaResumenZ1>> LeerResumenZ1()
 {
-    const AlcanceReporte alcance = AlcancePeriodoAbierto();
+    return LeerResumenZ1(AlcancePeriodoAbierto());
+}
+
+std::optional<QList<LineaResumenZ1>> LeerResumenZ1(const AlcanceReporte& alcance)
+{
     const QString caja = Estado().psCaja;
     QVariantList valores{caja};
     valores += alcance.operacion.valores;
@@ -126,9 +130,21 @@ std::optional<QList<LineaResumenZ1>> LeerResumenZ1()
     return lineas;
 }
 
+namespace {
+std::optional<QString> ClaveDeAlcance(const AlcanceReporte& alcance);
+} // namespace
+
 std::optional<QString> ClaveCierreZ1()
 {
-    const AlcanceReporte alcance = AlcancePeriodoAbierto();
+    return ClaveDeAlcance(AlcancePeriodoAbierto());
+}
+
+namespace {
+
+// The key of a closing whose period is `alcance`: its desk, its first row and the
+// row's date.
+std::optional<QString> ClaveDeAlcance(const AlcanceReporte& alcance)
+{
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlPrimeraFila + alcance.operacion.sql + kOrdenPrimeraFila,
                                     alcance.operacion.valores, rs))
@@ -138,6 +154,8 @@ std::optional<QString> ClaveCierreZ1()
     return Estado().psCaja.trimmed() + QLatin1Char('-')
            + (rs.Vacio() ? QStringLiteral("0") : NuloACadena(rs[QStringLiteral("cOperID")])) + QLatin1Char('-') + fecha;
 }
+
+} // namespace
 
 bool EnviarZ1(short iTipoCabecera, const std::function<bool()>& alGrabar)
 {
@@ -173,6 +191,36 @@ bool EnviarZ1(short iTipoCabecera, const std::function<bool()>& alGrabar)
 bool ResumenZ1Enviado(const QString& clave)
 {
     return !BuscarTrabajoPendiente(kTrabajoResumenZ1, clave).PuedeDeberse();
+}
+
+bool ReclavarResumenZ1(qint64 nPrimeraAnterior, const AlcanceReporte& alcance)
+{
+    const QString prefijo = Estado().psCaja.trimmed() + QLatin1Char('-') + QString::number(nPrimeraAnterior) + QLatin1Char('-');
+    for (const QString& tipo : {kTrabajoResumenZ1, kTrabajoCierreZ1}) {
+        const std::optional<QList<TrabajoPendiente>> trabajos = LeerTrabajosPendientes(tipo, true);
+        if (!trabajos)
+            return false;
+        for (const TrabajoPendiente& t : *trabajos) {
+            if (!t.cClave.startsWith(prefijo))
+                continue;
+            const std::optional<QString> clave = ClaveDeAlcance(alcance);
+            if (!clave)
+                return false;
+            QJsonObject datos = t.datos;
+            if (tipo == kTrabajoResumenZ1) {
+                const std::optional<QList<LineaResumenZ1>> resumen = LeerResumenZ1(alcance);
+                if (!resumen)
+                    return false;
+                QJsonArray filas;
+                for (const LineaResumenZ1& l : *resumen)
+                    filas.append(LineaAJson(l));
+                datos[QStringLiteral("lineas")] = filas;
+            }
+            if (!QuitarTrabajoPendiente(tipo, t.cClave) || !RegistrarTrabajoPendiente(tipo, *clave, datos))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool RegistrarCierreCabeceraZ1()
@@ -250,9 +298,9 @@ EjecucionTrabajo CerrarCabeceraZ1Pendiente(const TrabajoPendiente& t)
 void RegistrarResumenZ1()
 {
     Cierre().EnviarZ1 = [](IVentanaPrincipal&) {
-        // A desk that started without the back office catches up with it before
-        // its period is counted (identidad.h), when it answers now.
-        AlcanzarIdentidadesSiResponde(Estado().psCaja);
+        // A desk that started without the back office reconciles with it before its
+        // period is counted (identidad.h), when it answers now.
+        ConciliarSiResponde();
         return EnviarZ1(-1, [] { return GuardarPasoCierre(kCierreZ1Enviado); });
     };
     Cierre().CerrarCabeceraZ1 = [] { return RegistrarCierreCabeceraZ1(); };

@@ -38,6 +38,7 @@
 #include <optional>
 
 #include "core/trabajos_pendientes.h"
+#include "reports/cash/alcance_reporte.h"
 
 namespace teskpos {
 
@@ -52,9 +53,10 @@ struct LineaResumenZ1 {
     double nMonto = 0;
 };
 
-// The summary of the open period from the local database; std::nullopt when the
-// query failed (the database layer has shown why).
+// The summary of the open period (or of the rows of `alcance`) from the local
+// database; std::nullopt when the query failed (the database layer has shown why).
 std::optional<QList<LineaResumenZ1>> LeerResumenZ1();
+std::optional<QList<LineaResumenZ1>> LeerResumenZ1(const AlcanceReporte& alcance);
 
 // The kinds of work owed to the back office by the closing.
 inline const QString kTrabajoResumenZ1 = QStringLiteral("resumen_z1");
@@ -74,6 +76,14 @@ bool EnviarZ1(short iTipoCabecera, const std::function<bool()>& alGrabar = {});
 
 // The summary owed under `clave` was sent (its work done).
 bool ResumenZ1Enviado(const QString& clave);
+
+// A closed period whose rows were numbered again (a desk put back from a copy
+// that closed offline, see sync/identidad.h), inside the caller's local
+// transaction: the summary still owed by the closing whose period began with the
+// row `nPrimeraAnterior` goes under the key of its new first row, with the
+// figures of the rows of `alcance`; the close of its header follows it. True
+// when there was none or it was done; false when a statement failed.
+bool ReclavarResumenZ1(qint64 nPrimeraAnterior, const AlcanceReporte& alcance);
 
 // Step 5, inside its local transaction: the closing's header is owed its close on
 // the back office. False (said why) when that could not be recorded.

@@ -1,5 +1,6 @@
 #include "sync/sincronizacion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/arranque.h"
@@ -22,7 +23,6 @@
 #include "sync/frmUpdt.h"
 #include "sync/identidad.h"
 #include "sync/maestros.h"
-#include "sync/numeracion.h"
 #include "sync/reenvio.h"
 #include "sync/subida.h"
 #include "sync/transaccion.h"
@@ -131,11 +131,34 @@ void Pasos(sincro::Contexto& ctx)
     ctx.Linea(QStringLiteral("Sincronizando Operaciones"));
     if (!e.pbOmitirCabeceraZ1)
         PedirCabeceraZ1(ctx);
-    const int marca = sincro::SubirPeriodos(ctx);
-    if (marca == 0)
-        sincro::VerificarUltimoDia(ctx);
-    sincro::SubirEstadosParalelas(ctx);
-    sincro::SubirZ(ctx);
+    // Only closed periods go up, and none while a closing is half done.
+    const int marca = sincro::LeerMarcaCierre(ctx);
+    if (CierreEnCurso(marca)) {
+        ctx.Linea(sincro::kLineaCierrePendiente);
+    } else {
+        sincro::SubirPeriodos(ctx);
+        // Lines under ids the back office holds for others (a desk put back from a
+        // copy): numbered again after everything it holds, and sent.
+        if (!ctx.lineasEnConflicto.isEmpty()) {
+            const qint64 primera = *std::min_element(ctx.lineasEnConflicto.begin(), ctx.lineasEnConflicto.end());
+            const std::optional<int> movidas = RenumerarLineasEnConflicto(ctx.servidor, ctx.sCaja, primera);
+            if (movidas && *movidas > 0) {
+                ctx.lineasEnConflicto.clear();
+                ctx.textosConflicto.clear();
+                ctx.Linea(QStringLiteral("Se renumeraron %1 líneas de la caja desde la %2: el Servidor ya tenía otras líneas con"
+                                         " esos números.")
+                              .arg(*movidas)
+                              .arg(primera));
+                sincro::SubirPeriodos(ctx);
+            }
+        }
+        if (marca == 0)
+            sincro::VerificarUltimoDia(ctx);
+        // Lines the back office holds others under that could not be numbered again.
+        ctx.Lineas(ctx.textosConflicto);
+        sincro::SubirEstadosParalelas(ctx);
+        sincro::SubirZ(ctx);
+    }
     ctx.Barra(15);
     ctx.Refrescar();
     Registrar(ctx, !e.pbOmitirCabeceraZ1);
@@ -182,9 +205,9 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
         Dialogos().Mensaje(r.sMotivo, IconoMensaje::Exclamacion);
         return r;
     }
-    // The desk's row numbers above the back office's (a desk that started
-    // offline after its database was replaced is caught up before it sends).
-    AlcanzarIdentidades(*servidor, e.psCaja);
+    // The desk's identity above the back office's (a desk that started offline
+    // after its database was replaced is caught up before it sends).
+    ConciliarIdentidad(*servidor, e.psCaja);
     // Work owed by earlier recordings goes first, so the upload finds it done.
     CompletarTrabajosPendientes();
     clsRecordset rs;
@@ -241,12 +264,7 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
 void RecuperarNumeracionAlIniciar()
 {
     try {
-        // The desk's row ids first: a placeholder of the numbering takes the next
-        // parallel code, which must already be above the back office's.
-        if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
-            AlcanzarIdentidades(*servidor, Estado().psCaja);
-        RecuperarNumeracionOperacion();
-        RecuperarNumeracionParalela();
+        ConciliarIdentidadAlIniciar(Estado().psCaja);
     } catch (const std::exception& error) {
         MsgInfo(QString::fromUtf8(error.what()));
     }
@@ -263,6 +281,7 @@ void SincronizarAlIniciar()
 
 void RegistrarSincronizacionAlIniciar()
 {
+    RegistrarConciliacionIdentidad();
     ServiciosDeArranque().RecuperarNumeracion = [] { RecuperarNumeracionAlIniciar(); };
     ServiciosDeArranque().Sincronizar = [] { SincronizarAlIniciar(); };
 }

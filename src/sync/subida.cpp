@@ -55,11 +55,11 @@ const QString kSqlMarcarTramo = QStringLiteral("UPDATE Operacion SET cFlagSincro
                                 + kCondicionLineasPendientes;
 const QString kSqlMarcarTransaccion = QStringLiteral("UPDATE Operacion SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
 
-// Closed parallel operations of the period, not sent yet, that are not voided and
-// are not the void of another operation.
+// Closed parallel operations of the period, not sent yet, that are not voided, are
+// not the void of another operation and are no placeholder of the numbering (kind 0).
 const QString kSqlParalelasPeriodo = QStringLiteral(
     " SELECT * FROM OperacionParalela p"
-    " WHERE p.cOperFlagAbierto = 0 AND p.cOperCodeAnul = 0"
+    " WHERE p.cOperFlagAbierto = 0 AND p.cOperCodeAnul = 0 AND COALESCE(p.cOperTipo, 0) <> 0"
     "   AND p.cOperCode > ? AND p.cOperCode <= ?"
     "   AND COALESCE(p.cFlagSincronizacion, '0') <> '1'"
     "   AND NOT EXISTS (SELECT 1 FROM OperacionParalela a WHERE a.cOperCodeAnul = p.cOperCode)"
@@ -97,7 +97,7 @@ const QString kSqlLineasDia = QStringLiteral(" SELECT ") + QLatin1String(kColumn
 
 const QString kSqlCabecerasZ = QStringLiteral(
     "SELECT IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,cOperIdPIni,"
-    "cOperIdPFin FROM CabeceraZ WHERE bFlagSincro=0 ORDER BY IdZ");
+    "cOperIdPFin,nCodigoZ,nAcumuladoZ,nAcumuladoZ1,nCorrelativo1,nCorrelativo2 FROM CabeceraZ WHERE bFlagSincro=0 ORDER BY IdZ");
 const QString kSqlDetallesZ = QStringLiteral(
     "SELECT IdZ,Caja,nItem,CodProd,DscProd,Cantidad FROM DetalleZ WHERE bFlagSincro=0 AND IdZ=? AND Caja=? ORDER BY IdZ,nItem");
 const QString kSqlMarcarCabeceraZ = QStringLiteral("UPDATE CabeceraZ SET bFlagSincro=1 WHERE IdZ=? AND Caja=?");
@@ -125,6 +125,13 @@ const QString kSqlMarcarDetallesSueltos = QStringLiteral(
 const QString kSqlExisteCabeceraZ = QStringLiteral(
     "SELECT Fecha, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin FROM CabeceraZ WHERE IdZ=? AND Caja=?");
 const QString kSqlMayorIdZServidor = QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ WHERE Caja = ?");
+// Another snapshot of the desk whose period shares lines or parallel operations
+// with a period (ini, fin], (iniP, finP] (an empty range is given an end of -1:
+// it shares nothing).
+const QString kSqlZQueSeCruza = QStringLiteral(
+    "SELECT MIN(IdZ) FROM CabeceraZ WHERE Caja = ? AND IdZ <> ?"
+    " AND ((cOperIdIni < ? AND cOperIdFin > ? AND cOperIdIni < cOperIdFin)"
+    "   OR (cOperIdPIni < ? AND cOperIdPFin > ? AND cOperIdPIni < cOperIdPFin))");
 // The back office's copy of voided operations it holds live.
 const QString kSqlAnularParalelas = QStringLiteral(
     "UPDATE OperacionParalela o SET cEstado = v.estado, cOperCodeAnul = v.anulacion, dFechRegistro = now()"
@@ -146,7 +153,8 @@ const QString kSqlCambiarEstadosParalelas = QStringLiteral(
 const QString kSqlObservarCabeceraZ = QStringLiteral("UPDATE CabeceraZ SET obs='Ya existe registro' WHERE IdZ=? AND Caja=?");
 const QString kSqlInsertarCabeceraZ = QStringLiteral(
     "INSERT INTO CabeceraZ(IdZ,Caja,CantidadTotal,MontoTotal,Fecha,RangoTKBOL,RangoTKFAC,CodigoRep,cOperIdIni,cOperIdFin,"
-    "cOperIdPIni,cOperIdPFin) VALUES (?,?,?,?,?::timestamp,?,?,?,?,?,?,?)");
+    "cOperIdPIni,cOperIdPFin,nCodigoZ,nAcumuladoZ,nAcumuladoZ1,nCorrelativo1,nCorrelativo2)"
+    " VALUES (?,?,?,?,?::timestamp,?,?,?,?,?,?,?,?,?,?,?,?)");
 const QString kSqlInsertarDetalleZ =
     QStringLiteral("INSERT INTO DetalleZ(IdZ,Caja,nItem,CodProd,DscProd,Cantidad) VALUES (?,?,?,?,?,?)");
 
@@ -219,6 +227,8 @@ struct Bloque {
     qint64 desde = 0, hasta = 0; // its stretch of ids
     qint64 enviadas = 0;         // lines on the back office now
     QList<qint64> fuera;         // ids of the lines that did not go
+    QList<qint64> conflictos;    // of those, the lines the back office holds others under their ids
+    QStringList textosConflicto; // and their progress lines (said unless they are numbered again)
     QList<qint64> enCuenta;      // transactions whose document is in the current accounts
     QStringList errores;         // their progress lines
     QStringList registro;        // and their lines in the daily log
@@ -280,12 +290,13 @@ Bloque BloqueDe(const std::vector<FilaOperacion>& filas, const std::vector<Linea
         }
         case EnvioLinea::Estado::Conflicto: {
             b.fuera << lineas[i].nOperID;
-            const QString id = QString::number(lineas[i].nOperID);
-            const QString texto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
-                                  + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (")
+            b.conflictos << lineas[i].nOperID;
+            const QString texto = QStringLiteral("No se pudo enviar al Servidor la línea ") + QString::number(lineas[i].nOperID)
+                                  + QStringLiteral(" de la operación ") + lineas[i].sOperCode
+                                  + QStringLiteral(": el Servidor ya tiene otra línea de la caja con ese número (")
                                   + envios[i].sMotivo + QLatin1Char(')');
             b.registro << texto;
-            b.errores << texto;
+            b.textosConflicto << texto;
             break;
         }
         default:
@@ -403,6 +414,8 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
         b.hasta = trozo.hasta;
         b.enviadas += trozo.enviadas;
         b.fuera += trozo.fuera;
+        b.conflictos += trozo.conflictos;
+        b.textosConflicto += trozo.textosConflicto;
         b.enCuenta += trozo.enCuenta;
         b.errores += trozo.errores;
         lineasEnBloque += lineas;
@@ -481,6 +494,8 @@ void EnviarYMarcar(Contexto& ctx, const LectorLineas& lector, qint64 inicio, con
         if (b.enviadas > 0)
             ctx.Linea(QStringLiteral("Se enviaron al Servidor %1 Operaciones (códigos %2 al %3)").arg(b.enviadas).arg(b.desde).arg(b.hasta));
         ctx.Lineas(b.errores);
+        ctx.lineasEnConflicto += b.conflictos;
+        ctx.textosConflicto += b.textosConflicto;
     }
     ctx.Refrescar();
 }
@@ -499,12 +514,9 @@ int LeerMarcaCierre(Contexto& ctx)
     return valor.isEmpty() ? 6 : static_cast<int>(formato::Val(valor));
 }
 
-int SubirPeriodos(Contexto& ctx)
+void SubirPeriodos(Contexto& ctx)
 {
-    const int marca = LeerMarcaCierre(ctx);
     clsRecordset periodos = Local(ctx, kSqlPeriodosPendientes, {}, QStringLiteral("No se pudieron leer los cierres pendientes de envío."));
-    if (marca != 0 && marca != 6)
-        throw Fallo(QStringLiteral("El cierre de caja no ha concluido: las operaciones se enviarán cuando concluya."));
     for (periodos.MoveFirst(); !periodos.EOF_(); periodos.MoveNext()) {
         SubirOperacionesPeriodo(ctx, EnteroTruncado(periodos[QStringLiteral("cOperIdIni")]), EnteroTruncado(periodos[QStringLiteral("cOperIdFin")]));
         ctx.Barra(15);
@@ -512,7 +524,6 @@ int SubirPeriodos(Contexto& ctx)
         ctx.Linea(QStringLiteral("Sincronizando Operaciones Paralelas"));
         SubirParalelasPeriodo(ctx, EnteroTruncado(periodos[QStringLiteral("cOperIdPIni")]), EnteroTruncado(periodos[QStringLiteral("cOperIdPFin")]));
     }
-    return marca;
 }
 
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
@@ -781,6 +792,28 @@ void SubirZ(Contexto& ctx)
                 throw Fallo(QStringLiteral("No se pudo consultar los Z en el servidor."));
             }
             bool observar = !existe.Vacio() && MismaCabeceraZ(existe, cabeceras);
+            if (!observar) {
+                // A period the back office holds (part of) under another Z is never
+                // sent as one more: it would count those sales twice.
+                const qint64 ini = EnteroTruncado(cabeceras[QStringLiteral("cOperIdIni")]);
+                const qint64 fin = EnteroTruncado(cabeceras[QStringLiteral("cOperIdFin")]);
+                const qint64 iniP = EnteroTruncado(cabeceras[QStringLiteral("cOperIdPIni")]);
+                const qint64 finP = EnteroTruncado(cabeceras[QStringLiteral("cOperIdPFin")]);
+                clsRecordset cruce;
+                if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlZQueSeCruza,
+                                                {caja, idZ, ini < fin ? fin : -1, ini, iniP < finP ? finP : -1, iniP}, cruce)) {
+                    RevisarConexionServidor(ctx.servidor);
+                    throw Fallo(QStringLiteral("No se pudo consultar los Z en el servidor."));
+                }
+                if (!cruce.Vacio() && !cruce.Campo(0).isNull()) {
+                    const QString texto = QStringLiteral("No se envió al Servidor el Z ") + Texto(idZ)
+                                          + QStringLiteral(": su periodo se cruza con el del Z ") + Texto(cruce.Campo(0))
+                                          + QStringLiteral(" que el Servidor ya tiene de la caja");
+                    GrabarLog(texto);
+                    lineas << texto;
+                    continue;
+                }
+            }
             if (!existe.Vacio() && !observar) {
                 // The back office holds another snapshot of the desk under this
                 // number (a desk database restored or made anew): the number is
@@ -810,7 +843,10 @@ void SubirZ(Contexto& ctx)
                          Texto(cabeceras[QStringLiteral("Fecha")]), Texto(cabeceras[QStringLiteral("RangoTKBOL")]),
                          Texto(cabeceras[QStringLiteral("RangoTKFAC")]), Texto(cabeceras[QStringLiteral("CodigoRep")]),
                          cabeceras[QStringLiteral("cOperIdIni")], cabeceras[QStringLiteral("cOperIdFin")],
-                         cabeceras[QStringLiteral("cOperIdPIni")], cabeceras[QStringLiteral("cOperIdPFin")]},
+                         cabeceras[QStringLiteral("cOperIdPIni")], cabeceras[QStringLiteral("cOperIdPFin")],
+                         cabeceras[QStringLiteral("nCodigoZ")], cabeceras[QStringLiteral("nAcumuladoZ")],
+                         cabeceras[QStringLiteral("nAcumuladoZ1")], cabeceras[QStringLiteral("nCorrelativo1")],
+                         cabeceras[QStringLiteral("nCorrelativo2")]},
                         true))
                     return false;
                 for (detalles.MoveFirst(); !detalles.EOF_(); detalles.MoveNext()) {

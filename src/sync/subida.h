@@ -52,9 +52,14 @@ struct Contexto;
 // stops the run.
 int LeerMarcaCierre(Contexto& ctx);
 
-// The gate and the loop over the unflagged CabeceraZ rows. Stops the run (Fallo)
-// while a Z closing is half done (marker neither 0 nor 6). Returns the marker.
-int SubirPeriodos(Contexto& ctx);
+// The loop over the unflagged CabeceraZ rows. (The run uploads nothing while a Z
+// closing is half done: marker neither 0 nor 6.)
+void SubirPeriodos(Contexto& ctx);
+
+// The progress line of a run that uploads nothing because a closing is half done
+// (it is no error: the closing's end sends everything).
+inline const QString kLineaCierrePendiente =
+    QStringLiteral("El cierre de caja no ha concluido: las operaciones se enviarán cuando concluya.");
 
 // The period's closed, unsent ticket lines with a product: cOperID above `ini` and
 // up to `fin`.

@@ -128,13 +128,27 @@ QString ArregloTextos(const QStringList& textos)
     return QLatin1Char('{') + elementos.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QString ArregloEnteros(const QList<qint64>& numeros)
+namespace {
+
+QString ListaEnteros(const QList<qint64>& numeros, QChar abre, QChar cierra)
 {
     QStringList elementos;
     elementos.reserve(numeros.size());
     for (qint64 n : numeros)
         elementos << QString::number(n);
-    return QLatin1Char('{') + elementos.join(QLatin1Char(',')) + QLatin1Char('}');
+    return abre + elementos.join(QLatin1Char(',')) + cierra;
+}
+
+} // namespace
+
+QString ArregloEnteros(const QList<qint64>& numeros)
+{
+    return ListaEnteros(numeros, QLatin1Char('{'), QLatin1Char('}'));
+}
+
+QString ListaJson(const QList<qint64>& numeros)
+{
+    return ListaEnteros(numeros, QLatin1Char('['), QLatin1Char(']'));
 }
 
 } // namespace teskpos::sincro

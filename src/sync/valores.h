@@ -41,5 +41,7 @@ bool MismoMomento(const QVariant& a, const QVariant& b);
 // A PostgreSQL array literal of texts or numbers, for "= ANY (?::text[])".
 QString ArregloTextos(const QStringList& textos);
 QString ArregloEnteros(const QList<qint64>& numeros);
+// A JSON array of numbers, for the local database's "IN (SELECT value FROM json_each(?))".
+QString ListaJson(const QList<qint64>& numeros);
 
 } // namespace teskpos::sincro

@@ -6,6 +6,7 @@
 // is; a current file costs one read.
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -66,6 +67,12 @@ const std::vector<Cambio>& Cambios()
         {"tickets kept whole",
          {"ALTER TABLE TicketPendiente DROP COLUMN sDatos", "ALTER TABLE TicketPendiente DROP COLUMN cClase",
           "ALTER TABLE TicketPendiente DROP COLUMN cClaveTrabajo", "ALTER TABLE TicketPendiente DROP COLUMN cTrabajo"}},
+        // Version 2.
+        {"Z counters kept with each Z, the note of a start before the desk reconciled",
+         {"ALTER TABLE Configuracion DROP COLUMN nConciliaParalela", "ALTER TABLE Configuracion DROP COLUMN nConciliaLinea",
+          "ALTER TABLE CabeceraZ DROP COLUMN nCorrelativo2", "ALTER TABLE CabeceraZ DROP COLUMN nCorrelativo1",
+          "ALTER TABLE CabeceraZ DROP COLUMN nAcumuladoZ1", "ALTER TABLE CabeceraZ DROP COLUMN nAcumuladoZ",
+          "ALTER TABLE CabeceraZ DROP COLUMN nCodigoZ"}},
     };
     return cambios;
 }
@@ -112,22 +119,23 @@ struct CasoBase {
 // Every shape of the desk's file that earlier versions of the program made, each
 // with every change it had (the lines of work met in different orders).
 const std::vector<CasoBase> kFormasAnteriores{
-    {"first file", "00000000000"},
-    {"tickets owed", "10000000000"},
-    {"Z1 opening amounts", "11000000000"},
-    {"work owed", "11100000000"},
-    {"reports while they print", "11110000000"},
-    {"latest document of a kind", "11111000000"},
-    {"latest document of a kind, no reports while they print", "11101000000"},
-    {"related parallel operations, no reports while they print nor latest document", "11100100000"},
-    {"related parallel operations, no reports while they print", "11101100000"},
-    {"related parallel operations", "11111100000"},
-    {"lines still to upload", "11111110000"},
-    {"notices of work done, no points balance nor state changes", "11111110010"},
-    {"balance a ticket printed", "11111111000"},
-    {"state changes owed", "11111111100"},
-    {"notices of work done", "11111111110"},
-    {"every change, no version", "11111111111"},
+    {"first file", "000000000000"},
+    {"tickets owed", "100000000000"},
+    {"Z1 opening amounts", "110000000000"},
+    {"work owed", "111000000000"},
+    {"reports while they print", "111100000000"},
+    {"latest document of a kind", "111110000000"},
+    {"latest document of a kind, no reports while they print", "111010000000"},
+    {"related parallel operations, no reports while they print nor latest document", "111001000000"},
+    {"related parallel operations, no reports while they print", "111011000000"},
+    {"related parallel operations", "111111000000"},
+    {"lines still to upload", "111111100000"},
+    {"notices of work done, no points balance nor state changes", "111111100100"},
+    {"balance a ticket printed", "111111110000"},
+    {"state changes owed", "111111111000"},
+    {"notices of work done", "111111111100"},
+    {"every change, no version", "111111111110"},
+    {"version 1", "111111111110", {}, 1},
 };
 
 std::vector<CasoBase> CasosAnteriores()
@@ -136,7 +144,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The first file, with the start-up before versions stopped after each of its
     // statements (on that file it ran every one).
     for (int k = 1; k <= static_cast<int>(kArranqueSinVersion.size()); ++k) {
-        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "00000000000"};
+        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "000000000000"};
         for (int i = 1; i <= k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -144,7 +152,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The last file before versions: the start-up added the columns of the kept
     // tickets one by one, and a stop after the first, second or third left it so.
     for (int k = 1; k <= 3; ++k) {
-        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "11111111110"};
+        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "111111111100"};
         for (int i = 9; i < 9 + k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -386,7 +394,7 @@ TEST_P(ArchivoDeLaCajaAnterior, ElArranqueLaPoneAlDiaConSusFilas)
 {
     const QStringList nueva = FormaNueva();
     FormaAnterior(GetParam());
-    ASSERT_EQ(Version(), 0);
+    ASSERT_EQ(Version(), GetParam().nVersion);
     const bool bTicketPendiente = Columnas().count(QStringLiteral("TicketPendiente")) > 0
                                && carpeta->Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")) != QStringLiteral("0");
     const std::map<QString, QStringList> columnas = Columnas();
@@ -468,21 +476,36 @@ struct FalloInyectado {
 
 class ParadaEnLaActualizacion : public ArchivoDeLaCaja, public ::testing::WithParamInterface<CasoBase> {};
 
-// A file stopped at each change of its upgrade in turn: the file is left as it was
-// (its version, shape and rows), and the next start brings it up to date.
-TEST_P(ParadaEnLaActualizacion, DejaElArchivoComoEstabaYElSiguienteArranqueLoPoneAlDia)
+// A file stopped at each change of its upgrade in turn: the file is left at the
+// version before the step the stop fell in (as it was, when that is its first
+// step), with all its rows, and the next start brings it up to date.
+TEST_P(ParadaEnLaActualizacion, DejaElArchivoEnUnaVersionYElSiguienteArranqueLoPoneAlDia)
 {
     const QStringList nueva = FormaNueva();
+    // How many changes of the schema a whole start's upgrade of this file makes,
+    // the measuring after it included: the stops go no further.
+    int cambios = 0;
+    {
+        FormaAnterior(GetParam());
+        AbrirDeNuevo();
+        FalloInyectado cuenta{0};
+        sqlite3_set_authorizer(Manejador(), &FalloInyectado::Autorizar, &cuenta);
+        ASSERT_TRUE(ActualizarEsquemaLocal());
+        sqlite3_set_authorizer(Manejador(), nullptr, nullptr);
+        cambios = cuenta.nVistos;
+        ASSERT_GT(cambios, 0);
+    }
+    static const QRegularExpression versionPaso(QStringLiteral(" a la versión (\\d+): not authorized - "));
     FalloInyectado anterior{0};
     for (int n = 1;; ++n) {
         SCOPED_TRACE("stopped at change " + std::to_string(n));
-        if (n > 1) {
-            carpeta.reset();
-            carpeta = std::make_unique<prueba::CarpetaPrograma>();
-            UnDiaDeCaja();
-        }
+        ASSERT_LE(n, cambios) << "an upgrade that never ends";
+        carpeta.reset();
+        carpeta = std::make_unique<prueba::CarpetaPrograma>();
+        UnDiaDeCaja();
         FormaAnterior(GetParam());
         const QStringList forma = Forma();
+        const std::map<QString, QStringList> columnas = Columnas();
         const std::map<QString, QStringList> antes = Contenido();
         AbrirDeNuevo();
 
@@ -491,27 +514,31 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoComoEstabaYElSiguienteArranqueLoPon
         const bool bActualizada = ActualizarEsquemaLocal();
         sqlite3_set_authorizer(Manejador(), nullptr, nullptr);
         if (bActualizada) {
-            // Past every change of the step: the last one stopped was its version
-            // (what fails now is the measuring after it, which the upgrade does not
-            // wait for).
-            ASSERT_GT(n, 5);
+            // Past every change of the steps: the last one stopped was the last
+            // step's version (what fails now is the measuring after it, which the
+            // upgrade does not wait for).
             EXPECT_EQ(anterior.nAccionNegada, SQLITE_PRAGMA);
             EXPECT_EQ(anterior.sNegado, "user_version");
             EXPECT_EQ(Version(), kVersionBaseLocal);
             EXPECT_EQ(Diferencias(Forma(), nueva), QStringList{});
             break;
         }
-        ASSERT_FALSE(bActualizada);
         anterior = fallo;
+        ASSERT_FALSE(bActualizada);
         const QStringList mensajes = prueba::Dialogos().Mensajes();
         ASSERT_EQ(mensajes.size(), 1);
         EXPECT_TRUE(mensajes[0].startsWith(QStringLiteral("No se pudo actualizar la Base de Datos ")
-                                           + QDir::toNativeSeparators(carpeta->RutaBD())
-                                           + QStringLiteral(" a la versión 1: not authorized - ")))
+                                           + QDir::toNativeSeparators(carpeta->RutaBD())))
             << mensajes[0].toStdString();
-        EXPECT_EQ(Version(), 0);
-        EXPECT_EQ(Diferencias(Forma(), forma), QStringList{});
-        EXPECT_EQ(Contenido(), antes);
+        const QRegularExpressionMatch paso = versionPaso.match(mensajes[0]);
+        ASSERT_TRUE(paso.hasMatch()) << mensajes[0].toStdString();
+        // The steps before the stopped one are kept; the stopped one left nothing.
+        EXPECT_EQ(Version(), paso.captured(1).toInt() - 1);
+        EXPECT_EQ(ContenidoComo(antes, columnas), antes);
+        if (paso.captured(1).toInt() == GetParam().nVersion + 1) {
+            EXPECT_EQ(Diferencias(Forma(), forma), QStringList{});
+            EXPECT_EQ(Contenido(), antes);
+        }
 
         AbrirDeNuevo();
         prueba::Dialogos().Limpiar();
@@ -523,10 +550,11 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoComoEstabaYElSiguienteArranqueLoPon
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaEnLaActualizacion,
-                         ::testing::Values(CasoBase{"first file", "00000000000"},
-                                           CasoBase{"last file before versions", "11111111110"},
+                         ::testing::Values(CasoBase{"first file", "000000000000"},
+                                           CasoBase{"last file before versions", "111111111100"},
                                            CasoBase{"last file before versions, start-up stopped after its first column",
-                                                    "11111111110", {9}}),
+                                                    "111111111100", {9}},
+                                           CasoBase{"version 1", "111111111110", {}, 1}),
                          prueba::PorNombre);
 
 // ---- The current file, and one of a newer version.
@@ -560,12 +588,47 @@ TEST_F(ArchivoDeLaCaja, UnArchivoDeUnaVersionMasNuevaNoSeUsaNiSeToca)
     EXPECT_FALSE(Main());
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               QStringList{QStringLiteral("La Base de Datos ") + QDir::toNativeSeparators(carpeta->RutaBD())
-                          + QStringLiteral(" es de una versión más nueva del programa (versión 2 de la base de datos;"
-                                           " este programa llega hasta la 1). Use la versión del programa que la"
-                                           " actualizó.")});
+                          + QStringLiteral(" es de una versión más nueva del programa (versión %1 de la base de datos;"
+                                           " este programa llega hasta la %2). Use la versión del programa que la"
+                                           " actualizó.")
+                                .arg(kVersionBaseLocal + 1)
+                                .arg(kVersionBaseLocal)});
     EXPECT_EQ(Version(), kVersionBaseLocal + 1);
     EXPECT_EQ(Diferencias(Forma(), forma), QStringList{});
     EXPECT_EQ(Contenido(), antes);
+}
+
+// A file of a newer version whose last writes are still in its write-ahead log
+// (the later program was stopped): refused, and its log is not merged into it when
+// the program lets the file go.
+TEST_F(ArchivoDeLaCaja, UnArchivoMasNuevoNoFundeSuRegistroAlSoltarlo)
+{
+    const QString ruta = carpeta->RutaBD();
+    DBAdmin().CerrarBD(CnnLocal());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const QByteArray sql = QStringLiteral("PRAGMA journal_mode = WAL; CREATE TABLE Futura (x INTEGER);"
+                                              " INSERT INTO Futura VALUES (7); PRAGMA user_version = %1;")
+                                   .arg(kVersionBaseLocal + 1)
+                                   .toUtf8();
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto leer = [](const QString& archivo) {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray archivo = leer(ruta);
+    const QByteArray registro = leer(ruta + QStringLiteral("-wal"));
+    ASSERT_FALSE(registro.isEmpty()) << "the later program's writes are in the log";
+
+    // The start opens the file itself.
+    EXPECT_FALSE(Main());
+    DBAdmin().CerrarBD(CnnLocal());
+    EXPECT_EQ(leer(ruta), archivo);
+    EXPECT_EQ(leer(ruta + QStringLiteral("-wal")), registro);
 }
 
 } // namespace

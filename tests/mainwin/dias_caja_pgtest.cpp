@@ -181,8 +181,8 @@ TEST_F(DiasDeCaja, UnaNotaLiquidadaAlDiaSiguienteLlegaLiquidadaALaOficina)
     AbrirDia();
 
     // The next day the document is liquidated (exact, no cash): the notes are
-    // liquidated at the desk, and after that day's synchronisation on the back
-    // office too.
+    // liquidated at the desk, and on the back office with the document's mark;
+    // that day's synchronisation changes nothing more of them.
     Liquidacion l;
     l.cboTipoDocumento3 = 0;
     l.txtTXL[0] = QString::number(fade);
@@ -195,10 +195,10 @@ TEST_F(DiasDeCaja, UnaNotaLiquidadaAlDiaSiguienteLlegaLiquidadaALaOficina)
     const ResultadoLiquidacion r = RegistrarLiquidacion(l, acceso, nullptr);
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     Vender({prueba::LineaVendida(2, QStringLiteral("POLLO BROASTER"), 1, 18.90)});
-    EXPECT_EQ(pg.Valor(estados), vivas); // not before the synchronisation
+    const QString liquidadas = QStringLiteral("%1:2 %2:2").arg(pases.nOperCode).arg(hotdogs.nOperCode);
+    EXPECT_EQ(pg.Valor(estados), liquidadas);
     CerrarDia();
 
-    const QString liquidadas = QStringLiteral("%1:2 %2:2").arg(pases.nOperCode).arg(hotdogs.nOperCode);
     EXPECT_EQ(pg.Valor(estados), liquidadas);
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
     // Once: another run changes nothing there.

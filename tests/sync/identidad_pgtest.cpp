@@ -96,11 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, BaseRepuesta,
                          [](const auto& info) { return info.param.bBaseNueva ? std::string("BaseNueva") : std::string("Copia"); });
 
 // A desk put back from a copy that sells before it meets the back office hands
-// out an id the back office holds for another line: that line is reported, in
-// the progress window and on screen, never marked as sent, and the back office's
-// line is left alone; its period's snapshot waits. What the desk sells after the
-// run has ids of its own and goes up.
-TEST_F(Identidad, UnaLineaBajoElIdDeOtraSeReportaYNuncaSeMarca)
+// out an id the back office holds for another line. When it reaches the back
+// office (here at its closing's synchronisation) the line is numbered again after
+// everything the back office holds, and goes up once with its closing, under a Z
+// of its own; the back office's line is left alone and nothing is reported as
+// failed.
+TEST_F(Identidad, UnaLineaBajoElIdDeOtraSeRenumeraYSubeUnaVez)
 {
     Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
     CerrarCaja();
@@ -116,29 +117,22 @@ TEST_F(Identidad, UnaLineaBajoElIdDeOtraSeReportaYNuncaSeMarca)
     ASSERT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '05' AND cOperIdLocal = ") + id), 1);
     prueba::Dialogos().Limpiar();
     CerrarCaja();
+    ASSERT_TRUE(ultima.bTerminada) << ultima.sMotivo.toStdString();
+    EXPECT_TRUE(MensajesSincronizacion().isEmpty()) << MensajesSincronizacion().join(QLatin1Char('\n')).toStdString();
 
-    const QString conflicto = QStringLiteral("No se pudo enviar al Servidor la Operación de código: ") + id
-                              + QStringLiteral(": el Servidor ya tiene otra operación de la caja con ese código (");
-    const auto it = std::find_if(ultima.lineas.begin(), ultima.lineas.end(),
-                                 [&](const QString& l) { return l.startsWith(conflicto); });
-    ASSERT_NE(it, ultima.lineas.end()) << ultima.lineas.join(QLatin1Char('\n')).toStdString();
-    const QStringList mensajes = MensajesSincronizacion();
-    ASSERT_EQ(mensajes.size(), 1) << mensajes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(mensajes.front().startsWith(QStringLiteral("La sincronización terminó con 1 error:\n") + conflicto))
-        << mensajes.front().toStdString();
-    EXPECT_EQ(LineasServidor(), antes);
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = ") + id), QStringLiteral("0"));
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE bFlagSincro = 0")), QStringLiteral("1"));
-
-    // The run caught the desk's ids up: the next sale goes up under its own.
-    Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 1, 20.5)});
-    CerrarCaja();
-    const QString nuevo = carpeta.Valor(QStringLiteral("SELECT MAX(cOperID) FROM Operacion WHERE cProdCode <> 0"));
+    const QString nuevo = carpeta.Valor(QStringLiteral("SELECT cOperID FROM Operacion WHERE cProdCode = 13"));
     EXPECT_GT(nuevo.toLongLong(), PgValor(QStringLiteral("SELECT MAX(cOperIdLocal) FROM Operacion WHERE cOperIdLocal <> ") + nuevo)
                                       .toLongLong());
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = ") + nuevo), QStringLiteral("1"));
-    EXPECT_EQ(LineasServidor().size(), 3);
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = ") + id), QStringLiteral("0"));
+    const QStringList despues = LineasServidor();
+    ASSERT_EQ(despues.size(), 3) << despues.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(despues.mid(0, 2), antes);
+    EXPECT_TRUE(despues[2].startsWith(nuevo + QLatin1Char(':'))) << despues[2].toStdString();
+    EXPECT_EQ(SinEnviar(), QStringLiteral("0"));
+    // Three closings, three snapshots on the back office, one after another.
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ || ':' || (cOperIdIni >= lag(cOperIdFin, 1, 0) OVER (ORDER BY IdZ))"
+                                     " FROM CabeceraZ WHERE Caja = '05' ORDER BY IdZ")),
+              (QStringList{QStringLiteral("1:true"), QStringLiteral("2:true"), QStringLiteral("3:true")}));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE bFlagSincro = 0")), QStringLiteral("0"));
 }
 
 // A voided sale goes up with its mirror rows, which carry the voided document.

@@ -1,5 +1,6 @@
 // The catch-up of document numbers at start-up: the numbering of each series of
-// the desk rises to the back office's highest number, with a placeholder row.
+// the desk rises to the back office's highest number, with a placeholder row
+// (of kind 0, closed and sent: never counted nor uploaded).
 #include <gtest/gtest.h>
 
 #include "support/nombre_caso.h"
@@ -42,7 +43,8 @@ protected:
     {
         return LocalValor(QStringLiteral("SELECT group_concat(fila, ' ') FROM (SELECT cOperCode || ':' || cDocTipo || ':' || cDocSerie"
                                          " || ':' || cDocCodigo || ':' || cUserDesc || ':' || cOperFlagAbierto || ':' ||"
-                                         " cFlagSincronizacion || ':' || cCajaCodi || ':' || cAlmaCode AS fila FROM Operacion ORDER BY cOperID)"));
+                                         " cFlagSincronizacion || ':' || cCajaCodi || ':' || cAlmaCode || ':' || cOperTipo AS fila"
+                                         " FROM Operacion ORDER BY cOperID)"));
     }
 };
 
@@ -69,7 +71,7 @@ TEST_P(SerieDeLaCaja, SubeSoloCuandoElServidorVaDelante)
         // A numbering row follows; without one, the placeholder alone keeps the
         // number from being issued again (the first recording makes the row).
         EXPECT_EQ(Contadores(), c.local.isValid() ? QStringLiteral("02:B01:%1:40").arg(c.servidor) : QString()) << c.nombre;
-        EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:%1:admin:0:0:001:01").arg(c.servidor)) << c.nombre;
+        EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:%1:admin:0:1:001:01:0").arg(c.servidor)) << c.nombre;
     } else {
         EXPECT_TRUE(Marcadores().isEmpty()) << c.nombre;
     }
@@ -98,7 +100,7 @@ TEST_F(Numeracion, DosSeriesAtrasadasYUnaEnBlanco)
     Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
     RecuperarNumeracionOperacion();
     EXPECT_EQ(Contadores(), QStringLiteral("01:F01:31:41 02:B01:125:40"));
-    EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:125:admin:0:0:001:01 41:01:F01:31:admin:0:0:001:01"));
+    EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:125:admin:0:1:001:01:0 41:01:F01:31:admin:0:1:001:01:0"));
     // A second start-up finds nothing more to do.
     RecuperarNumeracionOperacion();
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("2"));

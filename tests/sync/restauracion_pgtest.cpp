@@ -6,23 +6,34 @@
 // liquidated. Whether the start-up met the back office or not: a desk that starts
 // offline catches up at the closing, before its period is counted.
 #include <QFile>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
 #include "core/clsDBAdmin.h"
+#include "core/formato.h"
+#include "core/marcas_caja.h"
+#include "mainwin/apertura_caja.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmCuadre.h"
 #include "mainwin/frmPrincipal.h"
 #include "mainwin/ventanas.h"
+#include "reports/cash/cabecera_z.h"
 #include "reports/cash/registro.h"
+#include "reports/cash/reporte_xz.h"
 #include "sales/quick/registro_venta.h"
 #include "support/principal_prueba.h"
 #include "support/venta_prueba.h"
 #include "support/ventanas_prueba.h"
 #include "sync/frmUpdt.h"
+#include "sync/identidad.h"
 #include "sync/resumen_z1.h"
 #include "sync/sincronizacion.h"
 
@@ -35,7 +46,7 @@ struct CasoArranque {
     bool bOficina; // the start-up after the restore meets the back office
 };
 
-class CajaRestaurada : public prueba::MesaVentaFutura, public ::testing::WithParamInterface<CasoArranque> {
+class MesaRestaurada : public prueba::MesaVentaFutura {
 protected:
     prueba::ServiciosLimpios servicios;
 
@@ -171,6 +182,8 @@ protected:
     }
 };
 
+class CajaRestaurada : public MesaRestaurada, public ::testing::WithParamInterface<CasoArranque> {};
+
 // Day 1 sells 2 x 25.00 and 3 x 9.00; the nightly copy is taken; 2 x 5.00 more
 // are sold (87.00 in all); the day closes and goes up. The copy is put back; day 2
 // sells 1 x 60.00 and 4 x 3.00 (72.00) and closes. Each Z holds its own day, at the
@@ -279,8 +292,509 @@ TEST_P(CajaRestaurada, UnaNotaLiquidadaTrasLaRestauracionLlegaLiquidada)
     EXPECT_EQ(resumenes[1], QStringLiteral("12"));
 }
 
+// A copy older than a closed day. The desk's notes drawn after the copy went up
+// with that day and are on the back office only: the liquidation the desk records
+// after the restore settles them there too, with the document. And a note of the
+// copy that the back office holds liquidated (the desk liquidated it after the
+// copy) takes that state at the desk when it reaches the back office; nothing of
+// it is owed back.
+TEST_F(MesaRestaurada, LaLiquidacionNoDejaNotasVivasEnNingunLado)
+{
+    const QString estados = QStringLiteral(
+        "SELECT string_agg(cOperCode || ':' || cEstado, ' ' ORDER BY cOperCode) FROM OperacionParalela"
+        " WHERE cCajaCodi = '05' AND cOperTipo = 21 AND cOperCodeRela = %1");
+    // Two FADE of 142.50 (2 day passes and 3 hot dogs).
+    const qint64 primero = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    const qint64 segundo = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    const ResultadoNotaConsumo copiaNota = Nota(segundo, {{4, 2}, {17, 3}});
+    ASSERT_TRUE(copiaNota.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+    CerrarDia();
+    const QString copia = CopiarBase();
+    // After the copy: the first document consumed whole, the second liquidated.
+    const ResultadoNotaConsumo pases = Nota(primero, {{4, 2}});
+    const ResultadoNotaConsumo hotdogs = Nota(primero, {{17, 3}});
+    ASSERT_TRUE(pases.bGrabada && hotdogs.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    const auto liquidar = [&](qint64 cCodVta, const QString& numero) {
+        Liquidacion l;
+        l.cboTipoDocumento3 = 0;
+        l.txtTXL[0] = QString::number(cCodVta);
+        l.vSerie = QStringLiteral("005");
+        l.vNumero = numero;
+        l.vMoneda = QStringLiteral("SOLES");
+        ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+        AccesoSupervisor acceso;
+        ASSERT_TRUE(RegistrarLiquidacion(l, acceso, nullptr).bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    };
+    liquidar(segundo, QStringLiteral("000002"));
+    Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 4, 3.50)});
+    CerrarDia();
+    ASSERT_EQ(pg.Valor(estados.arg(primero)), QStringLiteral("%1:1 %2:1").arg(pases.nOperCode).arg(hotdogs.nOperCode));
+    ASSERT_EQ(pg.Valor(estados.arg(segundo)), QStringLiteral("%1:2").arg(copiaNota.nOperCode));
+
+    RestaurarBase(copia);
+    Arrancar(true);
+    // The copy's note, liquidated on the back office, is liquidated at the desk.
+    EXPECT_EQ(Local(QStringLiteral("SELECT cEstado FROM OperacionParalela WHERE cOperCode = %1").arg(copiaNota.nOperCode)),
+              QStringLiteral("2"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
+    // The first document liquidated at the desk, which never saw its notes.
+    liquidar(primero, QStringLiteral("000001"));
+    EXPECT_EQ(pg.Valor(estados.arg(primero)), QStringLiteral("%1:2 %2:2").arg(pases.nOperCode).arg(hotdogs.nOperCode));
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT bLiquidado FROM venta01 WHERE cCodVta = %1").arg(primero)), QStringLiteral("1"));
+    Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)});
+    CerrarDia();
+    EXPECT_EQ(pg.Valor(estados.arg(primero)), QStringLiteral("%1:2 %2:2").arg(pases.nOperCode).arg(hotdogs.nOperCode));
+    EXPECT_EQ(pg.Valor(estados.arg(segundo)), QStringLiteral("%1:2").arg(copiaNota.nOperCode));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, CajaRestaurada,
                          ::testing::Values(CasoArranque{"ConOficina", true}, CasoArranque{"SinOficina", false}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+} // namespace
+
+// ---- Every point a copy can come from, and every state of the back office.
+
+namespace {
+
+// Where in the days the nightly copy was taken.
+enum class PuntoCopia {
+    MedioDia,          // day 2, between two sales
+    TrasX,             // day 2, after the X report of the turn
+    Paso1,             // day 2's closing, at each of its steps
+    Paso2,
+    Paso3,
+    Paso4,
+    Paso5,
+    TrasCierre,        // day 2's closing done, its synchronisation not yet
+    TrasSincronizacion, // day 2 closed and sent (the desk then works day 3)
+    DosCierresAtras    // day 1, before its closing
+};
+
+// What the back office is to the desk put back.
+enum class Oficina {
+    AlArrancar,         // it answers the start
+    MasTarde,           // it answers later in the day
+    TrasCierreSinOficina, // the closing is tried without it first
+    NuncaEseDia,        // not that day: the next day's start meets it
+    SinDiariosNiOficina // without it, and the folder put back whole (no journals beside the file)
+};
+
+struct CasoCopia {
+    const char* nombre;
+    PuntoCopia punto;
+    Oficina oficina;
+};
+
+// The sales of the days: product, quantity, price.
+struct Venta {
+    qint64 producto;
+    const char* descripcion;
+    qint64 cantidad;
+    double precio;
+    double Monto() const { return static_cast<double>(cantidad) * precio; }
+};
+const Venta kV1{1, "ENT ADULTO", 2, 25.50};
+const Venta kV2{19, "SANDWICH", 3, 9.90};
+const Venta kV3{4, "PASE LIBRE", 1, 60.00};
+const Venta kV4{13, "AGUA", 4, 3.50};
+const Venta kV5{16, "CAFE", 2, 5.20};
+const Venta kV6{1, "ENT ADULTO", 1, 25.50};
+const Venta kR1{19, "SANDWICH", 2, 9.90};
+const Venta kR2{13, "AGUA", 3, 3.50};
+const Venta kR3{16, "CAFE", 1, 5.20};
+
+class CopiaRepuesta : public MesaRestaurada, public ::testing::WithParamInterface<CasoCopia> {
+protected:
+    QString oficina_;
+    QString copia_;
+    double vendido_ = 0;
+    bool bCierreDeLaCopia_ = false; // day 2's closing runs (the copy of a step is taken in it)
+    QString ultimaVenta_;           // the last sale's document, "series-number"
+    qint64 ultimoCodigo_ = 0;       // and its operation code
+
+    void SetUp() override
+    {
+        MesaRestaurada::SetUp();
+        oficina_ = Estado().psCnnLogistica;
+        // The copy taken at a closing's step, as a backup tool takes it beside the
+        // running program (what is committed).
+        const auto copiarEn = [this](PuntoCopia punto, auto& servicio) {
+            auto original = servicio;
+            servicio = [this, punto, original](auto&&... args) {
+                if (bCierreDeLaCopia_ && GetParam().punto == punto && copia_.isEmpty())
+                    copia_ = CopiarAparte();
+                return original(std::forward<decltype(args)>(args)...);
+            };
+        };
+        copiarEn(PuntoCopia::Paso1, Cierre().EnviarZ1);
+        copiarEn(PuntoCopia::Paso2, Cierre().ReporteZ1);
+        copiarEn(PuntoCopia::Paso3, Cierre().ReporteZ);
+        copiarEn(PuntoCopia::Paso4, Cierre().CuadreCaja);
+        copiarEn(PuntoCopia::Paso5, Cierre().CerrarCabeceraZ1);
+        copiarEn(PuntoCopia::TrasCierre, Cierre().Sincronizar);
+    }
+
+    QString CopiarAparte()
+    {
+        const QString copia = carpeta.Archivo(QStringLiteral("copia.db"));
+        QFile::remove(copia);
+        {
+            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copia"));
+            bd.setDatabaseName(carpeta.RutaBD());
+            EXPECT_TRUE(bd.open());
+            QSqlQuery q(bd);
+            EXPECT_TRUE(q.exec(QStringLiteral("VACUUM INTO '%1'").arg(copia))) << q.lastError().text().toStdString();
+            bd.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("copia"));
+        return copia;
+    }
+    void Copiar(PuntoCopia punto)
+    {
+        if (GetParam().punto == punto)
+            copia_ = CopiarAparte();
+    }
+
+    void Vender(const Venta& v)
+    {
+        const ResultadoVentaRapida r =
+            MesaRestaurada::Vender({prueba::LineaVendida(v.producto, QString::fromLatin1(v.descripcion), v.cantidad, v.precio)});
+        vendido_ += v.Monto();
+        ultimaVenta_ = r.sSerie + QLatin1Char('-') + QString::number(r.nNumero);
+        ultimoCodigo_ = r.nOperCode;
+    }
+    void Pagar(double monto) { PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), monto); }
+    void AbrirSiCerrada()
+    {
+        if (!Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")).isEmpty())
+            return;
+        prueba::PrincipalPrueba principal;
+        ASSERT_TRUE(AperturarCaja(300.00, 0, principal).bAperturada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    }
+    // "Reporte Z" with the balancing window closed by its button; the step it ends at.
+    int IntentarCierre()
+    {
+        prueba::PrincipalPrueba principal;
+        prueba::RespuestaModal<frmCuadre> cuadre([](frmCuadre& d) {
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        });
+        prueba::Dialogos().Limpiar();
+        return EjecutarCierre(principal);
+    }
+    void SinOficina()
+    {
+        DetenerServidores();
+        Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    }
+    // The back office answers again (its watcher sees it).
+    void VuelveOficina()
+    {
+        DetenerServidores();
+        Estado().psCnnLogistica = oficina_;
+        EsperarServidores();
+    }
+    // A new start of the program on the file, with or without the back office.
+    void ArrancarCon(bool bOficina)
+    {
+        DetenerServidores();
+        Estado().psCnnLogistica = bOficina ? oficina_ : prueba::CadenaServidorCaido();
+        Estado().psTurno = Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion"));
+        RecuperarNumeracionAlIniciar();
+    }
+
+    // The days before the restore, the copy taken at its point; what the desk did
+    // after the copy is lost with the file, but for what reached the back office.
+    void DiasAnteriores()
+    {
+        // The advance document the payments go on (142.50: 2 day passes, 3 hot dogs).
+        Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+        Vender(kV1);
+        Copiar(PuntoCopia::DosCierresAtras);
+        Vender(kV2);
+        CerrarDia();
+        AbrirSiCerrada();
+        Vender(kV3);
+        Copiar(PuntoCopia::MedioDia);
+        Vender(kV4);
+        // A payment on account (its code keys it on the back office at once).
+        Pagar(20.00);
+        prueba::PrincipalPrueba principal;
+        ASSERT_TRUE(ReporteX(principal)) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        Copiar(PuntoCopia::TrasX);
+        Vender(kV5);
+        bCierreDeLaCopia_ = true;
+        CerrarDia();
+        bCierreDeLaCopia_ = false;
+        Copiar(PuntoCopia::TrasSincronizacion);
+        if (GetParam().punto == PuntoCopia::TrasSincronizacion) {
+            AbrirSiCerrada();
+            Vender(kV6);
+            CerrarDia();
+        }
+        ASSERT_FALSE(copia_.isEmpty());
+    }
+
+    // Puts the copy back in place of the file (and, with it, what lay beside it).
+    void Reponer()
+    {
+        RestaurarBase(copia_);
+        if (GetParam().oficina == Oficina::SinDiariosNiOficina) {
+            QFile::remove(RutaDiarioTickets());
+            QFile::remove(RutaDiarioCierres());
+        }
+    }
+
+    // A day after the restore, as each state of the back office lets it go.
+    void DiasRepuestos()
+    {
+        const bool enCurso = CierreEnCurso(LeerPasoCierre());
+        switch (GetParam().oficina) {
+        case Oficina::AlArrancar:
+            ArrancarCon(true);
+            EXPECT_FALSE(CierreEnCurso(LeerPasoCierre())) << "a closing the back office holds is taken as done";
+            AbrirSiCerrada();
+            Vender(kR1);
+            Pagar(15.00);
+            Vender(kR2);
+            CerrarDia();
+            break;
+        case Oficina::MasTarde:
+            ArrancarCon(false);
+            if (!enCurso) {
+                AbrirSiCerrada();
+                Vender(kR1);
+            } else {
+                EsperaPorLaOficina();
+            }
+            VuelveOficina();
+            if (enCurso)
+                CierreYaHecho();
+            AbrirSiCerrada();
+            Pagar(15.00);
+            Vender(kR2);
+            CerrarDia();
+            break;
+        case Oficina::TrasCierreSinOficina:
+        case Oficina::NuncaEseDia: {
+            ArrancarCon(false);
+            if (!enCurso) {
+                AbrirSiCerrada();
+                Vender(kR1);
+                Vender(kR2);
+            }
+            const bool anterior = ArchivoAnteriorACierres();
+            if (anterior) {
+                EsperaPorLaOficina();
+            } else {
+                // Nothing beside the file says a closing is missing: it closes.
+                ASSERT_EQ(IntentarCierre(), kCierreTerminado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+            }
+            if (GetParam().oficina == Oficina::TrasCierreSinOficina) {
+                VuelveOficina();
+                if (enCurso)
+                    CierreYaHecho();
+            } else {
+                ArrancarCon(true);
+            }
+            AbrirSiCerrada();
+            Pagar(15.00);
+            Vender(kR3);
+            CerrarDia();
+            break;
+        }
+        case Oficina::SinDiariosNiOficina:
+            ArrancarCon(false);
+            EXPECT_FALSE(ArchivoAnteriorACierres());
+            // What only the back office knows is not known: a closing under way goes
+            // on, or the day closes, without it.
+            if (!enCurso) {
+                AbrirSiCerrada();
+                Vender(kR1);
+                Vender(kR2);
+            }
+            ASSERT_EQ(IntentarCierre(), kCierreTerminado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+            ArrancarCon(true);
+            AbrirSiCerrada();
+            Pagar(15.00);
+            Vender(kR3);
+            CerrarDia();
+            break;
+        }
+    }
+
+    // A closing tried without the back office on a file older than the closings
+    // the desk printed waits, saying why; nothing of it is done.
+    void EsperaPorLaOficina()
+    {
+        const int antes = LeerPasoCierre();
+        QString detalle;
+        ASSERT_TRUE(ArchivoAnteriorACierres(&detalle));
+        EXPECT_EQ(IntentarCierre(), antes);
+        EXPECT_EQ(LeerPasoCierre(), antes);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeCierreEnEspera(detalle)});
+    }
+    // The back office answers: the closing the copy was in the middle of is done
+    // there, and is not done again.
+    void CierreYaHecho()
+    {
+        EXPECT_EQ(IntentarCierre(), kCierreTerminado);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCierreYaHecho});
+        EXPECT_FALSE(CierreEnCurso(LeerPasoCierre()));
+    }
+
+    // The print correlatives printed more than once in a printer's spool folder.
+    QStringList CorrelativosRepetidos(const QString& carpetaSpool) const
+    {
+        static const QRegularExpression correlativo(QStringLiteral("Correlativo: *(\\d+)"));
+        QMap<qint64, int> vistos;
+        for (const QString& t : salida.Trabajos(carpetaSpool)) {
+            const QString texto = QString::fromLatin1(salida.Leer(carpetaSpool + QLatin1Char('/') + t));
+            for (auto it = correlativo.globalMatch(texto); it.hasNext();)
+                ++vistos[it.next().captured(1).toLongLong()];
+        }
+        QStringList repetidos;
+        for (auto it = vistos.cbegin(); it != vistos.cend(); ++it)
+            if (it.value() > 1)
+                repetidos << QString::number(it.key());
+        return repetidos;
+    }
+
+    // The last printed report of a printer's spool folder holding `marca`.
+    QByteArray UltimoImpreso(const QString& carpetaSpool, const QByteArray& marca) const
+    {
+        QByteArray ultimo;
+        QStringList trabajos = salida.Trabajos(carpetaSpool);
+        trabajos.sort();
+        for (const QString& t : trabajos) {
+            const QByteArray b = salida.Leer(carpetaSpool + QLatin1Char('/') + t);
+            if (b.contains(marca))
+                ultimo = b;
+        }
+        return ultimo;
+    }
+};
+
+TEST_P(CopiaRepuesta, CadaVentaUnaVezEnUnSoloZYNingunNumeroDosVeces)
+{
+    DiasAnteriores();
+    Reponer();
+    DiasRepuestos();
+
+    // The back office: the desk's Zs one after another, each holding exactly its
+    // own lines, numbered and accumulated as on a desk never put back.
+    const QStringList z = pg.Filas(QStringLiteral(
+        "SELECT IdZ, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin, MontoTotal::float8, CodigoRep, nCodigoZ,"
+        " nAcumuladoZ::float8, nAcumuladoZ1::float8 FROM CabeceraZ WHERE Caja = '05' ORDER BY IdZ"));
+    ASSERT_GE(z.size(), 3) << z.join(u' ').toStdString();
+    double acumulado = 0;
+    qint64 fin = 0, finP = 0;
+    for (int i = 0; i < z.size(); ++i) {
+        SCOPED_TRACE(z[i].toStdString());
+        const QStringList c = z[i].split(u'|');
+        EXPECT_EQ(c[0].toLongLong(), i + 1);
+        EXPECT_GE(c[1].toLongLong(), fin) << "no range overlaps another";
+        EXPECT_GE(c[3].toLongLong(), finP);
+        EXPECT_GE(c[2].toLongLong(), c[1].toLongLong());
+        fin = c[2].toLongLong();
+        finP = c[4].toLongLong();
+        const double monto = c[5].toDouble();
+        EXPECT_EQ(LineasServidorEn(c[1].toLongLong(), c[2].toLongLong()).section(u'|', 1).toDouble(), monto);
+        acumulado += monto;
+        EXPECT_EQ(c[6], LineaCodigoZ1(i + 1));
+        EXPECT_EQ(c[7].toLongLong(), i + 1);
+        EXPECT_NEAR(c[8].toDouble(), acumulado, 0.005);
+        EXPECT_NEAR(c[9].toDouble(), acumulado, 0.005);
+    }
+    EXPECT_NEAR(acumulado, vendido_, 0.005);
+
+    // Every sale on the back office once, none unsent at the desk.
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) - count(DISTINCT cOperIdLocal) FROM Operacion WHERE cCajaCodi = '05'")),
+              QStringLiteral("0"));
+    EXPECT_NEAR(pg.Valor(QStringLiteral("SELECT COALESCE(SUM(nProdCant * nProdPrecUnit), 0)::float8 FROM Operacion"
+                                        " WHERE cCajaCodi = '05' AND cOperFlagAnula = 0"))
+                    .toDouble(),
+                vendido_, 0.005);
+    // No document number printed for two sales, no code for two operations. (A
+    // folder put back whole keeps nothing of what the desk printed after the copy:
+    // what it sells before it meets the back office may print those numbers again,
+    // the one limit; what it prints after, never.)
+    const QString repetidos = pg.Valor(QStringLiteral(
+        "SELECT COALESCE(string_agg(cDocSerie || '-' || cDocCodigo, ' '), '') FROM (SELECT cDocSerie, cDocCodigo FROM Operacion"
+        " WHERE cCajaCodi = '05' GROUP BY 1, 2 HAVING count(DISTINCT cOperCode) > 1) d"));
+    if (GetParam().oficina != Oficina::SinDiariosNiOficina)
+        EXPECT_EQ(repetidos, QString());
+    EXPECT_FALSE(repetidos.contains(ultimaVenta_)) << repetidos.toStdString();
+    const QStringList codigos = pg.Filas(QStringLiteral("SELECT cOperCode FROM Operacion WHERE cCajaCodi = '05'"
+                                                        " GROUP BY 1 HAVING count(DISTINCT (cDocSerie, cDocCodigo)) > 1"));
+    if (GetParam().oficina != Oficina::SinDiariosNiOficina)
+        EXPECT_EQ(codigos, QStringList());
+    EXPECT_FALSE(codigos.contains(QString::number(ultimoCodigo_))) << codigos.join(u' ').toStdString();
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) - count(DISTINCT cOperCode) FROM OperacionParalela WHERE cCajaCodi = '05'")),
+              QStringLiteral("0"));
+    // No print correlative of a printer printed twice (what the closings left beside
+    // the file keeps it above the closings the copy lacks).
+    if (GetParam().oficina != Oficina::SinDiariosNiOficina)
+        for (const QString& impresora : {QStringLiteral("spool"), QStringLiteral("spool2")})
+            EXPECT_EQ(CorrelativosRepetidos(impresora), QStringList{}) << impresora.toStdString();
+    // Both payments on the back office, each under a key and number of its own.
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT cOperCode) || '|' ||"
+                                      " count(DISTINCT (cSerieDocPago, NroDocPago)) FROM pagos WHERE cCajaCodi = '05'")),
+              QStringLiteral("2|2|2"));
+
+    // Nothing left owed at the desk.
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cProdCode <> 0 AND cFlagSincronizacion <> '1'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE bFlagSincro = 0")), QStringLiteral("0"));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
+    // (The last tickets' rows go with the next recording; their notes say they
+    // printed. Without the journal the copy's own look owed.)
+    if (GetParam().oficina != Oficina::SinDiariosNiOficina)
+        EXPECT_TRUE(TicketsPendientes().isEmpty());
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
+
+    // The last closing printed the Z and Z1 numbers and totals of a desk never put back.
+    const QString total = formato::Formato(acumulado, QStringLiteral("###,###,##0.00"));
+    const QByteArray ultimoZ = UltimoImpreso(QStringLiteral("spool"), "digo Rep. Z: ");
+    EXPECT_TRUE(ultimoZ.contains(("digo Rep. Z: " + QStringLiteral("%1").arg(z.size(), 6, 10, QLatin1Char('0')) + "\r\nTotal acumulado: *"
+                                  + total + "\r\n")
+                                     .toLatin1()))
+        << ultimoZ.toStdString();
+    const QByteArray ultimoZ1 = UltimoImpreso(QStringLiteral("spool2"), "digo Rep. Z1: ");
+    EXPECT_TRUE(ultimoZ1.contains(("digo Rep. Z1: " + QStringLiteral("%1").arg(z.size(), 6, 10, QLatin1Char('0'))
+                                   + "\r\nTotal acumulado: *" + total + "\r\n")
+                                      .toLatin1()))
+        << ultimoZ1.toStdString();
+}
+
+std::vector<CasoCopia> CasosCopia()
+{
+    const std::vector<std::pair<const char*, PuntoCopia>> puntos{
+        {"MedioDia", PuntoCopia::MedioDia},     {"TrasX", PuntoCopia::TrasX},
+        {"Paso1", PuntoCopia::Paso1},           {"Paso2", PuntoCopia::Paso2},
+        {"Paso3", PuntoCopia::Paso3},           {"Paso4", PuntoCopia::Paso4},
+        {"Paso5", PuntoCopia::Paso5},           {"TrasCierre", PuntoCopia::TrasCierre},
+        {"TrasSincronizacion", PuntoCopia::TrasSincronizacion}, {"DosCierresAtras", PuntoCopia::DosCierresAtras}};
+    const std::vector<std::pair<const char*, Oficina>> oficinas{
+        {"OficinaAlArrancar", Oficina::AlArrancar},
+        {"OficinaMasTarde", Oficina::MasTarde},
+        {"CierreSinOficina", Oficina::TrasCierreSinOficina},
+        {"NuncaEseDia", Oficina::NuncaEseDia},
+        {"SinDiariosNiOficina", Oficina::SinDiariosNiOficina}};
+    std::vector<CasoCopia> casos;
+    static std::vector<std::string> nombres;
+    nombres.reserve(puntos.size() * oficinas.size());
+    for (const auto& [p, punto] : puntos)
+        for (const auto& [o, oficina] : oficinas) {
+            nombres.push_back(std::string(p) + "_" + o);
+            casos.push_back({nombres.back().c_str(), punto, oficina});
+        }
+    return casos;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CopiaRepuesta, ::testing::ValuesIn(CasosCopia()),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/consultas_prueba.h"
 #include "sync/bloqueo_caja.h"
 #include "sync/sincro_prueba.h"
+#include "sync/subida.h"
 
 using namespace teskpos;
 
@@ -275,31 +276,25 @@ TEST_F(Sincronizacion, UnaLineaPreviaQuedaPrimeraYCuenta)
     EXPECT_EQ(r.sEtiqueta, QStringLiteral("Se Sincronizaron 6 registros.\r\nHubieron 0 errores."));
 }
 
-TEST_F(Sincronizacion, ConUnCierreAMedioNoSubeNadaYLoDice)
+// A closing half done: the run sends nothing of the desk's (the closing's end
+// does) and says so in its window, as no error: the rest of the run goes on.
+TEST_F(Sincronizacion, ConUnCierreAMedioNoSubeNadaYLoDiceSinErrores)
 {
     PeriodoCerrado();
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
     const QString antes = MarcasLocales();
     const ResultadoSincronizacion r = Correr();
-    EXPECT_FALSE(r.bTerminada);
-    EXPECT_TRUE(r.bVentana);
-    EXPECT_EQ(r.sEtiqueta, QStringLiteral("Hubieron errores en la sincronización"));
-    EXPECT_EQ(r.nBarra, 70);
+    EXPECT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_TRUE(r.lineas.contains(sincro::kLineaCierrePendiente)) << r.lineas.join(u'\n').toStdString();
     EXPECT_FALSE(frmUpdt::Cargada());
-    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM TCABECERAZ1")), 1);
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion")), 0);
-    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM SincronizacionCaja")), 0);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ")), 0);
     EXPECT_EQ(MarcasLocales(), antes);
-    EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("1900-01-01"));
-    ASSERT_FALSE(prueba::Dialogos().Mensajes().isEmpty());
-    EXPECT_EQ(prueba::Dialogos().Mensajes().back(),
-              QStringLiteral("Hubieron errores en la sincronización.\nEl cierre de caja no ha concluido: las operaciones se "
-                             "enviarán cuando concluya."));
-    // No transaction is left open on the shared connection: a statement after
-    // the run is committed on its own.
-    ASSERT_TRUE(DBAdmin().EjecutarSentencia(Estado().pcnnLogistica,
-                                            QStringLiteral("INSERT INTO Almacen (cCodAlmac) VALUES ('99')"), true));
-    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Almacen WHERE cCodAlmac = '99'")), 1);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'\n').toStdString();
+    // The closing's end sends it all.
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 6"));
+    ASSERT_TRUE(Correr().bTerminada);
+    EXPECT_EQ(Servidor(), kServidorPeriodo);
 }
 
 // A step that fails inside a back-office transaction (here the snapshot's details
@@ -536,8 +531,10 @@ TEST_F(Sincronizacion, ElMomentoDeSincronizacionEsElDelServidorEscritoComoLaCaja
     ASSERT_TRUE(Correr().bTerminada);
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06 07:08:09"));
     RelojServidor(QStringLiteral("2031-05-07 10:00:00"));
-    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 3"));
+    // A run stopped by the back office (it gives no Z1 header).
+    Pg(QStringLiteral("ALTER TABLE TCABECERAZ1 RENAME TO TCABECERAZ1_Fuera"));
     EXPECT_FALSE(Correr().bTerminada);
+    Pg(QStringLiteral("ALTER TABLE TCABECERAZ1_Fuera RENAME TO TCABECERAZ1"));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT dFechSincro FROM Sincronizacion")), QStringLiteral("2031-05-06 07:08:09"));
 }
 
@@ -582,8 +579,10 @@ TEST_F(Sincronizacion, DosCorridasDeUnaCajaALaVezUnaSeRechaza)
 }
 
 // The back office holds another snapshot of the desk under the snapshot's number
-// (a desk database made anew): the snapshot takes the desk's next free number and
-// goes up whole; the back office's own is left as it was.
+// (a desk database made anew): before anything goes up, the desk takes in the
+// back office's snapshots it lacks, and its own takes the next free number, the
+// Z1 number after the back office's, and goes up whole; the back office's own are
+// left as they were.
 TEST_F(Sincronizacion, UnZConElNumeroDeOtroSubeConElSiguienteLibre)
 {
     Pg(QStringLiteral("INSERT INTO CabeceraZ (IdZ, Caja, Fecha, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin)"
@@ -592,16 +591,14 @@ TEST_F(Sincronizacion, UnZConElNumeroDeOtroSubeConElSiguienteLibre)
     PeriodoCerrado();
     const ResultadoSincronizacion r = Correr();
     ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
-    EXPECT_TRUE(r.lineas.contains(
-        QStringLiteral("Se envía el Z 1 con el número 4: el Servidor ya tenía otro Z 1 de la caja")));
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ || ':' || CodigoRep || ':' || COALESCE(obs, '') FROM CabeceraZ ORDER BY IdZ")),
               (QStringList{QStringLiteral("1:Código Rep. Z1: 000007:"), QStringLiteral("3:Código Rep. Z1: 000008:"),
-                           QStringLiteral("4:Código Rep. Z1: 000001:")}));
+                           QStringLiteral("4:Código Rep. Z1: 000009:")}));
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT IdZ || ':' || nItem || ':' || DscProd FROM DetalleZ ORDER BY IdZ, nItem")),
               (QStringList{QStringLiteral("4:1:ENTRADA"), QStringLiteral("4:2:VASO")}));
-    // (3 is the placeholder with which the run's start raised the desk's numbers.)
+    // (1 and 3 are the back office's, taken in by the run's start.)
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(IdZ || ':' || bFlagSincro, ' ') FROM (SELECT * FROM CabeceraZ ORDER BY IdZ)")),
-              QStringLiteral("3:1 4:1"));
+              QStringLiteral("1:1 3:1 4:1"));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT sum(bFlagSincro) || '/' || count(*) FROM DetalleZ WHERE IdZ = 4")),
               QStringLiteral("2/2"));
     // Sent again after a stop before the local flag: found the same, only noted.

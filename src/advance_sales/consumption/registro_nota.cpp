@@ -5,6 +5,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/consumption/ticket_nota.h"
 #include "advance_sales/payments/liquidados_caja.h"
+#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -206,6 +207,8 @@ DatosTicketNota DatosTicket(const NotaConsumo& n, const std::vector<LineaVenta>&
 
 ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acceso, QWidget* padre)
 {
+    // Numbers above the back office's before one is handed out.
+    ConciliarSiResponde();
     ResultadoNotaConsumo r;
     // A supervisor's grant serves one note.
     struct FinAcceso {

@@ -6,6 +6,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/invoicing/detraccion.h"
 #include "advance_sales/invoicing/ticket_anticipo.h"
+#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
 #include "core/cursor.h"
@@ -579,6 +580,8 @@ void RegistrarTrabajoDocumentoVentaFutura()
 
 ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre)
 {
+    // Numbers above the back office's before one is handed out.
+    ConciliarSiResponde();
     ResultadoFactura r;
     // A supervisor's grant serves one document.
     struct FinAcceso {

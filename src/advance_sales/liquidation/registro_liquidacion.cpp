@@ -5,6 +5,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/consumption/registro_nota.h"
 #include "advance_sales/liquidation/ticket_liquidacion.h"
+#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -72,6 +73,13 @@ const QString kSqlNumeroLiquidacionOficina = QStringLiteral(
 const QString kSqlMarcarLiquidado = QStringLiteral(
     "UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = ?, cOperCodeLiquidacion = ?"
     " WHERE cCodVta = ? AND bLiquidado = 0 AND FechaAnulacion IS NULL");
+// With the mark, the desk's notes and payments of the document the back office
+// holds live are liquidated there too: those the desk's file knows go up changed
+// as well, but a desk put back from an older copy lacks some it drew since (they
+// would stay live under a liquidated document).
+const QString kSqlLiquidarOperacionesDocumento = QStringLiteral(
+    "UPDATE OperacionParalela SET cEstado = '2', dFechRegistro = now()"
+    " WHERE cCajaCodi = ? AND cOperCodeRela = ? AND cOperTipo IN (21, 22, 23) AND cEstado = '1' AND cOperCodeAnul = 0");
 
 // ---- local
 
@@ -275,7 +283,7 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
         MsgInfo(MensajeDocumentoLiquidado(TextoDocumento(d.TipoDoc, d.cSerieDoc, d.NroDoc)));
         return false;
     }
-    return true;
+    return db.EjecutarSentencia(srv, kSqlLiquidarOperacionesDocumento, {Texto(e.psCaja), d.cCodVta}, true);
 }
 
 // The document on the back office, locked for this transaction: live and not
@@ -337,6 +345,8 @@ DatosTicketLiquidacion DatosTicket(const Liquidacion& l, const DocumentoLiquidac
 
 ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acceso, QWidget* padre)
 {
+    // Numbers above the back office's before one is handed out.
+    ConciliarSiResponde();
     Q_UNUSED(padre);
     ResultadoLiquidacion r;
     struct FinAcceso {
@@ -489,7 +499,8 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
     }
     if (EnteroCelda(rs[QStringLiteral("bAnulado")]) != 0)
         return sinMarca(QStringLiteral("el documento ") + sDocumento + QStringLiteral(" está anulado."), false);
-    if (!DBAdmin().EjecutarSentencia(*cnn, kSqlMarcarLiquidado, {sCaja, nOperCode, cCodVta}, false))
+    if (!DBAdmin().EjecutarSentencia(*cnn, kSqlMarcarLiquidado, {sCaja, nOperCode, cCodVta}, false)
+        || !DBAdmin().EjecutarSentencia(*cnn, kSqlLiquidarOperacionesDocumento, {sCaja, cCodVta}, false))
         return fallo(ResultadoTrabajo::Fallido, {});
     if (!servidor.Confirmar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};

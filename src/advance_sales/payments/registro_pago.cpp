@@ -5,6 +5,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/payments/liquidados_caja.h"
 #include "advance_sales/payments/ticket_pago.h"
+#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
 #include "core/configuracion.h"
@@ -760,6 +761,8 @@ SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeuda
 
 ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSupervisor& acceso)
 {
+    // Numbers above the back office's before one is handed out.
+    ConciliarSiResponde();
     ResultadoPagoCuenta r;
     if (const std::optional<FalloPago> fallo = ValidaPago(en)) {
         Mensaje(fallo->sMensaje);

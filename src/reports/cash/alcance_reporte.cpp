@@ -61,6 +61,14 @@ AlcanceReporte AlcanceDia(const QDate& dia)
     return a;
 }
 
+AlcanceReporte AlcanceRangos(qint64 ini, qint64 fin, qint64 iniP, qint64 finP)
+{
+    AlcanceReporte a;
+    a.operacion = {QStringLiteral(" and o.cOperId > ? and o.cOperId <= ? "), {ini, fin}};
+    a.paralela = {QStringLiteral(" and o.cOperCode > ? and o.cOperCode <= ? "), {iniP, finP}};
+    return a;
+}
+
 CondicionReporte CondicionTurno(const QString& columna)
 {
     return {QStringLiteral(" AND ") + columna + QStringLiteral(" = ?"), {Estado().psTurno}};

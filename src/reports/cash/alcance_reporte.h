@@ -52,6 +52,10 @@ std::optional<QDate> DesdeDocumentosPeriodo(const QVariant& primeraVenta, bool& 
 // The rows of one day.
 AlcanceReporte AlcanceDia(const QDate& dia);
 
+// The rows of a closed period: Operacion rows with ini < cOperID <= fin and
+// OperacionParalela rows with iniP < cOperCode <= finP.
+AlcanceReporte AlcanceRangos(qint64 ini, qint64 fin, qint64 iniP, qint64 finP);
+
 // " AND <columna> = ?" with the current turn (Estado().psTurno).
 CondicionReporte CondicionTurno(const QString& columna = QStringLiteral("cTurnoCodi"));
 // The turn a report keeps to: the current one for a turn's report (bParcial), else

@@ -4,7 +4,10 @@
 
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/marcas_caja.h"
 #include "core/sqltexto.h"
+#include "reports/cash/alcance_reporte.h"
+#include "reports/cash/cifras_operacion.h"
 #include "reports/cash/ejecucion_reporte.h"
 
 namespace teskpos {
@@ -26,8 +29,12 @@ const QString kSqlFinParalela = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 
 
 const QString kSqlInsertarCabecera = QStringLiteral(
     "INSERT INTO CabeceraZ (IdZ, Caja, CantidadTotal, MontoTotal, Fecha, RangoTKBOL, RangoTKFAC, CodigoRep, "
-    "cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin, nImporApertSol, nImporApertDol) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin, nImporApertSol, nImporApertDol, nAcumuladoZ1) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT Imac FROM _Tmp1 WHERE prn = 2))");
+// The last snapshot, for the journal of closings.
+const QString kSqlUltimaInstantanea = QStringLiteral(
+    "SELECT IdZ, CodigoRep, COALESCE(nAcumuladoZ1, 0) AS nAcumuladoZ1, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin"
+    " FROM CabeceraZ WHERE IdZ = (SELECT MAX(IdZ) FROM CabeceraZ)");
 const QString kSqlInsertarDetalle = QStringLiteral(
     "INSERT INTO DetalleZ (IdZ, Caja, nItem, CodProd, DscProd, Cantidad) VALUES (?, ?, ?, ?, ?, ?)");
 
@@ -140,6 +147,37 @@ bool GrabarZ1Impreso(const Z1Impreso& z)
     if (!ok)
         local.RollbackTrans();
     return ok;
+}
+
+void AnotarUltimoZ1Impreso()
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlUltimaInstantanea, {}, rs, false) || rs.Vacio())
+        return;
+    const QString codigo = NuloACadena(rs[QStringLiteral("CodigoRep")]);
+    AnotarZ1Impreso(rs[QStringLiteral("IdZ")].toLongLong(), codigo.mid(codigo.lastIndexOf(QLatin1Char(' ')) + 1).toLongLong(),
+                    rs[QStringLiteral("nAcumuladoZ1")].toDouble(), rs[QStringLiteral("cOperIdIni")].toLongLong(),
+                    rs[QStringLiteral("cOperIdFin")].toLongLong(), rs[QStringLiteral("cOperIdPIni")].toLongLong(),
+                    rs[QStringLiteral("cOperIdPFin")].toLongLong());
+}
+
+std::optional<FigurasPeriodo> LeerFigurasPeriodo(qint64 ini, qint64 fin, qint64 iniP, qint64 finP)
+{
+    try {
+        const AlcanceReporte alcance = AlcanceRangos(ini, fin, iniP, finP);
+        const CifrasOperacion cifras = LeerCifrasOperacion(alcance, std::nullopt, Estado().pnIGV);
+        const FigurasReporteX1Z1 f = FigurasReporteX1Z1De(cifras, alcance, true, AperturaCaja{}, nullptr);
+        FigurasPeriodo p;
+        p.nCantidadTotal = f.nTotalItems;
+        p.nMontoTotal = f.nTotalMonto;
+        p.nMontoVentas = cifras.nMontoVentas;
+        p.sRangoBoleta = f.RangoBoleta();
+        p.sRangoFactura = f.RangoFactura();
+        p.detalle = f.productos;
+        return p;
+    } catch (const ErrorReporte&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace teskpos

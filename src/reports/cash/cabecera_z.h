@@ -71,4 +71,21 @@ struct Z1Impreso {
 // nothing is then written.
 bool GrabarZ1Impreso(const Z1Impreso& z);
 
+// Once the Z1 is counted and committed: its line in the journal of closings
+// (marcas_caja.h), from the last snapshot.
+void AnotarUltimoZ1Impreso();
+
+// The figures of a closed period's snapshot worked out again from its rows, as
+// its Z1 and Z reports count them (a period whose rows changed: a desk put back
+// from a copy that closed offline). std::nullopt when a query failed (shown).
+struct FigurasPeriodo {
+    double nCantidadTotal = 0;
+    double nMontoTotal = 0;     // the Z1's
+    double nMontoVentas = 0;    // the Z's
+    QString sRangoBoleta;
+    QString sRangoFactura;
+    QList<ProductoX1Z1> detalle;
+};
+std::optional<FigurasPeriodo> LeerFigurasPeriodo(qint64 ini, qint64 fin, qint64 iniP, qint64 finP);
+
 } // namespace teskpos

@@ -275,6 +275,10 @@ public:
         }
         sqlite3_value** c = a + kPrimeraColumna;
         const Numero tipo = LeerNumero(c[cOperTipo]);
+        // A placeholder of the numbering (no kind, or kind 0) is no operation: no
+        // recording writes such a row.
+        if (tipo.nulo || Es(tipo, 0))
+            return;
         const Numero producto = LeerNumero(c[cProdCode]);
         const Numero anula = LeerNumero(c[cOperFlagAnula]);
         const Numero codigoAnula = LeerNumero(c[cOperCodeAnula]);

@@ -744,6 +744,8 @@ ResultadoIntento IntentoReporte1(short iTipoReporte, const QString& sLetra, bool
         }
         guardado.Guardar(*compuesto, bZ ? std::function<bool()>([z1] { return GrabarZ1Impreso(*z1); })
                                         : std::function<bool()>());
+        if (bZ)
+            AnotarUltimoZ1Impreso();
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {

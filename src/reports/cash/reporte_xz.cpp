@@ -7,6 +7,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/marcas_caja.h"
 #include "core/programa.h"
 #include "core/servidores.h"
 #include "core/fecha_servidor.h"
@@ -54,6 +55,12 @@ const QString kSqlTipoCambio = QStringLiteral(" SELECT nTipoCambMont FROM Tipo_C
 
 // -- The next Z number of printer 1 and its accumulated total.
 const QString kSqlNumeroZ = QStringLiteral("SELECT idz + 1 AS cod, maxid, Imac FROM _Tmp1 WHERE prn = 1");
+
+// -- The open period's snapshot, written by the closing's Z1 and not counted by a Z yet.
+const QString kSqlZEnInstantanea = QStringLiteral(
+    "UPDATE CabeceraZ SET nCodigoZ = ?, nAcumuladoZ = (SELECT Imac FROM _Tmp1 WHERE prn = 1)"
+    " WHERE IdZ = (SELECT MAX(IdZ) FROM CabeceraZ) AND nCodigoZ IS NULL"
+    "   AND cOperIdFin > COALESCE((SELECT cOperId FROM Configuracion), -1)");
 
 // -- Report for a date: its last X marker row.
 const QString kSqlCorrelativoDia = QStringLiteral(
@@ -122,6 +129,10 @@ bool ContarReporte(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& 
         if (ok)
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (?, ?, ?, 1)"),
                                              {numeroZ, nMontoVentas, sFecha}, true);
+        // The closing's snapshot (made by its Z1 just before) keeps the Z's number
+        // and accumulated total, which go up with it.
+        if (ok)
+            ok = DBAdmin().EjecutarSentencia(local, kSqlZEnInstantanea, {numeroZ}, true);
     }
     return ok;
 }
@@ -196,6 +207,7 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         buffer.AgregarLineas(LineasPieReporteXZ(d));
         guardado.Guardar(compuestoVivo, [=] { return ContarReporte(bZ, numeroZ, nMontoVentas, sFecha); });
         if (bZ) {
+            AnotarZImpreso(numeroZ, acumulado);
             // The desk is closed from here on, whatever the printer does.
             e.psTurno.clear();
             principal.ProcesoCaja(false);

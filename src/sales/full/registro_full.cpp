@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/config_en_memoria.h"
 #include "core/cola_impresion.h"
@@ -619,6 +620,8 @@ QString MensajeTicketFullNoImpreso(const QString& sSerie, qint64 nNumero)
 
 ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
 {
+    // Numbers above the back office's before one is handed out.
+    ConciliarSiResponde();
     ResultadoRegistroFull r;
     const int tipoVenta = v.iTipoVenta;
     if (!EsTipoQueGraba(tipoVenta))

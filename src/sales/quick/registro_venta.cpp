@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
 #include "core/config_en_memoria.h"
@@ -444,6 +445,9 @@ EntradaVenta EntradaDeVenta(const VentaRapida& venta)
 
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
 {
+    // Numbers above the back office's before one is handed out (a desk put back
+    // from a copy that started without it).
+    ConciliarSiResponde();
     ResultadoVentaRapida r;
     if (venta.lineas.empty() || !RevisarCantidades(venta.lineas))
         return r;

@@ -467,7 +467,9 @@ protected:
         static const QStringList extremos{QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion"),
                                           QStringLiteral("SELECT COALESCE(MAX(IdZ), 0) + 1 AS IdZ FROM CabeceraZ"),
                                           QStringLiteral("SELECT COALESCE(MAX(cOperID), 0) AS Fin FROM Operacion"),
-                                          QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) AS Fin FROM OperacionParalela")};
+                                          QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) AS Fin FROM OperacionParalela"),
+                                          // the last snapshot, for the journal of closings
+                                          QStringLiteral("SELECT IdZ, CodigoRep, COALESCE(nAcumuladoZ1, 0)")};
         static const QStringList cotas{QStringLiteral("rowid>?"),        QStringLiteral("cOperCode>?"),
                                        QStringLiteral("rowid=?"),        QStringLiteral("cOperCode=?"),
                                        QStringLiteral("cOperCodeRela=?"), QStringLiteral("dOperFech>? AND dOperFech<?"),

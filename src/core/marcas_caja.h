@@ -1,0 +1,73 @@
+#pragma once
+// What lies beside the desk's file and tells what the desk has printed, so that a
+// file put back from an older copy is known for one without the back office:
+//
+//  - the journal of printed tickets (TicketsAtendidos.log, tickets_pendientes.h):
+//    the origin, code, document kind, series and number of every ticket printed
+//    in the last kNotaTicketDias days;
+//  - the journal of closings (CierresCaja.log), one line for each Z1 and Z report
+//    counted and each period closed, appended and synced to the disk once the
+//    closing's step has committed (a line is never written for a count that did
+//    not happen; a stop between the commit and the line loses that line, and the
+//    next step's line says as much again):
+//        Z1     <tab> IdZ <tab> Z1 number <tab> printer 2's accumulated total
+//               <tab> first line id <tab> last line id <tab> first parallel code
+//               <tab> last parallel code
+//        Z      <tab> Z number <tab> printer 1's accumulated total
+//        CIERRE <tab> last line id <tab> last parallel code <tab> printer 1's print
+//               correlative <tab> printer 2's
+//    A few lines a day: it is kept whole.
+//
+// The readers give the highest of each: a file whose own figures are below them
+// is older than what the desk printed.
+#include <QString>
+#include <map>
+#include <optional>
+
+namespace teskpos {
+
+// The highest document numbers and operation codes of the printed tickets.
+struct NumerosImpresos {
+    // "kind|series" (e.g. "02|005") -> the highest number printed.
+    std::map<QString, qint64> documentos;
+    qint64 nCodigoVenta = 0;    // the highest cOperCode of Operacion printed (sales, their voids)
+    qint64 nCodigoParalela = 0; // of OperacionParalela (parallel operations, their voids)
+};
+
+// The journal of printed tickets read; an empty one when there is none.
+// std::nullopt when it is there but cannot be read (the daily log says why).
+std::optional<NumerosImpresos> LeerNumerosImpresos();
+
+// The key of a kind and series in NumerosImpresos::documentos.
+QString ClaveSerieImpresa(const QString& sTipoDoc, const QString& sSerie);
+
+// The highest of the closings the desk counted.
+struct CierresImpresos {
+    qint64 nIdZ = 0;
+    qint64 nCodigoZ1 = 0;
+    double nAcumuladoZ1 = 0; // with the highest Z1 number
+    qint64 nCodigoZ = 0;
+    double nAcumuladoZ = 0;  // with the highest Z number
+    qint64 nFinLinea = 0;    // the last line id of a closed period
+    qint64 nFinParalela = 0; // the last parallel code of a closed period
+    qint64 nCorrelativo1 = 0; // the print correlatives when a period closed
+    qint64 nCorrelativo2 = 0;
+
+    bool Vacio() const { return nIdZ == 0 && nCodigoZ1 == 0 && nCodigoZ == 0 && nFinLinea == 0 && nFinParalela == 0; }
+};
+
+// The journal of closings read; an empty one when there is none. std::nullopt
+// when it is there but cannot be read (the daily log says why).
+std::optional<CierresImpresos> LeerCierresImpresos();
+
+// The lines of the journal of closings (after the step's commit). A line that
+// cannot be written is said in the daily log; the closing goes on.
+void AnotarZ1Impreso(qint64 nIdZ, qint64 nCodigoZ1, double nAcumuladoZ1, qint64 nIni, qint64 nFin, qint64 nIniP,
+                     qint64 nFinP);
+void AnotarZImpreso(qint64 nCodigoZ, double nAcumuladoZ);
+void AnotarPeriodoCerrado(qint64 nFinLinea, qint64 nFinParalela, qint64 nCorrelativo1, qint64 nCorrelativo2);
+
+// Where the journal of closings lives (the program's folder).
+QString RutaDiarioCierres();
+
+} // namespace teskpos

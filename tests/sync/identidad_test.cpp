@@ -1,0 +1,229 @@
+// What lies beside the desk's file, without the back office: the journal of
+// printed tickets moves the numbering above what the desk printed (a file put back
+// from an older copy does not print a number again), its placeholders are no
+// operations for the reports, and the journal of closings tells a file older than
+// a closing the desk printed, which makes the closing wait for the back office.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/estado.h"
+#include "core/marcas_caja.h"
+#include "core/servidores.h"
+#include "core/tickets_pendientes.h"
+#include "mainwin/cierre_caja.h"
+#include "reports/cash/cifras_operacion.h"
+#include "reports/cash/datos_caja_prueba.h"
+#include "reports/cash/reporte_xz.h"
+#include "support/carpeta_prueba.h"
+#include "support/dialogos_prueba.h"
+#include "support/principal_prueba.h"
+#include "support/servidor_prueba.h"
+#include "sync/identidad.h"
+#include "sync/numeracion.h"
+
+using namespace teskpos;
+
+namespace {
+
+void Escribir(const QString& ruta, const QStringList& lineas)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+class MarcasCaja : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta;
+};
+
+// The highest number of each series and the highest codes of the printed tickets;
+// a note cut short, a short note and a line of nothing else count for what they hold.
+TEST_F(MarcasCaja, LosTicketsImpresosDanLoMasAltoDeCadaSerie)
+{
+    Escribir(RutaDiarioTickets(),
+             {QStringLiteral("V\t41\t02\t005\t118\t2026-12-13 10:00:00"), QStringLiteral("V\t44\t02\t005\t121\t2026-12-13 10:05:00"),
+              QStringLiteral("V\t43\t01\t005\t9\t2026-12-13 10:04:00"), QStringLiteral("P\t12\t12\tPA1\t7\t2026-12-13 11:00:00"),
+              QStringLiteral("AP\t15\t12\tPA1\t6\t2026-12-13 11:30:00"), QStringLiteral("AV\t47\t02\t005\t121\t2026-12-13 12:00:00"),
+              QStringLiteral("F\t3\t01\tF001\t33\t2026-12-13 12:10:00"), QStringLiteral("V\t52"), QStringLiteral("V\t50\t02\t00"),
+              QStringLiteral("basura")});
+    const std::optional<NumerosImpresos> n = LeerNumerosImpresos();
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->nCodigoVenta, 52);
+    EXPECT_EQ(n->nCodigoParalela, 15);
+    EXPECT_EQ(n->documentos,
+              (std::map<QString, qint64>{{QStringLiteral("02|005"), 121}, {QStringLiteral("01|005"), 9},
+                                         {QStringLiteral("12|PA1"), 7}, {QStringLiteral("01|F001"), 33}}));
+}
+
+TEST_F(MarcasCaja, SinDiarioNadaYUnDiarioIlegibleNoSeToma)
+{
+    const std::optional<NumerosImpresos> nada = LeerNumerosImpresos();
+    ASSERT_TRUE(nada.has_value());
+    EXPECT_TRUE(nada->documentos.empty());
+    EXPECT_EQ(nada->nCodigoVenta, 0);
+    ASSERT_TRUE(QDir().mkpath(RutaDiarioTickets()));
+    EXPECT_FALSE(LeerNumerosImpresos().has_value());
+    ASSERT_TRUE(QDir().mkpath(RutaDiarioCierres()));
+    EXPECT_FALSE(LeerCierresImpresos().has_value());
+}
+
+// The closings counted, as the closing's steps note them (a line repeated by a
+// step done again changes nothing).
+TEST_F(MarcasCaja, LosCierresDanLoMasAltoDeCadaContador)
+{
+    AnotarZ1Impreso(6, 6, 1234.5, 300, 412, 20, 25);
+    AnotarZImpreso(6, 1180.25);
+    AnotarPeriodoCerrado(415, 25, 1207, 388);
+    AnotarZ1Impreso(7, 7, 1500.75, 415, 470, 25, 25);
+    AnotarZ1Impreso(7, 7, 1500.75, 415, 470, 25, 25);
+    const std::optional<CierresImpresos> c = LeerCierresImpresos();
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->nIdZ, 7);
+    EXPECT_EQ(c->nCodigoZ1, 7);
+    EXPECT_DOUBLE_EQ(c->nAcumuladoZ1, 1500.75);
+    EXPECT_EQ(c->nCodigoZ, 6);
+    EXPECT_DOUBLE_EQ(c->nAcumuladoZ, 1180.25);
+    EXPECT_EQ(c->nFinLinea, 470);
+    EXPECT_EQ(c->nFinParalela, 25);
+    EXPECT_EQ(c->nCorrelativo1, 1207);
+    EXPECT_EQ(c->nCorrelativo2, 388);
+}
+
+// ---- The numbering after the printed tickets.
+
+class NumeracionImpresa : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta;
+    void SetUp() override
+    {
+        prueba::CargarDatosCaja(carpeta);
+        Estado().psCaja = QStringLiteral("001");
+        Estado().psAlmacen = QStringLiteral("01");
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode)"
+                                        " VALUES ('02', 'B01', 7, 13), ('12', 'PA1', 2, 0)"));
+    }
+};
+
+// A file older than the tickets the desk printed (the boletas up to B01-12, sale
+// 20 and payment 9): the series and codes move above them, once; the placeholders
+// are no sale for the reports.
+TEST_F(NumeracionImpresa, LaNumeracionSigueALosTicketsImpresosUnaVez)
+{
+    const FigurasReporteXZ antes = LeerFigurasReporteXZ(AlcancePeriodoAbierto(), false, true);
+    Escribir(RutaDiarioTickets(), {QStringLiteral("V\t20\t02\tB01\t12\t2026-12-13 10:00:00"),
+                                   QStringLiteral("P\t9\t12\tPA1\t4\t2026-12-13 11:00:00")});
+    const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos();
+    ASSERT_TRUE(impresos.has_value());
+    EXPECT_EQ(RecuperarNumeracionImpresa(*impresos), 2);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT group_concat(cTipoDoc || ':' || nDocCodigo, ' ') FROM"
+                                           " (SELECT * FROM Config_Documento ORDER BY cTipoDoc)")),
+              QStringLiteral("02:12 12:4"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT MAX(cOperCode) FROM Operacion")), QStringLiteral("20"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT MAX(cOperCode) FROM OperacionParalela")), QStringLiteral("9"));
+    // Placeholders: closed, sent, of kind 0.
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cOperTipo || cOperFlagAbierto || cFlagSincronizacion FROM Operacion"
+                                           " WHERE cOperCode = 20")),
+              QStringLiteral("001"));
+    EXPECT_EQ(RecuperarNumeracionImpresa(*impresos), 0) << "nothing moves twice";
+
+    const FigurasReporteXZ despues = LeerFigurasReporteXZ(AlcancePeriodoAbierto(), false, true);
+    EXPECT_EQ(despues.nTickets, antes.nTickets);
+    EXPECT_EQ(despues.sBoletaMax, antes.sBoletaMax);
+    EXPECT_DOUBLE_EQ(despues.nMontoVentas, antes.nMontoVentas);
+    EXPECT_EQ(despues.nItems, antes.nItems);
+}
+
+// A series the desk numbers under another name now is not moved by the old one's
+// tickets.
+TEST_F(NumeracionImpresa, OtraSerieDelTipoNoLaMueve)
+{
+    Escribir(RutaDiarioTickets(), {QStringLiteral("V\t5\t02\tB99\t300\t2026-01-13 10:00:00")});
+    const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos();
+    ASSERT_TRUE(impresos.has_value());
+    RecuperarNumeracionImpresa(*impresos);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")), QStringLiteral("7"));
+}
+
+// ---- A file older than the closings the desk printed.
+
+class CierreEnEspera : public ::testing::Test {
+protected:
+    prueba::CarpetaPrograma carpeta;
+    prueba::ServiciosLimpios servicios;
+    void SetUp() override
+    {
+        // The desk's file: 3 closings, counters at Z 3 and Z1 3, last period up to line 40.
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO CabeceraZ (IdZ, Caja, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni,"
+                                        " cOperIdPFin, bFlagSincro) VALUES (3, '05', 'Código Rep. Z1: 000003', 20, 40, 2, 4, 1)"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE _Tmp1 SET idz = 3 WHERE prn IN (1, 2)"));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cOperId = 40, cOperIdP = 4"));
+    }
+};
+
+struct CasoCierres {
+    const char* nombre;
+    std::vector<QStringList> lineas; // the journal of closings
+    const char* detalle;             // "" when the file is not older
+};
+
+class ArchivoYCierres : public CierreEnEspera, public ::testing::WithParamInterface<CasoCierres> {};
+
+TEST_P(ArchivoYCierres, LoDiceElDiarioDeCierres)
+{
+    QStringList lineas;
+    for (const QStringList& l : GetParam().lineas)
+        lineas << l.join(QLatin1Char('\t'));
+    if (!lineas.isEmpty())
+        Escribir(RutaDiarioCierres(), lineas);
+    QString detalle;
+    EXPECT_EQ(ArchivoAnteriorACierres(&detalle), *GetParam().detalle != '\0');
+    EXPECT_EQ(detalle, QString::fromUtf8(GetParam().detalle));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArchivoYCierres,
+    ::testing::Values(
+        CasoCierres{"no journal", {}, ""},
+        CasoCierres{"the same closings",
+                    {{"Z1", "3", "3", "300.00", "20", "40", "2", "4"}, {"Z", "3", "290.00"}, {"CIERRE", "40", "4"}},
+                    ""},
+        CasoCierres{"a Z1 the file lacks (a copy from before the closing's second step)",
+                    {{"Z1", "4", "4", "350.00", "40", "55", "4", "4"}},
+                    "el Z1 000004"},
+        CasoCierres{"a Z the file lacks (a copy from before the third step)", {{"Z", "4", "340.00"}}, "el Z 000004"},
+        CasoCierres{"a period closed past the file's (a copy from before the fifth step)", {{"CIERRE", "55", "4"}},
+                    "el cierre que llegó a la operación 55"},
+        CasoCierres{"an older closing only", {{"Z1", "2", "2", "100.00", "0", "20", "0", "2"}}, ""}),
+    [](const auto& info) {
+        std::string n = info.param.nombre;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
+// The closing of such a file, without the back office, waits for it and says why;
+// nothing of the closing is done.
+TEST_F(CierreEnEspera, SinLaOficinaElCierreEspera)
+{
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    RegistrarConciliacionIdentidad();
+    Escribir(RutaDiarioCierres(), {QStringLiteral("Z1\t4\t4\t350.00\t40\t55\t4\t4")});
+    prueba::PrincipalPrueba principal;
+    EXPECT_EQ(EjecutarCierre(principal), 0);
+    EXPECT_EQ(LeerPasoCierre(), 0);
+    QString detalle;
+    ASSERT_TRUE(ArchivoAnteriorACierres(&detalle));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeCierreEnEspera(detalle)});
+    EXPECT_EQ(MensajeCierreEnEspera(detalle),
+              QStringLiteral("La base de datos de la caja es una copia anterior a cierres que esta caja ya imprimió (el Z1 000004,"
+                             " según ")
+                  + RutaDiarioCierres()
+                  + QStringLiteral("). Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando responda el"
+                                   " servidor central."));
+    DetenerServidores();
+}
+
+} // namespace
