@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/reglas_ventanas.h"
 #include "core/usuarios.h"
 
 namespace teskpos {
@@ -50,6 +51,8 @@ frmAutorizarOperacion::frmAutorizarOperacion(AccesoSupervisor& frmPadre, QWidget
     principal->addLayout(botones);
     connect(cmdAceptar, &QPushButton::clicked, this, &frmAutorizarOperacion::cmdAceptar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmAutorizarOperacion::cmdCancelar_Click);
+    // Only the buttons and the close box end the dialog.
+    SinCierrePorEscape(this);
 }
 
 void frmAutorizarOperacion::cmdAceptar_Click()
@@ -79,11 +82,6 @@ void frmAutorizarOperacion::cmdCancelar_Click()
     frmPadre_.bAcceso = false;
     done(QDialog::Rejected);
     AlCerrar();
-}
-
-void frmAutorizarOperacion::reject()
-{
-    // Escape does nothing by itself: only the buttons and the close box end the dialog.
 }
 
 void frmAutorizarOperacion::closeEvent(QCloseEvent* event)

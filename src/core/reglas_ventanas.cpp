@@ -107,6 +107,20 @@ private:
     }
 };
 
+// Drops the Escape that reaches the window it watches (QDialog closes on it).
+class FiltroSinEscape final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto != parent() || evento->type() != QEvent::KeyPress)
+            return false;
+        return static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Cancel);
+    }
+};
+
 bool EsVentanaAjustable(const QWidget* w)
 {
     switch (w->windowType()) {
@@ -145,6 +159,16 @@ void InstalarReglasVentanas()
     QCoreApplication::instance()->installEventFilter(reglas);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::setStyle(new EstiloPrograma(QApplication::style()->name()));
+}
+
+void SinCierrePorEscape(QWidget* ventana)
+{
+    static const QString kNombre = QStringLiteral("SinCierrePorEscape");
+    if (!ventana || ventana->findChild<QObject*>(kNombre, Qt::FindDirectChildrenOnly))
+        return; // already installed
+    auto* filtro = new FiltroSinEscape(ventana);
+    filtro->setObjectName(kNombre);
+    ventana->installEventFilter(filtro);
 }
 
 void TamanoVentana(QWidget* ventana, const QSize& diseno)

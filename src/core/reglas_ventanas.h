@@ -26,6 +26,12 @@ bool CargarTraduccionQt();
 // Once per run.
 void InstalarReglasVentanas();
 
+// A window that holds what the cashier typed or counted until it is closed on
+// purpose (its own button, or its close box): Escape does nothing on it. A
+// control that uses Escape itself (a cell being edited, a list that drops down)
+// keeps it; only the dialog's own Escape, which would close the window, is gone.
+void SinCierrePorEscape(QWidget* ventana);
+
 // The size a window was designed for: used where the screen holds it, otherwise
 // the window is fitted to the screen's free area (its grids scroll). Every
 // window that has a size of its own sets it through this helper.

@@ -123,13 +123,13 @@ void frmDepurarTablas::cmdDepurar_Click()
         o.dFechaFinal = dtpFechaFinal_->date();
         o.bTeclado = chkTeclado_->isChecked();
         o.bProductos = chkProducto_->isChecked();
-        bool hecho = false;
+        std::optional<ResultadoDepuracion> hecho;
         {
             CursorEspera espera;
             hecho = DepurarTablas(o);
         }
         if (hecho)
-            Dialogos().Mensaje(kMsgDepuracionExitosa, IconoMensaje::Informacion, QStringLiteral("Mensaje"));
+            Dialogos().Mensaje(MensajeDepuracion(*hecho), IconoMensaje::Informacion, QStringLiteral("Mensaje"));
     } catch (const std::exception& error) {
         MsgInfo(QString::fromUtf8(error.what()));
     }

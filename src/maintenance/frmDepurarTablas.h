@@ -3,8 +3,9 @@
 // the back office already holds, optionally with every hot key's product
 // ("Eliminar Tabla relacionada a la configuración del teclado") and every product
 // ("Reprocesar Artículos"). "Depurar" asks for confirmation (No by default) and a
-// supervisor; the window then closes and the synchronisation reloads the masters
-// (also after No or a failure). A refused authorisation leaves the window open;
+// supervisor; the purge then says what it did (what of the chosen days it kept,
+// and why: MensajeDepuracion), the window closes and the synchronisation reloads
+// the masters (also after No or a failure). A refused authorisation leaves the window open;
 // "Salir" closes it and synchronises nothing.
 //
 // The main window opens it modal:  MostrarDepurarTablas(this);

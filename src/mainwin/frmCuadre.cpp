@@ -18,6 +18,7 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/principal.h"
@@ -129,6 +130,9 @@ frmCuadre::frmCuadre(IVentanaPrincipal& principal, QWidget* parent)
     txtCaja_->installEventFilter(this);
     txtCajaDolares_->installEventFilter(this);
     connect(Command1_, &QPushButton::clicked, this, &frmCuadre::Command1_Click);
+    // The window closes with its button or its close box, never on Escape (the
+    // count typed would be lost with the closing's balancing).
+    SinCierrePorEscape(this);
 
     // Load: initial values, the main printer, set 1, set 0, FALT/SOB.
     InicializaControles();

@@ -11,10 +11,10 @@
 // the current printer first); only FALT/SOB follows the counted cash. A counted
 // amount that is no amount (formato::LeerNumero; an empty box counts 0) is refused
 // with kMensajeMontoCuadreNoValido: the box shows again the last amount it held
-// and the window stays open. The close
-// button "&Cerrar Caja" prints the two balancing slips when the main window's
-// bCerrar is true, and closes the window in every case; closing it any other way
-// prints nothing.
+// and the window stays open. The close button "&Cerrar Caja" prints the two
+// balancing slips when the main window's bCerrar is true, and closes the window in
+// every case; its close box closes it without printing. Escape does nothing (the
+// count typed stays on screen).
 #include <QDialog>
 #include <optional>
 
@@ -99,8 +99,10 @@ private:
 
 // The balancing step of the day closing: the window in mode 1, modal, until the
 // cashier closes it. True when it did its work (Concluido): the count stored, the
-// two slips printed and the closing's next step stored with them. Otherwise the
-// closing stays at the balancing and resuming it opens the window again.
+// two slips printed and the closing's next step stored with them. False when the
+// window was closed with its close box (nothing stored or printed) or a slip
+// failed (the printing has said so); the closing moves on all the same, as after
+// every step (mainwin/cierre_caja.h).
 bool MostrarCuadreCaja(IVentanaPrincipal& principal, QWidget* padre);
 
 } // namespace teskpos

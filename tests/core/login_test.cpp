@@ -224,6 +224,9 @@ TEST_F(Autorizacion, RechazosDejanElDialogoAbiertoParaOtroIntento)
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               (QStringList{kNoAutorizado, kNoActivo, kPasswordNoValido, kUsuarioNoValido}));
     EXPECT_FALSE(padre.bAcceso);
+    // Escape does not end the dialog either.
+    QTest::keyClick(dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword")), Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(Autorizar(dlg, QStringLiteral("admin"), QStringLiteral("admin")));
     EXPECT_TRUE(padre.bAcceso);
 }

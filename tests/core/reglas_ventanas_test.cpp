@@ -1,12 +1,15 @@
 // The rules every window follows: a window fitted to the free area of its screen,
-// and Enter on a focused button pressing it as Space does.
+// Enter on a focused button pressing it as Space does, and the windows that do
+// not close on Escape.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -136,6 +139,56 @@ TEST(ReglasVentanas, EnterEnUnBotonConElFocoLoPresiona)
     QTest::keyClick(texto, Qt::Key_Return);
     EXPECT_EQ(pulsados, 4);
     EXPECT_EQ(herramientas, 1);
+}
+
+// A window that keeps what was typed in it does not close on Escape, wherever the
+// focus is; a cell being edited still takes its Escape (its text comes back), and
+// the close box still closes the window. Without the rule the same window closes.
+TEST(ReglasVentanas, SinCierrePorEscape)
+{
+    for (const bool bRegla : {true, false}) {
+        SCOPED_TRACE(bRegla ? "with the rule" : "without it");
+        QDialog ventana;
+        auto* capa = new QVBoxLayout(&ventana);
+        auto* texto = new QLineEdit(&ventana);
+        auto* tabla = new QTableWidget(1, 1, &ventana);
+        tabla->setItem(0, 0, new QTableWidgetItem(QStringLiteral("12.50")));
+        auto* boton = new QPushButton(QStringLiteral("&Cerrar Caja"), &ventana);
+        for (QWidget* w : {static_cast<QWidget*>(texto), static_cast<QWidget*>(tabla), static_cast<QWidget*>(boton)})
+            capa->addWidget(w);
+        if (bRegla)
+            SinCierrePorEscape(&ventana);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+
+        texto->setFocus();
+        QTest::keyClicks(texto, QStringLiteral("95"));
+        QTest::keyClick(texto, Qt::Key_Escape);
+        EXPECT_EQ(ventana.isVisible(), bRegla);
+        if (!bRegla)
+            continue;
+        EXPECT_EQ(texto->text(), QStringLiteral("95"));
+        boton->setFocus();
+        QTest::keyClick(boton, Qt::Key_Escape);
+        EXPECT_TRUE(ventana.isVisible());
+
+        tabla->setFocus();
+        tabla->setCurrentCell(0, 0);
+        tabla->editItem(tabla->item(0, 0));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && tabla->isAncestorOf(editor) && editor != tabla);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(tabla->item(0, 0)->text(), QStringLiteral("12.50"));
+        EXPECT_TRUE(ventana.isVisible());
+        QTest::keyClick(tabla, Qt::Key_Escape);
+        EXPECT_TRUE(ventana.isVisible());
+
+        ventana.close();
+        EXPECT_FALSE(ventana.isVisible());
+        EXPECT_EQ(ventana.result(), QDialog::Rejected);
+    }
 }
 
 // A caption aligned to the right that does not fit its column (the lookup's

@@ -11,6 +11,7 @@
 #include "maintenance/depuracion.h"
 #include "maintenance/frmDepurarTablas.h"
 #include "maintenance/servicios_mantenimiento.h"
+#include "sales/quick/retiro_caja.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/mantenimiento_prueba.h"
@@ -101,13 +102,73 @@ const QString kIntacto = QStringLiteral(
 TEST_F(DepuracionTablas, SoloLoCerradoYEnviado_LosDiasEnteros_LaUltimaOperacionQueda)
 {
     ASSERT_EQ(Todo(), kIntacto);
-    ASSERT_TRUE(DepurarTablas({QDate(2024, 3, 5), QDate(2024, 3, 6), false, false}));
+    const auto r = DepurarTablas({QDate(2024, 3, 5), QDate(2024, 3, 6), false, false});
+    ASSERT_TRUE(r);
     // 10 went with its money row; 11 has a sale to send; 12 is open; 13 ends the last
     // day; 14 and 15 lie outside; the Z marker 16 went; 20 is the latest code.
     // Parallel: 5 went with its lines; 6 is live, 7 unsent, 8 open, 9 the latest.
     EXPECT_EQ(Todo(), QStringLiteral("11:1 11:0 12:1 14:1 15:1 20:1 # 6 7 8 9 # 6:1 7:1 9:1"
                                      " # 2024-03-07 20:00:00 P2024-03-08 T2024-03-04 / 1900-01-01 # 2 11"));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    // Deleted: 10 (2 rows), 13, 16; 5 with its 2 lines. Kept: open 12 and 8; unsent
+    // 11 (2 rows) and 7 with its line; needed 20, 6 and 9 with a line each.
+    EXPECT_EQ(r->nEliminados, 7);
+    EXPECT_EQ(r->nAbiertos, 2);
+    EXPECT_EQ(r->nSinEnviar, 4);
+    EXPECT_EQ(r->nEnUso, 5);
+    EXPECT_EQ(MensajeDepuracion(*r),
+              QStringLiteral("Se eliminaron 7 registros de ventas de los días elegidos.\r\n"
+                             "Se conservaron 11 registros: 2 de operaciones abiertas, 4 aún no enviados al servidor y 5 "
+                             "que la caja todavía necesita."));
+}
+
+// A day the rule lets go whole is the success the window always said; a day whose
+// rows all stay says that nothing was deleted, and why.
+TEST_F(DepuracionTablas, TodoBorrado_EsElExito_NadaBorrado_LoDice)
+{
+    const auto todo = DepurarTablas({QDate(2024, 3, 7), QDate(2024, 3, 7), false, false});
+    ASSERT_TRUE(todo);
+    EXPECT_EQ(todo->nEliminados, 1);
+    EXPECT_EQ(MensajeDepuracion(*todo), kMsgDepuracionExitosa);
+
+    // 11 (unsent, 2 rows) and 7 (unsent, with its line); 8 is open.
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion WHERE cOperCode IN (10, 16)"));
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalela WHERE cOperCode IN (5, 6)"));
+    ListaDeArticulosVacia();
+    const auto nada = DepurarTablas({QDate(2024, 3, 5), QDate(2024, 3, 5), true, true});
+    ASSERT_TRUE(nada);
+    EXPECT_EQ(nada->nEliminados, 0);
+    EXPECT_EQ(Operaciones(), QStringLiteral("11:1 11:0 12:1 13:1 15:1 20:1"));
+    EXPECT_EQ(Paralelas(), QStringLiteral("7 8 9"));
+    EXPECT_EQ(MensajeDepuracion(*nada),
+              QStringLiteral("No se eliminó ningún registro de ventas de los días elegidos.\r\n"
+                             "Se conservaron 5 registros: 1 de operaciones abiertas y 4 aún no enviados al servidor.\r\n"
+                             "Se reprocesaron los artículos.\r\n"
+                             "Se quitaron los productos de las teclas."));
+}
+
+TEST(MensajeDepuracion, CadaCasoEnPalabrasDeLaVentana)
+{
+    struct Caso {
+        ResultadoDepuracion r;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {{0, 0, 0, 0, true, true}, kMsgDepuracionExitosa},
+        {{12, 0, 0, 0, false, false}, kMsgDepuracionExitosa},
+        {{1, 0, 1, 0, false, false},
+         QStringLiteral("Se eliminó 1 registro de ventas de los días elegidos.\r\n"
+                        "Se conservó 1 registro: 1 aún no enviado al servidor.")},
+        {{0, 0, 0, 3, false, true},
+         QStringLiteral("No se eliminó ningún registro de ventas de los días elegidos.\r\n"
+                        "Se conservaron 3 registros: 3 que la caja todavía necesita.\r\n"
+                        "Se reprocesaron los artículos.")},
+        {{4, 19, 0, 1, false, false},
+         QStringLiteral("Se eliminaron 4 registros de ventas de los días elegidos.\r\n"
+                        "Se conservaron 20 registros: 19 de operaciones abiertas y 1 que la caja todavía necesita.")},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(MensajeDepuracion(c.r), c.texto);
 }
 
 TEST_F(DepuracionTablas, UnSoloDia_DiasAlReves_YLasOpcionesDeTecladoYProductos)
@@ -196,8 +257,13 @@ TEST_F(VentanaDepuracion, ConfirmadoYAutorizado_DepuraAvisaCierraYSincroniza)
     EXPECT_EQ(pregunta.texto, kMsgConfirmarDepuracion);
     EXPECT_EQ(pregunta.titulo, QStringLiteral("Pregunta"));
     EXPECT_EQ(pregunta.defecto, RespuestaDefecto::No);
-    EXPECT_EQ(prueba::Dialogos().Registro()[1].texto, kMsgDepuracionExitosa);
+    EXPECT_EQ(prueba::Dialogos().Registro()[1].texto,
+              QStringLiteral("Se eliminaron 9 registros de ventas de los días elegidos.\r\n"
+                             "Se conservaron 11 registros: 2 de operaciones abiertas, 4 aún no enviados al servidor y 5 "
+                             "que la caja todavía necesita.\r\n"
+                             "Se reprocesaron los artículos."));
     EXPECT_EQ(prueba::Dialogos().Registro()[1].titulo, QStringLiteral("Mensaje"));
+    EXPECT_EQ(prueba::Dialogos().Registro()[1].icono, IconoMensaje::Informacion);
     EXPECT_EQ(Operaciones(), QStringLiteral("11:1 11:0 12:1 20:1"));
     EXPECT_EQ(Maestros(), QStringLiteral("0 11"));
     EXPECT_EQ(sincronizaciones, 1);
@@ -248,8 +314,40 @@ TEST_F(VentanaDepuracion, SinSincronizacion_NoSeReprocesanArticulos_YLoDemasTerm
         QTest::mouseClick(Boton(w, QStringLiteral("cmdDepurar")), Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     });
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), (QStringList{kMsgDepuracionExitosa, kMsgSincronizacionNoDisponible}));
+    ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 2);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes()[0].startsWith(QStringLiteral("Se eliminaron 9 registros")));
+    EXPECT_EQ(prueba::Dialogos().Mensajes()[1], kMsgSincronizacionNoDisponible);
     EXPECT_EQ(Maestros(), QStringLiteral("2 11"));
+}
+
+// The days of the open period (the window's own days, yesterday and today), with
+// "Reprocesar Artículos": the withdrawals stay, and the window says so instead of
+// its success.
+TEST_F(VentanaDepuracion, DiasAbiertos_DiceQueNoBorroNadaYPorQue)
+{
+    Estado().psCaja = QStringLiteral("05");
+    Estado().psTurno = QStringLiteral("01");
+    Estado().psUsuario = QStringLiteral("cajero01");
+    ASSERT_TRUE(GrabarRetiro(30.5, FechaRetiro()));
+    ASSERT_TRUE(GrabarRetiro(12.75, FechaRetiro()));
+    const QString antes = Operaciones();
+    RespuestaModal<frmDepurarTablas> ventana([&](frmDepurarTablas& w) {
+        w.findChild<QCheckBox*>(QStringLiteral("chkProducto"))->setChecked(true);
+        prueba::Dialogos().ResponderSiNo(true);
+        RespuestaModal<frmAutorizarOperacion> supervisor([](frmAutorizarOperacion& d) { Supervisor(d, true); });
+        QTest::mouseClick(Boton(w, QStringLiteral("cmdDepurar")), Qt::LeftButton);
+        EXPECT_TRUE(supervisor.Atendida());
+    });
+    MostrarDepurarTablas();
+    ASSERT_TRUE(ventana.Atendida());
+    EXPECT_EQ(Operaciones(), antes);
+    EXPECT_EQ(Maestros(), QStringLiteral("0 11"));
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 2u);
+    EXPECT_EQ(prueba::Dialogos().Registro()[1].texto,
+              QStringLiteral("No se eliminó ningún registro de ventas de los días elegidos.\r\n"
+                             "Se conservaron 2 registros: 2 de operaciones abiertas.\r\n"
+                             "Se reprocesaron los artículos."));
+    EXPECT_EQ(sincronizaciones, 1);
 }
 
 } // namespace

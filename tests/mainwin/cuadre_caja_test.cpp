@@ -579,21 +579,38 @@ TEST_F(VentanaCuadreTest, ElBotonCerrarImprimeSoloConBCerrar)
     }
 }
 
-TEST_F(VentanaCuadreTest, CerrarLaVentanaDeOtraFormaNoImprime)
+// Escape, wherever the focus is, leaves the window open with the count typed; the
+// close box closes it without printing or storing anything.
+TEST_F(VentanaCuadreTest, EscapeNoLaCierra_SuCajaDeCierreNoImprime)
 {
     CargarPeriodo();
     principal.bCerrar = true;
     frmCuadre w(principal);
     w.Inicio(1);
     Mostrar(w);
+    Contar(w, "txtCaja", QStringLiteral("1650"));
 
-    QTest::keyClick(&w, Qt::Key_Escape);
+    for (const char* nombre : {"txtCaja", "txtCajaDolares", "Command1"}) {
+        SCOPED_TRACE(nombre);
+        auto* foco = w.findChild<QWidget*>(QString::fromLatin1(nombre));
+        foco->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(foco->hasFocus());
+        QTest::keyClick(foco, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_EQ(Texto(w, "txtCaja"), QStringLiteral("1,650.00"));
+    EXPECT_EQ(Texto(w, "txtFALTSOB"), QStringLiteral("-3.00"));
+
+    w.close();
     QApplication::processEvents();
-
     EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Concluido());
     EXPECT_FALSE(w.UltimaImpresion().has_value());
     EXPECT_EQ(FilasCuadre(), QStringLiteral("0"));
     EXPECT_FALSE(HayTrabajo(QStringLiteral("Cuadre")));
+    EXPECT_FALSE(HayTrabajo(QStringLiteral("Cuadre1")));
 }
 
 // ---------------------------------------------------------------- the closing's balancing step
@@ -634,9 +651,37 @@ TEST_F(PasoCuadre, AlReanudarseDespuesDeUnReinicioGuardaEImprimeElCuadre)
     EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(kCuadrePendiente));
 }
 
+// Escape in the balancing window of the closing (the focus in "Saldo CAJA") leaves
+// the window open and the closing at its step; "Cerrar Caja" then stores the count
+// typed and prints both slips.
+TEST_F(PasoCuadre, EscapeNoDejaElCuadreAtras)
+{
+    QString pasoConLaVentanaAbierta;
+    prueba::RespuestaModal<frmCuadre> respuesta([&](frmCuadre& w) {
+        QLineEdit* caja = Caja(w, "txtCaja");
+        ASSERT_TRUE(caja->hasFocus());
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(caja, QStringLiteral("1650"));
+        QTest::keyClick(caja, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(caja->hasFocus());
+        pasoConLaVentanaAbierta = Paso();
+        CerrarCaja(w);
+    });
+    EXPECT_EQ(EjecutarCierre(principal), 6);
+    ASSERT_TRUE(respuesta.Atendida());
+    EXPECT_EQ(pasoConLaVentanaAbierta, QStringLiteral("4"));
+    EXPECT_EQ(FilasCuadre(), QStringLiteral("12"));
+    EXPECT_EQ(carpeta().Valor(QStringLiteral("SELECT dCuadreDetalle FROM CUADRE_CAJA WHERE dCuadreLinea = 11")),
+              QStringLiteral("CAJA*1,650.00    *0.00"));
+    EXPECT_TRUE(Trabajo(QStringLiteral("Cuadre1")).contains(QStringLiteral("\r\n    CAJA*1,650.00    *0.00\r\n")));
+    EXPECT_TRUE(Trabajo(QStringLiteral("Cuadre")).contains(QStringLiteral("\r\n   CUADRE CAJA\r\n")));
+}
+
 // The balancing moves the closing on once its window closes, as every step does: a
 // slip that fails (printer 2 broken) is said by the printing module, the count is
-// stored and the plain slip printed; a window left without its button stores
+// stored and the plain slip printed; a window closed with its close box stores
 // nothing. Either way the day closes.
 TEST_F(PasoCuadre, SinSusBoletasOSinCuadreElCierreSigue)
 {
@@ -657,7 +702,7 @@ TEST_F(PasoCuadre, SinSusBoletasOSinCuadreElCierreSigue)
     carpeta().Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja = 4"));
     prueba::Dialogos().Limpiar();
     {
-        prueba::RespuestaModal<frmCuadre> respuesta([](frmCuadre& w) { QTest::keyClick(&w, Qt::Key_Escape); });
+        prueba::RespuestaModal<frmCuadre> respuesta([](frmCuadre& w) { w.close(); });
         EXPECT_EQ(EjecutarCierre(principal), 6);
     }
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{QStringLiteral("Se han cerrado todas las operaciones.")});

@@ -128,15 +128,15 @@ protected:
     }
 
     // "Reporte Z" on a main window, as the supervisor and the cashier answer it;
-    // the balancing window is closed with its button (or, with bSalir, with Esc:
-    // the cashier leaves it without balancing).
+    // the balancing window is closed with its button (or, with bSalir, with its
+    // close box: the cashier leaves it without balancing).
     void ReporteZ(frmPrincipal& w, bool bSalir = false)
     {
         prueba::Dialogos().ResponderSiNo(true);
         Supervisor supervisor;
         prueba::RespuestaModal<frmCuadre> cuadre([bSalir](frmCuadre& c) {
             if (bSalir)
-                QTest::keyClick(&c, Qt::Key_Escape);
+                c.close();
             else
                 QTest::mouseClick(c.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         });

@@ -38,7 +38,7 @@ protected:
     }
     static bool DepurarHoy(bool bProductos = false)
     {
-        return DepurarTablas({QDate::currentDate(), QDate::currentDate(), false, bProductos});
+        return DepurarTablas({QDate::currentDate(), QDate::currentDate(), false, bProductos}).has_value();
     }
     QString Estados(qint64 a, qint64 b) const
     {

@@ -105,6 +105,9 @@ frmCajaFacturacionPagos::frmCajaFacturacionPagos(QWidget* parent)
     setWindowTitle(QStringLiteral("Modulo de Venta Futura"));
     ConstruirVentana();
     qApp->installEventFilter(this);
+    // The window closes with "&Salir" or its close box, never on Escape (what was
+    // entered would be lost), also when the Escape comes from a grid that lets it by.
+    SinCierrePorEscape(this);
     Form_Load();
 }
 
@@ -363,7 +366,7 @@ bool frmCajaFacturacionPagos::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
     }
-    // The window does not close with Escape (what was entered would be lost).
+    // Escape does nothing outside the invoice grid, whose cell being typed takes it.
     return tecla->key() == Qt::Key_Escape && !TDGFacturacion_->isAncestorOf(w);
 }
 

@@ -205,6 +205,14 @@ TEST_F(VentanaSinServidores, TeclasQueNoHacenNada)
     EXPECT_EQ(QApplication::focusWidget(), Control<QLineEdit>("txtTarjeta"));
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
+    // Nor on the invoice grid (a cell being typed takes its own Escape).
+    auto* grilla = Control<QTableView>("TDGFacturacion");
+    grilla->setFocus();
+    grilla->setCurrentIndex(grilla->model()->index(0, kColCatalogo));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grilla);
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(VentanaSinServidores, ElEjemploDeLosTotalesConLasTeclas)
