@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 
+#include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -67,7 +68,7 @@ const QString kSqlAnularPagos = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = CAST(now() AS timestamp(0)) WHERE FechaAnulacion IS NULL AND cSerieDocPago = ?"
     " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
 
-enum class Revision { Correcta, YaAnulada, OCLiquidada, Fallo };
+enum class Revision { Correcta, YaAnulada, OCLiquidada, PagoNoRecibido, Fallo };
 
 // What may stop the void of `t` now.
 Revision Revisar(const TransaccionCargada& t)
@@ -108,6 +109,9 @@ ResultadoAnulacion Refusar(Revision r)
         return ResultadoAnulacion::Detenida;
     case Revision::OCLiquidada:
         Dialogos().Mensaje(kMensajeOCLiquidada, IconoMensaje::Informacion);
+        return ResultadoAnulacion::Rechazada;
+    case Revision::PagoNoRecibido:
+        Dialogos().Mensaje(kMensajePagoNoRecibido, IconoMensaje::Informacion);
         return ResultadoAnulacion::Rechazada;
     default:
         return ResultadoAnulacion::Detenida;
@@ -272,10 +276,28 @@ ContextoAnulacion ContextoActual(const QString& sSupervisor)
     return c;
 }
 
+// A payment on account of this desk whose back-office side is still owed: its
+// number is not settled yet (another desk's payment may hold it on the back
+// office), and the void marks the back office's payment of its number, so it
+// waits until the payment is written there.
+Revision RevisarPagoRecibido(const TransaccionCargada& t)
+{
+    if (!t.bParalela || (t.iTipoOperacion != kOperPADE && t.iTipoOperacion != kOperPADV))
+        return Revision::Correcta;
+    const BusquedaTrabajo b = BuscarTrabajoPendiente(
+        kTrabajoPagoCuenta, Estado().psCaja.trimmed() + QLatin1Char('-') + QString::number(t.cOperCode));
+    return b.PuedeDeberse() ? Revision::PagoNoRecibido : Revision::Correcta;
+}
+
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
                                   const ContextoAnulacion& c)
 {
     AnulacionHecha h;
+    const Revision recibido = RevisarPagoRecibido(t);
+    if (recibido != Revision::Correcta) {
+        h.resultado = Refusar(recibido);
+        return h;
+    }
     const Revision antes = Revisar(t);
     if (antes != Revision::Correcta) {
         h.resultado = Refusar(antes);
