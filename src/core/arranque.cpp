@@ -225,8 +225,16 @@ bool PonerAlDiaArchivoSinVersion(clsConexion& cnn)
          " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"});
 }
 
+// Step 2: a ticket attended while the journal of printed tickets could not be
+// written is marked on its row (tickets_pendientes.h).
+bool MarcaTicketAtendido(clsConexion& cnn)
+{
+    return Sentencias(cnn, {"ALTER TABLE TicketPendiente ADD COLUMN dAtendido TEXT"});
+}
+
 constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {1, PonerAlDiaArchivoSinVersion},
+    {2, MarcaTicketAtendido},
 };
 static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
                   && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,

@@ -66,6 +66,7 @@ const std::vector<Cambio>& Cambios()
         {"tickets kept whole",
          {"ALTER TABLE TicketPendiente DROP COLUMN sDatos", "ALTER TABLE TicketPendiente DROP COLUMN cClase",
           "ALTER TABLE TicketPendiente DROP COLUMN cClaveTrabajo", "ALTER TABLE TicketPendiente DROP COLUMN cTrabajo"}},
+        {"tickets attended without their note", {"ALTER TABLE TicketPendiente DROP COLUMN dAtendido"}},
     };
     return cambios;
 }
@@ -112,22 +113,23 @@ struct CasoBase {
 // Every shape of the desk's file that earlier versions of the program made, each
 // with every change it had (the lines of work met in different orders).
 const std::vector<CasoBase> kFormasAnteriores{
-    {"first file", "00000000000"},
-    {"tickets owed", "10000000000"},
-    {"Z1 opening amounts", "11000000000"},
-    {"work owed", "11100000000"},
-    {"reports while they print", "11110000000"},
-    {"latest document of a kind", "11111000000"},
-    {"latest document of a kind, no reports while they print", "11101000000"},
-    {"related parallel operations, no reports while they print nor latest document", "11100100000"},
-    {"related parallel operations, no reports while they print", "11101100000"},
-    {"related parallel operations", "11111100000"},
-    {"lines still to upload", "11111110000"},
-    {"notices of work done, no points balance nor state changes", "11111110010"},
-    {"balance a ticket printed", "11111111000"},
-    {"state changes owed", "11111111100"},
-    {"notices of work done", "11111111110"},
-    {"every change, no version", "11111111111"},
+    {"first file", "000000000000"},
+    {"tickets owed", "100000000000"},
+    {"Z1 opening amounts", "110000000000"},
+    {"work owed", "111000000000"},
+    {"reports while they print", "111100000000"},
+    {"latest document of a kind", "111110000000"},
+    {"latest document of a kind, no reports while they print", "111010000000"},
+    {"related parallel operations, no reports while they print nor latest document", "111001000000"},
+    {"related parallel operations, no reports while they print", "111011000000"},
+    {"related parallel operations", "111111000000"},
+    {"lines still to upload", "111111100000"},
+    {"notices of work done, no points balance nor state changes", "111111100100"},
+    {"balance a ticket printed", "111111110000"},
+    {"state changes owed", "111111111000"},
+    {"notices of work done", "111111111100"},
+    {"every change, no version", "111111111110"},
+    {"version 1", "111111111110", {}, 1},
 };
 
 std::vector<CasoBase> CasosAnteriores()
@@ -136,7 +138,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The first file, with the start-up before versions stopped after each of its
     // statements (on that file it ran every one).
     for (int k = 1; k <= static_cast<int>(kArranqueSinVersion.size()); ++k) {
-        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "00000000000"};
+        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "000000000000"};
         for (int i = 1; i <= k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -144,7 +146,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The last file before versions: the start-up added the columns of the kept
     // tickets one by one, and a stop after the first, second or third left it so.
     for (int k = 1; k <= 3; ++k) {
-        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "11111111110"};
+        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "111111111100"};
         for (int i = 9; i < 9 + k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -352,13 +354,21 @@ protected:
         Ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(caso.nVersion));
     }
 
-    // The shape of a file made now from db/local/schema.sql.
+    // The shape of a file made now from db/local/schema.sql, and of one of version
+    // 1 (before the tickets attended without their note).
     static void SetUpTestSuite()
     {
         prueba::CarpetaPrograma nueva;
         FormaNueva() = Forma();
+        Ejecutar(QString::fromLatin1(Cambios().back().deshacer.front()));
+        FormaVersion1() = Forma();
     }
     static QStringList& FormaNueva()
+    {
+        static QStringList forma;
+        return forma;
+    }
+    static QStringList& FormaVersion1()
     {
         static QStringList forma;
         return forma;
@@ -386,7 +396,7 @@ TEST_P(ArchivoDeLaCajaAnterior, ElArranqueLaPoneAlDiaConSusFilas)
 {
     const QStringList nueva = FormaNueva();
     FormaAnterior(GetParam());
-    ASSERT_EQ(Version(), 0);
+    ASSERT_EQ(Version(), GetParam().nVersion);
     const bool bTicketPendiente = Columnas().count(QStringLiteral("TicketPendiente")) > 0
                                && carpeta->Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")) != QStringLiteral("0");
     const std::map<QString, QStringList> columnas = Columnas();
@@ -494,7 +504,7 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoComoEstabaYElSiguienteArranqueLoPon
             // Past every change of the step: the last one stopped was its version
             // (what fails now is the measuring after it, which the upgrade does not
             // wait for).
-            ASSERT_GT(n, 5);
+            ASSERT_GT(n, 1);
             EXPECT_EQ(anterior.nAccionNegada, SQLITE_PRAGMA);
             EXPECT_EQ(anterior.sNegado, "user_version");
             EXPECT_EQ(Version(), kVersionBaseLocal);
@@ -503,15 +513,22 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoComoEstabaYElSiguienteArranqueLoPon
         }
         ASSERT_FALSE(bActualizada);
         anterior = fallo;
+        // Stopped in the step after the file's version: the steps before it stand.
         const QStringList mensajes = prueba::Dialogos().Mensajes();
         ASSERT_EQ(mensajes.size(), 1);
+        const int nPaso = mensajes[0].contains(QStringLiteral(" a la versión 2: ")) ? 2 : 1;
         EXPECT_TRUE(mensajes[0].startsWith(QStringLiteral("No se pudo actualizar la Base de Datos ")
                                            + QDir::toNativeSeparators(carpeta->RutaBD())
-                                           + QStringLiteral(" a la versión 1: not authorized - ")))
+                                           + QStringLiteral(" a la versión %1: not authorized - ").arg(nPaso)))
             << mensajes[0].toStdString();
-        EXPECT_EQ(Version(), 0);
-        EXPECT_EQ(Diferencias(Forma(), forma), QStringList{});
-        EXPECT_EQ(Contenido(), antes);
+        EXPECT_GT(nPaso, GetParam().nVersion);
+        EXPECT_EQ(Version(), nPaso - 1);
+        if (nPaso - 1 == GetParam().nVersion) {
+            EXPECT_EQ(Diferencias(Forma(), forma), QStringList{});
+            EXPECT_EQ(Contenido(), antes);
+        } else {
+            EXPECT_EQ(Diferencias(Forma(), FormaVersion1()), QStringList{});
+        }
 
         AbrirDeNuevo();
         prueba::Dialogos().Limpiar();
@@ -523,10 +540,11 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoComoEstabaYElSiguienteArranqueLoPon
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaEnLaActualizacion,
-                         ::testing::Values(CasoBase{"first file", "00000000000"},
-                                           CasoBase{"last file before versions", "11111111110"},
+                         ::testing::Values(CasoBase{"first file", "000000000000"},
+                                           CasoBase{"last file before versions", "111111111100"},
                                            CasoBase{"last file before versions, start-up stopped after its first column",
-                                                    "11111111110", {9}}),
+                                                    "111111111100", {9}},
+                                           CasoBase{"version 1", "111111111110", {}, 1}),
                          prueba::PorNombre);
 
 // ---- The current file, and one of a newer version.
@@ -560,9 +578,11 @@ TEST_F(ArchivoDeLaCaja, UnArchivoDeUnaVersionMasNuevaNoSeUsaNiSeToca)
     EXPECT_FALSE(Main());
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               QStringList{QStringLiteral("La Base de Datos ") + QDir::toNativeSeparators(carpeta->RutaBD())
-                          + QStringLiteral(" es de una versión más nueva del programa (versión 2 de la base de datos;"
-                                           " este programa llega hasta la 1). Use la versión del programa que la"
-                                           " actualizó.")});
+                          + QStringLiteral(" es de una versión más nueva del programa (versión %1 de la base de datos;"
+                                           " este programa llega hasta la %2). Use la versión del programa que la"
+                                           " actualizó.")
+                                .arg(kVersionBaseLocal + 1)
+                                .arg(kVersionBaseLocal)});
     EXPECT_EQ(Version(), kVersionBaseLocal + 1);
     EXPECT_EQ(Diferencias(Forma(), forma), QStringList{});
     EXPECT_EQ(Contenido(), antes);
