@@ -510,6 +510,13 @@ void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
     AvisarDiarioNoEscribible();
 }
 
+bool TicketSaldadoPorReimpresion(const QString& cOrigen, qint64 cOperCode)
+{
+    const std::optional<QList<TicketPendiente>> filas =
+        SinAtender(LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode}));
+    return filas && filas->size() == 1 && filas->first().cClase.isEmpty() && filas->first().cTrabajo.isEmpty();
+}
+
 void TicketEnImpresion(const QString& cOrigen, qint64 cOperCode)
 {
     Notas& n = LasNotas();

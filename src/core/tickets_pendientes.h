@@ -115,6 +115,12 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
 // the journal cannot be written, once.
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode);
 
+// Whether a reprint of its document (the reprint window's) settles the ticket owed
+// of (origin, code): its row is there, owed, neither kept whole (that one prints
+// only as it was built) nor held back by a work owed. The reprint's print is then
+// noted as the ticket's (TicketAtendido).
+bool TicketSaldadoPorReimpresion(const QString& cOrigen, qint64 cOperCode);
+
 // A ticket kept whole is being handed to the printer in this run: nothing else
 // hands it over again in this run (ImprimirTicketGuardado) unless its print fails
 // (TicketNoImpreso).

@@ -59,9 +59,18 @@ QString MensajeCargaReimpresion(EstadoCargaReimpresion estado)
     }
 }
 
-EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela)
+EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela, qint64 cOperCode)
 {
-    return ImprimirEnImpresoraDe(texto, bParalela ? 2 : 1, QString());
+    const QString origen = bParalela ? kOrigenParalela : kOrigenVenta;
+    if (cOperCode <= 0 || !TicketSaldadoPorReimpresion(origen, cOperCode))
+        return ImprimirEnImpresoraDe(texto, bParalela ? 2 : 1, QString());
+    return ImprimirEnImpresoraDe(
+        texto, bParalela ? 2 : 1, QString(),
+        [origen, cOperCode](bool bImpreso) {
+            if (bImpreso)
+                TicketAtendido(origen, cOperCode);
+        },
+        NotaTicketImpreso(origen, cOperCode));
 }
 
 bool AtenderTicketPendiente(const TicketPendiente& ticket)

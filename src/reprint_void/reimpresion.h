@@ -38,8 +38,11 @@ CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela, bool bPr
 // The message of a refused load ("" for Cargada and Fallo).
 QString MensajeCargaReimpresion(EstadoCargaReimpresion estado);
 
-// Prints a reprint: printer 2 for a parallel operation, printer 1 otherwise.
-EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela);
+// Prints a reprint: printer 2 for a parallel operation, printer 1 otherwise. The
+// reprint of transaction `cOperCode` whose ticket is still owed (one a stop kept
+// from printing, not kept whole: TicketSaldadoPorReimpresion) is noted as that
+// ticket's print, so no start offers it again.
+EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela, qint64 cOperCode = 0);
 
 // Start-up, for a ticket a stop kept from printing (registered with
 // EstablecerAtencionTicketPendiente): asks "¿Desea reimprimir el ticket ahora?"

@@ -90,6 +90,25 @@ TEST_F(ReimpresionPendiente, NoOSinSupervisorQuedaParaElSiguienteArranque)
     EXPECT_EQ(caja.Trabajos(1).size(), antes + 1);
 }
 
+// Answered No at start, then reprinted from the reprint window: that print is the
+// ticket's, and the next start has nothing to offer.
+TEST_F(ReimpresionPendiente, ReimpresoDesdeLaVentanaNoSeOfreceDeNuevo)
+{
+    const TicketPendiente t = VentaSinTicket();
+    prueba::Dialogos().ResponderSiNo(false);
+    EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{AvisoTicketPendiente(t)});
+    const int antes = caja.Trabajos(1).size();
+
+    const CargaReimpresion c = CargarParaReimprimir(t.cOperCode, false);
+    ASSERT_TRUE(c.transaccion);
+    EXPECT_EQ(ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76)), false, t.cOperCode),
+              EstadoImpresion::Impreso);
+    EXPECT_EQ(caja.Trabajos(1).size(), antes + 1);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
 // A parallel operation is reprinted on printer 2 without a supervisor (as the full
 // screen reprints); a void's printout is announced and not asked about.
 TEST_F(ReimpresionPendiente, ParalelaYAnulacion)
