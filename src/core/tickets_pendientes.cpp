@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -508,6 +509,15 @@ void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
         GrabarLog(QStringLiteral("No se pudo marcar como atendido el ticket ") + clave + QStringLiteral(": ")
                   + DBAdmin().UltimoError());
     AvisarDiarioNoEscribible();
+}
+
+bool TicketRetenido(const QString& cOrigen, qint64 cOperCode)
+{
+    const std::optional<QList<TicketPendiente>> filas =
+        LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
+    if (!filas)
+        return true;
+    return std::any_of(filas->begin(), filas->end(), [](const TicketPendiente& t) { return Retenido(t); });
 }
 
 bool TicketSaldadoPorReimpresion(const QString& cOrigen, qint64 cOperCode)

@@ -115,6 +115,10 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
 // the journal cannot be written, once.
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode);
 
+// Whether the ticket of (origin, code) is held back by a work owed: its document's
+// other side is not written yet. True also when that cannot be read.
+bool TicketRetenido(const QString& cOrigen, qint64 cOperCode);
+
 // Whether a reprint of its document (the reprint window's) settles the ticket owed
 // of (origin, code): its row is there, owed, neither kept whole (that one prints
 // only as it was built) nor held back by a work owed. The reprint's print is then

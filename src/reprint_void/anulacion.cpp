@@ -2,7 +2,6 @@
 
 #include <QSqlError>
 
-#include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -276,17 +275,15 @@ ContextoAnulacion ContextoActual(const QString& sSupervisor)
     return c;
 }
 
-// A payment on account of this desk whose back-office side is still owed: its
-// number is not settled yet (another desk's payment may hold it on the back
-// office), and the void marks the back office's payment of its number, so it
-// waits until the payment is written there.
+// A payment on account of this desk whose back-office side is still owed (its
+// ticket is held back by that work): its number is not settled yet (another
+// desk's payment may hold it on the back office), and the void marks the back
+// office's payment of its number, so it waits until the payment is written there.
 Revision RevisarPagoRecibido(const TransaccionCargada& t)
 {
     if (!t.bParalela || (t.iTipoOperacion != kOperPADE && t.iTipoOperacion != kOperPADV))
         return Revision::Correcta;
-    const BusquedaTrabajo b = BuscarTrabajoPendiente(
-        kTrabajoPagoCuenta, Estado().psCaja.trimmed() + QLatin1Char('-') + QString::number(t.cOperCode));
-    return b.PuedeDeberse() ? Revision::PagoNoRecibido : Revision::Correcta;
+    return TicketRetenido(kOrigenParalela, t.cOperCode) ? Revision::PagoNoRecibido : Revision::Correcta;
 }
 
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
