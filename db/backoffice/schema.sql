@@ -709,14 +709,15 @@ CREATE INDEX IF NOT EXISTS ix_venta01_liquidacion ON venta01 (cCajaLiquidacion, 
 --  * the desk that recorded a payment and its local operation code
 --    (cCajaCodi, cOperCode): the desk writes its payment here once, and a second
 --    attempt after a stop or a failure finds it instead of writing it again;
---  * two live payments never share a document number within their series (the
---    number compared by its value): two desks that numbered the same payment
---    at the same moment cannot both record it.
+--  * two payments never share a document number within their series (the number
+--    compared by its value), a voided one included: a number once written is never
+--    written again. Two desks that numbered the same payment at the same moment
+--    cannot both record it, and a desk whose payment reaches the back office late
+--    finds its number taken (live or voided) and takes the next free one
+--    (ux_pagos_numero, made below with the column it needs).
 ALTER TABLE pagos ADD COLUMN IF NOT EXISTS cCajaCodi varchar(10);
 ALTER TABLE pagos ADD COLUMN IF NOT EXISTS cOperCode integer;
 CREATE UNIQUE INDEX IF NOT EXISTS ux_pagos_operacion_caja ON pagos (cCajaCodi, cOperCode) WHERE cOperCode IS NOT NULL;
-CREATE UNIQUE INDEX IF NOT EXISTS ux_pagos_numero ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)))
-    WHERE FechaAnulacion IS NULL;
 -- The last number of a series, voided payments included (a voided number is
 -- never given again), is read from the end of this index on every payment. Without
 -- it the read scans the series, and a desk's prepared read is planned again for
@@ -732,6 +733,46 @@ ALTER TABLE pagos ADD COLUMN IF NOT EXISTS nPagSol numeric(16,2) GENERATED ALWAY
     (CASE WHEN Moneda = 'N' THEN Monto ELSE round(Monto * nTipoCambio, 2) END) STORED;
 ALTER TABLE pagos ADD COLUMN IF NOT EXISTS nPagUSD numeric(16,2) GENERATED ALWAYS AS
     (CASE WHEN Moneda = 'N' THEN coalesce(round(Monto / nullif(nTipoCambio, 0), 2), 0) ELSE Monto END) STORED;
+
+-- The payment number's key. Earlier back offices kept the numbers apart among
+-- live payments only (or not at all), so a number may be there twice: a voided
+-- payment and a later one under its number. Every row is kept as it is; one row of
+-- each such number (the live one, else the first) keeps the number, the others are
+-- marked bNumeroRepetido 1, left out of the key and named by the upgrade (a
+-- warning, at every upgrade while they are there) to be settled by hand. No
+-- payment written from now on is marked.
+ALTER TABLE pagos ADD COLUMN IF NOT EXISTS bNumeroRepetido smallint NOT NULL DEFAULT 0;
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'ux_pagos_numero'
+                  AND indexdef LIKE '%bnumerorepetido%') THEN
+        RETURN;
+    END IF;
+    UPDATE pagos p SET bNumeroRepetido = 1
+      FROM (SELECT IDPAGO, row_number() OVER (PARTITION BY cSerieDocPago, CAST(btrim(NroDocPago) AS bigint)
+                                              ORDER BY (FechaAnulacion IS NULL) DESC, IDPAGO) AS orden
+              FROM pagos) r
+     WHERE r.IDPAGO = p.IDPAGO AND r.orden > 1 AND p.bNumeroRepetido = 0;
+    DROP INDEX IF EXISTS ux_pagos_numero;
+END;
+$$;
+CREATE UNIQUE INDEX IF NOT EXISTS ux_pagos_numero ON pagos (cSerieDocPago, (CAST(btrim(NroDocPago) AS bigint)))
+    WHERE bNumeroRepetido = 0;
+DO $$
+DECLARE
+    v_repetidos text;
+BEGIN
+    SELECT string_agg(DISTINCT format('%s-%s', btrim(cSerieDocPago), btrim(NroDocPago)), ', '
+                      ORDER BY format('%s-%s', btrim(cSerieDocPago), btrim(NroDocPago)))
+      INTO v_repetidos
+      FROM pagos WHERE bNumeroRepetido <> 0;
+    IF v_repetidos IS NOT NULL THEN
+        RAISE WARNING 'Pagos con un numero que otro pago ya tenia: %. Se conservan marcados con bNumeroRepetido = 1 hasta que se corrijan.',
+                      v_repetidos;
+    END IF;
+END;
+$$;
+
 -- Earlier back offices added up the documents' payments from an index of the
 -- live payments with their figures; the sums are kept below now, and
 -- ix_pagos_documento serves every read of a document's payments.

@@ -319,7 +319,10 @@ CREATE INDEX IF NOT EXISTS ix_Tmp_prn ON _Tmp (prn, fec);
 -- the back office; cOperCode is its ticket's own). cTrabajo and cClaveTrabajo: the
 -- work owed (TrabajoPendiente) that holds the ticket back. cClase and sDatos: a
 -- ticket kept whole, printed again from the data its recording built it from
--- (JSON); it stays until it printed.
+-- (JSON); it stays until it printed. dAtendido: when the ticket was attended
+-- (printed, or its failure told to the cashier) while its note could not be
+-- written to the journal of printed tickets: the ticket is not owed, and the row
+-- stays until its note is on the disk.
 CREATE TABLE IF NOT EXISTS TicketPendiente (
     cOrigen             TEXT NOT NULL,
     cOperCode           INTEGER NOT NULL,
@@ -331,6 +334,7 @@ CREATE TABLE IF NOT EXISTS TicketPendiente (
     cClaveTrabajo       TEXT,
     cClase              TEXT,
     sDatos              TEXT,
+    dAtendido           TEXT,
     PRIMARY KEY (cOrigen, cOperCode)
 );
 
@@ -705,4 +709,4 @@ CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClie
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
 
 -- The version of this schema (kVersionBaseLocal, src/core/arranque.h).
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;

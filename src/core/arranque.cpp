@@ -227,9 +227,16 @@ bool PonerAlDiaArchivoSinVersion(clsConexion& cnn)
          " ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo)"});
 }
 
-// Step 2: the Z snapshot keeps the Z report's number, both printers'
-// accumulated totals and print correlatives; the desk keeps where its rows stood when it started without
-// having reconciled with the back office.
+// Step 2: a ticket attended while the journal of printed tickets could not be
+// written is marked on its row (tickets_pendientes.h).
+bool MarcaTicketAtendido(clsConexion& cnn)
+{
+    return Sentencias(cnn, {"ALTER TABLE TicketPendiente ADD COLUMN dAtendido TEXT"});
+}
+
+// Step 3: the Z snapshot keeps the Z report's number, both printers' accumulated
+// totals and print correlatives; the desk keeps where its rows stood when it
+// started without having reconciled with the back office.
 bool IdentidadConciliable(clsConexion& cnn)
 {
     return Sentencias(cnn, {"ALTER TABLE CabeceraZ ADD COLUMN nCodigoZ INTEGER",
@@ -243,7 +250,8 @@ bool IdentidadConciliable(clsConexion& cnn)
 
 constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {1, PonerAlDiaArchivoSinVersion},
-    {2, IdentidadConciliable},
+    {2, MarcaTicketAtendido},
+    {3, IdentidadConciliable},
 };
 static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
                   && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,

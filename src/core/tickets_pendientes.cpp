@@ -1,11 +1,14 @@
 #include "core/tickets_pendientes.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,8 +31,11 @@ const QString kSqlMarcar = QStringLiteral(
     " cTrabajo, cClaveTrabajo, cClase, sDatos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kSqlBorrar = QStringLiteral("DELETE FROM TicketPendiente WHERE cOrigen = ? AND cOperCode = ?");
 const QString kSqlLeer = QStringLiteral(
-    "SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech, cTrabajo, cClaveTrabajo, cClase, sDatos"
-    " FROM TicketPendiente");
+    "SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech, cTrabajo, cClaveTrabajo, cClase, sDatos,"
+    " dAtendido FROM TicketPendiente");
+// A ticket attended whose note could not be written.
+const QString kSqlAtendidoSinNota = QStringLiteral(
+    "UPDATE TicketPendiente SET dAtendido = ? WHERE cOrigen = ? AND cOperCode = ? AND dAtendido IS NULL");
 // What a ticket's note names of its row (ClaveNota).
 const QString kSqlClaveNota = QStringLiteral(
     "SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech FROM TicketPendiente"
@@ -59,6 +65,9 @@ struct Notas {
     // Rows marked in this run that wait for a work (their number may change).
     QSet<QString> conTrabajo;
     QSet<QString> anotados;
+    // The cashier was told that the journal cannot be written (once a start, and
+    // again only after a note was written since).
+    bool bDiarioAvisado = false;
     std::mutex escritura;
 };
 Notas& LasNotas()
@@ -104,8 +113,22 @@ bool Vencida(const QString& fecha)
     return dia.isValid() && dia.addDays(kNotaTicketDias) < QDate::currentDate();
 }
 
-// Appends the note of the ticket `clave` to the journal (any thread), once: on a
-// line of its own even after a line a stop cut short, synced to the disk. False
+// Appends a note to the journal, the caller holding the writers' lock: on a line
+// of its own even after a line a stop cut short, synced to the disk. False (logged)
+// when it could not be written.
+bool AnadirAlDiario(const QString& ruta, const QString& nota)
+{
+    QFile f(ruta);
+    const QByteArray linea = '\n' + nota.toUtf8() + '\n';
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()
+        || ::fsync(f.handle()) != 0) {
+        GrabarLog(QStringLiteral("No se pudo anotar el ticket impreso ") + nota + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Appends the note of the ticket `clave` to the journal (any thread), once. False
 // when it could not be written (it is tried again by the next caller).
 bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota)
 {
@@ -116,16 +139,42 @@ bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota
         if (n.anotados.contains(clave))
             return true;
     }
-    QFile f(ruta);
-    const QByteArray linea = '\n' + nota.toUtf8() + '\n';
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()
-        || ::fsync(f.handle()) != 0) {
-        GrabarLog(QStringLiteral("No se pudo anotar el ticket impreso ") + nota + QStringLiteral(": ") + f.errorString());
+    if (!AnadirAlDiario(ruta, nota))
         return false;
-    }
     std::lock_guard lk(n.cerrojo);
     n.anotados.insert(clave);
+    n.bDiarioAvisado = false;
     return true;
+}
+
+// Whether a note can be appended to the journal now: the journal opens to append,
+// or, while there is none, its folder takes new files.
+bool DiarioEscribible()
+{
+    const QFileInfo diario(RutaDiario());
+    if (!diario.exists())
+        return QFileInfo(diario.absolutePath()).isWritable();
+    QFile f(diario.absoluteFilePath());
+    return f.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+// Tells the cashier, once, that printed tickets cannot be noted in the journal.
+void AvisarDiarioNoEscribible()
+{
+    Notas& n = LasNotas();
+    {
+        std::lock_guard lk(n.cerrojo);
+        if (n.bDiarioAvisado)
+            return;
+        n.bDiarioAvisado = true;
+    }
+    GrabarLog(MensajeDiarioNoEscribible(RutaDiario()));
+    Dialogos().Mensaje(MensajeDiarioNoEscribible(RutaDiario()), IconoMensaje::Exclamacion);
+}
+
+QString Ahora()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 std::optional<QSet<QString>> LeerDiario();
@@ -171,6 +220,7 @@ std::optional<QList<TicketPendiente>> LeerFilas(const QString& filtro, const QVa
         t.cClaveTrabajo = NuloACadena(rs[QStringLiteral("cClaveTrabajo")]);
         t.cClase = NuloACadena(rs[QStringLiteral("cClase")]);
         t.datos = QJsonDocument::fromJson(NuloACadena(rs[QStringLiteral("sDatos")]).toUtf8()).object();
+        t.dAtendido = NuloACadena(rs[QStringLiteral("dAtendido")]);
         lista.append(t);
     }
     return lista;
@@ -182,8 +232,8 @@ bool Anotado(const QSet<QString>& atendidos, const TicketPendiente& t)
     return atendidos.contains(ClaveNota(t)) || atendidos.contains(Clave(t.cOrigen, t.cOperCode));
 }
 
-// Those rows but the tickets the journal says were attended; std::nullopt when the
-// rows or the journal could not be read.
+// Those rows but the tickets the journal or their own row say were attended;
+// std::nullopt when the rows or the journal could not be read.
 std::optional<QList<TicketPendiente>> SinAtender(const std::optional<QList<TicketPendiente>>& filas)
 {
     const std::optional<QSet<QString>> atendidos = LeerDiario();
@@ -191,7 +241,7 @@ std::optional<QList<TicketPendiente>> SinAtender(const std::optional<QList<Ticke
         return std::nullopt;
     QList<TicketPendiente> lista;
     for (const TicketPendiente& t : *filas)
-        if (!Anotado(*atendidos, t))
+        if (t.dAtendido.isEmpty() && !Anotado(*atendidos, t))
             lista.append(t);
     return lista;
 }
@@ -235,11 +285,14 @@ std::optional<QStringList> LineasDiario()
         GrabarLog(QStringLiteral("No se pudo leer ") + RutaDiario() + QStringLiteral(": ") + f.errorString());
         return std::nullopt;
     }
+    // A note ends in a tab when its ticket's date is empty: only the line's end is
+    // cut.
     QStringList lineas;
-    for (const QByteArray& linea : f.readAll().split('\n')) {
-        const QString t = QString::fromUtf8(linea).trimmed();
-        if (!t.isEmpty())
-            lineas << t;
+    for (QByteArray linea : f.readAll().split('\n')) {
+        if (linea.endsWith('\r'))
+            linea.chop(1);
+        if (!linea.trimmed().isEmpty())
+            lineas << QString::fromUtf8(linea);
     }
     return lineas;
 }
@@ -313,13 +366,22 @@ void EstablecerAlPodarDiario(std::function<void()> alPodar)
 bool MarcarTicketPendiente(const TicketPendiente& t)
 {
     clsConexion& cnn = CnnLocal();
-    for (const auto& [origen, codigo] : Atendidos())
-        if (!DBAdmin().EjecutarSentencia(cnn, kSqlBorrar, {origen, codigo}, true))
-            return false;
-    // Should the transaction not commit, those rows stay: the journal still names
-    // them, so the next start drops them without a word. Nothing of this run
-    // asks for their notes any more.
     Notas& n = LasNotas();
+    // The rows of tickets attended since the last recording: deleted when their
+    // note is on the disk, else marked attended on their row.
+    for (const auto& [origen, codigo] : Atendidos()) {
+        bool bAnotado = false;
+        {
+            std::lock_guard lk(n.cerrojo);
+            bAnotado = n.anotados.contains(Clave(origen, codigo));
+        }
+        if (!(bAnotado ? DBAdmin().EjecutarSentencia(cnn, kSqlBorrar, {origen, codigo}, true)
+                       : DBAdmin().EjecutarSentencia(cnn, kSqlAtendidoSinNota, {Ahora(), origen, codigo}, true)))
+            return false;
+    }
+    // Should the transaction not commit, those rows stay: the journal still names
+    // them (or the ticket's print marked its row), so the next start does not
+    // announce them. Nothing of this run asks for their notes any more.
     {
         std::lock_guard lk(n.cerrojo);
         for (const auto& [origen, codigo] : Atendidos()) {
@@ -423,14 +485,46 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
 
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
 {
-    if (const std::function<void()> nota = NotaTicketImpreso(cOrigen, cOperCode))
+    const QString clave = Clave(cOrigen, cOperCode);
+    const std::function<void()> nota = NotaTicketImpreso(cOrigen, cOperCode);
+    if (nota)
         nota();
     else
-        GrabarLog(QStringLiteral("Ticket atendido sin marca: ") + Clave(cOrigen, cOperCode));
+        GrabarLog(QStringLiteral("Ticket atendido sin marca: ") + clave);
     Atendidos().append({cOrigen, cOperCode});
     Notas& n = LasNotas();
-    std::lock_guard lk(n.cerrojo);
-    n.enImpresion.remove(Clave(cOrigen, cOperCode));
+    bool bAnotado = false;
+    {
+        std::lock_guard lk(n.cerrojo);
+        n.enImpresion.remove(clave);
+        bAnotado = n.anotados.contains(clave);
+    }
+    if (!nota || bAnotado)
+        return;
+    // Its note is not on the disk: its row says it was attended, at once unless a
+    // recording's transaction is open (that recording marks it), so that no start
+    // announces it as not printed.
+    if (!CnnLocal().EnTransaccion()
+        && !DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAtendidoSinNota, {Ahora(), cOrigen, cOperCode}, false))
+        GrabarLog(QStringLiteral("No se pudo marcar como atendido el ticket ") + clave + QStringLiteral(": ")
+                  + DBAdmin().UltimoError());
+    AvisarDiarioNoEscribible();
+}
+
+bool TicketRetenido(const QString& cOrigen, qint64 cOperCode)
+{
+    const std::optional<QList<TicketPendiente>> filas =
+        LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode});
+    if (!filas)
+        return true;
+    return std::any_of(filas->begin(), filas->end(), [](const TicketPendiente& t) { return Retenido(t); });
+}
+
+bool TicketSaldadoPorReimpresion(const QString& cOrigen, qint64 cOperCode)
+{
+    const std::optional<QList<TicketPendiente>> filas =
+        SinAtender(LeerFilas(QStringLiteral(" WHERE cOrigen = ? AND cOperCode = ?"), {cOrigen, cOperCode}));
+    return filas && filas->size() == 1 && filas->first().cClase.isEmpty() && filas->first().cTrabajo.isEmpty();
 }
 
 void TicketEnImpresion(const QString& cOrigen, qint64 cOperCode)
@@ -525,26 +619,58 @@ int ImprimirTicketsRetenidos(const QString& cTrabajo, const QString& cClaveTraba
     return impresos;
 }
 
+QString MensajeDiarioNoEscribible(const QString& ruta)
+{
+    return QStringLiteral("No se pueden anotar los tickets impresos en ") + QDir::toNativeSeparators(ruta)
+           + QStringLiteral(": el archivo no se puede escribir. Los tickets impresos quedan anotados en TeskPos.db y"
+                            " no se volverán a ofrecer; corrija el archivo para que se anoten en él.");
+}
+
 QStringList AnunciarTicketsPendientes()
 {
     QStringList avisos;
+    {
+        // A new start tells again what it finds.
+        Notas& n = LasNotas();
+        std::lock_guard lk(n.cerrojo);
+        n.bDiarioAvisado = false;
+    }
     // The rows and the journal, each read once. Should either read fail, which
     // tickets printed is not known: nothing is announced, printed or deleted, and
     // the next start looks again.
     const std::optional<QList<TicketPendiente>> filas = LeerFilas({}, {});
     const std::optional<QSet<QString>> atendidos = LeerDiario();
+    const bool bEscribible = DiarioEscribible();
     if (!filas)
         return avisos; // (its message shown)
     if (!atendidos) {
         Dialogos().Mensaje(kMensajeDiarioIlegible, IconoMensaje::Exclamacion);
+        if (!bEscribible)
+            AvisarDiarioNoEscribible();
         return avisos;
     }
-    // The rows that stay: the tickets held back by a work still owed, and those
-    // kept whole that have not printed (they go once they did).
+    if (!bEscribible)
+        AvisarDiarioNoEscribible();
+    // The rows that stay: the tickets held back by a work still owed, those
+    // attended whose note cannot be written yet, and those still owed.
     QSet<QString> conservar;
     for (const TicketPendiente& t : *filas) {
         if (Anotado(*atendidos, t))
             continue;
+        if (!t.dAtendido.isEmpty()) {
+            // Attended while the journal could not be written: its note now, then
+            // its row goes.
+            if (Vencida(t.dOperFech))
+                continue;
+            bool bAnotado = false;
+            if (bEscribible) {
+                std::lock_guard escribiendo(LasNotas().escritura);
+                bAnotado = AnadirAlDiario(RutaDiario(), ClaveNota(t));
+            }
+            if (!bAnotado)
+                conservar.insert(Clave(t.cOrigen, t.cOperCode));
+            continue;
+        }
         if (Retenido(t)) {
             GrabarLog(QStringLiteral("El ticket del documento ") + t.cDocSerie + QLatin1Char('-')
                       + QString::number(t.cDocCodigo) + QStringLiteral(" espera el trabajo pendiente ") + t.cTrabajo
@@ -556,12 +682,11 @@ QStringList AnunciarTicketsPendientes()
         GrabarLog(aviso);
         if (Vencida(t.dOperFech))
             continue;
-        if (!t.cClase.isEmpty())
-            conservar.insert(Clave(t.cOrigen, t.cOperCode));
         Dialogos().Mensaje(aviso, IconoMensaje::Exclamacion);
         avisos << aviso;
-        if (Atencion())
-            Atencion()(t);
+        const bool bSaldado = Atencion() ? Atencion()(t) : t.cClase.isEmpty();
+        if (!bSaldado)
+            conservar.insert(Clave(t.cOrigen, t.cOperCode));
     }
     for (const TicketPendiente& t : *filas) {
         if (conservar.contains(Clave(t.cOrigen, t.cOperCode)))

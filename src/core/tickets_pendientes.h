@@ -12,7 +12,7 @@
 // transaction. So a sale costs one commit, and a stop anywhere between the commit
 // and the printer taking the ticket leaves the row behind: the next start
 // announces each such document with its number, writes it to the daily log and
-// deletes the rows. Only a ticket that really did not print is announced.
+// offers it for printing. Only a ticket that really did not print is announced.
 //
 // A ticket is noted once, by the first that reaches it: for a ticket of the print
 // queue that is the worker, so the window's thread, told later, writes and syncs
@@ -21,6 +21,13 @@
 // ticket look owed, and the next start would offer to print it a second time. A
 // note is never written before the printer took the ticket (or the cashier was
 // told it did not print): a ticket that did not print is always announced.
+//
+// A row is deleted only once its note is on the disk. A journal that cannot be
+// written (another owner, a folder in its place) is told to the cashier once
+// (MensajeDiarioNoEscribible: that printed tickets cannot be noted, and where),
+// and a ticket attended meanwhile is marked attended on its own row (dAtendido,
+// at once and again by the next recording): it is never announced as not printed,
+// and its row stays until a later start writes its note and deletes it.
 //
 // The journal names each ticket by its row (where it lives, its code, document
 // and date), so a note keeps answering for that ticket and no other: it is kept
@@ -35,12 +42,14 @@
 // nothing is announced, printed or deleted on a guess (the next start looks
 // again).
 //
+// A ticket owed is owed until it printed (or kNotaTicketDias days passed): a
+// failed print or a cashier who does not print it now leaves it owed, offered
+// again at the next start.
+//
 // A ticket kept whole (the advance-sale documents): its row also holds the data
 // its recording built the ticket from and the class that prints it again
 // (RegistrarClaseTicket), so that it prints later exactly as it was built, under
-// the number its document holds then. Such a ticket is owed until it printed: a
-// failed print or a cashier who does not print it now leaves it owed, offered
-// again at the next start. While the work owed of its document's other side is
+// the number its document holds then. While the work owed of its document's other side is
 // not done (a document whose number the back office has not taken yet) the ticket
 // is held back: not offered, never dropped; it prints when that work is done
 // (the periodic check, a synchronisation or the next start), once.
@@ -79,6 +88,8 @@ struct TicketPendiente {
     // The same data already written as compact JSON text (core/json_texto.h):
     // when set, it is kept instead of `datos`.
     QByteArray datosJson{};
+    // When it was attended while its note could not be written ("" otherwise).
+    QString dAtendido{};
 };
 
 // Inside the caller's local transaction: records the ticket about to be printed
@@ -99,8 +110,20 @@ bool SeguirNumeroTicketRetenido(const QString& cTrabajo, const QString& cClaveTr
 
 // After the print (printed, or its failure shown): notes the ticket in the journal
 // (unless it is noted already: then nothing is written or synced) and lets the
-// next recording delete its row.
+// next recording delete its row. When the note cannot be written, the row is
+// marked attended instead (kept, never announced) and the cashier is told that
+// the journal cannot be written, once.
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode);
+
+// Whether the ticket of (origin, code) is held back by a work owed: its document's
+// other side is not written yet. True also when that cannot be read.
+bool TicketRetenido(const QString& cOrigen, qint64 cOperCode);
+
+// Whether a reprint of its document (the reprint window's) settles the ticket owed
+// of (origin, code): its row is there, owed, neither kept whole (that one prints
+// only as it was built) nor held back by a work owed. The reprint's print is then
+// noted as the ticket's (TicketAtendido).
+bool TicketSaldadoPorReimpresion(const QString& cOrigen, qint64 cOperCode);
 
 // A ticket kept whole is being handed to the printer in this run: nothing else
 // hands it over again in this run (ImprimirTicketGuardado) unless its print fails
@@ -131,24 +154,33 @@ QList<TicketPendiente> TicketsPendientes();
 
 // Start-up: announces every ticket still owed ("El ticket del documento ... no se
 // imprimió ..."), but those held back by a work still owed (or whose work cannot
-// be read), logs it and hands it to the attention registered below (the reprint
-// offers to print it again), then deletes the rows (a ticket kept whole stays
-// until it printed) and drops the notes older than kNotaTicketDias days. Returns
-// the announced texts. A journal that is there but cannot be read announces
-// nothing and says so (kMensajeDiarioIlegible).
+// be read) and those attended while the journal could not be written, logs it and
+// hands it to the attention registered below (the reprint offers to print it
+// again). Then it deletes the rows the journal notes, those of tickets older than
+// kNotaTicketDias days, those the attention settled, and those it attended without
+// a note once their note is written; the others stay owed for the next start. It
+// drops the notes older than kNotaTicketDias days. Returns the announced texts. A
+// journal that is there but cannot be read announces nothing and says so
+// (kMensajeDiarioIlegible); one that cannot be written is told once
+// (MensajeDiarioNoEscribible).
 QStringList AnunciarTicketsPendientes();
 inline const QString kMensajeDiarioIlegible = QStringLiteral(
     "No se pudo leer el registro de tickets impresos TicketsAtendidos.log: los tickets que quedaron sin imprimir se"
     " revisarán al iniciar de nuevo el programa.");
+// The journal at `ruta` cannot be written.
+QString MensajeDiarioNoEscribible(const QString& ruta);
 
 // For the tests: runs when the start-up has read the journal to prune it and is
 // about to replace it (a note the print queue's worker appends then must stay).
 // An empty function removes it.
 void EstablecerAlPodarDiario(std::function<void()> alPodar);
 
-// What start-up does for an owed ticket after announcing it; nothing while none is
-// registered. It answers whether the ticket is attended (a ticket kept whole that
-// it did not print stays owed). An empty function removes it.
+// What start-up does for an owed ticket after announcing it. It answers whether
+// the ticket is settled, its row to go now (one that can no longer be printed, or
+// is only announced); a ticket it hands to the printer is noted by its print
+// (TicketAtendido), and one it did not print stays owed. While none is registered
+// an announced ticket is settled, but one kept whole. An empty function removes
+// it.
 void EstablecerAtencionTicketPendiente(std::function<bool(const TicketPendiente&)> atender);
 
 // How the tickets kept whole of a class print again: the function builds the

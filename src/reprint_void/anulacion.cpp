@@ -67,7 +67,7 @@ const QString kSqlAnularPagos = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = CAST(now() AS timestamp(0)) WHERE FechaAnulacion IS NULL AND cSerieDocPago = ?"
     " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
 
-enum class Revision { Correcta, YaAnulada, OCLiquidada, Fallo };
+enum class Revision { Correcta, YaAnulada, OCLiquidada, PagoNoRecibido, Fallo };
 
 // What may stop the void of `t` now.
 Revision Revisar(const TransaccionCargada& t)
@@ -108,6 +108,9 @@ ResultadoAnulacion Refusar(Revision r)
         return ResultadoAnulacion::Detenida;
     case Revision::OCLiquidada:
         Dialogos().Mensaje(kMensajeOCLiquidada, IconoMensaje::Informacion);
+        return ResultadoAnulacion::Rechazada;
+    case Revision::PagoNoRecibido:
+        Dialogos().Mensaje(kMensajePagoNoRecibido, IconoMensaje::Informacion);
         return ResultadoAnulacion::Rechazada;
     default:
         return ResultadoAnulacion::Detenida;
@@ -272,10 +275,26 @@ ContextoAnulacion ContextoActual(const QString& sSupervisor)
     return c;
 }
 
+// A payment on account of this desk whose back-office side is still owed (its
+// ticket is held back by that work): its number is not settled yet (another
+// desk's payment may hold it on the back office), and the void marks the back
+// office's payment of its number, so it waits until the payment is written there.
+Revision RevisarPagoRecibido(const TransaccionCargada& t)
+{
+    if (!t.bParalela || (t.iTipoOperacion != kOperPADE && t.iTipoOperacion != kOperPADV))
+        return Revision::Correcta;
+    return TicketRetenido(kOrigenParalela, t.cOperCode) ? Revision::PagoNoRecibido : Revision::Correcta;
+}
+
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
                                   const ContextoAnulacion& c)
 {
     AnulacionHecha h;
+    const Revision recibido = RevisarPagoRecibido(t);
+    if (recibido != Revision::Correcta) {
+        h.resultado = Refusar(recibido);
+        return h;
+    }
     const Revision antes = Revisar(t);
     if (antes != Revision::Correcta) {
         h.resultado = Refusar(antes);

@@ -77,6 +77,9 @@ std::optional<bool> VerificaLiquidacionOC(qint64 cOperCodeRela);
 
 inline const QString kMensajeYaAnulada = QStringLiteral("Esta transacción ya ha sido anulada");
 inline const QString kMensajeOCLiquidada = QStringLiteral("La OC tiene una Liquidacion asociada...No se puede eliminar!");
+// A payment on account of this desk whose back-office side is still owed.
+inline const QString kMensajePagoNoRecibido =
+    QStringLiteral("Este pago aún no llegó a la oficina central: se podrá anular cuando la oficina central lo reciba.");
 inline const QString kPreguntaLiquidacion =
     QStringLiteral("Este es un documento proveniente de una Liquidación \rAl Anular el documento se anulara la "
                    "liquidación \rDesea Continuar?");
@@ -108,7 +111,10 @@ struct AnulacionHecha {
     EstadoImpresion impresion = EstadoImpresion::SinImprimir;
 };
 
-// Records the void of the loaded transaction `t` whose preview is `partes`.
+// Records the void of the loaded transaction `t` whose preview is `partes`. A
+// payment on account of this desk whose back-office side is still owed is refused
+// (kMensajePagoNoRecibido): until it is written, the back office's payment of its
+// number, which the void marks, may be another desk's.
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
                                   const ContextoAnulacion& contexto);
 

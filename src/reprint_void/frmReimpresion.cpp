@@ -116,7 +116,7 @@ void frmReimpresion::cmdImprimir_Click()
     // The box's text is printed as it stands; the printer follows the box's mode.
     try {
         if (!texto_.isEmpty())
-            ImprimirReimpresion(texto_, Paralela());
+            ImprimirReimpresion(texto_, Paralela(), cargada_ ? cargada_->cOperCode : 0);
     } catch (const std::exception& error) {
         MsgInfo(QString::fromUtf8(error.what()));
     }

@@ -59,9 +59,18 @@ QString MensajeCargaReimpresion(EstadoCargaReimpresion estado)
     }
 }
 
-EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela)
+EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela, qint64 cOperCode)
 {
-    return ImprimirEnImpresoraDe(texto, bParalela ? 2 : 1, QString());
+    const QString origen = bParalela ? kOrigenParalela : kOrigenVenta;
+    if (cOperCode <= 0 || !TicketSaldadoPorReimpresion(origen, cOperCode))
+        return ImprimirEnImpresoraDe(texto, bParalela ? 2 : 1, QString());
+    return ImprimirEnImpresoraDe(
+        texto, bParalela ? 2 : 1, QString(),
+        [origen, cOperCode](bool bImpreso) {
+            if (bImpreso)
+                TicketAtendido(origen, cOperCode);
+        },
+        NotaTicketImpreso(origen, cOperCode));
 }
 
 bool AtenderTicketPendiente(const TicketPendiente& ticket)
@@ -69,23 +78,29 @@ bool AtenderTicketPendiente(const TicketPendiente& ticket)
     const bool bGuardado = !ticket.cClase.isEmpty();
     const bool bParalela = ticket.cOrigen == kOrigenParalela;
     if (!bGuardado && !bParalela && ticket.cOrigen != kOrigenVenta)
-        return true;
+        return true; // only announced
+    // Answered No, or not printed: still owed, offered again at the next start. A
+    // ticket handed to the printer is noted by its print (its row goes then).
     if (!Dialogos().PreguntaSiNo(kPreguntaReimprimirPendiente, QStringLiteral("Reimpresión"), IconoMensaje::Pregunta,
                                  RespuestaDefecto::Si))
-        return !bGuardado;
-    if (bGuardado)
-        return ImprimirTicketGuardado(ticket);
+        return false;
+    if (bGuardado) {
+        ImprimirTicketGuardado(ticket);
+        return false;
+    }
     if (!bParalela) {
         AccesoSupervisor acceso;
         if (!SolicitarAutorizacion(acceso))
-            return true;
+            return false;
     }
     const CargaReimpresion c = CargarParaReimprimir(ticket.cOperCode, bParalela, true);
     if (c.estado != EstadoCargaReimpresion::Cargada) {
         const QString mensaje = MensajeCargaReimpresion(c.estado);
         if (!mensaje.isEmpty())
             Dialogos().Mensaje(mensaje, IconoMensaje::Ninguno);
-        return true;
+        // A document that cannot be reprinted any more is settled; a read that
+        // failed leaves it for the next start.
+        return c.estado != EstadoCargaReimpresion::Fallo;
     }
     const TransaccionCargada& t = *c.transaccion;
     // The points lines take the loyalty rule in force; no sales screen has loaded
@@ -93,8 +108,16 @@ bool AtenderTicketPendiente(const TicketPendiente& ticket)
     if (!bParalela && !t.nTarjNumb.trimmed().isEmpty() && Estado().pnPuntImpo <= 0)
         CargarReglaPunto(false);
     const double tasa = TipoCambioDelDia(t.dFechaOperacion, false).value_or(0);
-    ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(t, tasa)), bParalela);
-    return true;
+    ImprimirEnImpresoraDe(
+        TextoReimpresion(DatosReimpresionDe(t, tasa)), bParalela ? 2 : 1, QString(),
+        [origen = ticket.cOrigen, codigo = ticket.cOperCode](bool bImpreso) {
+            if (bImpreso)
+                TicketAtendido(origen, codigo);
+            else
+                TicketNoImpreso(origen, codigo);
+        },
+        NotaTicketImpreso(ticket.cOrigen, ticket.cOperCode));
+    return false;
 }
 
 } // namespace teskpos

@@ -38,18 +38,22 @@ CargaReimpresion CargarParaReimprimir(qint64 cOperCode, bool bParalela, bool bPr
 // The message of a refused load ("" for Cargada and Fallo).
 QString MensajeCargaReimpresion(EstadoCargaReimpresion estado);
 
-// Prints a reprint: printer 2 for a parallel operation, printer 1 otherwise.
-EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela);
+// Prints a reprint: printer 2 for a parallel operation, printer 1 otherwise. The
+// reprint of transaction `cOperCode` whose ticket is still owed (one a stop kept
+// from printing, not kept whole: TicketSaldadoPorReimpresion) is noted as that
+// ticket's print, so no start offers it again.
+EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela, qint64 cOperCode = 0);
 
 // Start-up, for a ticket a stop kept from printing (registered with
 // EstablecerAtencionTicketPendiente): asks "¿Desea reimprimir el ticket ahora?"
 // (Yes by default); a sale's reprint asks a supervisor, as the quick screen does;
 // then the reprint of the document is printed (a card sale's points lines with
-// the loyalty rule in force, read first when no sales screen has loaded it yet).
-// A ticket kept whole prints as it was built (ImprimirTicketGuardado), no
-// supervisor asked; it is attended only once handed to the printer (answered No,
-// or not printed, it is offered again at the next start). Printouts of voids are
-// only announced.
+// the loyalty rule in force, read first when no sales screen has loaded it yet),
+// noted as the ticket's print. A ticket kept whole prints as it was built
+// (ImprimirTicketGuardado), no supervisor asked. A ticket is attended only once
+// handed to the printer: answered No, refused by the supervisor or not printed,
+// it is offered again at the next start. True (settled) for a document that can
+// no longer be reprinted, and for printouts of voids, which are only announced.
 bool AtenderTicketPendiente(const TicketPendiente& ticket);
 inline const QString kPreguntaReimprimirPendiente = QStringLiteral("¿Desea reimprimir el ticket ahora?");
 

@@ -68,6 +68,8 @@ const std::vector<Cambio>& Cambios()
          {"ALTER TABLE TicketPendiente DROP COLUMN sDatos", "ALTER TABLE TicketPendiente DROP COLUMN cClase",
           "ALTER TABLE TicketPendiente DROP COLUMN cClaveTrabajo", "ALTER TABLE TicketPendiente DROP COLUMN cTrabajo"}},
         // Version 2.
+        {"tickets attended without their note", {"ALTER TABLE TicketPendiente DROP COLUMN dAtendido"}},
+        // Version 3.
         {"Z counters kept with each Z, the note of a start before the desk reconciled",
          {"ALTER TABLE Configuracion DROP COLUMN nConciliaParalela", "ALTER TABLE Configuracion DROP COLUMN nConciliaLinea",
           "ALTER TABLE CabeceraZ DROP COLUMN nCorrelativo2", "ALTER TABLE CabeceraZ DROP COLUMN nCorrelativo1",
@@ -119,23 +121,24 @@ struct CasoBase {
 // Every shape of the desk's file that earlier versions of the program made, each
 // with every change it had (the lines of work met in different orders).
 const std::vector<CasoBase> kFormasAnteriores{
-    {"first file", "000000000000"},
-    {"tickets owed", "100000000000"},
-    {"Z1 opening amounts", "110000000000"},
-    {"work owed", "111000000000"},
-    {"reports while they print", "111100000000"},
-    {"latest document of a kind", "111110000000"},
-    {"latest document of a kind, no reports while they print", "111010000000"},
-    {"related parallel operations, no reports while they print nor latest document", "111001000000"},
-    {"related parallel operations, no reports while they print", "111011000000"},
-    {"related parallel operations", "111111000000"},
-    {"lines still to upload", "111111100000"},
-    {"notices of work done, no points balance nor state changes", "111111100100"},
-    {"balance a ticket printed", "111111110000"},
-    {"state changes owed", "111111111000"},
-    {"notices of work done", "111111111100"},
-    {"every change, no version", "111111111110"},
-    {"version 1", "111111111110", {}, 1},
+    {"first file", "0000000000000"},
+    {"tickets owed", "1000000000000"},
+    {"Z1 opening amounts", "1100000000000"},
+    {"work owed", "1110000000000"},
+    {"reports while they print", "1111000000000"},
+    {"latest document of a kind", "1111100000000"},
+    {"latest document of a kind, no reports while they print", "1110100000000"},
+    {"related parallel operations, no reports while they print nor latest document", "1110010000000"},
+    {"related parallel operations, no reports while they print", "1110110000000"},
+    {"related parallel operations", "1111110000000"},
+    {"lines still to upload", "1111111000000"},
+    {"notices of work done, no points balance nor state changes", "1111111001000"},
+    {"balance a ticket printed", "1111111100000"},
+    {"state changes owed", "1111111110000"},
+    {"notices of work done", "1111111111000"},
+    {"every change, no version", "1111111111100"},
+    {"version 1", "1111111111100", {}, 1},
+    {"version 2", "1111111111110", {}, 2},
 };
 
 std::vector<CasoBase> CasosAnteriores()
@@ -144,7 +147,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The first file, with the start-up before versions stopped after each of its
     // statements (on that file it ran every one).
     for (int k = 1; k <= static_cast<int>(kArranqueSinVersion.size()); ++k) {
-        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "000000000000"};
+        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "0000000000000"};
         for (int i = 1; i <= k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -152,7 +155,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The last file before versions: the start-up added the columns of the kept
     // tickets one by one, and a stop after the first, second or third left it so.
     for (int k = 1; k <= 3; ++k) {
-        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "111111111100"};
+        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "1111111111000"};
         for (int i = 9; i < 9 + k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -550,11 +553,12 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoEnUnaVersionYElSiguienteArranqueLoP
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaEnLaActualizacion,
-                         ::testing::Values(CasoBase{"first file", "000000000000"},
-                                           CasoBase{"last file before versions", "111111111100"},
+                         ::testing::Values(CasoBase{"first file", "0000000000000"},
+                                           CasoBase{"last file before versions", "1111111111000"},
                                            CasoBase{"last file before versions, start-up stopped after its first column",
-                                                    "111111111100", {9}},
-                                           CasoBase{"version 1", "111111111110", {}, 1}),
+                                                    "1111111111000", {9}},
+                                           CasoBase{"version 1", "1111111111100", {}, 1},
+                                           CasoBase{"version 2", "1111111111110", {}, 2}),
                          prueba::PorNombre);
 
 // ---- The current file, and one of a newer version.

@@ -1,16 +1,26 @@
-// The tickets owed at a start when the printed-ticket journal cannot be read:
-// which of them printed is not known, so none is announced on a guess and no row
-// goes; the next start that reads the journal again announces only the ticket
-// that did not print.
+// The tickets owed and the printed-ticket journal. A journal that cannot be read
+// at a start: which tickets printed is not known, so none is announced on a guess
+// and no row goes; the next start that reads the journal again announces only the
+// ticket that did not print. A journal that cannot be written for a run: the
+// cashier is told once, no row goes without its note, and no ticket that printed
+// is announced or printed again at the starts that follow.
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "core/cola_impresion.h"
+#include "core/estado.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
+#include "reprint_void/reimpresion.h"
+#include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
+#include "support/nombre_caso.h"
+#include "support/servidor_prueba.h"
+#include "support/venta_prueba.h"
 
 using namespace teskpos;
 
@@ -39,7 +49,7 @@ TEST(TicketsPendientesDiario, UnDiarioQueNoSePuedeLeerNoAnunciaNiBorraNada)
     ASSERT_TRUE(QDir().mkpath(diario));
     prueba::Dialogos().Limpiar();
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeDiarioIlegible});
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), (QStringList{kMensajeDiarioIlegible, MensajeDiarioNoEscribible(diario)}));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("2"));
 
     // Readable again: only the ticket that did not print is announced.
@@ -71,5 +81,116 @@ TEST(TicketsPendientesDiario, UnTicketImpresoSinPoderLeerSuFilaQuedaAnotado)
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
 }
+
+// A run of quick sales while the journal is a folder (it can be neither read nor
+// written), with the tickets printed at once or through the print queue.
+struct CasoDiario {
+    std::string nombre;
+    bool bCola = false;
+};
+
+class DiarioNoEscribible : public ::testing::TestWithParam<CasoDiario> {
+protected:
+    prueba::CarpetaPrograma carpeta;
+    prueba::SalidaImpresion salida;
+    QString diario = carpeta.Archivo(QStringLiteral("TicketsAtendidos.log"));
+
+    void SetUp() override
+    {
+        prueba::CajaDeVenta(QStringLiteral("02"));
+        EstadoPrograma& e = Estado();
+        e.psSerieImpresora1 = QStringLiteral("FFCF123456");
+        e.pnFlagCortaPapel = 1;
+        e.psCnnLogistica = prueba::CadenaServidorCaido();
+        e.psCnnCliente = prueba::CadenaServidorCaido();
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N', PRINTER='EPSON', PuertoPrinter='")
+                         + salida.Ruta(QStringLiteral("spool/")) + QStringLiteral("'"));
+        EstablecerImpresionDiferida(GetParam().bCola);
+    }
+    void TearDown() override
+    {
+        EsperarImpresiones();
+        EstablecerImpresionDiferida(false);
+        EstablecerAtencionTicketPendiente({});
+    }
+
+    void Vender()
+    {
+        VentaRapida v;
+        TomarDatosCaja(v);
+        v.iTipoVenta = kVentaCash;
+        v.lineas = {prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15.9)};
+        ASSERT_TRUE(RegistrarVentaRapida(v).bGrabada);
+        ASSERT_TRUE(EsperarImpresiones());
+    }
+    // The messages but the back office's connection message.
+    static QStringList Mensajes()
+    {
+        QStringList m;
+        for (const QString& texto : prueba::Dialogos().Mensajes())
+            if (!texto.startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")))
+                m << texto;
+        return m;
+    }
+    int Impresos() const { return static_cast<int>(salida.Trabajos(QStringLiteral("spool")).size()); }
+};
+
+TEST_P(DiarioNoEscribible, LosTicketsImpresosNoSeAnuncianNiSeImprimenOtraVez)
+{
+    ASSERT_TRUE(QDir().mkpath(diario));
+    const QString aviso = QStringLiteral("No se pueden anotar los tickets impresos en ") + QDir::toNativeSeparators(diario)
+                          + QStringLiteral(": el archivo no se puede escribir. Los tickets impresos quedan anotados en"
+                                           " TeskPos.db y no se volverán a ofrecer; corrija el archivo para que se"
+                                           " anoten en él.");
+    ASSERT_EQ(MensajeDiarioNoEscribible(diario), aviso);
+    prueba::Dialogos().Limpiar();
+    for (int i = 0; i < 3; ++i)
+        Vender();
+    EXPECT_EQ(Impresos(), 3);
+    // Told once; no row went without its note, each says its ticket was attended.
+    EXPECT_EQ(Mensajes(), QStringList{aviso});
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) || '|' || count(dAtendido) FROM TicketPendiente")),
+              QStringLiteral("3|3"));
+    EXPECT_TRUE(TicketsPendientes().isEmpty());
+
+    // The next start, the journal as it was: nothing is announced or printed, and
+    // the journal is told for what it is, each once.
+    // A ticket offered would be a question no one answers (the test fails).
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(Mensajes(), (QStringList{kMensajeDiarioIlegible, aviso}));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("3"));
+
+    // The journal mended: the start notes them and lets their rows go, quietly.
+    ASSERT_TRUE(QDir(diario).removeRecursively());
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+    EXPECT_EQ(QString::fromUtf8(prueba::LeerArchivo(diario)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    EXPECT_EQ(Impresos(), 3);
+}
+
+// The run stopped right after a ticket printed, before any later recording: its
+// row was marked by the print itself.
+TEST_P(DiarioNoEscribible, ElUltimoTicketImpresoTampocoSeAnuncia)
+{
+    ASSERT_TRUE(QDir().mkpath(diario));
+    Vender();
+    ASSERT_TRUE(QDir(diario).removeRecursively());
+    // A ticket offered would be a question no one answers (the test fails).
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(Impresos(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DiarioNoEscribible,
+                         ::testing::Values(CasoDiario{"al_momento", false}, CasoDiario{"por_la_cola", true}),
+                         prueba::PorNombre);
 
 } // namespace

@@ -461,6 +461,62 @@ TEST_F(ActualizacionLogisticaPg, LaDemostracionAnteriorSeActualizaAlIniciar)
         administrar(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(base));
 }
 
+// A payment number that an earlier back office let two payments hold (a voided one
+// and a later live one: the earlier key kept the numbers apart among live payments
+// only): every row is kept as it is, the later holders are marked and named at
+// each upgrade; from then on no number is written twice, voided or not.
+TEST_F(ActualizacionLogisticaPg, UnNumeroRepetidoSeConservaYSeNombra)
+{
+    BaseActualizable anterior(BaseAnterior(QStringLiteral("logistica_sin_sumas.sql")));
+    anterior.Ejecutar(kListas);
+    anterior.Ejecutar(kDocumentosYPagos);
+    // PA2-000003 is voided; a desk wrote a live payment under its number.
+    anterior.Ejecutar(QStringLiteral(
+        "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
+        " Moneda, nTipoCambio, cClieCode, idLocal, cCajaCodi, cOperCode) VALUES ('PA2', '000003', '02', 'B01', '000081',"
+        " 3, '01', '2031-04-09', 21.54, 'N', 3.75, 789, 1, '07', 44)"));
+    const QString kFilas = QStringLiteral(
+        "SELECT IDPAGO, cSerieDocPago, NroDocPago, NroDoc, Monto, FechaAnulacion, cCajaCodi FROM pagos ORDER BY IDPAGO");
+    const QStringList filas = anterior.Filas(kFilas);
+    ASSERT_EQ(filas.size(), 10);
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const SalidaPsql s = Psql(anterior.Nombre(), kEsquemaLogistica);
+        ASSERT_EQ(s.codigo, 0) << s.errores.toStdString();
+        EXPECT_TRUE(s.errores.contains(QStringLiteral("WARNING:  Pagos con un numero que otro pago ya tenia: PA2-000003."
+                                                      " Se conservan marcados con bNumeroRepetido = 1 hasta que se"
+                                                      " corrijan.")))
+            << s.errores.toStdString();
+        EXPECT_EQ(s.errores.count(QStringLiteral("WARNING")), 1) << s.errores.toStdString();
+        EXPECT_EQ(anterior.Filas(kFilas), filas);
+        // The live payment keeps its number; the voided one is the one marked.
+        EXPECT_EQ(anterior.Filas(QStringLiteral("SELECT NroDocPago, FechaAnulacion IS NULL FROM pagos"
+                                                " WHERE bNumeroRepetido <> 0")),
+                  QStringList{QStringLiteral("000003|false")});
+    }
+    // The live payments' sums are the same as a back office made anew with them.
+    EXPECT_EQ(anterior.Filas(QStringLiteral("SELECT MontoRestante FROM vSaldoDocumento WHERE cCodVta = 4")),
+              QStringList{QStringLiteral("-21.55")});
+
+    // No number written again, voided or not.
+    {
+        QSqlDatabase bd = prueba::ConectarPg(anterior.Nombre());
+        for (const char* numero : {"000003", "3", "000001"}) {
+            SCOPED_TRACE(numero);
+            QSqlQuery q(bd);
+            EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc,"
+                                               " FormaPago, Monto) VALUES ('PA2', '%1', '02', 'B01', '000080', '01', 5)")
+                                    .arg(QLatin1String(numero))));
+            EXPECT_TRUE(q.lastError().text().contains(QStringLiteral("ux_pagos_numero"))) << q.lastError().text().toStdString();
+        }
+        const QString conexion = bd.connectionName();
+        bd.close();
+        bd = QSqlDatabase();
+        QSqlDatabase::removeDatabase(conexion);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Customer database
 // ---------------------------------------------------------------------------

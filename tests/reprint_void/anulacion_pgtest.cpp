@@ -227,12 +227,14 @@ TEST_F(AnulacionPg, ParalelaConTarjetaYPagoDelServidor)
     pade.tarjeta = QStringLiteral("00005555");
     pade.soles = 100;
     caja.GrabarParalela(pade);
+    // PA1-3 twice, as a back office of an earlier version may hold it (the voided one
+    // marked by its upgrade).
     const QString pago = QStringLiteral(
         "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, FormaPago, FechaPago, Monto, "
-        "FechaAnulacion) VALUES ('%1', '%2', '12', 'B01', '7', '01', '2031-05-06', 100, %3)");
-    Pg(logistica, pago.arg(QStringLiteral("PA1"), QStringLiteral(" 3"), QStringLiteral("NULL")));
-    Pg(logistica, pago.arg(QStringLiteral("PA1"), QStringLiteral("3"), QStringLiteral("'2030-01-01'")));
-    Pg(logistica, pago.arg(QStringLiteral("PA1"), QStringLiteral("4"), QStringLiteral("NULL")));
+        "FechaAnulacion, bNumeroRepetido) VALUES ('%1', '%2', '12', 'B01', '7', '01', '2031-05-06', 100, %3, %4)");
+    Pg(logistica, pago.arg(QStringLiteral("PA1"), QStringLiteral(" 3"), QStringLiteral("NULL"), QStringLiteral("0")));
+    Pg(logistica, pago.arg(QStringLiteral("PA1"), QStringLiteral("3"), QStringLiteral("'2030-01-01'"), QStringLiteral("1")));
+    Pg(logistica, pago.arg(QStringLiteral("PA1"), QStringLiteral("4"), QStringLiteral("NULL"), QStringLiteral("0")));
     prueba::Dialogos().Limpiar();
 
     const AnulacionHecha h = Anular(6, true);

@@ -1,6 +1,7 @@
 // Start-up and the tickets a stop kept from printing: once announced, the ticket of
-// a sale or parallel operation can be reprinted at once; a void's printout is only
-// announced.
+// a sale or parallel operation can be reprinted at once, or left for the next
+// start (answered No, or refused by the supervisor) until it prints; a void's
+// printout is only announced.
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -57,17 +58,55 @@ TEST_F(ReimpresionPendiente, ConSupervisorSeReimprimeAlArrancar)
     EXPECT_TRUE(TicketsPendientes().isEmpty());
 }
 
-TEST_F(ReimpresionPendiente, SinSupervisorONoNoSeImprime)
+// Answered No, or with the supervisor refusing, the ticket stays owed: the next
+// start announces and offers it again, until it prints; then no start does.
+TEST_F(ReimpresionPendiente, NoOSinSupervisorQuedaParaElSiguienteArranque)
 {
-    for (const bool respuesta : {false, true}) {
-        VentaSinTicket();
-        const int antes = caja.Trabajos(1).size();
-        prueba::Dialogos().ResponderSiNo(respuesta);
-        prueba::SupervisorPrueba supervisor(false);
-        AnunciarTicketsPendientes();
-        EXPECT_EQ(supervisor.Vistas(), respuesta ? 1 : 0);
-        EXPECT_EQ(caja.Trabajos(1).size(), antes);
+    const TicketPendiente t = VentaSinTicket();
+    const QString aviso = AvisoTicketPendiente(t);
+    const int antes = caja.Trabajos(1).size();
+    prueba::SupervisorPrueba supervisor(false);
+    struct Arranque {
+        const char* que;
+        bool bRespuesta;
+        bool bConcede;
+        int vistas; // the supervisor's windows so far
+        int impresos;
+    };
+    for (const Arranque& a : {Arranque{"No", false, false, 0, 0}, Arranque{"no supervisor", true, false, 1, 0},
+                              Arranque{"printed", true, true, 2, 1}}) {
+        SCOPED_TRACE(a.que);
+        supervisor.Conceder(a.bConcede);
+        prueba::Dialogos().Limpiar();
+        prueba::Dialogos().ResponderSiNo(a.bRespuesta);
+        EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{aviso});
+        EXPECT_EQ(prueba::Dialogos().Textos(), (QStringList{aviso, kPreguntaReimprimirPendiente}));
+        EXPECT_EQ(supervisor.Vistas(), a.vistas);
+        EXPECT_EQ(caja.Trabajos(1).size(), antes + a.impresos);
     }
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    EXPECT_EQ(caja.Trabajos(1).size(), antes + 1);
+}
+
+// Answered No at start, then reprinted from the reprint window: that print is the
+// ticket's, and the next start has nothing to offer.
+TEST_F(ReimpresionPendiente, ReimpresoDesdeLaVentanaNoSeOfreceDeNuevo)
+{
+    const TicketPendiente t = VentaSinTicket();
+    prueba::Dialogos().ResponderSiNo(false);
+    EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{AvisoTicketPendiente(t)});
+    const int antes = caja.Trabajos(1).size();
+
+    const CargaReimpresion c = CargarParaReimprimir(t.cOperCode, false);
+    ASSERT_TRUE(c.transaccion);
+    EXPECT_EQ(ImprimirReimpresion(TextoReimpresion(DatosReimpresionDe(*c.transaccion, 3.76)), false, t.cOperCode),
+              EstadoImpresion::Impreso);
+    EXPECT_EQ(caja.Trabajos(1).size(), antes + 1);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
 // A parallel operation is reprinted on printer 2 without a supervisor (as the full
@@ -94,6 +133,31 @@ TEST_F(ReimpresionPendiente, ParalelaYAnulacion)
     EXPECT_EQ(supervisor.Vistas(), 0);
     ASSERT_EQ(caja.Trabajos(2).size(), 1);
     EXPECT_TRUE(caja.Trabajos(2)[0].contains(QStringLiteral(" TICKET NRO: OC1-000001")));
+    // Printed once: the next start has nothing to offer.
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(caja.Trabajos(2).size(), 1);
+}
+
+// A parallel operation's ticket answered No is offered again at the next start.
+TEST_F(ReimpresionPendiente, ParalelaRespondidaNoSeOfreceDeNuevo)
+{
+    prueba::DeskAnulacion::Paralela oc;
+    oc.codigo = 8;
+    caja.GrabarParalela(oc);
+    caja.LineaParalela(8, 1, 1, 25);
+    const TicketPendiente t{kOrigenParalela, 8, QStringLiteral("10"), QStringLiteral("OC1"), 1, QString()};
+    ASSERT_TRUE(MarcarTicketPendiente(t));
+    for (const bool respuesta : {false, true}) {
+        SCOPED_TRACE(respuesta);
+        prueba::Dialogos().Limpiar();
+        prueba::Dialogos().ResponderSiNo(respuesta);
+        EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{AvisoTicketPendiente(t)});
+        EXPECT_EQ(caja.Trabajos(2).size(), respuesta ? 1 : 0);
+    }
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(caja.Trabajos(2).size(), 1);
 }
 
 } // namespace

@@ -262,6 +262,11 @@ RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
     if (!cnn)
         return RevisionCtaCte::NoSePudo;
     if (d.iTipo == kAnulaPago) {
+        const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
+        if (!adeudados)
+            return RevisionCtaCte::NoSePudo;
+        if (!adeudados->empty())
+            return RevisionCtaCte::PagoNoRecibido;
         const std::optional<qint64> anulados = Contar(*cnn, kSqlPagoAnulado, {d.sSerie, *numero});
         if (!anulados)
             return RevisionCtaCte::NoSePudo;
@@ -305,6 +310,7 @@ QString MensajeRevisionCtaCte(RevisionCtaCte r)
     case RevisionCtaCte::PagosVivos: return kMensajePagosVivos;
     case RevisionCtaCte::NotasVivas: return kMensajeNotasVivas;
     case RevisionCtaCte::Liquidado: return kMensajeLiquidadoCtaCte;
+    case RevisionCtaCte::PagoNoRecibido: return kMensajePagoNoRecibidoCtaCte;
     case RevisionCtaCte::NoSePudo: return kMensajeNoSePudoRevisar;
     default: return {};
     }
@@ -360,6 +366,15 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
             return a;
         }
     } else {
+        // Not while this desk's payment of that number is on its way (the number
+        // may be another desk's then).
+        const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
+        if (!adeudados)
+            return a;
+        if (!adeudados->empty()) {
+            MsgInfoMensaje(kMensajePagoNoRecibidoCtaCte);
+            return a;
+        }
         if (!(d.nIdPago > 0 ? db.EjecutarSentencia(*cnn, kSqlAnularPagoCargado, {d.nIdPago}, true)
                             : db.EjecutarSentencia(*cnn, kSqlAnularPago, {d.sSerie, *numero}, true)))
             return a;

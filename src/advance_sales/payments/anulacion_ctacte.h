@@ -11,8 +11,12 @@
 // this desk's own whose back-office side is still owed: they would land on a
 // voided document), and one with live related operations on this desk (its
 // consumption notes); a check that cannot run (the back office out of reach, a
-// query refused) refuses the void as well. The void acts on the document that was
-// loaded and checked.
+// query refused) refuses the void as well. A payment is refused while this desk
+// has a payment of that series and number whose back-office side is still owed:
+// until it is written its number is not settled (another desk's payment may hold
+// it), so the void would not act on this desk's payment. The void acts on the
+// document or payment that was loaded and checked (a payment by its back-office
+// row), and on nothing else.
 //
 // The void, after the confirmation and a supervisor:
 //  - an advance document: in one back-office transaction, locked, checked again
@@ -85,6 +89,7 @@ enum class RevisionCtaCte {
     PagosVivos,  // kMensajePagosVivos
     NotasVivas,  // kMensajeNotasVivas
     Liquidado,   // kMensajeLiquidadoCtaCte
+    PagoNoRecibido, // kMensajePagoNoRecibidoCtaCte
     NoSePudo     // a check could not run (its message shown, then kMensajeNoSePudoRevisar)
 };
 
@@ -100,6 +105,9 @@ inline const QString kMensajeNotasVivas =
     QStringLiteral("El documento seleccionado no se puede anular por presentar Notas de Consumo asociadas sin anular.");
 inline const QString kMensajeLiquidadoCtaCte =
     QStringLiteral("El documento seleccionado no se puede anular porque ya fue liquidado.");
+inline const QString kMensajePagoNoRecibidoCtaCte =
+    QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular cuando la"
+                   " oficina central lo reciba.");
 inline const QString kMensajeNoSePudoRevisar =
     QStringLiteral("No se pudo comprobar si el documento se puede anular: no se anulará.");
 inline const QString kMensajeCargueDocumento = QStringLiteral("Debe cargar el documento a anular");

@@ -71,8 +71,8 @@ const QString kSqlPagosDeLaCaja = QStringLiteral(
     "SELECT cOperCode FROM pagos WHERE cCajaCodi = ? AND cOperCode = ANY (CAST(? AS integer[]))");
 // The row, as the document's next item (the document is locked), unless a unique
 // key holds it already: this desk's key (a payment the work owed wrote before:
-// looked for only then) or the payment's number among the live payments of its
-// series (another desk's, which may be waited for while its transaction is open).
+// looked for only then) or the payment's number in its series, voided payments
+// included (another desk's, which may be waited for while its transaction is open).
 const QString kSqlInsertarPago = QStringLiteral(
     "INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, FechaPago, Monto,"
     " Moneda, nTipoCambio, IdTarjeta, IdBanco, NroCtaBancaria, NroOperacion, NroCertificadoRetencion,"
@@ -92,9 +92,12 @@ const QString kSqlSeguirParalelaOficina = QStringLiteral(
     " AND cDocTipo IN ('12', '13')");
 const QString kSqlAnularPagoCaja = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = now() WHERE cCajaCodi = ? AND cOperCode = ? AND FechaAnulacion IS NULL");
+// A void recorded before the desk's key was kept: the payment of its number that
+// is not another desk's.
 const QString kSqlAnularPagoNumero = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = ?"
-    " AND CAST(btrim(NroDocPago) AS bigint) = CAST(? AS bigint) AND FechaAnulacion IS NULL");
+    " AND CAST(btrim(NroDocPago) AS bigint) = CAST(? AS bigint) AND FechaAnulacion IS NULL"
+    " AND (cCajaCodi IS NULL OR cCajaCodi = ?)");
 
 qint64 Centimos(double valor)
 {
@@ -206,7 +209,7 @@ struct EscrituraPago {
     enum class Estado {
         Escrito,       // the row is in
         Existente,     // this desk's key holds a payment already (its number in nNumero)
-        NumeroOcupado, // another live payment of the series holds the number
+        NumeroOcupado, // another payment of the series, live or voided, holds the number
         Fallo          // a statement failed (sMotivo; bConexion when the connection went)
     };
     Estado estado = Estado::Fallo;
@@ -287,8 +290,10 @@ EscrituraPago EscribirPagoServidor(clsConexion& cnn, const QJsonObject& o, bool 
 
 // What the paid document was found to be when the work owed wrote its payment,
 // told to the cashier when it should not have taken it: voided, liquidated, or
-// paid beyond its total in its own currency. "" when nothing is wrong; std::nullopt
-// when it could not be read.
+// paid beyond its total in its own currency - already paid in full before this
+// payment, or paid in part from elsewhere meanwhile so that this payment goes
+// beyond its total. "" when nothing is wrong; std::nullopt when it could not be
+// read.
 std::optional<QString> EstadoDelPagado(clsConexion& cnn, const QJsonObject& o)
 {
     clsDBAdmin& db = DBAdmin();
@@ -308,10 +313,17 @@ std::optional<QString> EstadoDelPagado(clsConexion& cnn, const QJsonObject& o)
     if (!rs.Vacio()) {
         const double saldo =
             Numero(rs[bDocumentoEnSoles ? QStringLiteral("MontoRestante") : QStringLiteral("MontoRestanteUSD")]);
-        if (Centimos(saldo) < 0)
-            return QStringLiteral("que ya estaba pagado por completo (queda pagado de más en ")
-                   + (bDocumentoEnSoles ? QStringLiteral("S/. ") : QStringLiteral("US$ "))
-                   + formato::Formato(-saldo, QStringLiteral("0.00")) + QLatin1Char(')');
+        if (Centimos(saldo) < 0) {
+            // Its balance before this payment, which is counted in it now.
+            const MontosPago pago = MontosDelPago(o.value(QStringLiteral("monto")).toDouble(), EnSoles(o),
+                                                  o.value(QStringLiteral("tasa")).toDouble());
+            const qint64 antes = Centimos(saldo) + Centimos(bDocumentoEnSoles ? pago.soles : pago.dolares);
+            const QString deMas = QStringLiteral("(queda pagado de más en ")
+                                  + (bDocumentoEnSoles ? QStringLiteral("S/. ") : QStringLiteral("US$ "))
+                                  + formato::Formato(-saldo, QStringLiteral("0.00")) + QLatin1Char(')');
+            return antes <= 0 ? QStringLiteral("que ya estaba pagado por completo ") + deMas
+                              : QStringLiteral("que recibió otros pagos mientras tanto ") + deMas;
+        }
     }
     return QString();
 }
@@ -443,7 +455,8 @@ EjecucionTrabajo EjecutarAnulaPagoCuenta(const TrabajoPendiente& t)
     const bool bHecho = o.contains(QStringLiteral("codigo"))
                             ? DBAdmin().EjecutarConsulta(*cnn, kSqlAnularPagoCaja, {Texto(o, "caja"), Codigo(o)}, rs, false)
                             : DBAdmin().EjecutarConsulta(*cnn, kSqlAnularPagoNumero,
-                                                         {Texto(o, "serie"), Texto(o, "numero")}, rs, false);
+                                                         {Texto(o, "serie"), Texto(o, "numero"), Estado().psCaja.trimmed()},
+                                                         rs, false);
     if (!bHecho || !servidor.Confirmar()) {
         const QString motivo = bHecho ? servidor.motivo : DBAdmin().UltimoMotivo();
         return {cnn->EstaAbierta() ? ResultadoTrabajo::Fallido : ResultadoTrabajo::Reintentar, motivo};
@@ -736,6 +749,24 @@ std::optional<std::vector<PagoAdeudado>> SinLosRecibidos(clsConexion& logistica,
         std::erase_if(pagos, [escrito](const PagoAdeudado& p) { return p.cOperCode == escrito; });
     }
     return pagos;
+}
+
+std::optional<std::vector<PagoAdeudado>> PagosAdeudadosConNumero(clsConexion& logistica, const QString& sSerie,
+                                                                 qint64 nNumero)
+{
+    const std::optional<QList<TrabajoPendiente>> debidos = LeerTrabajosPendientes(kTrabajoPagoCuenta, true);
+    if (!debidos)
+        return std::nullopt;
+    const QString caja = Estado().psCaja.trimmed();
+    std::vector<PagoAdeudado> pagos;
+    for (const TrabajoPendiente& t : *debidos) {
+        const QJsonObject& o = t.datos;
+        if (Texto(o, "caja").trimmed() == caja && Texto(o, "serie").trimmed() == sSerie.trimmed()
+            && NumeroPago(o) == nNumero)
+            pagos.push_back({Codigo(o), Texto(o, "serie"), Texto(o, "numero"), o.value(QStringLiteral("monto")).toDouble(),
+                             EnSoles(o), o.value(QStringLiteral("tasa")).toDouble()});
+    }
+    return SinLosRecibidos(logistica, std::move(pagos));
 }
 
 std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, const QString& sTipoDoc,

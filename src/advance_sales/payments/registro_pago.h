@@ -40,12 +40,14 @@
 //     written exactly once (the desk's key is looked for first: a row with it is
 //     this payment, whatever its number). While it is owed its number is not
 //     promised (no ticket printed): when the work finds that number taken by
-//     another desk it takes the next free one, and the desk's operation, the
+//     another desk - live or voided: a number once written is never written
+//     again - it takes the next free one, and the desk's operation, the
 //     ticket owed, the counter and the work's own data follow in one local
 //     transaction committed before the back office's; the cashier is told. A
-//     payment the work writes on a document voided, liquidated or paid in full
-//     from elsewhere meanwhile is still written (the money was taken), and the
-//     cashier is told with the document and the amount. The ticket, which prints
+//     payment the work writes on a document voided, liquidated or paid beyond its
+//     total from elsewhere meanwhile is still written (the money was taken), and
+//     the cashier is told with the document, the amount and what happened. While
+//     it is owed the payment cannot be voided (anulacion_ctacte.h). The ticket, which prints
 //     only once both sides are written, is held back by the work owed and prints
 //     when it is done (core/tickets_pendientes.h);
 //  5. with both sides written: the drawer (GAVETA "S"), the ticket (ticket_pago.h)
@@ -119,6 +121,11 @@ std::optional<std::vector<PagoAdeudado>> PagosAdeudados(clsConexion& logistica, 
 std::optional<std::vector<PagoAdeudado>> PagosAdeudadosEnLaCaja(const QString& sTipoDoc, const QString& sSerieDoc,
                                                                 const QString& sNroDoc);
 std::optional<std::vector<PagoAdeudado>> SinLosRecibidos(clsConexion& logistica, std::vector<PagoAdeudado> pagos);
+// This desk's payments numbered `sSerie`-`nNumero` whose back-office side is still
+// owed (the number is not promised yet: the work may write them under another).
+// std::nullopt when that could not be read (its message shown).
+std::optional<std::vector<PagoAdeudado>> PagosAdeudadosConNumero(clsConexion& logistica, const QString& sSerie,
+                                                                 qint64 nNumero);
 // A balance less those payments (each as MontosDelPago counts it).
 SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeudado>& pagos);
 
@@ -135,7 +142,7 @@ inline const QString kMensajeNumeroPagoOcupado =
 QString MensajePagoPendienteOficina(const QString& sSerie, qint64 nNumero);
 // The notices of the work owed (trabajos_pendientes.h): the payment written under
 // another number; the payment written on a document voided, liquidated or paid
-// in full meanwhile.
+// beyond its total meanwhile.
 QString AvisoPagoRenumerado(const QString& sSerie, const QString& sNumeroAntes, const QString& sNumero);
 QString AvisoPagoSobreDocumento(const QString& sSerie, const QString& sNumero, bool bSoles, double monto,
                                 const QString& sDocumento, const QString& sEstado);

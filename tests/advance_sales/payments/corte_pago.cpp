@@ -1,20 +1,26 @@
 // A payment on account recorded by a process of its own, so that a test can stop
 // it between its two sides and look at what the stop left, or have another desk
 // pay at the same time.
-//   teskpos_corte_pago FOLDER BACK_OFFICE POINT [DESK]
+//   teskpos_corte_pago FOLDER BACK_OFFICE POINT [DESK [AMOUNT [KIND NUMBER]]]
 // FOLDER holds TeskPos.db; BACK_OFFICE is the back office's connection string.
-// The payment: 50.00 soles in cash on the FADE 005-000001 of the payments'
-// fixture, by desk DESK ("05" unless told). POINT:
+// The payment: AMOUNT soles ("50.00" unless told) in cash on the advance document
+// of KIND ("01" FADE, "02" BADE) and NUMBER of series 005 (the FADE 005-000001 of
+// the payments' fixture unless told), by desk DESK ("05" unless told); its ticket
+// on printer 2, a raw printer writing into FOLDER/spool2/. POINT:
 //   marca     the process dies while it removes the work owed, after both commits
 //   impresion the process dies while printer 2 takes the ticket, after both
 //             commits (the job it was handed is kept as FOLDER/cortado.prn)
 //   mensaje   the process dies at the first message it shows (the test sets the
 //             desk's counter back for the numbering message)
 //   ""        none (the test may make the back office's commit hang and kill it then)
-//   trabajos  no payment: the desk does the work it owes, as at its start (the test
-//             may make the back office's commit hang and kill it then)
-// Exit 0 when the payment was recorded with both sides written, 1 when it was not
-// recorded, 3 when its back-office side was left owed.
+//   trabajos  no payment: the desk does the work it owes, as at its start, and
+//             prints the tickets it held back (the test may make the back
+//             office's commit hang and kill it then)
+//   anula     the payment, then its void from this desk (the void's printout on
+//             printer 1, writing into FOLDER/spool1/)
+// Exit 0 when the payment was recorded with both sides written (and voided, for
+// "anula"), 1 when it was not recorded (or not voided), 3 when its back-office
+// side was left owed.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -23,8 +29,10 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "advance_sales/payments/anulacion_ctacte.h"
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "advance_sales/payments/registro_pago.h"
+#include "advance_sales/payments/ticket_pago.h"
 #include "core/clsDBAdmin.h"
 #include "core/destino_impresion.h"
 #include "core/dialogos.h"
@@ -93,6 +101,7 @@ int main(int argc, char** argv)
     e.pnFlagCortaPapelALT = 1;
     e.kPAR_IMPRESORA_ALTERNA = QDir(carpeta).filePath(QStringLiteral("spool2")) + QLatin1Char('/');
     RegistrarTrabajosPagosCuenta();
+    RegistrarTicketPagoGuardado();
 
     if (punto == QLatin1String("marca")) {
         const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
@@ -123,7 +132,8 @@ int main(int argc, char** argv)
         return CompletarTrabajosPendientes().pendientes == 0 ? 0 : 1;
 
     const std::optional<CargaPagos> carga =
-        CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
+        argc > 7 ? CargarPagos_DesdeLiq(QString::fromLocal8Bit(argv[6]), QStringLiteral("005"), QString::fromLocal8Bit(argv[7]))
+                 : CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
     if (!carga)
         return 2;
     EntradaPago p;
@@ -135,9 +145,22 @@ int main(int argc, char** argv)
     p.cCodFormaPago = kFormaEfectivo;
     p.dcbFormaPago = QStringLiteral("Efectivo");
     p.cboMoneda1 = kMonedaSoles;
-    p.txtMontoSoles = QStringLiteral("50.00");
+    p.txtMontoSoles = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("50.00");
     p.txtMontoDolares = ConvertirMonto(p.txtMontoSoles, true, e.pnTipoCambio).value_or(QString());
     p.DTPFechaPago = QDate(2031, 5, 6);
     const ResultadoPagoCuenta r = RegistrarPagoCuenta(p, AccesoSupervisor{});
-    return !r.bGrabado ? 1 : r.bOficinaPendiente ? 3 : 0;
+    if (!r.bGrabado)
+        return 1;
+    if (r.bOficinaPendiente)
+        return 3;
+    if (punto == QLatin1String("anula")) {
+        QDir(carpeta).mkpath(QStringLiteral("spool1"));
+        e.pnFlagCortaPapel = 1;
+        e.kPAR_IMPRESORA = QDir(carpeta).filePath(QStringLiteral("spool1")) + QLatin1Char('/');
+        const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaPago, r.sSerie, QString::number(r.nNumero));
+        if (!carga.documento || ValidaAnulacionCtaCte(*carga.documento) != RevisionCtaCte::Correcta)
+            return 1;
+        return AnularDocumentoCtaCte(*carga.documento, ContextoActual(QStringLiteral("supervisora"))).bAnulado ? 0 : 1;
+    }
+    return 0;
 }

@@ -1,16 +1,22 @@
 // Payments on account when desks and the back office interleave: two desks that
 // number a payment at the same moment; a payment whose back-office side is owed
 // while another desk takes its number (and the desk is killed between the work's
-// two commits); the void of a payment found by the desk that took it; what this
-// desk still owes counting in its own checks; the work owed writing a payment on
-// a document changed from elsewhere meanwhile; a dollar document paid at a higher
-// rate; one rounding of balances on both sides; the ticket's balance read while
-// recording.
+// two commits), or takes it and voids it; the void of a payment this desk still
+// owes the back office; what this desk still owes counting in its own checks; the
+// work owed writing a payment on a document changed from elsewhere meanwhile; a
+// dollar document paid at a higher rate; one rounding of balances on both sides;
+// the ticket's balance read while recording; and a campaign of kills on two desks,
+// after which no number of a series is on the back office twice and every ticket
+// printed once.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "advance_sales/payments/anulacion_ctacte.h"
@@ -22,6 +28,7 @@
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
+#include "reprint_void/vista_anulacion.h"
 #include "support/sesion_prueba.h"
 
 using namespace teskpos;
@@ -43,11 +50,14 @@ public:
                                             prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))}));
         QDir(dir_.path()).mkpath(QStringLiteral("spool2"));
     }
-    // Starts its payment of 50.00 soles on the FADE 005-000001.
-    void EmpezarPago(const QString& base)
+    // Starts its payment of `monto` soles (50.00 unless told) on the FADE 005-000001
+    // (or the document of `tipo` and `numero` of series 005); with `punto`
+    // "anula" it voids that payment then.
+    void EmpezarPago(const QString& base, const QString& punto = {}, const QString& monto = QStringLiteral("50.00"),
+                     const QString& tipo = QStringLiteral("01"), const QString& numero = QStringLiteral("000001"))
     {
         proceso_.start(QStringLiteral(TESKPOS_CORTE_PAGO),
-                       {dir_.path(), prueba::CadenaServidor(base), QString(), QStringLiteral("07")});
+                       {dir_.path(), prueba::CadenaServidor(base), punto, QStringLiteral("07"), monto, tipo, numero});
         EXPECT_TRUE(proceso_.waitForStarted());
     }
     // Its exit code once it ended (the payment recorded with both sides written: 0).
@@ -58,11 +68,13 @@ public:
         EXPECT_EQ(codigo, 0) << proceso_.readAllStandardError().toStdString();
         return codigo;
     }
-    int Pagar(const QString& base)
+    int Pagar(const QString& base, const QString& punto = {}, const QString& monto = QStringLiteral("50.00"),
+              const QString& tipo = QStringLiteral("01"), const QString& numero = QStringLiteral("000001"))
     {
-        EmpezarPago(base);
+        EmpezarPago(base, punto, monto, tipo, numero);
         return Terminar();
     }
+    QString Ruta() const { return dir_.path(); }
 
 private:
     QTemporaryDir dir_;
@@ -227,41 +239,110 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
     EXPECT_EQ(s.nNumero, 3);
 }
 
-// The payment PA1-000001 the cashier voids is desk 07's (this desk's own of that
-// number is owed to the back office): the back office's row is voided, and this
-// desk's operation stays as it was. This desk's own payment, once written, is
-// found by the desk and its operation code, and voided on both sides.
-TEST_F(PagosEntreCajas, LaAnulacionDeUnPagoBuscaLaOperacionDeSuCaja)
+// Desk 07 takes PA1-000001 and voids it while this desk's payment of that number
+// is owed to the back office. The work owed finds the number taken (voided, still
+// written once) and writes the payment under PA1-000002, tells the cashier, and
+// its ticket prints under that number alone.
+TEST_F(PagosEntreCajas, UnNumeroAnuladoPorOtraCajaNoSeVuelveAEscribir)
+{
+    OficinaRechazaLaCaja05();
+    const ResultadoPagoCuenta r = PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
+                                                          QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
+                                                          QStringLiteral("100.00")));
+    ASSERT_EQ(r.nNumero, 1);
+    OtraCaja otra;
+    ASSERT_EQ(otra.Pagar(base, QStringLiteral("anula")), 0);
+    ASSERT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|true")});
+    OficinaAceptaLaCaja05();
+
+    prueba::RegistrarTicketsVentaFutura();
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|true"),
+                                             QStringLiteral("05|PA1-000002|100.00|false")}));
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela")),
+              QStringList{QStringLiteral("PA1|2")});
+    EXPECT_EQ(MostrarAvisosTrabajos(),
+              QStringList{QStringLiteral("El pago PA1-000001 de esta caja quedó registrado en la oficina central como el"
+                                         " PA1-000002: otra caja tomó su número mientras la oficina central no lo recibía.")});
+    const QStringList impresos = Trabajos(2);
+    ASSERT_EQ(impresos.size(), 1);
+    EXPECT_TRUE(impresos[0].contains(QStringLiteral(" TK NRO: PA1-000002 NS:"))) << impresos[0].toStdString();
+    EXPECT_FALSE(impresos[0].contains(QStringLiteral("PA1-000001"))) << impresos[0].toStdString();
+}
+
+// The cashier voids "this desk's" PA1-000001 while its back-office side is owed:
+// the back office's PA1-000001 is desk 07's, and the void is refused, saying why,
+// with nothing voided on either side. Once written (under PA1-000002), this desk's
+// payment is voided on both sides; desk 07's, voided from here, on the back office
+// alone.
+TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
 {
     OficinaRechazaLaCaja05();
     const ResultadoPagoCuenta propio = PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
                                                                QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
                                                                QStringLiteral("100.00")));
+    ASSERT_EQ(propio.nNumero, 1);
+    // Refused also while no desk has the number on the back office.
+    {
+        DocumentoCtaCte d;
+        d.iTipo = kAnulaPago;
+        d.sSerie = QStringLiteral("PA1");
+        d.sNumero = QStringLiteral("000001");
+        EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::PagoNoRecibido);
+    }
     OtraCaja otra;
     ASSERT_EQ(otra.Pagar(base), 0);
 
-    const CargaCtaCte ajeno = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
-    ASSERT_TRUE(ajeno.documento.has_value());
-    const AnulacionCtaCte a = AnularDocumentoCtaCte(*ajeno.documento, ContextoActual(QStringLiteral("supervisora")));
-    EXPECT_TRUE(a.bAnulado);
-    EXPECT_FALSE(a.bLocalAnulada);
-    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|true")});
+    const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+    ASSERT_TRUE(carga.documento.has_value());
+    EXPECT_EQ(ValidaAnulacionCtaCte(*carga.documento), RevisionCtaCte::PagoNoRecibido);
+    EXPECT_EQ(MensajeRevisionCtaCte(RevisionCtaCte::PagoNoRecibido),
+              QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular"
+                             " cuando la oficina central lo reciba."));
+    prueba::Dialogos().Limpiar();
+    const AnulacionCtaCte a = AnularDocumentoCtaCte(*carga.documento, ContextoActual(QStringLiteral("supervisora")));
+    EXPECT_FALSE(a.bAnulado);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibidoCtaCte});
+    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
               QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
     EXPECT_TRUE(TrabajosPendientes(kTrabajoAnulaPagoCuenta).isEmpty());
+    // Nor is it voided as a parallel operation of this desk (the void window), which
+    // would mark the back office's PA1-000001.
+    const CargaAnulacion operacion = CargarParaAnular(propio.nOperCode, true);
+    ASSERT_TRUE(operacion.transaccion.has_value());
+    const std::optional<DatosVistaAnulacion> vista = DatosVistaDeTransaccion(*operacion.transaccion);
+    ASSERT_TRUE(vista.has_value());
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(RegistrarAnulacion(*operacion.transaccion, ArmarVistaAnulacion(*vista),
+                                 ContextoActual(QStringLiteral("supervisora")))
+                  .resultado,
+              ResultadoAnulacion::Rechazada);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
+    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoPagoAnulado).isEmpty());
+    EXPECT_TRUE(Trabajos(1).isEmpty()) << "no void printout";
 
-    // Written (its number is free again: desk 07's is voided), then voided from here.
+    // Written under the next free number, then voided from here on both sides.
     OficinaAceptaLaCaja05();
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
-    const CargaCtaCte mio = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+    const CargaCtaCte mio = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("2"));
     ASSERT_TRUE(mio.documento.has_value());
+    EXPECT_EQ(ValidaAnulacionCtaCte(*mio.documento), RevisionCtaCte::Correcta);
     const AnulacionCtaCte b = AnularDocumentoCtaCte(*mio.documento, ContextoActual(QStringLiteral("supervisora")));
     EXPECT_TRUE(b.bAnulado);
     EXPECT_TRUE(b.bLocalAnulada);
-    EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|true"),
-                                             QStringLiteral("05|PA1-000001|100.00|true")}));
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT cEstado FROM OperacionParalela WHERE cOperCode = %1").arg(propio.nOperCode)),
               QStringLiteral("0"));
+    // Desk 07's payment, voided from here: its back-office row alone.
+    const CargaCtaCte ajeno = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+    ASSERT_TRUE(ajeno.documento.has_value());
+    const AnulacionCtaCte c = AnularDocumentoCtaCte(*ajeno.documento, ContextoActual(QStringLiteral("supervisora")));
+    EXPECT_TRUE(c.bAnulado);
+    EXPECT_FALSE(c.bLocalAnulada);
+    EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|true"),
+                                             QStringLiteral("05|PA1-000002|100.00|true")}));
 }
 
 // A payment this desk owes the back office counts in this desk's checks: the
@@ -299,8 +380,8 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuentaEnLasComprobacionesDeSuCaja)
 }
 
 // The work owed writes a payment whose document changed from elsewhere since the
-// money was taken: still written, and the cashier told with the document and the
-// amount, for a supervisor to settle.
+// money was taken: still written, and the cashier told with the document, the
+// amount and what happened, for a supervisor to settle.
 TEST_F(PagosEntreCajas, ElTrabajoPendienteAvisaSiElDocumentoCambioMientrasTanto)
 {
     struct Caso {
@@ -311,18 +392,20 @@ TEST_F(PagosEntreCajas, ElTrabajoPendienteAvisaSiElDocumentoCambioMientrasTanto)
         std::function<void()> mientras; // what happens elsewhere meanwhile
         QString aviso;
     };
+    OtraCaja otra;
     const std::vector<Caso> casos{
         {"voided by another desk", QStringLiteral("02"), QStringLiteral("000001"), QStringLiteral("100.00"),
          [this] { Pg(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE TipoDoc = '02' AND NroDoc = '000001'")); },
          QStringLiteral("El pago PA1-000001 por S/. 100.00 quedó registrado en la oficina central sobre el documento"
                         " BADE 005-000001, que fue anulado mientras tanto: un supervisor debe regularizarlo.")},
-        // Desk 07's payment takes PA1-000002, this desk's owed number, as well.
-        {"paid in full by another desk", QStringLiteral("01"), QStringLiteral("000001"), QStringLiteral("800.00"),
-         [this] { ASSERT_EQ(OtraCaja().Pagar(base), 0); },
+        // Desk 07's payment takes PA1-000002, this desk's owed number, as well; the
+        // document of 840.00 still owed 790.00 before this payment.
+        {"paid in part by another desk", QStringLiteral("01"), QStringLiteral("000001"), QStringLiteral("800.00"),
+         [&] { ASSERT_EQ(otra.Pagar(base), 0); },
          QStringLiteral("El pago PA1-000002 de esta caja quedó registrado en la oficina central como el PA1-000003: otra"
                         " caja tomó su número mientras la oficina central no lo recibía. El pago PA1-000003 por S/. 800.00"
-                        " quedó registrado en la oficina central sobre el documento FADE 005-000001, que ya estaba pagado"
-                        " por completo (queda pagado de más en S/. 10.00): un supervisor debe regularizarlo.")},
+                        " quedó registrado en la oficina central sobre el documento FADE 005-000001, que recibió otros"
+                        " pagos mientras tanto (queda pagado de más en S/. 10.00): un supervisor debe regularizarlo.")},
         {"liquidated by another desk", QStringLiteral("02"), QStringLiteral("000002"), QStringLiteral("30.00"),
          [this] {
              Pg(QStringLiteral("UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = '07', cOperCodeLiquidacion = 12"
@@ -330,10 +413,22 @@ TEST_F(PagosEntreCajas, ElTrabajoPendienteAvisaSiElDocumentoCambioMientrasTanto)
          },
          QStringLiteral("El pago PA1-000004 por S/. 30.00 quedó registrado en la oficina central sobre el documento"
                         " BADE 005-000002, que fue liquidado mientras tanto: un supervisor debe regularizarlo.")},
+        // Desk 07 pays the whole 100.00 under PA1-000005, this desk's owed number.
+        {"paid in full by another desk", QStringLiteral("02"), QStringLiteral("000003"), QStringLiteral("21.54"),
+         [&] {
+             ASSERT_EQ(otra.Pagar(base, QString(), QStringLiteral("100.00"), QStringLiteral("02"), QStringLiteral("000003")),
+                       0);
+         },
+         QStringLiteral("El pago PA1-000005 de esta caja quedó registrado en la oficina central como el PA1-000006: otra"
+                        " caja tomó su número mientras la oficina central no lo recibía. El pago PA1-000006 por S/. 21.54"
+                        " quedó registrado en la oficina central sobre el documento BADE 005-000003, que ya estaba pagado"
+                        " por completo (queda pagado de más en S/. 21.54): un supervisor debe regularizarlo.")},
     };
-    // A third document for the last case: a boleta of 100.00 soles.
-    FacturaAnticipo bade = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{1, 4}});
-    ASSERT_EQ(RegistrarFactura(bade, nullptr).estado, ResultadoFactura::Estado::Grabada);
+    // Two more boletas of 100.00 soles for the last cases.
+    for (int i = 0; i < 2; ++i) {
+        FacturaAnticipo bade = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{1, 4}});
+        ASSERT_EQ(RegistrarFactura(bade, nullptr).estado, ResultadoFactura::Estado::Grabada);
+    }
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         OficinaRechazaLaCaja05();
@@ -423,6 +518,118 @@ TEST_F(PagosEntreCajas, ElTicketLlevaElSaldoLeidoAlGrabar)
     const ResultadoPagoCuenta r = Pagar(e);
     ASSERT_TRUE(r.bGrabado);
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("  Saldo x pagar (S/)            690.00\r\n"))) << r.sTicket.toStdString();
+}
+
+// A campaign of kills on two desks. Each round this desk (a process of its own)
+// pays with the back office's commit cut (killed in it), so its payment is owed;
+// desk 07 pays the same document meanwhile, taking that number, and on some rounds
+// voids its payment at once; this desk's start then writes what it owes, killed
+// between the work's two commits on some rounds and started again. Afterwards no
+// number of the series is on the back office twice, voided or not; each desk's
+// payment is under the number its operation holds; nothing is owed; and every
+// payment printed its ticket once, under that number, on one desk.
+TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
+{
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
+    Pg(QStringLiteral("CREATE FUNCTION lenta() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$$ BEGIN PERFORM pg_sleep(30); RETURN NULL; END $$"));
+    const auto cortarLaCaja05 = [this] {
+        Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER lenta AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
+                          " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION lenta()"));
+    };
+    // Runs this desk's process until `listo` holds, then kills it (it hangs in the
+    // back office's commit) and ends what it left on the back office.
+    const auto matarCuando = [this](const QString& punto, const std::function<bool()>& listo) {
+        QProcess caja;
+        caja.start(QStringLiteral(TESKPOS_CORTE_PAGO),
+                   {carpeta.Ruta(), prueba::CadenaServidor(base), punto, QStringLiteral("05"), QStringLiteral("5.00")});
+        EXPECT_TRUE(caja.waitForStarted());
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!listo() && caja.state() == QProcess::Running && reloj.elapsed() < 30000)
+            QThread::msleep(20);
+        EXPECT_TRUE(listo()) << caja.readAllStandardError().toStdString();
+        caja.kill();
+        EXPECT_TRUE(caja.waitForFinished(10000));
+        CortarConexionesHuerfanas();
+        Pg(QStringLiteral("DROP TRIGGER lenta ON pagos"));
+    };
+    const auto trabajos = [this] {
+        QProcess inicio;
+        inicio.start(QStringLiteral(TESKPOS_CORTE_PAGO),
+                     {carpeta.Ruta(), prueba::CadenaServidor(base), QStringLiteral("trabajos")});
+        EXPECT_TRUE(inicio.waitForFinished(30000));
+        EXPECT_EQ(inicio.exitCode(), 0) << inicio.readAllStandardError().toStdString();
+    };
+    const QString kPagosDeLaCaja = QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '12'");
+    OtraCaja otra;
+    int cortes = 0;
+    constexpr int kRondas = 6;
+    for (int ronda = 1; ronda <= kRondas; ++ronda) {
+        SCOPED_TRACE(ronda);
+        cortarLaCaja05();
+        matarCuando(QString(), [&] { return LocalValor(kPagosDeLaCaja) == QString::number(ronda); });
+        ++cortes;
+        ASSERT_EQ(otra.Pagar(base, ronda % 2 == 0 ? QStringLiteral("anula") : QString(), QStringLiteral("5.00")), 0);
+        if (ronda % 3 != 2) {
+            // Killed once the desk's rows follow the number the work took.
+            const QString numero =
+                QStringLiteral("SELECT cDocCodigo FROM OperacionParalela WHERE cOperCode = (SELECT max(cOperCode)"
+                               " FROM OperacionParalela WHERE cDocTipo = '12')");
+            const QString antes = LocalValor(numero);
+            cortarLaCaja05();
+            matarCuando(QStringLiteral("trabajos"), [&] { return LocalValor(numero) != antes; });
+            ++cortes;
+        }
+        trabajos();
+    }
+    EXPECT_GE(cortes, kRondas);
+
+    // No number twice, voided or not.
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cSerieDocPago, CAST(NroDocPago AS integer), count(*) FROM pagos"
+                                     " GROUP BY 1, 2 HAVING count(*) > 1")),
+              QStringList{});
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QString::number(2 * kRondas));
+    // This desk's payments are under the numbers its operations hold, and nothing is owed.
+    QStringList propios;
+    for (const QString& fila : PgFilas(QStringLiteral("SELECT cOperCode, CAST(NroDocPago AS integer) FROM pagos"
+                                                      " WHERE cCajaCodi = '05' ORDER BY cOperCode")))
+        propios << fila;
+    QStringList locales;
+    {
+        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("campana"));
+        bd.setDatabaseName(carpeta.RutaBD());
+        ASSERT_TRUE(bd.open());
+        QSqlQuery q(bd);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT cOperCode, cDocCodigo FROM OperacionParalela WHERE cDocTipo = '12'"
+                                          " ORDER BY cOperCode")));
+        while (q.next())
+            locales << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("0"));
+        bd.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("campana"));
+    EXPECT_EQ(locales, propios);
+    EXPECT_EQ(propios.size(), kRondas);
+    // Its next start has no ticket to announce, and keeps no row of one.
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+
+    // Every payment's ticket once, on one desk, under the number it is written under.
+    QStringList impresos;
+    static const QRegularExpression numeroImpreso(QStringLiteral(" TK NRO: (PA1-\\d{6}) NS:"));
+    for (const QString& spool : {carpeta.Archivo(QStringLiteral("spool2")), otra.Ruta() + QStringLiteral("/spool2")})
+        for (const QString& archivo : QDir(spool).entryList(QDir::Files)) {
+            const QString texto = QString::fromLatin1(prueba::LeerArchivo(spool + QLatin1Char('/') + archivo));
+            for (auto m = numeroImpreso.globalMatch(texto); m.hasNext();)
+                impresos << m.next().captured(1);
+        }
+    impresos.sort();
+    QStringList escritos = PgFilas(QStringLiteral("SELECT btrim(cSerieDocPago) || '-' || btrim(NroDocPago) FROM pagos"));
+    escritos.sort();
+    EXPECT_EQ(impresos, escritos);
 }
 
 } // namespace

@@ -543,9 +543,8 @@ TEST_F(RegistroPagoPg, SinOficinaCentralNoSeGrabaNada)
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
 }
 
-// The back office's keys of the payments: a number is given once among the live
-// payments of a series (compared by its value), and a desk's operation has one
-// payment.
+// The back office's keys of the payments: a number is written once in a series,
+// voided or not (compared by its value), and a desk's operation has one payment.
 TEST_F(RegistroPagoPg, LasClavesDeLosPagos)
 {
     const QString pago = QStringLiteral(
@@ -553,19 +552,23 @@ TEST_F(RegistroPagoPg, LasClavesDeLosPagos)
         " FechaAnulacion) VALUES ('%1', '%2', '01', '005', '000001', '01', 10, %3, %4, %5)");
     Pg(pago.arg(QStringLiteral("PA1"), QStringLiteral("000007"), QStringLiteral("'05'"), QStringLiteral("1"),
                 QStringLiteral("now()")));
-    Pg(pago.arg(QStringLiteral("PA1"), QStringLiteral("7"), QStringLiteral("'06'"), QStringLiteral("1"), QStringLiteral("NULL")));
     Pg(pago.arg(QStringLiteral("PV1"), QStringLiteral("000007"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+                QStringLiteral("NULL")));
+    Pg(pago.arg(QStringLiteral("PA1"), QStringLiteral("000008"), QStringLiteral("'06'"), QStringLiteral("1"),
                 QStringLiteral("NULL")));
     struct Caso {
         const char* que;
         QString sql;
     };
     const std::vector<Caso> rechazadas{
-        {"the same live number, written otherwise",
-         pago.arg(QStringLiteral("PA1"), QStringLiteral(" 000007"), QStringLiteral("'07'"), QStringLiteral("1"),
+        {"the number of a voided payment",
+         pago.arg(QStringLiteral("PA1"), QStringLiteral("7"), QStringLiteral("'07'"), QStringLiteral("1"),
+                  QStringLiteral("NULL"))},
+        {"a live number, written otherwise",
+         pago.arg(QStringLiteral("PV1"), QStringLiteral(" 000007"), QStringLiteral("'07'"), QStringLiteral("2"),
                   QStringLiteral("NULL"))},
         {"a second payment of a desk's operation",
-         pago.arg(QStringLiteral("PA1"), QStringLiteral("000008"), QStringLiteral("'06'"), QStringLiteral("1"),
+         pago.arg(QStringLiteral("PA1"), QStringLiteral("000009"), QStringLiteral("'06'"), QStringLiteral("1"),
                   QStringLiteral("NULL"))},
     };
     for (const Caso& c : rechazadas) {
