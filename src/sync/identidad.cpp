@@ -99,6 +99,12 @@ const QString kSqlFinEnviados = QStringLiteral(
 // The last row of some transactions past an id.
 const QString kSqlFinTransacciones = QStringLiteral(
     "SELECT COALESCE(MAX(cOperID), 0) FROM Operacion WHERE cOperID > ? AND cOperCode IN (SELECT value FROM json_each(?))");
+// The product lines not sent yet up to an id, through the index of the lines still
+// to upload (a day's worth at most).
+const QString kSqlLineasPorEnviarHasta = QStringLiteral(" SELECT ") + QLatin1String(sincro::kColumnasLocalesLinea)
+                                         + QStringLiteral(" FROM Operacion INDEXED BY ixOperacion_PorEnviar"
+                                                          " WHERE COALESCE(cFlagSincronizacion, '0') <> '1' AND cProdCode <> 0"
+                                                          " AND cOperID <= ? ORDER BY cOperID");
 // Product lines past an id already on the back office.
 const QString kSqlEnviadasDesde = QStringLiteral(
     "SELECT count(*) FROM Operacion WHERE cOperID > ? AND cProdCode <> 0 AND cFlagSincronizacion = '1'");
@@ -281,7 +287,15 @@ public:
     {
         if (!LeerServidor() || !LeerLocal())
             return false;
-        const std::optional<bool> atras = Atrasada();
+        std::optional<bool> atras = Atrasada();
+        if (atras && !*atras) {
+            // Lines not sent yet under ids the back office holds for other lines
+            // (a file put back under a running program): numbered again before
+            // anything of them goes up.
+            if (!BuscarConflictos())
+                return false;
+            atras = desde_.has_value();
+        }
         if (!atras)
             return false;
         if (!*atras) {
@@ -359,6 +373,34 @@ private:
         if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlTieneZ, {s_.z}, rs))
             return std::nullopt;
         return rs.Vacio() || !MismoUltimo(Texto(rs.Campo(0)), s_.ultimo);
+    }
+
+    // The desk's lines not sent yet under ids the back office holds with other
+    // contents: the first of them is where the rows to number again start.
+    bool BuscarConflictos()
+    {
+        const qint64 limite = std::max(s_.linea, s_.fin);
+        const std::optional<std::vector<sincro::FilaOperacion>> filas =
+            sincro::LeerFilasOperacion(CnnLocal(), kSqlLineasPorEnviarHasta, {limite});
+        if (!filas)
+            return false;
+        if (filas->empty())
+            return true;
+        using C = sincro::ColumnaLocal;
+        QList<qint64> ids;
+        for (const sincro::FilaOperacion& f : *filas)
+            ids << EnteroTruncado(f[C::cOperID]);
+        const QHash<qint64, QVariantMap> enServidor = sincro::LineasEnServidor(srv_, caja_, ids);
+        const QHash<qint64, sincro::DocumentoVenta> anulados = sincro::DocumentosAnulados(*filas);
+        for (const sincro::FilaOperacion& f : *filas) {
+            const auto it = enServidor.constFind(EnteroTruncado(f[C::cOperID]));
+            if (it != enServidor.constEnd()
+                && sincro::CompararLinea(sincro::LineaDeFila(f, ClienteTarjeta{}, anulados), *it) == sincro::Comparacion::Conflicto) {
+                desde_ = EnteroTruncado(f[C::cOperID]);
+                return true;
+            }
+        }
+        return true;
     }
 
     // The back office's snapshots past the desk's point, and which the desk holds.
@@ -1046,7 +1088,9 @@ private:
                          .arg(zCierreHecho_.idZ)
                          .arg(zCierreHecho_.sCodigoRep);
         if (!renumeradas_.empty())
-            hecho << QStringLiteral("%1 filas registradas después de la copia se renumeraron desde el %2 al %3")
+            hecho << (desde_ ? QStringLiteral("%1 filas aún no enviadas, bajo números que el servidor tiene para otras líneas,"
+                                              " se renumeraron desde el %2 al %3")
+                             : QStringLiteral("%1 filas registradas después de la copia se renumeraron desde el %2 al %3"))
                          .arg(renumeradas_.size())
                          .arg(renumeradas_.front().first)
                          .arg(renumeradas_.front().second);
@@ -1083,7 +1127,7 @@ private:
 
     clsConexion& srv_;
     const QString caja_;
-    const std::optional<qint64> desde_;
+    std::optional<qint64> desde_;
     QString motivo_;
     LoDelServidor s_;
     LoLocal l_;

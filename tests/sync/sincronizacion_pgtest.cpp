@@ -2,12 +2,14 @@
 // once however often the run is repeated, text with quotes travels like any
 // other, a bad row costs only itself, and the run's window and endings.
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
 #include "support/consultas_prueba.h"
 #include "sync/bloqueo_caja.h"
@@ -606,6 +608,58 @@ TEST_F(Sincronizacion, UnZConElNumeroDeOtroSubeConElSiguienteLibre)
     ASSERT_TRUE(Correr().bTerminada);
     EXPECT_EQ(PgValor(QStringLiteral("SELECT obs FROM CabeceraZ WHERE IdZ = 4")), QStringLiteral("Ya existe registro"));
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ")), 3);
+}
+
+// Lines under an id the back office holds for another line of the desk (a file
+// put back from a copy and started without the note of where its rows stood):
+// before anything of them goes up the run numbers them, with every line after
+// them, after everything the back office holds, sends them and tells the
+// supervisor; nothing is reported as failed and the back office's line is left
+// alone. When a line after them is on the back office
+// already they cannot move: the line is reported by its number and its
+// operation's, and never marked as sent.
+TEST_F(Sincronizacion, LasLineasBajoIdsDeOtrasSeRenumeranOSeReportan)
+{
+    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, dOperFech, cProdCode, nProdCant,"
+                      " nProdPrecUnit, cDocTipo, cDocSerie, cDocCodigo) VALUES ('001', 1, 2, 40, '2024-03-04 09:00:00',"
+                      " '000009', 5, 7.25, '02', 'B01', 40)"));
+    Linea({.id = 1, .codigo = 1, .precio = 20.5});
+    Linea({.id = 2, .codigo = 2, .producto = 8, .precio = 3.75});
+    Linea({.id = 3, .codigo = 2, .producto = 7, .cantidad = 2, .precio = 20.5});
+    Periodo(1, 0, 3, 0, 0);
+    const ResultadoSincronizacion r = Correr();
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'\n').toStdString();
+    EXPECT_EQ(AvisosTrabajos(),
+              QStringList{QStringLiteral("La caja se puso al día con el servidor: 2 filas aún no enviadas, bajo números que el"
+                                         " servidor tiene para otras líneas, se renumeraron desde el 2 al 3.")});
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cOperIdLocal || ':' || cProdCode || ':' || nProdCant::float8 FROM Operacion"
+                                     " WHERE cCajaCodi = '001' ORDER BY cOperIdLocal")),
+              (QStringList{QStringLiteral("1:000007:1"), QStringLiteral("2:000009:5"), QStringLiteral("3:000008:1"),
+                           QStringLiteral("4:000007:2")}));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperID || ':' || cFlagSincronizacion, ' ') FROM"
+                                        " (SELECT * FROM Operacion ORDER BY cOperID)")),
+              QStringLiteral("1:1 3:1 4:1"));
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT cOperIdIni || ':' || cOperIdFin FROM CabeceraZ WHERE Caja = '001'")),
+              QStringLiteral("0:4"));
+
+    // Another line under an id the back office holds for another, with lines after
+    // it on the back office already.
+    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, dOperFech, cProdCode, nProdCant,"
+                      " nProdPrecUnit, cDocTipo, cDocSerie, cDocCodigo) VALUES ('001', 9, 5, 41, '2024-03-04 09:00:00',"
+                      " '000009', 1, 7.25, '02', 'B01', 41)"));
+    Linea({.id = 5, .codigo = 3, .precio = 20.5});
+    Linea({.id = 6, .codigo = 4, .precio = 20.5, .enviada = QStringLiteral("1")});
+    Periodo(2, 4, 6, 0, 0);
+    prueba::Dialogos().Limpiar();
+    const ResultadoSincronizacion otra = Correr();
+    const QString conflicto = QStringLiteral("No se pudo enviar al Servidor la línea 5 de la operación 3: el Servidor ya tiene"
+                                             " otra línea de la caja con ese número (");
+    EXPECT_TRUE(std::any_of(otra.lineas.begin(), otra.lineas.end(), [&](const QString& l) { return l.startsWith(conflicto); }))
+        << otra.lineas.join(u'\n').toStdString();
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cFlagSincronizacion FROM Operacion WHERE cOperID = 5")), QStringLiteral("0"));
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT cProdCode FROM Operacion WHERE cCajaCodi = '001' AND cOperIdLocal = 5")),
+              QStringLiteral("000009"));
 }
 
 // A bookkeeping procedure that fails is said, and the run ends saying it had
