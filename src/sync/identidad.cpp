@@ -163,6 +163,9 @@ const QString kSqlCopiaZ = QStringLiteral(
     "INSERT INTO CabeceraZ (IdZ, Caja, CantidadTotal, MontoTotal, Fecha, RangoTKBOL, RangoTKFAC, CodigoRep, cOperIdIni,"
     " cOperIdFin, cOperIdPIni, cOperIdPFin, nCodigoZ, nAcumuladoZ, nAcumuladoZ1, nCorrelativo1, nCorrelativo2, bFlagSincro)"
     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
+// A Z1 (prn 2) or Z (prn 1) among the reports the desk printed, unless it is there.
+const QString kSqlReporteImpreso = QStringLiteral(
+    "INSERT INTO _Tmp (idz, tvd, fec, prn) SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM _Tmp WHERE prn = ? AND idz = ?)");
 // A printer's print correlative, raised (never lowered) to what a closing printed.
 const QString kSqlSubirCorrelativo = QStringLiteral("UPDATE _Tmp1 SET idct = MAX(COALESCE(idct, 0), ?) WHERE prn = ?");
 const QString kSqlZEnviado = QStringLiteral("UPDATE CabeceraZ SET bFlagSincro = 1 WHERE IdZ = ?");
@@ -824,7 +827,7 @@ private:
             if (z.Mismo(zCierreHecho_) && !z.bEnviado
                 && (!teskpos::Ejecutar(kSqlZEnviado, {z.idZ}) || !teskpos::Ejecutar(kSqlDetalleZEnviado, {z.idZ})))
                 return false;
-        return teskpos::Ejecutar(kSqlCierreHecho) && teskpos::Ejecutar(kSqlReportesDelCierre);
+        return teskpos::Ejecutar(kSqlCierreHecho) && teskpos::Ejecutar(kSqlReportesDelCierre) && ReportesImpresos(zCierreHecho_);
     }
 
     bool Renumerar()
@@ -930,8 +933,20 @@ private:
                                                b.fin, b.iniP, b.finP, b.codigoZ, b.acumuladoZ, b.acumuladoZ1, b.correlativo1,
                                                b.correlativo2}))
                 return false;
+            if (!ReportesImpresos(b))
+                return false;
         }
         return true;
+    }
+
+    // A closing's Z1 and Z among the reports the desk printed (the day of the last
+    // Z bounds the open period's documents of the back office, and the opening's
+    // rows of earlier days).
+    static bool ReportesImpresos(const Z& b)
+    {
+        const qint64 z1 = NumeroCodigoZ1(b.sCodigoRep);
+        return teskpos::Ejecutar(kSqlReporteImpreso, {z1, b.monto, b.fecha, 2, 2, z1})
+               && (b.codigoZ.isNull() || teskpos::Ejecutar(kSqlReporteImpreso, {b.codigoZ, b.monto, b.fecha, 1, 1, b.codigoZ}));
     }
 
     // Everything continues above the back office: the line sequence, the parallel

@@ -744,6 +744,18 @@ TEST_P(CopiaRepuesta, CadaVentaUnaVezEnUnSoloZYNingunNumeroDosVeces)
                                       " count(DISTINCT (cSerieDocPago, NroDocPago)) FROM pagos WHERE cCajaCodi = '05'")),
               QStringLiteral("2|2|2"));
 
+    // The reports the desk printed, each Z1 and Z once (the back office's the copy
+    // lacked among them).
+    if (GetParam().oficina != Oficina::SinDiariosNiOficina) {
+        QStringList numeros;
+        for (int i = 1; i <= z.size(); ++i)
+            numeros << QString::number(i);
+        for (const char* prn : {"1", "2"})
+            EXPECT_EQ(Local(QStringLiteral("SELECT group_concat(idz, ',') FROM (SELECT idz FROM _Tmp WHERE prn = %1 ORDER BY idz)")
+                                .arg(QLatin1String(prn))),
+                      numeros.join(u',')) << prn;
+    }
+
     // Nothing left owed at the desk.
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cProdCode <> 0 AND cFlagSincronizacion <> '1'")),
               QStringLiteral("0"));
