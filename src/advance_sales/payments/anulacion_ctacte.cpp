@@ -247,7 +247,7 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
         d.nIdPago = rs[QStringLiteral("IDPAGO")].toLongLong();
     } else {
         d.sMontoDoc = NuloACadena(rs[QStringLiteral("TotVta")]);
-        d.nMontoDolares = LeerMontoCaja(NuloACadena(rs[QStringLiteral("TotVtaUSD")]));
+        d.nMontoDolares = LeerMontoCampo(rs[QStringLiteral("TotVtaUSD")]);
         d.dFechaDoc = rs[QStringLiteral("FechaEmision")].toDateTime();
     }
     c.estado = EstadoCargaCtaCte::Cargado;
