@@ -1,12 +1,11 @@
 #include "reprint_void/vista_anulacion.h"
 
-#include <cmath>
-
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -262,7 +261,7 @@ std::optional<DatosVistaAnulacion> DatosVistaDeTransaccion(const TransaccionCarg
                                  {t.cOperCode, t.cOperCode}, rs))
             return std::nullopt;
         for (int i = 0; i < rs.RecordCount(); ++i) {
-            const qint64 codigo = static_cast<qint64>(std::llround(Val(NuloACadena(rs.Valor(i, 0)))));
+            const qint64 codigo = Entero(rs.Valor(i, 0));
             bool fallo = false;
             const std::optional<TransaccionCargada> nota = LeerParalela(codigo, &fallo);
             if (fallo)

@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 #include <algorithm>
-#include <cmath>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
@@ -140,7 +139,7 @@ bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento
             MsgInfo(kErrorTipos);
             return false;
         }
-        d.nGenerado = static_cast<qint64>(std::llround(*ultimo)) + 1;
+        d.nGenerado = Entero(*ultimo) + 1;
     } else {
         if (!db.EjecutarSentencia(cnn, kSqlPrimerRegistro,
                                   {sTipoDoc, SerieDeLaFila(sTipoDoc),
