@@ -117,42 +117,6 @@ std::optional<qint64> Contar(clsConexion& cnn, const QString& sql, const QVarian
     return rs.Vacio() ? 0 : rs[QStringLiteral("total")].toLongLong();
 }
 
-// A server transaction rolled back unless committed.
-class TransaccionOficina {
-public:
-    explicit TransaccionOficina(clsConexion& cnn)
-        : cnn_(cnn)
-    {
-    }
-    ~TransaccionOficina()
-    {
-        if (abierta_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionOficina(const TransaccionOficina&) = delete;
-    TransaccionOficina& operator=(const TransaccionOficina&) = delete;
-    bool Iniciar()
-    {
-        abierta_ = cnn_.BeginTrans();
-        if (!abierta_)
-            MsgInfo(QStringLiteral("No se pudo iniciar la anulación en la oficina central: ")
-                    + cnn_.ErrorTransaccion().text());
-        return abierta_;
-    }
-    bool Confirmar()
-    {
-        const bool ok = cnn_.CommitTrans();
-        if (!ok)
-            cnn_.RollbackTrans();
-        abierta_ = false;
-        return ok;
-    }
-
-private:
-    clsConexion& cnn_;
-    bool abierta_ = false;
-};
-
 // The desk's parallel operation of a payment, loaded for its void; std::nullopt
 // when the desk has none to void (another desk's payment; not found, found more
 // than once, not live or not of the open period).
@@ -327,9 +291,12 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
     // What the void has to say waits until its transactions have ended: the
     // document or payment stays locked until then.
     DialogosDiferidos diferidos;
-    TransaccionOficina oficina(*cnn);
-    if (!oficina.Iniciar())
+    TransaccionEnServidor oficina(*cnn);
+    if (!oficina.Iniciar()) {
+        MsgInfo(QStringLiteral("No se pudo iniciar la anulación en la oficina central: ")
+                + cnn->ErrorTransaccion().text());
         return a;
+    }
 
     if (d.iTipo != kAnulaPago) {
         const QVariantList clave{d.sSerie, *numero, TipoDocDe(d.iTipo)};
