@@ -434,13 +434,13 @@ QString TextoAnulacionCtaCte(const DatosConstanciaCtaCte& d)
     QStringList l;
     for (const QString& linea : d.cabecera)
         if (!linea.trimmed().isEmpty())
-            l << Centrar(linea, 40);
+            l << Centrar(linea, kAnchoCentrado);
     l << QString();
     l << Espacios(13) + FormatoFecha(d.ahora, QStringLiteral("dd/mm/yyyy (ddd)"), d.idioma);
     l << titulo;
     l << Espacios(13) + FormatoFecha(d.dFechaDoc, QStringLiteral("dd/mm/yyyy (ddd)"), d.idioma);
     l << Espacios(18) + d.sTipo;
-    l << Repetir(39, QLatin1Char('-'));
+    l << RayaTicket();
     l << QString();
     l << QStringLiteral("CASH/TL  ") + (d.bDolares ? QStringLiteral("$  ") : QStringLiteral("S/."))
              + CampoMonto(d.nMonto, QStringLiteral("###,###,##0.00"), 26, QStringLiteral("*"));
