@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QSqlQuery>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -246,19 +245,7 @@ void PrepararVentaFull(const QString& sCaja)
 {
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return;
-    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), [sql = kSqlMaximosLogistica, sCaja](QSqlDatabase& bd)
-                                                           -> std::optional<QVariant> {
-        QSqlQuery q(bd);
-        if (!q.prepare(sql))
-            return std::nullopt;
-        q.addBindValue(sCaja);
-        if (!q.exec())
-            return std::nullopt;
-        QVariantMap maximos;
-        while (q.next())
-            maximos.insert(q.value(0).toString().trimmed(), q.value(1));
-        return maximos;
-    });
+    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), {kSqlMaximosLogistica, {sCaja}, FormaLectura::Mapa});
 }
 
 QString ClaveMaximoVentaFull(const QString& sCaja)
