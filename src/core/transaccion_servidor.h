@@ -1,6 +1,6 @@
 #pragma once
-// Two helpers of the recordings that write on a server (the documents that live
-// in both databases, and the work owed after a commit):
+// Helpers of the recordings that write on a server (the customer database's, the
+// documents that live in both databases, and the work owed after a commit):
 //
 // TransaccionEnServidor: one transaction on a server connection for the length of a
 // scope, rolled back when the scope ends without Confirmar (or at Deshacer).
