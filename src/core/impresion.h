@@ -129,6 +129,15 @@ void CargarCabeceraImpresion();
 // before the first load with rows).
 QStringList LineasCabecera();
 
+// The ticket paper, for every ticket and report the printers print: a line holds
+// kAnchoTicket columns (the rules across it, the amounts aligned to its right edge,
+// the cut of a longer line); the header lines and titles are centred by the old
+// formula (formato::Centrar) on kAnchoCentrado, one column more.
+inline constexpr int kAnchoTicket = 39;
+inline constexpr int kAnchoCentrado = 40;
+// A rule across the ticket: kAnchoTicket times `caracter`.
+inline QString RayaTicket(QChar caracter = QLatin1Char('-')) { return QString(kAnchoTicket, caracter); }
+
 // The registered serial of a printer (_Tmp1.nsmr), or "" (logged) when the
 // printer has no row or the query fails.
 QString ObtenerSerieImpresora(short nImpresora);

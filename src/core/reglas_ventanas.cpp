@@ -161,6 +161,15 @@ void InstalarReglasVentanas()
         QApplication::setStyle(new EstiloPrograma(QApplication::style()->name()));
 }
 
+QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
 void SinCierrePorEscape(QWidget* ventana)
 {
     static const QString kNombre = QStringLiteral("SinCierrePorEscape");

@@ -9,6 +9,8 @@
 
 class QFont;
 class QLabel;
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace teskpos {
@@ -25,6 +27,11 @@ bool CargarTraduccionQt();
 // shows the caption's start, cut with "..." (the system's style otherwise).
 // Once per run.
 void InstalarReglasVentanas();
+
+// A push button named `nombre` that is never the window's default (no default, no
+// auto-default): Enter stays with the window's fields, and presses the button only
+// when the button has the focus.
+QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre);
 
 // A window that holds what the cashier typed or counted until it is closed on
 // purpose (its own button, or its close box): Escape does nothing on it. A

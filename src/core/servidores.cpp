@@ -45,6 +45,27 @@ Intervalos& IntervalosActuales()
     return intervalos;
 }
 
+// A read asked of the watcher, run on its connection.
+std::optional<QVariant> Leer(QSqlDatabase& bd, const LecturaServidor& lectura)
+{
+    QSqlQuery q(bd);
+    if (!q.prepare(lectura.sql))
+        return std::nullopt;
+    for (const QVariant& v : lectura.valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        return std::nullopt;
+    if (lectura.forma == FormaLectura::Valor) {
+        if (!q.next())
+            return std::nullopt;
+        return q.value(0);
+    }
+    QVariantMap filas;
+    while (q.next())
+        filas.insert(q.value(0).toString().trimmed(), q.value(1));
+    return filas;
+}
+
 // One server's watcher: a thread with a connection of its own.
 class Vigia {
 public:
@@ -141,10 +162,10 @@ public:
         return reloj_->first.addMSecs(transcurrido);
     }
 
-    void Pedir(const QString& clave, LecturaServidor consulta)
+    void Pedir(const QString& clave, LecturaServidor lectura)
     {
         std::lock_guard lk(m_);
-        pedidos_[clave] = std::move(consulta);
+        pedidos_[clave] = std::move(lectura);
         respuestas_.erase(clave);
         cvVigia_.notify_all();
     }
@@ -258,9 +279,9 @@ private:
                     }
                 }
                 if (reloj) {
-                    for (auto& [clave, consulta] : pedidos) {
+                    for (auto& [clave, lectura] : pedidos) {
                         LimiteSentencia limite(bd);
-                        std::optional<QVariant> respuesta = consulta(bd);
+                        std::optional<QVariant> respuesta = Leer(bd, lectura);
                         if (limite.Cortada()) {
                             motivo = MotivoSentenciaCortada();
                             reloj.reset();
@@ -481,9 +502,9 @@ std::optional<QDateTime> RelojLogistica()
     return v.RelojActual();
 }
 
-void PedirLecturaLogistica(const QString& clave, LecturaServidor consulta)
+void PedirLecturaLogistica(const QString& clave, LecturaServidor lectura)
 {
-    VigiaAlDia(Servidor::Logistica).Pedir(clave, std::move(consulta));
+    VigiaAlDia(Servidor::Logistica).Pedir(clave, std::move(lectura));
 }
 
 std::optional<QVariant> LecturaLogistica(const QString& clave)

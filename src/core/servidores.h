@@ -44,10 +44,8 @@
 // readings it is the last reading plus the time elapsed since (a monotonic
 // clock), so asking for it costs nothing.
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <optional>
 
 namespace teskpos {
@@ -107,12 +105,19 @@ void RevisarServidor(Servidor servidor);
 std::optional<QDateTime> RelojLogistica();
 
 // A read the watcher of the back office runs on its own connection, off the
-// window's thread, while the cashier keys a sale: `consulta` gets the open
-// database and returns its answer, or std::nullopt when the query failed (it
-// must not show anything: it runs off the window's thread). The last answer of
-// each key is kept; a new request replaces the old one.
-using LecturaServidor = std::function<std::optional<QVariant>(QSqlDatabase&)>;
-void PedirLecturaLogistica(const QString& clave, LecturaServidor consulta);
+// window's thread, while the cashier keys a sale (within the statement bound, as
+// every statement on a server): `sql` with its "?" bound to `valores`. Its answer
+// is the first column of the first row (FormaLectura::Valor; no row is no
+// answer), or a QVariantMap of every row's first column, as trimmed text, to its
+// second (FormaLectura::Mapa). A failed query is no answer, and shows nothing. The
+// last answer of each key is kept; a new request replaces the old one.
+enum class FormaLectura { Valor, Mapa };
+struct LecturaServidor {
+    QString sql;
+    QVariantList valores;
+    FormaLectura forma = FormaLectura::Valor;
+};
+void PedirLecturaLogistica(const QString& clave, LecturaServidor lectura);
 // The answer to the last request of `clave`, once it has been read (and the back
 // office answered); std::nullopt while it is pending or when it failed.
 std::optional<QVariant> LecturaLogistica(const QString& clave);

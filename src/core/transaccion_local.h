@@ -3,6 +3,8 @@
 // when the scope ends without Confirmar (also when an error leaves it). Iniciar
 // and Confirmar show the database's reason when they fail ("No se pudo iniciar la
 // <operación>: ...", "No se pudo completar la <operación>: ...") and answer false.
+// Its own kind: the desk's own file, always at hand, so its failure is told at once
+// in the recording's words (a server's is worded by its caller: transaccion_servidor.h).
 #include <QString>
 
 struct sqlite3;

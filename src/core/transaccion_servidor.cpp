@@ -6,39 +6,66 @@
 
 namespace teskpos {
 
-TransaccionEnServidor::TransaccionEnServidor(clsConexion& cnn)
-    : cnn_(cnn)
+TransaccionEnServidor::TransaccionEnServidor(clsConexion& cnn, AvisoTransaccion aviso)
+    : cnn_(cnn), aviso_(aviso)
 {
 }
 
 TransaccionEnServidor::~TransaccionEnServidor()
 {
-    if (abierta_)
-        cnn_.RollbackTrans();
+    Deshacer();
 }
 
 bool TransaccionEnServidor::Iniciar()
 {
     abierta_ = cnn_.BeginTrans();
-    if (!abierta_)
-        motivo = Error();
-    return abierta_;
+    if (abierta_)
+        return true;
+    motivo = Error();
+    if (aviso_ == AvisoTransaccion::ComoSentencia)
+        MsgInfo(FalloComoSentencia(QStringLiteral("BEGIN TRANSACTION")));
+    return false;
 }
 
 bool TransaccionEnServidor::Confirmar()
 {
+    if (!abierta_)
+        return false;
     abierta_ = false;
     if (cnn_.CommitTrans())
         return true;
     motivo = Error();
+    const QString fallo =
+        aviso_ == AvisoTransaccion::ComoSentencia ? FalloComoSentencia(QStringLiteral("COMMIT TRANSACTION")) : QString();
     cnn_.RollbackTrans();
+    if (!fallo.isEmpty())
+        MsgInfo(fallo);
     return false;
+}
+
+void TransaccionEnServidor::Deshacer()
+{
+    if (abierta_)
+        cnn_.RollbackTrans();
+    abierta_ = false;
 }
 
 QString TransaccionEnServidor::Error() const
 {
     const QString texto = cnn_.EstaAbierta() ? cnn_.ErrorTransaccion().text().trimmed() : QString();
     return texto.isEmpty() ? QStringLiteral("la conexión con la central se perdió") : texto;
+}
+
+QString TransaccionEnServidor::FalloComoSentencia(const QString& paso) const
+{
+    QString texto = QStringLiteral("La conexión no está abierta");
+    if (cnn_.EstaAbierta()) {
+        const QSqlError error = cnn_.ErrorTransaccion();
+        texto = error.databaseText().trimmed();
+        if (texto.isEmpty())
+            texto = error.text().trimmed();
+    }
+    return texto + QStringLiteral(" - ") + paso;
 }
 
 DialogosRetenidos::DialogosRetenidos()

@@ -1,11 +1,14 @@
 #pragma once
-// Two helpers of the recordings that write on a server (the documents that live
-// in both databases, and the work owed after a commit):
+// Helpers of the recordings that write on a server (the customer database's, the
+// documents that live in both databases, and the work owed after a commit):
 //
 // TransaccionEnServidor: one transaction on a server connection for the length of a
-// scope, rolled back when the scope ends without Confirmar. Iniciar and Confirmar
-// answer false with the server's reason in `motivo` ("la conexión con la central
-// se perdió" when the connection is gone); they show nothing.
+// scope, rolled back when the scope ends without Confirmar (or at Deshacer).
+// Iniciar and Confirmar answer false with the server's reason in `motivo` ("la
+// conexión con la central se perdió" when the connection is gone). By default they
+// show nothing: the caller words the failure, once the step's locks are released.
+// With AvisoTransaccion::ComoSentencia they show it as the data layer shows a failed
+// statement: the server's reason, " - " and the step ("... - COMMIT TRANSACTION").
 //
 // DialogosRetenidos: while it lives nothing is shown; what the data layer would
 // say is kept in `mensajes` (a work owed runs without messages and reports its
@@ -27,23 +30,32 @@ namespace teskpos {
 
 class clsConexion;
 
+enum class AvisoTransaccion { Ninguno, ComoSentencia };
+
+// Its own kind: a server's transaction holds locks other desks wait on; it answers
+// false and lets the caller word the failure (or words it as a failed statement).
 class TransaccionEnServidor {
 public:
-    explicit TransaccionEnServidor(clsConexion& cnn);
+    explicit TransaccionEnServidor(clsConexion& cnn, AvisoTransaccion aviso = AvisoTransaccion::Ninguno);
     ~TransaccionEnServidor();
     TransaccionEnServidor(const TransaccionEnServidor&) = delete;
     TransaccionEnServidor& operator=(const TransaccionEnServidor&) = delete;
 
     bool Iniciar();
+    // A failed commit is rolled back before it is shown.
     bool Confirmar();
+    // Rolls it back now.
+    void Deshacer();
     bool Abierta() const { return abierta_; }
 
     QString motivo;
 
 private:
     QString Error() const;
+    QString FalloComoSentencia(const QString& paso) const;
 
     clsConexion& cnn_;
+    AvisoTransaccion aviso_;
     bool abierta_ = false;
 };
 

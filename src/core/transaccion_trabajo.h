@@ -5,6 +5,8 @@
 // Reintentar when the server was lost on the way (the watcher is told, the work
 // stays owed and is tried again once the server answers) and as Fallido when the
 // server refused the step.
+// Its own kind: it runs the work's statements itself, to tell a lost server (tried
+// again later) from a refused step.
 #include <QList>
 #include <QString>
 #include <QVariantList>

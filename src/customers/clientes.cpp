@@ -11,7 +11,6 @@
 #include "core/sqltexto.h"
 #include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
-#include "customers/transaccion_cliente.h"
 
 namespace teskpos {
 
@@ -155,7 +154,7 @@ ResultadoGrabacion GrabarNuevo(const DatosCliente& d)
         // What the recording has to say is shown once its transaction has ended
         // (the site stays locked until then).
         DialogosDiferidos diferidos;
-        TransaccionCliente transaccion(cnn);
+        TransaccionEnServidor transaccion(cnn, AvisoTransaccion::ComoSentencia);
         if (!transaccion.Iniciar())
             return resultado;
         clsRecordset rs;
@@ -214,7 +213,7 @@ ResultadoGrabacion ActualizarCliente(const DatosCliente& d, const QString& sCodi
     ResultadoGrabacion resultado;
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
     DialogosDiferidos diferidos;
-    TransaccionCliente transaccion(cnn);
+    TransaccionEnServidor transaccion(cnn, AvisoTransaccion::ComoSentencia);
     if (!transaccion.Iniciar())
         return resultado;
     QVariantList valores = ValoresDatos(d);
@@ -236,7 +235,7 @@ ResultadoGrabacion BorrarCliente(const DatosCliente& d, const QString& sCodigo)
     ResultadoGrabacion resultado;
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
     DialogosDiferidos diferidos;
-    TransaccionCliente transaccion(cnn);
+    TransaccionEnServidor transaccion(cnn, AvisoTransaccion::ComoSentencia);
     if (!transaccion.Iniciar())
         return resultado;
     const QVariantList clave{formato::Val(sCodigo), d.IdLocal.value_or(0)};

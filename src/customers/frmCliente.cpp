@@ -88,16 +88,6 @@ private:
     }
 };
 
-QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    // No button takes Enter by itself: Enter is the fields' (see keyPressEvent).
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 QLineEdit* Caja(const QString& nombre, int largo, QWidget* padre)
 {
     auto* t = new QLineEdit(padre);

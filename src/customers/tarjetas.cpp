@@ -10,7 +10,6 @@
 #include "core/sqltexto.h"
 #include "core/transaccion_servidor.h"
 #include "customers/clientes.h"
-#include "customers/transaccion_cliente.h"
 
 namespace teskpos {
 
@@ -83,7 +82,7 @@ bool RenovarTarjeta(const QString& sCodigo, int nIdLocal, const QString& nTarjNu
 {
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
     DialogosDiferidos diferidos;
-    TransaccionCliente transaccion(cnn);
+    TransaccionEnServidor transaccion(cnn, AvisoTransaccion::ComoSentencia);
     if (!transaccion.Iniciar())
         return false;
     // One reading of the clock for both statements.
@@ -110,7 +109,7 @@ bool CambiarEstadoTarjeta(const QString& sCodigo, int nIdLocal, const QString& n
 {
     clsConexion& cnn = CnnServidor(Servidor::Cliente);
     DialogosDiferidos diferidos;
-    TransaccionCliente transaccion(cnn);
+    TransaccionEnServidor transaccion(cnn, AvisoTransaccion::ComoSentencia);
     if (!transaccion.Iniciar())
         return false;
     if (bActivar

@@ -16,7 +16,7 @@ namespace {
 using namespace formato;
 
 const QString kFinLinea = QStringLiteral("\r\n");
-const QString kRaya = Repetir(39, QLatin1Char('-'));
+const QString kRaya = RayaTicket();
 
 // -- Back office: the warehouse's name and its balances over a period.
 const QString kSqlNombreAlmacen = QStringLiteral("SELECT vDscAlmac FROM almacen WHERE cCodAlmac = ?");
@@ -41,7 +41,7 @@ std::optional<double> Numero(const QVariant& valor)
 
 QString CentrarCabeceraStock(const QString& linea)
 {
-    return Centrar(linea, kAnchoListadoStock);
+    return Centrar(linea, kAnchoCentrado);
 }
 
 QDateTime InicioPeriodoStock(const QDateTime& fin)

@@ -46,9 +46,6 @@ struct DatosListadoStock {
     std::vector<FilaSaldoStock> filas;
 };
 
-// Width of the listing's header lines.
-inline constexpr int kAnchoListadoStock = 40;
-
 // A header line centred on 40 columns: (40 - length) / 2 blanks before it; a
 // longer line keeps only its last (40 + length) / 2 characters.
 QString CentrarCabeceraStock(const QString& linea);

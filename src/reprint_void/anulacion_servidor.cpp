@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QSqlError>
-#include <cmath>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
@@ -198,7 +197,7 @@ void Imprimir(const PartesVistaAnulacion& partes, const ContextoAnulacion& c, co
 
 int NumeroCaja(const QString& psCaja)
 {
-    return static_cast<int>(std::llround(formato::Val(psCaja.trimmed().right(2))));
+    return static_cast<int>(Entero(psCaja.trimmed().right(2)));
 }
 
 BusquedaServidor UltimoDocumentoServidor()
@@ -324,7 +323,7 @@ DatosVistaAnulacion DatosVistaServidor(const TransaccionServidor& t)
     d.nMoneda = t.nMoneda;
     d.nMontoSoles = t.nMontoSoles;
     d.nMontoDolares = t.nMontoDolares;
-    d.documento = {t.TipoDoc, t.cSerieDoc, static_cast<qint64>(std::llround(formato::Val(t.NroDoc)))};
+    d.documento = {t.TipoDoc, t.cSerieDoc, Entero(t.NroDoc)};
     d.idioma = QLocale();
     d.bVarianteServidor = true;
     d.sFormaPago = t.sFormaPago;
@@ -347,7 +346,7 @@ int AnulaDocumentoServidor(const QString& sSerie, const QString& sNumero, bool b
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
     if (!cnn)
         return 0;
-    const qint64 numero = static_cast<qint64>(std::llround(formato::Val(sNumero)));
+    const qint64 numero = Entero(sNumero);
     if (!DBAdmin().EjecutarSentencia(*cnn, bPago ? kSqlAnularPago : kSqlAnularVenta, {sSerie.trimmed(), numero}, true))
         return 0;
     const int filas = cnn->FilasAfectadas();
@@ -372,14 +371,14 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
         const std::optional<qint64> nuevo = NuevoCodigo(kSqlNuevoCodigoVenta);
         h.nCodigoAnulacion = nuevo.value_or(0);
         Imprimir(partes, c, SiguienteCorrelativo(1), 1, h.nCodigoAnulacion,
-                 {t.TipoDoc, t.cSerieDoc, static_cast<qint64>(std::llround(formato::Val(t.NroDoc)))}, h);
+                 {t.TipoDoc, t.cSerieDoc, Entero(t.NroDoc)}, h);
         return h;
     }
 
     // A payment: the desk's copy is voided in one local transaction, then the back
     // office's row, then the printout and the points.
     const DocumentoTransaccion copia{DocTipoDePago(t.iTipoOperacion), SerieLocalPago(t.cSerieDoc, c.sCaja),
-                                     static_cast<qint64>(std::llround(formato::Val(t.NroDoc)))};
+                                     Entero(t.NroDoc)};
     TransaccionLocal transaccion(QStringLiteral("anulación"));
     if (!transaccion.Iniciar())
         return h;
@@ -393,7 +392,7 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
     // The back office's mark and the customer's points, owed from this commit on.
     const QString clave = ClaveTrabajoAnulacion(c.sCaja, kOrigenAnulacionParalela, *nuevo);
     const bool bPuntos = !t.cClienteCode.trimmed().isEmpty();
-    if (!RegistrarPagoAnulado(clave, t.cSerieDoc.trimmed(), static_cast<qint64>(std::llround(formato::Val(t.NroDoc))))
+    if (!RegistrarPagoAnulado(clave, t.cSerieDoc.trimmed(), Entero(t.NroDoc))
         || (bPuntos && !RegistrarExtornoPuntos(clave, {QString(), t.cClienteCode, t.IdLocal, copia, partes.nTotalDocumento})))
         return h;
     if (!transaccion.Confirmar())

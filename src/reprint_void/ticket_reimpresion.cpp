@@ -17,10 +17,9 @@ namespace {
 using namespace formato;
 
 const QString kFin = QStringLiteral("\r\n");
-constexpr int kAnchoTicket = 39;
 const QString kMonto = QStringLiteral("###,###,##0.00");
 const QString kCuenta = QStringLiteral("###,##0.00");
-const QString kRaya = QString(39, QLatin1Char('-'));
+const QString kRaya = RayaTicket();
 const QString kGuiones = QString(28, QLatin1Char('-'));
 
 // Label in 23 columns, amount right-aligned in 15 (never cut).
@@ -86,7 +85,7 @@ QString TextoReimpresion(const DatosReimpresion& d)
     if (bVenta)
         for (const QString& linea : d.cabecera)
             if (!linea.trimmed().isEmpty())
-                s += Centrar(linea, 40) + kFin;
+                s += Centrar(linea, kAnchoCentrado) + kFin;
     s += kFin;
     if (bFactura)
         s += QStringLiteral(" NOMBRE: ") + kGuiones + kFin + Espacios(9) + kGuiones + kFin
@@ -95,7 +94,7 @@ QString TextoReimpresion(const DatosReimpresion& d)
          + QStringLiteral(" NS:") + d.sSerieImpresora1 + kFin;
     const QString titulo = Titulo(d);
     if (!titulo.isEmpty())
-        s += Centrar(titulo, 40) + kFin;
+        s += Centrar(titulo, kAnchoCentrado) + kFin;
     s += kFin;
 
     s += QStringLiteral("Producto           Cant. Precio SubTot.") + kFin + kRaya + kFin;

@@ -1,12 +1,11 @@
 #include "reprint_void/vista_anulacion.h"
 
-#include <cmath>
-
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -15,10 +14,9 @@ namespace {
 using namespace formato;
 
 const QString kFin = QStringLiteral("\r\n");
-constexpr int kAnchoImpresora = 39;
 const QString kMonto = QStringLiteral("###,###,##0.00");
 const QString kCuenta = QStringLiteral("###,##0.00");
-const QString kRaya = QString(39, QLatin1Char('-'));
+const QString kRaya = RayaTicket();
 const QString kEncabezado = QStringLiteral("Producto         Cant. Precio  SubTotal");
 const QString kTituloAnulada = QStringLiteral("TRANSACCION ANULADA");
 
@@ -37,7 +35,7 @@ QString LineaProducto(const QString& descripcion, double cantidad, double precio
     return TextoYCifras(descripcion, 18,
                         QLatin1Char(' ') + CampoMonto(NumeroATexto(cantidad), 4) + QLatin1Char(' ')
                             + CampoMonto(precio, kMonto, 6) + QLatin1Char(' ') + CampoMonto(subtotal, kMonto, 7),
-                        kAnchoImpresora, 8, kFin);
+                        kAnchoTicket, 8, kFin);
 }
 
 QString LineaDescuento(double porcentaje)
@@ -172,7 +170,7 @@ PartesVistaAnulacion ArmarVistaAnulacion(const DatosVistaAnulacion& d)
     for (const QString& linea : d.cabecera) {
         if (linea.trimmed().isEmpty())
             continue;
-        p.sParteCabecera += (d.bVarianteServidor ? CentrarEnColumna(linea, 23, 2) : Centrar(linea, 40)) + kFin;
+        p.sParteCabecera += (d.bVarianteServidor ? CentrarEnColumna(linea, 23, 2) : Centrar(linea, kAnchoCentrado)) + kFin;
     }
 
     p.sParteDetalle += Espacios(12) + FormatoFecha(d.dFechaOperacion, QStringLiteral("DD/MM/YYYY (DDD)"), d.idioma) + kFin;
@@ -262,7 +260,7 @@ std::optional<DatosVistaAnulacion> DatosVistaDeTransaccion(const TransaccionCarg
                                  {t.cOperCode, t.cOperCode}, rs))
             return std::nullopt;
         for (int i = 0; i < rs.RecordCount(); ++i) {
-            const qint64 codigo = static_cast<qint64>(std::llround(Val(NuloACadena(rs.Valor(i, 0)))));
+            const qint64 codigo = Entero(rs.Valor(i, 0));
             bool fallo = false;
             const std::optional<TransaccionCargada> nota = LeerParalela(codigo, &fallo);
             if (fallo)

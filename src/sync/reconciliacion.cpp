@@ -1,13 +1,12 @@
 #include "sync/reconciliacion.h"
 
-#include <cmath>
-
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/ini.h"
 #include "core/servidores.h"
+#include "core/valores.h"
 #include "sync/valores.h"
 
 namespace teskpos {
@@ -76,11 +75,6 @@ bool Reportar(clsConexion& cnn, const QString& asunto, const QString& cuerpo, co
     return true;
 }
 
-qint64 Redondeado(const QVariant& valor)
-{
-    return static_cast<qint64>(std::llround(formato::Val(Texto(valor))));
-}
-
 // The quantity sum (bCantidad false) or the line count (true) of the day.
 void CompararProductos(bool bCantidad, const QDate& hoy)
 {
@@ -96,7 +90,7 @@ void CompararProductos(bool bCantidad, const QDate& hoy)
                                         + Marcas(static_cast<int>(series->lista.size())),
                                     Dia(hoy) + QVariantList(series->lista.cbegin(), series->lista.cend()), rs))
         return;
-    const qint64 local = Redondeado(rs.Campo(0));
+    const qint64 local = Entero(rs.Campo(0));
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
     if (!cnn)
         return;
@@ -108,7 +102,7 @@ void CompararProductos(bool bCantidad, const QDate& hoy)
                                                          " AND cDocSerie = ANY (?::text[])"),
                                     Dia(hoy) << sincro::ArregloTextos(series->lista), rs))
         return;
-    if (local == Redondeado(rs.Campo(0)))
+    if (local == Entero(rs.Campo(0)))
         return;
     const QString asunto = QStringLiteral("Error Comparativo RegVta - Caja: ") + series->etiqueta;
     if (bCantidad)

@@ -12,7 +12,8 @@ namespace teskpos::sincro {
 // A transaction of the run: begun here (Fallo when it cannot be), rolled back
 // when it goes out of scope without a commit (a failed step never leaves one
 // open). On the back office (TransaccionServidor) or on the desk's own database
-// (TransaccionEnCaja).
+// (TransaccionEnCaja). Its own kind: a run's failures are thrown (Fallo) and end the
+// whole run, where the other guards answer false to their caller.
 class TransaccionSincro {
 public:
     ~TransaccionSincro();

@@ -398,12 +398,7 @@ TEST_F(ServidorColgadoPg, UnaTransaccionCortadaNoDejaNadaEscrito)
 TEST_F(ServidoresPg, LaLecturaPedidaLlegaSinEsperarAlLlamador)
 {
     ASSERT_TRUE(ServidorDisponible(Servidor::Logistica));
-    PedirLecturaLogistica(QStringLiteral("dos"), [](QSqlDatabase& bd) -> std::optional<QVariant> {
-        QSqlQuery q(bd);
-        if (!q.exec(QStringLiteral("SELECT 1 + 1")) || !q.next())
-            return std::nullopt;
-        return q.value(0);
-    });
+    PedirLecturaLogistica(QStringLiteral("dos"), {QStringLiteral("SELECT 1 + 1")});
     const std::optional<QVariant> v = EsperarLecturaLogistica(QStringLiteral("dos"), 5000);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->toInt(), 2);

@@ -19,6 +19,7 @@
 #include "reprint_void/reimpresion.h"
 #include "reprint_void/ticket_reimpresion.h"
 #include "sales/quick/registro_venta.h"
+#include "support/cierre_dia_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/ventanas_prueba.h"
 #include "sync/frmUpdt.h"
@@ -28,6 +29,8 @@
 using namespace teskpos;
 
 namespace {
+
+using prueba::CerrarDia;
 
 class DiasDeCaja : public prueba::MesaVentaFutura {
 protected:
@@ -75,22 +78,8 @@ protected:
         EXPECT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         return r;
     }
-    // "Reporte Z": the day's closing to its end, with its synchronisation.
-    void CerrarDia()
-    {
-        prueba::PrincipalPrueba principal;
-        prueba::RespuestaModal<frmCuadre> cuadre([](frmCuadre& d) {
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-        });
-        prueba::Dialogos().Limpiar();
-        ASSERT_EQ(EjecutarCierre(principal), kCierreTerminado) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    }
     // The next day's cash opening.
-    void AbrirDia()
-    {
-        prueba::PrincipalPrueba principal;
-        ASSERT_TRUE(AperturarCaja(500.00, 0, principal).bAperturada) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    }
+    void AbrirDia() { prueba::AbrirDia(500.00); }
     // The start of the program again, as far as the customer data and the work
     // owed go (Main's steps for them): a new process knows nothing of the servers.
     void Arrancar()

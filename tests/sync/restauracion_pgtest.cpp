@@ -29,6 +29,7 @@
 #include "reports/cash/registro.h"
 #include "reports/cash/reporte_xz.h"
 #include "sales/quick/registro_venta.h"
+#include "support/cierre_dia_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/venta_prueba.h"
 #include "support/ventanas_prueba.h"
@@ -40,6 +41,9 @@
 using namespace teskpos;
 
 namespace {
+
+using prueba::CerrarDia;
+using prueba::IntentarCierre;
 
 struct CasoArranque {
     const char* nombre;
@@ -74,16 +78,6 @@ protected:
         const ResultadoVentaRapida r = RegistrarVentaRapida(v);
         EXPECT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         return r;
-    }
-    // "Reporte Z": the day's closing to its end, with its synchronisation.
-    void CerrarDia()
-    {
-        prueba::PrincipalPrueba principal;
-        prueba::RespuestaModal<frmCuadre> cuadre([](frmCuadre& d) {
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-        });
-        prueba::Dialogos().Limpiar();
-        ASSERT_EQ(EjecutarCierre(principal), kCierreTerminado) << prueba::Dialogos().Textos().join(u'|').toStdString();
     }
 
     // The nightly copy of the desk's database (a consistent copy, as a backup
@@ -471,18 +465,7 @@ protected:
     {
         if (!Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")).isEmpty())
             return;
-        prueba::PrincipalPrueba principal;
-        ASSERT_TRUE(AperturarCaja(300.00, 0, principal).bAperturada) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    }
-    // "Reporte Z" with the balancing window closed by its button; the step it ends at.
-    int IntentarCierre()
-    {
-        prueba::PrincipalPrueba principal;
-        prueba::RespuestaModal<frmCuadre> cuadre([](frmCuadre& d) {
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-        });
-        prueba::Dialogos().Limpiar();
-        return EjecutarCierre(principal);
+        prueba::AbrirDia(300.00);
     }
     void SinOficina()
     {

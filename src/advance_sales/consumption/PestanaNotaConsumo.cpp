@@ -99,7 +99,7 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
     auto* fraDocumento = new QGroupBox(QStringLiteral("Datos de la Boleta/Factura"), this);
     cboTipoDocumento2_ = new QComboBox(fraDocumento);
     cboTipoDocumento2_->setObjectName(QStringLiteral("cboTipoDocumento2"));
-    cmdBuscarDocumentoNC_ = BotonVenta(QStringLiteral("..."), QStringLiteral("cmdBuscarDocumentoNC"), fraDocumento);
+    cmdBuscarDocumentoNC_ = Boton(QStringLiteral("..."), QStringLiteral("cmdBuscarDocumentoNC"), fraDocumento);
     lblNroDocumentoNC_ = Recuadro(QStringLiteral("lblNroDocumentoNC"), fraDocumento);
     lblClienteNC_ = Recuadro(QStringLiteral("lblClienteNC"), fraDocumento);
     lblLocalNC_ = Recuadro(QStringLiteral("lblLocalNC"), fraDocumento);
@@ -146,8 +146,8 @@ PestanaNotaConsumo::PestanaNotaConsumo(frmCajaFacturacionPagos& ventana, QWidget
     gTotal->addWidget(txtSolesNC_, 0, 1);
     gTotal->addWidget(new QLabel(QStringLiteral("U$"), fraTotal), 1, 0);
     gTotal->addWidget(txtDolaresNC_, 1, 1);
-    cmdGrabarNC_ = BotonVenta(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarNC"), this);
-    Command3_ = BotonVenta(QStringLiteral("&Salir"), QStringLiteral("Command3"), this);
+    cmdGrabarNC_ = Boton(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarNC"), this);
+    Command3_ = Boton(QStringLiteral("&Salir"), QStringLiteral("Command3"), this);
     for (QPushButton* b : {cmdGrabarNC_, Command3_})
         b->setMinimumHeight(40);
     auto* pie = new QHBoxLayout;

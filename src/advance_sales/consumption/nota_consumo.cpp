@@ -12,6 +12,7 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 #include "sales/comun/datos_venta.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/lineas_full.h"
@@ -136,7 +137,7 @@ std::optional<double> MontoConsumido(qint64 cCodVta, const clsRecordset& notasOf
             if (caja.isNull())
                 continue; // a document without notes
             notas[{NuloACadena(caja), NuloACadena(rs.Valor(i, QStringLiteral("cDocSerie"))),
-                   std::llround(NumeroCelda(NuloACadena(rs.Valor(i, QStringLiteral("cDocCodigo")))))}] =
+                   EnteroCelda(rs.Valor(i, QStringLiteral("cDocCodigo")))}] =
                 formato::Centimos(NumeroCelda(NuloACadena(rs.Valor(i, QStringLiteral("nMontoSoles")))));
         }
     };
@@ -263,7 +264,7 @@ std::optional<bool> ProductosNotaVigentes(NotaConsumo& n)
 {
     const QString almacen = Estado().psAlmacen;
     for (int i = 0; i < n.gfax2.Filas(); ++i) {
-        const qint64 codigo = static_cast<qint64>(std::llround(NumeroCelda(n.gfax2.Texto(i, kColCodigo))));
+        const qint64 codigo = Entero(NumeroCelda(n.gfax2.Texto(i, kColCodigo)));
         clsRecordset rs;
         if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlProductoVigente, {almacen, codigo}, rs))
             return std::nullopt;

@@ -15,6 +15,7 @@
 #include "core/programa.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
 #include "sales/comun/datos_venta.h"
@@ -140,7 +141,7 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     clsRecordset maximo;
     if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoParalela, maximo))
         return false;
-    g.nOperCode = (maximo.Vacio() ? 0 : std::llround(NumeroCelda(NuloACadena(maximo[QStringLiteral("maximo")])))) + 1;
+    g.nOperCode = (maximo.Vacio() ? 0 : EnteroCelda(maximo[QStringLiteral("maximo")])) + 1;
 
     const std::optional<NumeroDocumento> documento = NumerarDocumento(kDocNC, e.psCaja, 0, g.nOperCode, e.psUsuario);
     if (!documento)
@@ -230,7 +231,7 @@ ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acce
         const std::optional<double> codigo = formato::CDoble(n.documento.NC_cCodVta.trimmed());
         if (!codigo || *codigo <= 0)
             return std::nullopt;
-        return static_cast<qint64>(std::llround(*codigo));
+        return Entero(*codigo);
     }();
     if (!cCodVta) {
         MsgInfo(kMensajeSinDocumentoNC);

@@ -5,6 +5,7 @@
 #include "advance_sales/datos_ticket.h"
 #include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
+#include "core/impresion.h"
 #include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
@@ -16,11 +17,10 @@ using namespace formato;
 const QString kFin = QStringLiteral("\r\n");
 const QString kCero = QStringLiteral("0.00");
 const QString kRenglon = QString(28, QLatin1Char('_'));
-constexpr int kAnchoCentrado = 40;
 
 QString Renglon(const QString& etiqueta, int ancho, const QString& cifras)
 {
-    return EtiquetaYCifras(etiqueta, ancho, cifras, kAnchoTicketParalelo, kFin);
+    return EtiquetaYCifras(etiqueta, ancho, cifras, kAnchoTicket, kFin);
 }
 
 } // namespace
@@ -38,7 +38,7 @@ double LineasProductoParalelo(QStringList& l, const QString& descripcion, double
     l << TextoYCifras(descripcion, 16,
                       QStringLiteral(" ") + CampoMonto(NumeroATexto(cantidad), 4) + QStringLiteral(" ")
                           + CampoMonto(p, kCero, 6) + QStringLiteral(" ") + CampoMonto(cantidad * p, kCero, 9),
-                      kAnchoTicketParalelo, 8, kFin);
+                      kAnchoTicket, 8, kFin);
     double descuento = 0;
     if (porcentaje < 0) {
         descuento = cantidad * p * porcentaje / 100;
@@ -79,7 +79,7 @@ QStringList LineasCierreParalelo(const CierreTicketParalelo& c)
 
 QString UnirTicketParalelo(const QStringList& lineas)
 {
-    return AjustarLineas(lineas.join(kFin), kAnchoTicketParalelo, kFin);
+    return AjustarLineas(lineas.join(kFin), kAnchoTicket, kFin);
 }
 
 QString TextoTicketNota(const DatosTicketNota& d)
@@ -90,13 +90,13 @@ QString TextoTicketNota(const DatosTicketNota& d)
     l << QStringLiteral(" TK NRO: ") + d.sSerie + QStringLiteral("-") + NumeroTicketFull(d.nNumero)
              + QStringLiteral(" NS:") + d.sSerieImpresora;
     l << Centrar(QStringLiteral("N/C"), kAnchoCentrado) << QString() << QString();
-    l << kEncabezadoTablaParalela << kRayaTicketParalelo;
+    l << kEncabezadoTablaParalela << RayaTicket();
     double items = 0;
     for (const LineaTicketNota& x : d.lineas) {
         LineasProductoParalelo(l, x.sDescripcion, x.nCantidad, x.nPrecio, x.nPorcentaje);
         items += x.nCantidad;
     }
-    l << kRayaTicketParalelo;
+    l << RayaTicket();
     l << LineaMontoParalela(QStringLiteral(" TOTAL S/."), d.nTotal);
     l << (items > 0 ? LineaMontoParalela(QStringLiteral(" ITEM"), items) : QString()) << QString();
     l << LineasCierreParalelo(d.cierre);

@@ -40,10 +40,7 @@ namespace teskpos {
 
 // ---------------------------------------------------------------- shared lines
 
-// The columns of the alternate printer's tickets.
-inline constexpr int kAnchoTicketParalelo = 39;
 inline const QString kEncabezadoTablaParalela = QStringLiteral("Producto         Cant Precio  SubTotal ");
-inline const QString kRayaTicketParalelo = QStringLiteral("---------------------------------------");
 
 // A label in 23 columns and an amount ("0.00") right-aligned in 15.
 QString LineaMontoParalela(const QString& etiqueta, double valor);

@@ -141,7 +141,7 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     cliente_.txtNombres->setMaxLength(kLargoNombreCliente);
     cliente_.txtLocal->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), cliente_.txtLocal));
-    cmdNuevoCliente_ = BotonVenta(QStringLiteral("Nuevo Cliente"), QStringLiteral("cmdNuevoCliente"), fraCliente);
+    cmdNuevoCliente_ = Boton(QStringLiteral("Nuevo Cliente"), QStringLiteral("cmdNuevoCliente"), fraCliente);
     cliente_.rejilla->addWidget(cmdNuevoCliente_, 0, 3);
     for (QLineEdit* c : {cliente_.txtTarjeta, cliente_.txtLocal}) {
         QFont f = c->font();
@@ -156,7 +156,7 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     lblNroDocumento_ = EtiquetaVenta(QString(), fraDocumento);
     lblNroDocumento_->setObjectName(QStringLiteral("lblNroDocumento"));
     cmdAnulacionFact_ =
-        BotonVenta(QStringLiteral("Anular Documento"), QStringLiteral("cmdAnulacionFact"), fraDocumento);
+        Boton(QStringLiteral("Anular Documento"), QStringLiteral("cmdAnulacionFact"), fraDocumento);
     auto* gDocumento = new QGridLayout(fraDocumento);
     gDocumento->addWidget(EtiquetaVenta(QStringLiteral("Tipo Documento:"), fraDocumento, cboTipoDocumento_), 0, 0);
     gDocumento->addWidget(cboTipoDocumento_, 0, 1);
@@ -213,8 +213,8 @@ void frmCajaFacturacionPagos::ConstruirVentana()
     gTotal->addWidget(EtiquetaVenta(QStringLiteral("U$"), fraTotal), 1, 0);
     gTotal->addWidget(txtDolares_, 1, 1);
 
-    cmdGrabarFactura_ = BotonVenta(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarFactura"), factura);
-    cmdSalir_ = BotonVenta(QStringLiteral("&Salir"), QStringLiteral("cmdSalir"), factura);
+    cmdGrabarFactura_ = Boton(QStringLiteral("&Grabar"), QStringLiteral("cmdGrabarFactura"), factura);
+    cmdSalir_ = Boton(QStringLiteral("&Salir"), QStringLiteral("cmdSalir"), factura);
     for (QPushButton* b : {cmdGrabarFactura_, cmdSalir_})
         b->setMinimumHeight(40);
     auto* fila3 = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "core/json_texto.h"
 #include "core/formato.h"
+#include "core/impresion.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/ticket_full.h"
 
@@ -16,9 +17,8 @@ namespace {
 using namespace formato;
 
 const QString kCero = QStringLiteral("0.00");
-const QString kRaya = QString(39, QLatin1Char('-'));
+const QString kRaya = RayaTicket();
 const QString kRenglon = QString(28, QLatin1Char('_'));
-constexpr int kAnchoCentrado = 40;
 
 // Label in 23 columns, value right-aligned in 15 (never cut).
 QString LineaMonto(const QString& etiqueta, double valor)
@@ -135,7 +135,7 @@ QString TextoTicketAnticipo(const DatosTicketAnticipo& d)
     // Whatever is too wide for the printer (a long name, the foot's first line
     // with its indent) is made to fit it.
     const QString fin = QStringLiteral("\r\n");
-    return AjustarLineas(l.join(fin), kAnchoTicketFull, fin);
+    return AjustarLineas(l.join(fin), kAnchoTicket, fin);
 }
 
 QByteArray TextoJsonTicketAnticipo(const DatosTicketAnticipo& d)

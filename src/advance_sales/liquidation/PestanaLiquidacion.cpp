@@ -22,6 +22,7 @@
 #include "core/clsListAdmin.h"
 #include "core/dialogos.h"
 #include "core/programa.h"
+#include "core/reglas_ventanas.h"
 
 namespace teskpos {
 
@@ -37,15 +38,6 @@ TraspasoPagoLiquidacion& Traspaso()
 {
     static TraspasoPagoLiquidacion traspaso;
     return traspaso;
-}
-
-QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
 }
 
 // An amount box: read-only, right-aligned, bold; grey unless another colour is given.

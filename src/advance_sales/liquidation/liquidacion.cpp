@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <cmath>
 
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "advance_sales/payments/registro_pago.h"
@@ -87,7 +86,7 @@ CargaLiquidacion Cargar(Liquidacion& l, qint64 codigo)
         return CargaLiquidacion::Hecha;
     }
     DocumentoLiquidacion d;
-    d.cCodVta = std::llround(Numero(rs, 0, "cCodVta"));
+    d.cCodVta = EnteroCelda(rs.Valor(0, QStringLiteral("cCodVta")));
     d.TipoDoc = Campo(rs, 0, "TipoDoc");
     d.cSerieDoc = Campo(rs, 0, "cSerieDoc");
     d.NroDoc = Campo(rs, 0, "NroDoc");

@@ -1,7 +1,5 @@
 #include "advance_sales/liquidation/registro_liquidacion.h"
 
-#include <cmath>
-
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/consumption/registro_nota.h"
 #include "advance_sales/liquidation/ticket_liquidacion.h"
@@ -16,6 +14,7 @@
 #include "core/utilidades.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
 #include "core/transaccion_servidor.h"
@@ -177,7 +176,7 @@ std::optional<bool> ListaVigente(const Liquidacion& l, qint64 cCodVta, std::vect
         vivas.push_back(EnteroCelda(rs[QStringLiteral("cOperCode")]));
     codigos.clear();
     for (const FilaLiquidacion& f : l.lvwTX[1])
-        codigos.push_back(std::llround(NumeroCelda(f.cOperCode)));
+        codigos.push_back(Entero(NumeroCelda(f.cOperCode)));
     std::vector<qint64> listadas = codigos;
     std::sort(listadas.begin(), listadas.end());
     return listadas == vivas;
@@ -236,7 +235,7 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
         g.nOperCodeDinero = (rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")])) + 1;
         QVariant sitio;
         if (const std::optional<double> id = formato::CDoble(d.IdLocal.trimmed()))
-            sitio = std::llround(*id);
+            sitio = Entero(*id);
         if (!db.EjecutarSentencia(CnnLocal(), kSqlDinero,
                                   {g.nOperCodeDinero, Texto(e.psUsuario), Texto(tarjeta), -m.vueltoSoles,
                                    m.efectivoDolares, Texto(sFecha), Texto(e.psCaja), Texto(e.psTurno), m.efectivoSoles,
@@ -360,7 +359,7 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
 
     // The document is the one listed, as the back office gave it.
     if (l.lvwTX[0].size() != 1 || !l.documento
-        || std::llround(NumeroCelda(l.lvwTX[0].front().cOperCode)) != l.documento->cCodVta) {
+        || Entero(NumeroCelda(l.lvwTX[0].front().cOperCode)) != l.documento->cCodVta) {
         Dialogos().Mensaje(kMensajeDebeIngresarDocumento, IconoMensaje::Ninguno);
         return r;
     }

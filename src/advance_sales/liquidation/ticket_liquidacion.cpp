@@ -3,12 +3,11 @@
 #include "advance_sales/datos_ticket.h"
 #include "advance_sales/entrega_ticket.h"
 #include "core/formato.h"
+#include "core/impresion.h"
 
 namespace teskpos {
 
 namespace {
-
-constexpr int kAnchoCentrado = 40;
 
 // What one line comes to, its surcharge or discount applied.
 double MontoLinea(const LineaTicketNota& l)
@@ -39,7 +38,7 @@ QString TextoTicketLiquidacion(const DatosTicketLiquidacion& d)
     l << QStringLiteral(" TK NRO: ") + d.sSerie + QStringLiteral("-") + NumeroTicketFull(d.nNumero)
              + QStringLiteral(" NS:") + d.sSerieImpresora;
     l << formato::Centrar(QStringLiteral("LIQPAD"), kAnchoCentrado) << QString() << QString();
-    l << kEncabezadoTablaParalela << kRayaTicketParalelo;
+    l << kEncabezadoTablaParalela << RayaTicket();
     double items = 0;
     for (const OperacionTicketLiquidacion& o : d.operaciones) {
         l << QStringLiteral("TX") + QString::number(o.cOperCode);
@@ -48,7 +47,7 @@ QString TextoTicketLiquidacion(const DatosTicketLiquidacion& d)
             items += x.nCantidad;
         }
     }
-    l << kRayaTicketParalelo;
+    l << RayaTicket();
     l << LineaMontoParalela(QStringLiteral(" SUB/TOTL-N/C"), d.nTotalNC);
     l << LineaMontoParalela(QStringLiteral(" FADE/BADE"), d.nTotalPA);
     l << LineaMontoParalela(QStringLiteral(" TOT-PADE"), d.nTotalPagos);

@@ -117,42 +117,6 @@ std::optional<qint64> Contar(clsConexion& cnn, const QString& sql, const QVarian
     return rs.Vacio() ? 0 : rs[QStringLiteral("total")].toLongLong();
 }
 
-// A server transaction rolled back unless committed.
-class TransaccionOficina {
-public:
-    explicit TransaccionOficina(clsConexion& cnn)
-        : cnn_(cnn)
-    {
-    }
-    ~TransaccionOficina()
-    {
-        if (abierta_)
-            cnn_.RollbackTrans();
-    }
-    TransaccionOficina(const TransaccionOficina&) = delete;
-    TransaccionOficina& operator=(const TransaccionOficina&) = delete;
-    bool Iniciar()
-    {
-        abierta_ = cnn_.BeginTrans();
-        if (!abierta_)
-            MsgInfo(QStringLiteral("No se pudo iniciar la anulación en la oficina central: ")
-                    + cnn_.ErrorTransaccion().text());
-        return abierta_;
-    }
-    bool Confirmar()
-    {
-        const bool ok = cnn_.CommitTrans();
-        if (!ok)
-            cnn_.RollbackTrans();
-        abierta_ = false;
-        return ok;
-    }
-
-private:
-    clsConexion& cnn_;
-    bool abierta_ = false;
-};
-
 // The desk's parallel operation of a payment, loaded for its void; std::nullopt
 // when the desk has none to void (another desk's payment; not found, found more
 // than once, not live or not of the open period).
@@ -247,7 +211,7 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
         d.nIdPago = rs[QStringLiteral("IDPAGO")].toLongLong();
     } else {
         d.sMontoDoc = NuloACadena(rs[QStringLiteral("TotVta")]);
-        d.nMontoDolares = LeerMontoCaja(NuloACadena(rs[QStringLiteral("TotVtaUSD")]));
+        d.nMontoDolares = LeerMontoCampo(rs[QStringLiteral("TotVtaUSD")]);
         d.dFechaDoc = rs[QStringLiteral("FechaEmision")].toDateTime();
     }
     c.estado = EstadoCargaCtaCte::Cargado;
@@ -327,9 +291,12 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
     // What the void has to say waits until its transactions have ended: the
     // document or payment stays locked until then.
     DialogosDiferidos diferidos;
-    TransaccionOficina oficina(*cnn);
-    if (!oficina.Iniciar())
+    TransaccionEnServidor oficina(*cnn);
+    if (!oficina.Iniciar()) {
+        MsgInfo(QStringLiteral("No se pudo iniciar la anulación en la oficina central: ")
+                + cnn->ErrorTransaccion().text());
         return a;
+    }
 
     if (d.iTipo != kAnulaPago) {
         const QVariantList clave{d.sSerie, *numero, TipoDocDe(d.iTipo)};
@@ -467,13 +434,13 @@ QString TextoAnulacionCtaCte(const DatosConstanciaCtaCte& d)
     QStringList l;
     for (const QString& linea : d.cabecera)
         if (!linea.trimmed().isEmpty())
-            l << Centrar(linea, 40);
+            l << Centrar(linea, kAnchoCentrado);
     l << QString();
     l << Espacios(13) + FormatoFecha(d.ahora, QStringLiteral("dd/mm/yyyy (ddd)"), d.idioma);
     l << titulo;
     l << Espacios(13) + FormatoFecha(d.dFechaDoc, QStringLiteral("dd/mm/yyyy (ddd)"), d.idioma);
     l << Espacios(18) + d.sTipo;
-    l << Repetir(39, QLatin1Char('-'));
+    l << RayaTicket();
     l << QString();
     l << QStringLiteral("CASH/TL  ") + (d.bDolares ? QStringLiteral("$  ") : QStringLiteral("S/."))
              + CampoMonto(d.nMonto, QStringLiteral("###,###,##0.00"), 26, QStringLiteral("*"));

@@ -1,7 +1,5 @@
 #include "advance_sales/payments/liquidados_caja.h"
 
-#include <cmath>
-
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/sqltexto.h"
@@ -42,7 +40,7 @@ std::optional<std::set<qint64>> DocumentosLiquidadosEnLaCaja()
         return std::nullopt;
     std::set<qint64> codigos;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        codigos.insert(std::llround(NumeroCelda(NuloACadena(rs[QStringLiteral("cOperCodeRela")]))));
+        codigos.insert(EnteroCelda(rs[QStringLiteral("cOperCodeRela")]));
     if (!AnotarMarcasDebidas(codigos))
         return std::nullopt;
     return codigos;

@@ -11,9 +11,12 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "sales/comun/numeros_venta.h"
 #include "sales/full/registro_full.h"
 
 namespace teskpos {
+
+using formato::Centimos;
 
 namespace {
 
@@ -37,11 +40,6 @@ const QString kSqlDetraccion = QStringLiteral(
 const QString kSqlMarcarDetraccion = QStringLiteral(
     "UPDATE Detraccion SET Estado = 'C', Observaciones = ? WHERE SerieDoc = ? AND NroDoc = ? AND Estado = 'P'");
 
-qint64 Centimos(double valor)
-{
-    return std::llround(formato::RedondearPorFormato(valor, 2) * 100);
-}
-
 // A date as the tab and the pickers show it.
 QString Dia(const QVariant& valor)
 {
@@ -49,11 +47,6 @@ QString Dia(const QVariant& valor)
     if (momento.isValid())
         return momento.toString(QStringLiteral("dd/MM/yyyy"));
     return NuloACadena(valor);
-}
-
-double Numero(const QVariant& valor)
-{
-    return LeerMontoCaja(NuloACadena(valor));
 }
 
 // What the amount boxes accept: a sign, group commas and decimals.
@@ -140,13 +133,12 @@ QString CeldaPago(const FilaPago& f, int columna)
 
 double LeerMontoCaja(const QString& texto)
 {
-    QString t = texto;
-    t.remove(QLatin1Char(','));
-    try {
-        return formato::Val(t);
-    } catch (const formato::ErrorDesbordamiento&) {
-        return 0;
-    }
+    return NumeroCelda(texto);
+}
+
+double LeerMontoCampo(const QVariant& valor)
+{
+    return LeerMontoCaja(NuloACadena(valor));
 }
 
 bool MostrarAvisoDetraccion(const QString& tipoDoc, const QString& lblSaldoSoles,
@@ -175,7 +167,7 @@ std::optional<std::vector<FilaPago>> LeerPagosDocumento(const QString& tipoDoc, 
         f.fechapago = Dia(rs[QStringLiteral("FechaPago")]);
         f.FormaPagoDsc = texto("FormaPagoDsc");
         f.DocFormaPago = texto("DocFormaPago");
-        f.monto = Monto(Numero(rs[QStringLiteral("Monto")]));
+        f.monto = Monto(LeerMontoCampo(rs[QStringLiteral("Monto")]));
         f.moneda = texto("Moneda");
         f.IdTarjeta = texto("IdTarjeta");
         f.IdBanco = texto("IdBanco");
@@ -202,7 +194,7 @@ std::optional<DetraccionDocumento> ObtenerMontoDetraccion(const QString& serieDo
     if (rs.Vacio())
         return d;
     d.bExiste = true;
-    d.MontoDetracc = Numero(rs[QStringLiteral("MontoDetracc")]);
+    d.MontoDetracc = LeerMontoCampo(rs[QStringLiteral("MontoDetracc")]);
     d.Estado = NuloACadena(rs[QStringLiteral("Estado")]);
     return d;
 }
@@ -297,10 +289,10 @@ std::optional<CargaPagos> CargarPagos_DesdeLiq(const QString& tipoDoc, const QSt
     d.P_cClienteCode = texto("cClienteCode");
     d.P_IdLocal = texto("idLocal");
     d.P_Moneda = texto("Moneda");
-    d.P_TotVta = Numero(rs[QStringLiteral("TotVta")]);
-    d.P_TotVtaUSD = Numero(rs[QStringLiteral("TotVtaUSD")]);
-    d.P_MontoRestante = Numero(rs[QStringLiteral("MontoRestante")]);
-    d.P_MontoRestanteUSD = Numero(rs[QStringLiteral("MontoRestanteUSD")]);
+    d.P_TotVta = LeerMontoCampo(rs[QStringLiteral("TotVta")]);
+    d.P_TotVtaUSD = LeerMontoCampo(rs[QStringLiteral("TotVtaUSD")]);
+    d.P_MontoRestante = LeerMontoCampo(rs[QStringLiteral("MontoRestante")]);
+    d.P_MontoRestanteUSD = LeerMontoCampo(rs[QStringLiteral("MontoRestanteUSD")]);
     return CargarPagos(d);
 }
 

@@ -28,6 +28,8 @@
 
 namespace teskpos {
 
+using formato::Centimos;
+
 namespace {
 
 // How often a payment is numbered again when other desks keep taking its number.
@@ -98,16 +100,6 @@ const QString kSqlAnularPagoNumero = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = now() WHERE cSerieDocPago = ?"
     " AND CAST(btrim(NroDocPago) AS bigint) = CAST(? AS bigint) AND FechaAnulacion IS NULL"
     " AND (cCajaCodi IS NULL OR cCajaCodi = ?)");
-
-qint64 Centimos(double valor)
-{
-    return formato::Centimos(valor);
-}
-
-double Numero(const QVariant& valor)
-{
-    return LeerMontoCaja(NuloACadena(valor));
-}
 
 QString Seis(qint64 numero)
 {
@@ -312,7 +304,7 @@ std::optional<QString> EstadoDelPagado(clsConexion& cnn, const QJsonObject& o)
         return std::nullopt;
     if (!rs.Vacio()) {
         const double saldo =
-            Numero(rs[bDocumentoEnSoles ? QStringLiteral("MontoRestante") : QStringLiteral("MontoRestanteUSD")]);
+            LeerMontoCampo(rs[bDocumentoEnSoles ? QStringLiteral("MontoRestante") : QStringLiteral("MontoRestanteUSD")]);
         if (Centimos(saldo) < 0) {
             // Its balance before this payment, which is counted in it now.
             const MontosPago pago = MontosDelPago(o.value(QStringLiteral("monto")).toDouble(), EnSoles(o),
@@ -514,7 +506,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     clsRecordset rs;
     if (!db.EjecutarConsulta(local, kSqlMaximoParalela, rs))
         return Intento::Fallo;
-    g.cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(Numero(rs[QStringLiteral("maximo")]))) + 1;
+    g.cOperCode = (rs.Vacio() ? 0 : static_cast<qint64>(LeerMontoCampo(rs[QStringLiteral("maximo")]))) + 1;
     const std::optional<ContadorAnticipo> contador = LeerContadorAnticipo(p.sTipoDoc, e.psCaja);
     if (!contador)
         return Intento::Fallo;
@@ -558,7 +550,8 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
         Mensaje(kMensajeDocumentoLiquidadoPago);
         return Intento::Fallo;
     }
-    SaldoDocumento saldo{Numero(saldos[QStringLiteral("MontoRestante")]), Numero(saldos[QStringLiteral("MontoRestanteUSD")])};
+    SaldoDocumento saldo{LeerMontoCampo(saldos[QStringLiteral("MontoRestante")]),
+                         LeerMontoCampo(saldos[QStringLiteral("MontoRestanteUSD")])};
     const std::optional<std::vector<PagoAdeudado>> adeudados = SinLosRecibidos(servidor, std::move(*adeudadosEnLaCaja));
     if (!adeudados)
         return Intento::Fallo;

@@ -6,6 +6,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "core/json_texto.h"
 #include "core/formato.h"
+#include "core/impresion.h"
 
 namespace teskpos {
 
@@ -26,9 +27,9 @@ QString TextoTicketPago(const DatosTicketPago& d)
     }
     l << QStringLiteral(" TK NRO: ") + d.sSerie + QStringLiteral("-") + Formato(static_cast<double>(d.nNumero), QStringLiteral("000000"))
              + QStringLiteral(" NS:") + d.sSerieImpresora;
-    l << Derecha(Espacios(60) + titulo, (40 + titulo.size()) / 2);
+    l << Centrar(titulo, kAnchoCentrado);
     l << QString() << QString();
-    l << Repetir(39, QLatin1Char('-'));
+    l << RayaTicket();
     const QString forma = d.bPADE ? d.sFormaPago : d.sFormaPago.toUpper();
     l << RellenarDerecha(QStringLiteral(" ") + forma, 19)
              + CampoMonto(d.nMonto, QStringLiteral("0.00"), 19, d.bDolares ? QStringLiteral("US$ ") : QStringLiteral("S/. "));

@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "core/servidores.h"
 #include "core/formato.h"
+#include "core/impresion.h"
 #include "core/sqltexto.h"
 #include "reports/cash/alcance_reporte.h"
 #include "reports/cash/cifras_operacion.h"
@@ -14,7 +15,7 @@ namespace teskpos {
 namespace {
 
 const QString kPatronMonto = QStringLiteral("###,###,##0.00");
-const QString kRegla = QString(39, QLatin1Char('='));
+const QString kRegla = RayaTicket(QLatin1Char('='));
 
 // -- Service contained in the product lines of the live O/C operations.
 const QString kSqlServicioParalelo = QStringLiteral(

@@ -33,8 +33,8 @@ using formato::FormatoFecha;
 
 const QString kPatronMonto = QStringLiteral("###,###,##0.00");
 const QString kPatronFechaHora = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kRegla = QString(39, QLatin1Char('='));
-const QString kGuiones = QString(39, QLatin1Char('-'));
+const QString kRegla = RayaTicket(QLatin1Char('='));
+const QString kGuiones = RayaTicket();
 const QString kMensajeTipoCambio = QStringLiteral("Para registrar ventas en dólares debe registrar el tipo de cambio");
 
 // Every figure of a scope comes from one pass over its rows (cifras_operacion.h);

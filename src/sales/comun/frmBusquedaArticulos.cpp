@@ -31,16 +31,6 @@ std::function<std::optional<QString>(QWidget*)>& NuevoCliente()
     return abrir;
 }
 
-QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    // The window has no default button: Enter is the search box's and the list's.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 bool EsEnter(const QKeyEvent* tecla)
 {
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;

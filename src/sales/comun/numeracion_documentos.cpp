@@ -3,10 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QSqlQuery>
 #include <QVariantMap>
 #include <algorithm>
-#include <cmath>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
@@ -140,7 +138,7 @@ bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento
             MsgInfo(kErrorTipos);
             return false;
         }
-        d.nGenerado = static_cast<qint64>(std::llround(*ultimo)) + 1;
+        d.nGenerado = Entero(*ultimo) + 1;
     } else {
         if (!db.EjecutarSentencia(cnn, kSqlPrimerRegistro,
                                   {sTipoDoc, SerieDeLaFila(sTipoDoc),
@@ -247,19 +245,7 @@ void PrepararVentaFull(const QString& sCaja)
 {
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return;
-    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), [sql = kSqlMaximosLogistica, sCaja](QSqlDatabase& bd)
-                                                           -> std::optional<QVariant> {
-        QSqlQuery q(bd);
-        if (!q.prepare(sql))
-            return std::nullopt;
-        q.addBindValue(sCaja);
-        if (!q.exec())
-            return std::nullopt;
-        QVariantMap maximos;
-        while (q.next())
-            maximos.insert(q.value(0).toString().trimmed(), q.value(1));
-        return maximos;
-    });
+    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), {kSqlMaximosLogistica, {sCaja}, FormaLectura::Mapa});
 }
 
 QString ClaveMaximoVentaFull(const QString& sCaja)

@@ -1,9 +1,8 @@
 #include "sales/comun/numeros_venta.h"
 
-#include <cmath>
-
 #include "core/formato.h"
 #include "core/sqltexto.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -20,7 +19,7 @@ double NumeroCelda(const QString& texto)
 
 qint64 EnteroCelda(const QVariant& valor)
 {
-    return static_cast<qint64>(std::llround(NumeroCelda(NuloACadena(valor))));
+    return Entero(NumeroCelda(NuloACadena(valor)));
 }
 
 QString TextoEntero(const QString& texto)

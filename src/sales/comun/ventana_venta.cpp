@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/comun/vista_lineas.h"
@@ -17,15 +18,6 @@
 namespace teskpos {
 
 // ---------------------------------------------------------------- controls
-
-QPushButton* BotonVenta(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 
 QLabel* EtiquetaVenta(const QString& texto, QWidget* padre, QWidget* socio)
 {
@@ -69,7 +61,7 @@ MarcoCliente ArmarMarcoCliente(QWidget* padre, const QString& textoBusqueda)
     // A card number is digits: nothing else enters the box, typed or pasted.
     FiltroTeclas::Instalar(m.txtTarjeta, {4});
     m.txtNombres = caja("txtNombres");
-    m.txtBuscaCliente = BotonVenta(textoBusqueda, QStringLiteral("txtBuscaCliente"), marco);
+    m.txtBuscaCliente = Boton(textoBusqueda, QStringLiteral("txtBuscaCliente"), marco);
     m.txtLocal = caja("txtLocal");
     m.txtLocal->setMaxLength(1);
     m.txtLocal->setMaximumWidth(30);

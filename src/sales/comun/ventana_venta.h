@@ -4,7 +4,8 @@
 // names its customer as the full screen does and whose invoice and
 // consumption-note tabs keep their lines in the same grid (vista_lineas.h).
 //
-//   BotonVenta, EtiquetaVenta   controls of their forms
+//   EtiquetaVenta               a label of their forms (their buttons: Boton,
+//                               core/reglas_ventanas.h)
 //   DestinoTecla, EsTeclaEnter  their keys: such a window sees every key before
 //                               the control that has the focus
 //   ArmarMarcoCliente           the frame " Datos del Cliente "
@@ -39,8 +40,6 @@ class VistaLineas;
 
 // ---------------------------------------------------------------- controls
 
-// A button named `nombre` that Enter never presses (no default, no auto-default).
-QPushButton* BotonVenta(const QString& texto, const QString& nombre, QWidget* padre);
 // A label; its access key gives the focus to `socio`.
 QLabel* EtiquetaVenta(const QString& texto, QWidget* padre, QWidget* socio = nullptr);
 

@@ -274,7 +274,7 @@ void frmCajaRegistradoraFull::ConstruirVentana()
 
     // Tab 1 "Pago Adelantado".
     pestanas_[1] = new QWidget(SSTab1_);
-    cmdPagoAdelantado_ = BotonVenta(QStringLiteral("..."), QStringLiteral("cmdPagoAdelantado"), pestanas_[1]);
+    cmdPagoAdelantado_ = Boton(QStringLiteral("..."), QStringLiteral("cmdPagoAdelantado"), pestanas_[1]);
     txtTX_ = Caja(QStringLiteral("txtTX"), pestanas_[1]);
     SoloLectura(txtTX_, true);
     auto* txtEstado = Caja(QStringLiteral("txtEstado"), pestanas_[1]);
@@ -301,9 +301,9 @@ void frmCajaRegistradoraFull::ConstruirVentana()
         auto* marco = new QGroupBox(titulos[i], pestanas_[2]);
         txtTXL_[i] = Caja(QStringLiteral("txtTXL_%1").arg(i), marco);
         txtTXL_[i]->setMaxLength(10);
-        cmdTXL_[i] = BotonVenta(QStringLiteral("..."), QStringLiteral("cmdTXL_%1").arg(i), marco);
-        CmdAdd_[i] = BotonVenta(QStringLiteral("+"), QStringLiteral("CmdAdd_%1").arg(i), marco);
-        CmdDel_[i] = BotonVenta(QStringLiteral("-"), QStringLiteral("CmdDel_%1").arg(i), marco);
+        cmdTXL_[i] = Boton(QStringLiteral("..."), QStringLiteral("cmdTXL_%1").arg(i), marco);
+        CmdAdd_[i] = Boton(QStringLiteral("+"), QStringLiteral("CmdAdd_%1").arg(i), marco);
+        CmdDel_[i] = Boton(QStringLiteral("-"), QStringLiteral("CmdDel_%1").arg(i), marco);
         lvwTX_[i] = new QTreeWidget(marco);
         lvwTX_[i]->setObjectName(QStringLiteral("lvwTX_%1").arg(i));
         lvwTX_[i]->setRootIsDecorated(false);
@@ -333,7 +333,7 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     SoloLectura(txtimportepago_);
     Label26_ = new QLabel(QStringLiteral("S/."), frapade_);
     Label26_->setObjectName(QStringLiteral("Label26"));
-    cmdBuscaPago_ = BotonVenta(QStringLiteral("ALT+&P"), QStringLiteral("cmdBuscaPago"), frapade_);
+    cmdBuscaPago_ = Boton(QStringLiteral("ALT+&P"), QStringLiteral("cmdBuscaPago"), frapade_);
     auto* gPade = new QGridLayout(frapade_);
     gPade->addWidget(EtiquetaVenta(QStringLiteral("PAGO"), frapade_), 0, 0);
     gPade->addWidget(txtPADE_, 0, 1);
@@ -408,19 +408,19 @@ void frmCajaRegistradoraFull::ConstruirVentana()
     const char* const kComandos[5] = {"&Cancelar ", "Caja &Registradora", "&AC/TC", "&Salir", "&Imprimir Tickets"};
     auto* fila3 = new QHBoxLayout;
     for (int i = 0; i < 5; ++i) {
-        cmdTecla_[i] = BotonVenta(QString::fromUtf8(kComandos[i]), QStringLiteral("cmdTecla_%1").arg(i), this);
+        cmdTecla_[i] = Boton(QString::fromUtf8(kComandos[i]), QStringLiteral("cmdTecla_%1").arg(i), this);
         cmdTecla_[i]->setMinimumHeight(40);
         fila3->addWidget(cmdTecla_[i]);
         connect(cmdTecla_[i], &QPushButton::clicked, this, [this, i] { cmdTecla_Click(i); });
     }
-    cmdVoucher_ = BotonVenta(QStringLiteral("&VOUCHER"), QStringLiteral("cmdVoucher"), this);
+    cmdVoucher_ = Boton(QStringLiteral("&VOUCHER"), QStringLiteral("cmdVoucher"), this);
     cmdVoucher_->setToolTip(QStringLiteral("Emitir voucher al liquidar"));
     cmdVoucher_->setMinimumHeight(40);
     fila3->addWidget(cmdVoucher_);
     fila3->addStretch();
     auto* ctrlEnter = new QLabel(QStringLiteral("CTRL+ENTER"), this);
     fila3->addWidget(ctrlEnter);
-    cmdCambio_ = BotonVenta(QString(), QStringLiteral("cmdCambio"), this);
+    cmdCambio_ = Boton(QString(), QStringLiteral("cmdCambio"), this);
     cmdCambio_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     cmdCambio_->setToolTip(QStringLiteral("Ir a Caja Registradora"));
     cmdCambio_->setMinimumHeight(40);

@@ -16,10 +16,9 @@ using namespace formato;
 
 const QString kFin = QStringLiteral("\r\n");
 const QString kCero = QStringLiteral("0.00");
-const QString kRaya = QString(39, QLatin1Char('-'));
+const QString kRaya = RayaTicket();
 const QString kRenglon = QString(28, QLatin1Char('_'));
 const QString kEncabezado = QStringLiteral("Producto         Cant Precio  SubTotal ");
-constexpr int kAnchoCentrado = 40;
 
 struct Reloj {
     std::function<QDateTime()> reloj;
@@ -48,10 +47,10 @@ bool EsParalela(int tipo)
 // that fit, each centred.
 QString Centrada(const QString& texto)
 {
-    if (texto.size() <= kAnchoTicketFull)
+    if (texto.size() <= kAnchoTicket)
         return Centrar(texto, kAnchoCentrado) + kFin;
     QString s;
-    for (const QString& pieza : Partir(texto, kAnchoTicketFull))
+    for (const QString& pieza : Partir(texto, kAnchoTicket))
         s += Centrar(pieza, kAnchoCentrado) + kFin;
     return s;
 }
@@ -59,7 +58,7 @@ QString Centrada(const QString& texto)
 // A label (padded or cut to `ancho`) and its figures, within the printer's width.
 QString Renglon(const QString& etiqueta, int ancho, const QString& cifras)
 {
-    return EtiquetaYCifras(etiqueta, ancho, cifras, kAnchoTicketFull, kFin);
+    return EtiquetaYCifras(etiqueta, ancho, cifras, kAnchoTicket, kFin);
 }
 
 // Label in 23 columns, value right-aligned in 15.
@@ -75,7 +74,7 @@ QString LineaProducto(const QString& descripcion, double cantidad, double precio
                         QStringLiteral(" ") + CampoMonto(NumeroATexto(cantidad), 4) + QStringLiteral(" ")
                             + CampoMonto(precio, kCero, 6) + QStringLiteral(" ")
                             + CampoMonto(cantidad * precio, kCero, 9),
-                        kAnchoTicketFull, 8, kFin)
+                        kAnchoTicket, 8, kFin)
            + kFin;
 }
 
@@ -363,7 +362,7 @@ QString TextoTicketFull(const DatosTicketFull& d)
     // Whatever else is too wide for the printer (a long name, the blanks that end
     // the foot's lines) is made to fit.
     return AjustarLineas(kFin + p1 + kFin + p2 + kFin + kFin + p3 + kFin + p4 + kFin + p5 + kFin + kFin + p6,
-                         kAnchoTicketFull, kFin);
+                         kAnchoTicket, kFin);
 }
 
 int ModoImpresion(short nImpresora)

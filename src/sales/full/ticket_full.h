@@ -121,9 +121,6 @@ struct DatosTicketFull {
     QString sPie;                  // the build's foot text
 };
 
-// The columns of the ticket's printer.
-inline constexpr int kAnchoTicketFull = 39;
-
 // The ticket text (lines joined by CR LF, no line end at its end).
 QString TextoTicketFull(const DatosTicketFull& datos);
 

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <optional>
 
@@ -554,15 +553,7 @@ void PrepararVentaRapida(const QString& sCaja)
 {
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return;
-    PedirLecturaLogistica(ClaveMaximoVentaRapida(sCaja), [sql = kSqlMaximoLogistica, sCaja](QSqlDatabase& bd) -> std::optional<QVariant> {
-        QSqlQuery q(bd);
-        if (!q.prepare(sql))
-            return std::nullopt;
-        q.addBindValue(sCaja);
-        if (!q.exec() || !q.next())
-            return std::nullopt;
-        return q.value(0);
-    });
+    PedirLecturaLogistica(ClaveMaximoVentaRapida(sCaja), {kSqlMaximoLogistica, {sCaja}, FormaLectura::Valor});
 }
 
 QString ClaveMaximoVentaRapida(const QString& sCaja)

@@ -13,11 +13,8 @@ using namespace formato;
 const QString kFin = QStringLiteral("\r\n");
 const QString kMonto = QStringLiteral("###,###,##0.00");
 const QString kMontoCorto = QStringLiteral("###,##0.00");
-const QString kRaya = QString(39, QLatin1Char('-'));
+const QString kRaya = RayaTicket();
 const QString kRenglon = QString(28, QLatin1Char('_'));
-constexpr int kAnchoCentrado = 40;
-// The columns of the receipt printer: no line is wider.
-constexpr int kAncho = 39;
 
 bool LlevaServicio(const LineaVenta& linea)
 {
@@ -28,7 +25,7 @@ bool LlevaServicio(const LineaVenta& linea)
 // its room from the label's padding).
 QString LineaTotal(const QString& etiqueta, double monto, const QString& patron = kMonto)
 {
-    return EtiquetaYCifras(etiqueta, 23, CampoMonto(monto, patron, 15), kAncho, kFin);
+    return EtiquetaYCifras(etiqueta, 23, CampoMonto(monto, patron, 15), kAnchoTicket, kFin);
 }
 
 // A centred line; one of 40 characters or more is broken at blanks into centred
@@ -36,7 +33,7 @@ QString LineaTotal(const QString& etiqueta, double monto, const QString& patron 
 QString Centrada(const QString& texto)
 {
     QString s;
-    for (const QString& pieza : Partir(texto, kAncho))
+    for (const QString& pieza : Partir(texto, kAnchoTicket))
         s += Centrar(pieza, kAnchoCentrado) + kFin;
     return s;
 }
@@ -150,7 +147,7 @@ QString TextoTicketRapido(const DatosTicketRapido& d)
                           QStringLiteral(" ") + CampoMonto(QString::number(linea.nCantidad), 4) + QStringLiteral(" ")
                               + CampoMonto(linea.nPrecioUnit, kMonto, 6) + QStringLiteral(" ")
                               + CampoMonto(subtotal, kMonto, 7),
-                          kAncho, 8, kFin)
+                          kAnchoTicket, 8, kFin)
              + kFin;
     }
     s += kRaya;
@@ -201,7 +198,7 @@ QString TextoTicketRapido(const DatosTicketRapido& d)
     s += kFin + kFin + QStringLiteral("   ") + d.sPie;
     // Whatever else is too wide for the printer (a long name, the foot's first
     // line with its indent and trailing blank) is made to fit.
-    return AjustarLineas(s, kAncho, kFin);
+    return AjustarLineas(s, kAnchoTicket, kFin);
 }
 
 EstadoImpresion ImprimirTicketRapido(const QString& texto, const QString& nombreTrabajo)

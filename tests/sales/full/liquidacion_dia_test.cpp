@@ -25,6 +25,7 @@
 #include "support/dialogos_prueba.h"
 #include "support/golden_prueba.h"
 #include "support/impresora_prueba.h"
+#include "support/pantalla_full_prueba.h"
 #include "support/servidor_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -32,85 +33,12 @@ using namespace teskpos;
 
 namespace {
 
-class DiaConLiquidacion : public ::testing::Test {
+class DiaConLiquidacion : public prueba::PantallaFull {
 protected:
-    prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
-    prueba::SalidaImpresion salida;
-    std::unique_ptr<frmCajaRegistradoraFull> w;
-
-    void SetUp() override
+    void AntesDeAbrir() override
     {
-        EstadoPrograma& e = Estado();
-        e.psAlmacen = QStringLiteral("01");
-        e.psCaja = QStringLiteral("001");
-        e.psTurno = QStringLiteral("01");
-        e.psUsuario = QStringLiteral("cajero");
-        e.psPorcServ = QStringLiteral("10");
-        e.psDFlag = QStringLiteral("s");
-        e.pnIGV = 0.18;
-        e.pnTipoCambio = 3.742;
-        e.psCnnLogistica = prueba::CadenaServidorCaido();
-        e.psCnnCliente = prueba::CadenaServidorCaido();
-        e.pbClienteFueraLinea = true;
-        e.pnFlagCortaPapel = 1;
-        e.pnFlagCortaPapelALT = 1;
-        QDir(salida.Ruta({})).mkpath(QStringLiteral("spool1"));
-        QDir(salida.Ruta({})).mkpath(QStringLiteral("spool2"));
-        salida.Impresora1(QStringLiteral("spool1/"));
-        salida.Impresora2(QStringLiteral("spool2/"));
-        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N', nImporApertSol = 200, nImporApertDol = 0"));
-        EstablecerRegistroFull(RegistrarOperacionFull);
-        w = std::make_unique<frmCajaRegistradoraFull>();
-        w->Inicio();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
-        prueba::Dialogos().Limpiar();
-    }
-    void TearDown() override
-    {
-        EstablecerRegistroFull(nullptr);
-        w.reset();
-    }
-
-    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        if (QApplication::activeWindow() != w.get())
-            QApplication::setActiveWindow(w.get());
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
-        if (mod & Qt::AltModifier)
-            EXPECT_TRUE(prueba::EsperarBotonSoltado(w.get()));
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    void Escribir(const QString& texto)
-    {
-        for (const QChar c : texto) {
-            QWidget* foco = QApplication::focusWidget();
-            QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
-        }
-        QApplication::processEvents();
-    }
-    void Tipo(int entrada)
-    {
-        Tecla(Qt::Key_O, Qt::AltModifier);
-        ASSERT_EQ(QApplication::focusWidget(), w->findChild<QComboBox*>(QStringLiteral("cboTipoVenta")));
-        Tecla(Qt::Key_Home);
-        for (int i = 0; i < entrada; ++i)
-            Tecla(Qt::Key_Down);
-    }
-    QLineEdit* Caja(const char* nombre) const { return w->findChild<QLineEdit*>(QString::fromLatin1(nombre)); }
-    QPushButton* Boton(const char* nombre) const { return w->findChild<QPushButton*>(QString::fromLatin1(nombre)); }
-    QString Valor(const QString& sql) const { return carpeta.Valor(sql); }
-    QStringList Mensajes() const
-    {
-        QStringList m;
-        for (const QString& texto : prueba::Dialogos().Mensajes())
-            if (!texto.startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")) &&
-                texto != kMensajeSinBDCliente)
-                m << texto;
-        return m;
+        Estado().pnTipoCambio = 3.742;
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET nImporApertSol = 200, nImporApertDol = 0"));
     }
 
     // The day's rows, one line each, in the order they were written (no dates).

@@ -3,6 +3,7 @@
 // this test executable links), and the layout rules one by one.
 #include <gtest/gtest.h>
 
+#include "core/impresion.h"
 #include "core/pie_ticket.h"
 #include "sales/full/liquidacion_full.h"
 #include "sales/full/registro_full_prueba.h"
@@ -432,7 +433,7 @@ TEST(TicketFull, NingunaLineaEsMasAnchaQueLaImpresora)
         d.sPie = PieTicket();
         c.datos(d);
         const QString texto = TextoTicketFull(d);
-        EXPECT_LE(AnchoMaximo(texto), kAnchoTicketFull) << c.nombre << "\n" << texto.toStdString();
+        EXPECT_LE(AnchoMaximo(texto), kAnchoTicket) << c.nombre << "\n" << texto.toStdString();
         for (const QString& cifra : c.cifras)
             EXPECT_TRUE(texto.contains(cifra)) << c.nombre << ": " << cifra.toStdString() << "\n" << texto.toStdString();
     }

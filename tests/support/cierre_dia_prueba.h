@@ -1,0 +1,43 @@
+#pragma once
+// A desk's day ended and the next one begun as the main window runs them, for
+// the tests that follow a desk over several days: "Reporte Z" with its balancing
+// window closed by its button, and the cash opening.
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "mainwin/apertura_caja.h"
+#include "mainwin/cierre_caja.h"
+#include "mainwin/frmCuadre.h"
+#include "support/dialogos_prueba.h"
+#include "support/principal_prueba.h"
+#include "support/ventanas_prueba.h"
+
+namespace prueba {
+
+// "Reporte Z" with the balancing window closed by its button: the step the closing
+// ends at (kCierreTerminado when it went to its end, synchronisation included).
+inline int IntentarCierre()
+{
+    PrincipalPrueba principal;
+    RespuestaModal<teskpos::frmCuadre> cuadre([](teskpos::frmCuadre& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    Dialogos().Limpiar();
+    return teskpos::EjecutarCierre(principal);
+}
+
+// "Reporte Z": the day's closing to its end, with its synchronisation.
+inline void CerrarDia()
+{
+    ASSERT_EQ(IntentarCierre(), teskpos::kCierreTerminado) << Dialogos().Textos().join(u'|').toStdString();
+}
+
+// The next day's cash opening, with `soles` in the drawer.
+inline void AbrirDia(double soles)
+{
+    PrincipalPrueba principal;
+    ASSERT_TRUE(teskpos::AperturarCaja(soles, 0, principal).bAperturada) << Dialogos().Textos().join(u'|').toStdString();
+}
+
+} // namespace prueba
