@@ -128,6 +128,16 @@ QString NuloACadena(const QVariant& valor)
     return texto.isNull() ? QStringLiteral("") : texto;
 }
 
+QVariant TextoColumna(const QString& texto)
+{
+    return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto);
+}
+
+QVariant TextoColumnaRecortado(const QString& texto)
+{
+    return TextoColumna(texto.trimmed());
+}
+
 QString EscaparComilla(QString& texto)
 {
     if (!texto.isEmpty())

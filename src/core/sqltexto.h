@@ -26,6 +26,12 @@ QString ArmarTexto(const QString& plantilla, const QVariantList& valores);
 // in plain decimal form, dates as 'YYYY-MM-DD HH:MM:SS').
 QString NuloACadena(const QVariant& valor);
 
+// A text column the recordings write as '' rather than Null: the text as it is,
+// or trimmed as the full screen's and the advance sales' templates always wrote
+// their values.
+QVariant TextoColumna(const QString& texto);
+QVariant TextoColumnaRecortado(const QString& texto);
+
 // Escapes the single quotes of a text for a SQL literal of our databases (each
 // quote doubled), rewriting the caller's text in place, and returns it.
 QString EscaparComilla(QString& texto);

@@ -143,10 +143,8 @@ bool LiberarRelacionada(const TransaccionCargada& t)
            && db.EjecutarSentencia(CnnLocal(), kSqlBorrarDinero, {rela}, true);
 }
 
-QVariant Texto(const QString& texto)
-{
-    return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto);
-}
+// Text columns are written as '' rather than Null.
+constexpr auto Texto = &TextoColumna;
 
 // Every row of the void, inside the caller's transaction. False at the first
 // failure (its message shown).

@@ -84,10 +84,8 @@ double Numero(const QVariant& valor)
     return formato::Val(NuloACadena(valor));
 }
 
-QVariant Texto(const QString& texto)
-{
-    return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto);
-}
+// Text columns are written as '' rather than Null.
+constexpr auto Texto = &TextoColumna;
 
 BusquedaServidor Documentos(clsConexion& cnn, const QString& sql, const QVariantList& valores)
 {

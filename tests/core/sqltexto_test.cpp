@@ -73,6 +73,32 @@ TEST(NuloACadena, NuloVacioYRecorte)
     EXPECT_EQ(NuloACadena(3.5), QStringLiteral("3.5"));
 }
 
+// A text column is bound as '' rather than Null, so "= ''" finds it; only the
+// trimmed form drops the blanks.
+TEST(TextoColumna, NuncaNuloYRecorteSoloDondeSePide)
+{
+    struct Caso {
+        QString texto;
+        QString tal, recortado;
+    };
+    const Caso casos[] = {
+        {QString(), QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral(""), QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("   "), QStringLiteral("   "), QStringLiteral("")},
+        {QStringLiteral(" 001 "), QStringLiteral(" 001 "), QStringLiteral("001")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        const QVariant tal = TextoColumna(c.texto);
+        const QVariant recortado = TextoColumnaRecortado(c.texto);
+        // The drivers bind a null text as Null.
+        EXPECT_FALSE(tal.toString().isNull());
+        EXPECT_FALSE(recortado.toString().isNull());
+        EXPECT_EQ(tal.toString(), c.tal);
+        EXPECT_EQ(recortado.toString(), c.recortado);
+    }
+}
+
 TEST(EscaparComilla, DoblaCadaComillaYReescribeLaVariable)
 {
     QString nombre = QStringLiteral("O'Brien");

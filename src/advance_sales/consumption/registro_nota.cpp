@@ -62,18 +62,8 @@ const QString kSqlLineaNota = QStringLiteral(
     " VALUES"
     " (?, ?, ?, ?, ?, ?,?)");
 
-QVariant Texto(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
-}
-
-// The customer code as the note's card: eight digits, "" without one.
-QString TarjetaNota(const QString& cClienteCode)
-{
-    const QString codigo = cClienteCode.trimmed();
-    return codigo.isEmpty() ? QString() : (QStringLiteral("00000000") + codigo).right(8);
-}
+// Text columns are written as '' rather than Null, trimmed.
+constexpr auto Texto = &TextoColumnaRecortado;
 
 // What the transaction settled.
 struct Grabacion {
@@ -149,7 +139,7 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     g.documento = *documento;
 
     if (!db.EjecutarSentencia(CnnLocal(), kSqlNota,
-                              {g.nOperCode, Texto(sFecha), Texto(TarjetaNota(n.documento.NC_cClienteCode)), total,
+                              {g.nOperCode, Texto(sFecha), Texto(NormalizarTarjeta(n.documento.NC_cClienteCode)), total,
                                NumeroCelda(n.txtDolaresNC), kGlosaNotaConsumo, Texto(e.psCaja), Texto(e.psTurno),
                                Texto(e.psUsuario), cCodVta, Texto(g.documento.sSerie), g.documento.nNumero,
                                kDocNC},
@@ -185,7 +175,7 @@ DatosTicketNota DatosTicket(const NotaConsumo& n, const std::vector<LineaVenta>&
 {
     const EstadoPrograma& e = Estado();
     DatosTicketNota t;
-    t.sTarjeta = TarjetaNota(n.documento.NC_cClienteCode);
+    t.sTarjeta = NormalizarTarjeta(n.documento.NC_cClienteCode);
     t.sNombre = n.documento.NC_DscCliente;
     t.sRuc = n.documento.NC_NroRuc;
     t.sSerieImpresora = t.sRuc.trimmed().isEmpty() ? e.psSerieImpresora2 : e.psSerieImpresora1;

@@ -25,6 +25,7 @@
 #include "core/transaccion_local.h"
 #include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/numeros_venta.h"
 
@@ -283,8 +284,7 @@ Grabacion Preparar(const FacturaAnticipo& f, const std::vector<LineaVenta>& line
     t.bFactura = sTipoDoc == QLatin1String("01");
     t.sTipoDocumento = TextosTipoDocumentoAnticipo().value(f.cboTipoDocumento);
     t.bDolares = sMoneda == QLatin1String("E");
-    const QString tarjeta = f.txtTarjeta.trimmed();
-    t.sTarjeta = tarjeta.isEmpty() ? QString() : (QStringLiteral("00000000") + tarjeta).right(8);
+    t.sTarjeta = NormalizarTarjeta(f.txtTarjeta);
     t.txtNombres = f.txtNombres;
     t.txtRUC = f.txtRUC;
     t.sSerieImpresora = e.psSerieImpresora1;

@@ -18,6 +18,7 @@
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
 #include "core/transaccion_servidor.h"
+#include "sales/comun/datos_venta.h"
 #include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/numeros_venta.h"
 
@@ -105,17 +106,8 @@ const QString kSqlDinero = QStringLiteral(
 const QString kSqlMarcarOperacion = QStringLiteral(
     " UPDATE OPERACIONPARALELA SET  cEstado = '2' WHERE cOperCode = ? AND cEstado = '1' AND cOperCodeAnul = 0");
 
-QVariant Texto(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
-}
-
-QString TarjetaDocumento(const QString& cClienteCode)
-{
-    const QString codigo = cClienteCode.trimmed();
-    return codigo.isEmpty() ? QString() : (QStringLiteral("00000000") + codigo).right(8);
-}
+// Text columns are written as '' rather than Null, trimmed.
+constexpr auto Texto = &TextoColumnaRecortado;
 
 QString TextoDocumento(const QString& tipo, const QString& serie, const QString& numero)
 {
@@ -217,7 +209,7 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
         return false;
     g.documento = *documento;
 
-    const QString tarjeta = TarjetaDocumento(d.cClienteCode);
+    const QString tarjeta = NormalizarTarjeta(d.cClienteCode);
     if (!db.EjecutarSentencia(CnnLocal(), kSqlLiquidacion,
                               {g.nOperCode, Texto(sFecha), Texto(tarjeta), g.nMonto, m.dolares, m.efectivoSoles,
                                m.vueltoSoles, Texto(e.psCaja), Texto(e.psTurno), Texto(e.psUsuario), d.cCodVta,
@@ -322,7 +314,7 @@ DatosTicketLiquidacion DatosTicket(const Liquidacion& l, const DocumentoLiquidac
 {
     const EstadoPrograma& e = Estado();
     DatosTicketLiquidacion t;
-    t.sTarjeta = TarjetaDocumento(d.cClienteCode);
+    t.sTarjeta = NormalizarTarjeta(d.cClienteCode);
     t.sNombre = d.DscCliente;
     t.sRuc = d.NroRuc;
     t.sSerieImpresora = d.NroRuc.trimmed().isEmpty() ? e.psSerieImpresora2 : e.psSerieImpresora1;

@@ -106,13 +106,8 @@ double Numero(const QString& texto)
     return NumeroCelda(texto);
 }
 
-// A text column the rows write as '' rather than Null, trimmed as the templates
-// always wrote their values.
-QVariant Texto(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
-}
+// Text columns are written as '' rather than Null, trimmed.
+constexpr auto Texto = &TextoColumnaRecortado;
 
 bool EsTipoQueGraba(int tipo)
 {

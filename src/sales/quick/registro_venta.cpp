@@ -87,11 +87,8 @@ const QString kSqlMaximoLogistica =
     QStringLiteral("select coalesce(max(cast(NroDoc as int)),0) as maximo from venta01 "
                    " WHERE cCodCaja=? AND TipoDoc in ('01','02')");
 
-// A text column the rows write as '' rather than Null.
-QVariant Texto(const QString& texto)
-{
-    return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto);
-}
+// Text columns are written as '' rather than Null.
+constexpr auto Texto = &TextoColumna;
 
 // What the back office says for this sale: its clock and the desk's highest factura
 // or boleta number (0 when it knows none or cannot be asked).
