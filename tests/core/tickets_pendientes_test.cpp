@@ -97,14 +97,7 @@ protected:
 
     void SetUp() override
     {
-        prueba::CajaDeVenta(QStringLiteral("02"));
-        EstadoPrograma& e = Estado();
-        e.psSerieImpresora1 = QStringLiteral("FFCF123456");
-        e.pnFlagCortaPapel = 1;
-        e.psCnnLogistica = prueba::CadenaServidorCaido();
-        e.psCnnCliente = prueba::CadenaServidorCaido();
-        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N', PRINTER='EPSON', PuertoPrinter='")
-                         + salida.Ruta(QStringLiteral("spool/")) + QStringLiteral("'"));
+        prueba::CajaDeVentaSinServidores(carpeta, QStringLiteral("02"), salida.Ruta(QStringLiteral("spool/")));
         EstablecerImpresionDiferida(GetParam().bCola);
     }
     void TearDown() override

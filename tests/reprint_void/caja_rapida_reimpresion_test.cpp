@@ -32,8 +32,7 @@ protected:
     }
     void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
+        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla, mod);
     }
     QPushButton* Tecla(int indice) { return w->findChild<QPushButton*>(QStringLiteral("cmdTecla_%1").arg(indice)); }
     // Two adult entries and a child entry, paid in cash.

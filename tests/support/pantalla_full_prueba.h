@@ -27,11 +27,58 @@
 
 namespace prueba {
 
-class PantallaFull : public ::testing::Test {
+// The full screen's keys as the cashier presses them, for a fixture that holds the
+// screen: each goes to the control that has the focus.
+class TecladoFull {
+protected:
+    virtual ~TecladoFull() = default;
+    virtual teskpos::frmCajaRegistradoraFull* Pantalla() const = 0;
+
+    // A caption's access key clicks its button a moment later: waited for.
+    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QWidget* w = Pantalla();
+        if (QApplication::activeWindow() != w)
+            QApplication::setActiveWindow(w); // back from a dialog
+        QTest::keyClick(DestinoTecla(w), tecla, mod);
+        if (mod & Qt::AltModifier)
+            EXPECT_TRUE(EsperarBotonSoltado(w));
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void Escribir(const QString& texto)
+    {
+        for (const QChar c : texto)
+            QTest::keyClick(DestinoTecla(Pantalla()), c.toLatin1());
+        QApplication::processEvents();
+    }
+    // Types into a cell of the grid and confirms it with Enter.
+    void Celda(int fila, int columna, const QString& texto)
+    {
+        QTableView* grilla = Pantalla()->findChild<QTableView*>(QStringLiteral("TDBGrid1"));
+        grilla->setFocus();
+        grilla->setCurrentIndex(grilla->model()->index(fila, columna));
+        Escribir(texto);
+        Tecla(Qt::Key_Return);
+    }
+    // The kind list's entry chosen with the keyboard: Tip&o, then Home and Down.
+    void Tipo(int entrada)
+    {
+        Tecla(Qt::Key_O, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), Pantalla()->findChild<QComboBox*>(QStringLiteral("cboTipoVenta")));
+        Tecla(Qt::Key_Home);
+        for (int i = 0; i < entrada; ++i)
+            Tecla(Qt::Key_Down);
+    }
+};
+
+class PantallaFull : public ::testing::Test, protected TecladoFull {
 protected:
     CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
     SalidaImpresion salida;
     std::unique_ptr<teskpos::frmCajaRegistradoraFull> w;
+
+    teskpos::frmCajaRegistradoraFull* Pantalla() const override { return w.get(); }
 
     // What a test adds to the desk and its database before the screen opens.
     virtual void AntesDeAbrir() {}
@@ -72,45 +119,6 @@ protected:
         w.reset();
     }
 
-    // A key as the cashier presses it; a caption's access key clicks its button a
-    // moment later.
-    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        if (QApplication::activeWindow() != w.get())
-            QApplication::setActiveWindow(w.get());
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
-        if (mod & Qt::AltModifier)
-            EXPECT_TRUE(EsperarBotonSoltado(w.get()));
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    void Escribir(const QString& texto)
-    {
-        for (const QChar c : texto) {
-            QWidget* foco = QApplication::focusWidget();
-            QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
-        }
-        QApplication::processEvents();
-    }
-    // Types into a cell of the grid and confirms it with Enter.
-    void Celda(int fila, int columna, const QString& texto)
-    {
-        QTableView* grilla = w->findChild<QTableView*>(QStringLiteral("TDBGrid1"));
-        grilla->setFocus();
-        grilla->setCurrentIndex(grilla->model()->index(fila, columna));
-        Escribir(texto);
-        Tecla(Qt::Key_Return);
-    }
-    // The kind list's entry chosen with the keyboard: Tip&o, then Home and Down.
-    void Tipo(int entrada)
-    {
-        Tecla(Qt::Key_O, Qt::AltModifier);
-        ASSERT_EQ(QApplication::focusWidget(), w->findChild<QComboBox*>(QStringLiteral("cboTipoVenta")));
-        Tecla(Qt::Key_Home);
-        for (int i = 0; i < entrada; ++i)
-            Tecla(Qt::Key_Down);
-    }
     QLineEdit* Caja(const char* nombre) const { return w->findChild<QLineEdit*>(QString::fromLatin1(nombre)); }
     QPushButton* Boton(const char* nombre) const { return w->findChild<QPushButton*>(QString::fromLatin1(nombre)); }
     QString Valor(const QString& sql) const { return carpeta.Valor(sql); }

@@ -4,6 +4,8 @@
 
 #include "core/estado.h"
 #include "sales/comun/datos_venta.h"
+#include "support/carpeta_prueba.h"
+#include "support/servidor_prueba.h"
 
 namespace prueba {
 
@@ -36,6 +38,20 @@ inline void CajaDeVenta(const QString& turno)
     e.pnTipoCambio = 3;
     e.pnPuntImpo = 10;
     e.pnPuntCant = 1;
+}
+
+// That desk with both servers down, its main printer (serial FFCF123456, cutting
+// the paper) writing raw jobs to `puerto` (a folder ending in "/"), and no drawer.
+inline void CajaDeVentaSinServidores(CarpetaPrograma& carpeta, const QString& turno, const QString& puerto)
+{
+    CajaDeVenta(turno);
+    teskpos::EstadoPrograma& e = teskpos::Estado();
+    e.psSerieImpresora1 = QStringLiteral("FFCF123456");
+    e.pnFlagCortaPapel = 1;
+    e.psCnnLogistica = CadenaServidorCaido();
+    e.psCnnCliente = CadenaServidorCaido();
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET GAVETA='N', PRINTER='EPSON', PuertoPrinter='") + puerto
+                     + QStringLiteral("'"));
 }
 
 } // namespace prueba

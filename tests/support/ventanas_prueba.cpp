@@ -22,6 +22,12 @@ bool EsperarBotonSoltado(QWidget* ventana, int ms)
     return soltado;
 }
 
+QWidget* DestinoTecla(QWidget* ventana)
+{
+    QWidget* foco = QApplication::focusWidget();
+    return foco && ventana->isAncestorOf(foco) ? foco : ventana;
+}
+
 void AlAbrirseModal(std::function<void(QWidget*)> accion)
 {
     QTimer::singleShot(0, [accion = std::move(accion)] {

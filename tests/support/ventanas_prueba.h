@@ -52,6 +52,10 @@ private:
 // was), or when the window is gone; the events the click posted have run then.
 bool EsperarBotonSoltado(QWidget* ventana, int ms = 10000);
 
+// Where a key pressed on `ventana` goes, as a cashier's would: the control that
+// has the focus, or the window itself when the focus is outside it.
+QWidget* DestinoTecla(QWidget* ventana);
+
 // Runs `accion` on the modal window open at the next turn of the event loop (the
 // loop of the window the caller is about to open). Fails the test when no modal
 // window is open then.

@@ -69,8 +69,7 @@ protected:
     }
     void Tecla(Qt::Key tecla)
     {
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla);
+        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla);
         QApplication::processEvents();
     }
 

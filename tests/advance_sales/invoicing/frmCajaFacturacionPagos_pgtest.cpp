@@ -80,15 +80,13 @@ protected:
     {
         if (QApplication::activeWindow() != w.get())
             QApplication::setActiveWindow(w.get()); // back from a dialog
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
+        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla, mod);
         QApplication::processEvents();
     }
     void Escribir(const QString& texto)
     {
         for (const QChar c : texto) {
-            QWidget* foco = QApplication::focusWidget();
-            QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
+            QTest::keyClick(prueba::DestinoTecla(w.get()), c.toLatin1());
         }
         QApplication::processEvents();
     }

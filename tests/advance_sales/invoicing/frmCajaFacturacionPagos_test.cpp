@@ -78,8 +78,7 @@ protected:
     }
     void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
+        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla, mod);
         QApplication::processEvents();
     }
 

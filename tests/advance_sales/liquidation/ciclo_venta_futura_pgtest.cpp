@@ -109,15 +109,13 @@ protected:
     void Tecla(Qt::Key tecla)
     {
         Volver();
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla);
+        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla);
         QApplication::processEvents();
     }
     void Escribir(const QString& texto)
     {
         for (const QChar c : texto) {
-            QWidget* foco = QApplication::focusWidget();
-            QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
+            QTest::keyClick(prueba::DestinoTecla(w.get()), c.toLatin1());
         }
         QApplication::processEvents();
     }

@@ -108,6 +108,13 @@ protected:
         return r;
     }
 
+    // 100.00 in cash on factura 005-000001, its back-office side owed.
+    ResultadoPagoCuenta PagoPendienteDe100()
+    {
+        return PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                       kFormaEfectivo, kMonedaSoles, QStringLiteral("100.00")));
+    }
+
     QStringList PagosEnOficina()
     {
         return PgFilas(QStringLiteral("SELECT cCajaCodi, cSerieDocPago || '-' || NroDocPago, Monto::text,"
@@ -172,9 +179,7 @@ TEST_F(PagosEntreCajas, DosCajasALaVezLaSegundaTomaElNumeroSiguiente)
 TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
 {
     OficinaRechazaLaCaja05();
-    const ResultadoPagoCuenta r = PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
-                                                          QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
-                                                          QStringLiteral("100.00")));
+    const ResultadoPagoCuenta r = PagoPendienteDe100();
     ASSERT_EQ(r.nNumero, 1);
     OtraCaja otra;
     ASSERT_EQ(otra.Pagar(base), 0);
@@ -246,9 +251,7 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
 TEST_F(PagosEntreCajas, UnNumeroAnuladoPorOtraCajaNoSeVuelveAEscribir)
 {
     OficinaRechazaLaCaja05();
-    const ResultadoPagoCuenta r = PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
-                                                          QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
-                                                          QStringLiteral("100.00")));
+    const ResultadoPagoCuenta r = PagoPendienteDe100();
     ASSERT_EQ(r.nNumero, 1);
     OtraCaja otra;
     ASSERT_EQ(otra.Pagar(base, QStringLiteral("anula")), 0);
@@ -278,9 +281,7 @@ TEST_F(PagosEntreCajas, UnNumeroAnuladoPorOtraCajaNoSeVuelveAEscribir)
 TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
 {
     OficinaRechazaLaCaja05();
-    const ResultadoPagoCuenta propio = PagoPendiente(EntradaDe(QStringLiteral("01"), QStringLiteral("005"),
-                                                               QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
-                                                               QStringLiteral("100.00")));
+    const ResultadoPagoCuenta propio = PagoPendienteDe100();
     ASSERT_EQ(propio.nNumero, 1);
     // Refused also while no desk has the number on the back office.
     {

@@ -27,6 +27,7 @@
 #include "sales/quick/frmRetiro.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/pantalla_full_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 #include "support/ventanas_prueba.h"
@@ -37,7 +38,7 @@ namespace {
 
 const QString kNoDisponible = QStringLiteral("La opción \"Registrar Operación\" no está disponible en esta versión.");
 
-class CajaFull : public ::testing::Test {
+class CajaFull : public ::testing::Test, protected prueba::TecladoFull {
 protected:
     void SetUp() override
     {
@@ -75,44 +76,7 @@ protected:
         prueba::Dialogos().Limpiar();
     }
 
-    // A key as the cashier presses it: it goes to the control that has the focus.
-    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        if (QApplication::activeWindow() != w.get())
-            QApplication::setActiveWindow(w.get()); // back from a dialog
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
-        // A caption's access key clicks its button a moment later.
-        if (mod & Qt::AltModifier)
-            EXPECT_TRUE(prueba::EsperarBotonSoltado(w.get()));
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    void Escribir(const QString& texto)
-    {
-        for (const QChar c : texto) {
-            QWidget* foco = QApplication::focusWidget();
-            QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), c.toLatin1());
-        }
-        QApplication::processEvents();
-    }
-    // Types into a cell of the grid and confirms it with Enter.
-    void Celda(int fila, int columna, const QString& texto)
-    {
-        Grilla()->setFocus();
-        Grilla()->setCurrentIndex(Grilla()->model()->index(fila, columna));
-        Escribir(texto);
-        Tecla(Qt::Key_Return);
-    }
-    // The kind list's entry chosen with the keyboard: Tip&o, then Home and Down.
-    void Tipo(int entrada)
-    {
-        Tecla(Qt::Key_O, Qt::AltModifier);
-        ASSERT_EQ(QApplication::focusWidget(), Combo("cboTipoVenta"));
-        Tecla(Qt::Key_Home);
-        for (int i = 0; i < entrada; ++i)
-            Tecla(Qt::Key_Down);
-    }
+    frmCajaRegistradoraFull* Pantalla() const override { return w.get(); }
     QLineEdit* Caja(const char* nombre) const { return w->findChild<QLineEdit*>(QString::fromLatin1(nombre)); }
     QComboBox* Combo(const char* nombre) const { return w->findChild<QComboBox*>(QString::fromLatin1(nombre)); }
     QPushButton* Boton(const char* nombre) const { return w->findChild<QPushButton*>(QString::fromLatin1(nombre)); }

@@ -72,13 +72,11 @@ protected:
     // A key as the cashier presses it: it goes to the control that has the focus.
     void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.get(), tecla, mod);
+        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla, mod);
     }
     void Escribir(const QString& texto)
     {
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClicks(foco && w->isAncestorOf(foco) ? foco : w.get(), texto);
+        QTest::keyClicks(prueba::DestinoTecla(w.get()), texto);
     }
     // Records the sale on the screen as CASH (no change dialog).
     void GrabarComoCash()
