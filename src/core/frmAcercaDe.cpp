@@ -13,6 +13,7 @@
 #include "core/cursor.h"
 #include "core/estado.h"
 #include "core/frmSplash.h"
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -52,6 +53,7 @@ frmAcercaDe::frmAcercaDe(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmAcercaDe"));
     setWindowTitle(QStringLiteral("Acerca de ..."));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     auto* fraAcercaDe = new QGroupBox(this);
     fraAcercaDe->setObjectName(QStringLiteral("fraAcercaDe"));
     fraAcercaDe->setMouseTracking(true);

@@ -137,6 +137,7 @@ frmCliente::frmCliente(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmCliente"));
     setWindowTitle(QStringLiteral("Cliente"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
 
     auto* titulo = Etiqueta(QStringLiteral("TeskClient"), QStringLiteral("lblLabels_7"), this);
     QFont f = titulo->font();
@@ -720,10 +721,6 @@ bool frmCliente::eventFilter(QObject* objeto, QEvent* evento)
 
 void frmCliente::keyPressEvent(QKeyEvent* evento)
 {
-    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
-        cmdEstandar_Click(1);
-        return;
-    }
     if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
         // Enter presses the button that has the focus, and nothing else.
         if (auto* boton = qobject_cast<QPushButton*>(focusWidget()); boton && boton->isEnabled())

@@ -16,8 +16,9 @@
 // list enables its free-text box and takes the focus there.
 //
 // "&Aceptar" checks the entry and saves (clientes.h); only a save that committed
-// closes the window. "&Cancelar", Escape and the close box close it without
-// writing. Closing also closes the camera program that a capture started.
+// closes the window. "&Cancelar" and the close box close it without writing;
+// Escape does nothing (what was typed stays). Closing also closes the camera
+// program that a capture started.
 #include <QDialog>
 #include <QString>
 #include <array>

@@ -21,6 +21,7 @@ DefinicionDetalle Definicion()
                  QStringLiteral("Ver Línea")};
     d.nombreMarco = QStringLiteral("fraUsuario");
     d.cerrarTrasFallo = false;
+    d.escapeCancela = true;
     return d;
 }
 

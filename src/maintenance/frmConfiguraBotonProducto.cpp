@@ -13,6 +13,7 @@
 
 #include "core/cursor.h"
 #include "core/dialogos.h"
+#include "core/reglas_ventanas.h"
 #include "maintenance/mantenimiento.h"
 #include "maintenance/teclado.h"
 #include "sales/comun/frmBusquedaArticulos.h"
@@ -41,6 +42,7 @@ frmConfiguraBotonProducto::frmConfiguraBotonProducto(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmConfiguraBotonProducto"));
     setWindowTitle(QStringLiteral("Configurar Botones y Productos"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
 
     auto* teclas = new QGridLayout;
     QFont fuente(QStringLiteral("Courier New"), 8);

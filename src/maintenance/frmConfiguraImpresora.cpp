@@ -21,6 +21,7 @@ frmConfiguraImpresora::frmConfiguraImpresora(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmConfiguraImpresora"));
     setWindowTitle(QStringLiteral("Configurar Impresora"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     auto* marco = new QGroupBox(this);
     marco->setObjectName(QStringLiteral("Frame1"));
     QFont arial(QStringLiteral("Arial"));

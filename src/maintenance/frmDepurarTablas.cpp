@@ -24,6 +24,7 @@ frmDepurarTablas::frmDepurarTablas(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmDepurarTablas"));
     setWindowTitle(QStringLiteral("Depuración de Tablas"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     auto* marco = new QGroupBox(QStringLiteral("Depuración de Tablas"), this);
     marco->setObjectName(QStringLiteral("Frame1"));
     // The frame's caption is bold; what it holds is not.

@@ -15,6 +15,7 @@
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "maintenance/mantenimiento.h"
 #include "maintenance/parametros.h"
@@ -26,6 +27,7 @@ frmParametros::frmParametros(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmParametros"));
     setWindowTitle(QStringLiteral("Parametros"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
 
     txtNumeracion_ = new QLineEdit(this);
     txtNumeracion_->setObjectName(QStringLiteral("txtNumeracion"));

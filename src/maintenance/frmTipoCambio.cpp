@@ -24,6 +24,7 @@ DefinicionDetalle Definicion()
                  QStringLiteral("Borrar Tipo Cambio"), QStringLiteral("Ver Tipo Cambio")};
     d.nombreMarco = QStringLiteral("fraUsuario");
     d.cerrarTrasFallo = false;
+    d.escapeCancela = true;
     return d;
 }
 

@@ -164,6 +164,7 @@ frmListaMantenimiento::frmListaMantenimiento(DefinicionLista definicion, QWidget
 {
     setObjectName(def_.nombre);
     setWindowTitle(def_.titulo);
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     auto* Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* vertical = new QVBoxLayout(Frame1);
@@ -462,6 +463,8 @@ frmDetalleMantenimiento::frmDetalleMantenimiento(DefinicionDetalle definicion, s
         connect(cmdEstandar_[i], &QPushButton::clicked, this, [this, i] { cmdEstandar_Click(i); });
     }
     cmdEstandar_[0]->setDefault(true); // Enter
+    if (!def_.escapeCancela)
+        SinCierrePorEscape(this);
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(marco_);
     principal->addLayout(botones);
@@ -611,7 +614,7 @@ void frmDetalleMantenimiento::cmdEstandar_Click(int Index)
 
 void frmDetalleMantenimiento::reject()
 {
-    // Escape and the close box are "&Cancelar".
+    // The close box, and Escape where it is the window's cancel key, are "&Cancelar".
     cmdEstandar_Click(1);
 }
 

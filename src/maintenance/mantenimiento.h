@@ -196,6 +196,7 @@ struct DefinicionDetalle {
     QString nombreMarco;             // object name of the frame of the fields
     QString tituloMarco;             // its caption (may be empty)
     bool cerrarTrasFallo = false;    // a failed save closes the window
+    bool escapeCancela = false;      // Escape presses "&Cancelar" (else Escape does nothing)
 };
 
 // The detail window.

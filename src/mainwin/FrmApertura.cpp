@@ -12,6 +12,7 @@
 
 #include "core/cursor.h"
 #include "core/dialogos.h"
+#include "core/reglas_ventanas.h"
 #include "mainwin/apertura_caja.h"
 
 namespace teskpos {
@@ -22,6 +23,7 @@ FrmApertura::FrmApertura(IVentanaPrincipal& principal, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmApertura"));
     setWindowTitle(QStringLiteral("Información de Apertura de Caja"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     setModal(false);
 
     auto* Label3 = new QLabel(QStringLiteral("Ingrese Importe Inicial de Caja"), this);

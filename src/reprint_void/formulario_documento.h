@@ -2,8 +2,8 @@
 // The controls the reprint and void windows share, laid out the same way: the
 // search row ("&Documento:", "&Serie", "&Número", "&Buscar"), the check box of
 // parallel operations, the ticket box in "Courier New", the window's own command
-// button and "&Salir" (also Escape), and the hidden boxes of the transaction code,
-// the document kind and the supervisor.
+// button and "&Salir" (also Escape on the void windows, not on the reprint), and
+// the hidden boxes of the transaction code, the document kind and the supervisor.
 #include <QFont>
 #include <QString>
 

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/dialogos.h"
+#include "core/reglas_ventanas.h"
 #include "reprint_void/reimpresion.h"
 #include "reprint_void/ticket_reimpresion.h"
 
@@ -30,6 +31,8 @@ frmReimpresion::frmReimpresion(const QString& sitio, QWidget* parent)
     , idLocal(sitio.trimmed())
 {
     connect(f_.cmdAccion, &QPushButton::clicked, this, &frmReimpresion::cmdImprimir_Click);
+    // "&Salir" is no cancel key here (the void windows' is): Escape does nothing.
+    SinCierrePorEscape(this);
     // This window's own tab order: the number first (the window opens there), the
     // series, the search, "&Salir", "&Imprimir", the text and the check box.
     const QList<QWidget*> orden{f_.txtNumero, f_.txtSerie,  f_.cmdBuscar, f_.cmdSalir,

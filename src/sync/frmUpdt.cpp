@@ -114,6 +114,7 @@ frmUpdt::frmUpdt(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmUpdt"));
     setWindowTitle(QStringLiteral("Sincronización"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     setModal(false);
     TamanoVentana(this, QSize(520, 420));
 

@@ -173,13 +173,25 @@ TEST_F(Usuarios, NombreVacioNoCuentaPeroTresRechazosTerminan)
     EXPECT_FALSE(Estado().pcnnLocal.EstaAbierta());
 }
 
-TEST_F(Usuarios, CancelarTermina)
+// "&Cancelar" is the window's cancel key: Escape presses it.
+TEST_F(Usuarios, CancelarOEscapeTerminan)
 {
-    frmPassword w;
-    w.show();
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
-    EXPECT_EQ(terminado, 1);
-    EXPECT_EQ(principalMostrada, 0);
+    for (const bool bEscape : {false, true}) {
+        SCOPED_TRACE(bEscape ? "Escape" : "Cancelar");
+        terminado = 0;
+        frmPassword w;
+        w.show();
+        if (bEscape) {
+            auto* txtUsuario = w.findChild<QLineEdit*>(QStringLiteral("txtUsuario"));
+            Teclear(txtUsuario, QStringLiteral("Cajero"));
+            QTest::keyClick(txtUsuario, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+        }
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(terminado, 1);
+        EXPECT_EQ(principalMostrada, 0);
+    }
 }
 
 // ------------------------------------------------------------ authorisation

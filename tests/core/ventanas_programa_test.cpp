@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
@@ -67,6 +68,7 @@
 #include "support/impresora_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
+#include "support/ventanas_prueba.h"
 
 using namespace teskpos;
 
@@ -337,6 +339,52 @@ TEST_F(VentanasEnPantalla, CadaVentanaAbreConElFocoEnSuPrimeraEntrada)
         w->hide();
         prueba::Dialogos().Limpiar();
     }
+}
+
+// The windows whose own "Cancelar"/"Salir" is their cancel key: Escape presses it.
+// Every other window keeps what was typed or chosen in it until it is closed on
+// purpose: Escape, wherever the focus is when the window opens, leaves it open and
+// that control's text as it was. (The login window's Escape ends the program:
+// login_test.)
+const QStringList kCierranConEscape{
+    QStringLiteral("frmVuelto"),          QStringLiteral("frmBusquedaArticulos"),
+    QStringLiteral("frmBusquedaArticulos (clientes)"), QStringLiteral("frmPago"),
+    QStringLiteral("FrmTablas"),          QStringLiteral("FrmTablas_sub"),
+    QStringLiteral("frmTipoCambio"),      QStringLiteral("frmCabeceraImpresion"),
+    QStringLiteral("frmAnulaTransaccion"), QStringLiteral("frmAnulaTransaccionSQL"),
+};
+
+TEST_F(VentanasEnPantalla, EscapeCierraSoloLasVentanasQueTienenTeclaDeCancelar)
+{
+    QStringList cierran;
+    for (const CasoVentana& c : Ventanas(principal, acceso, venta)) {
+        const QString nombre = QString::fromLatin1(c.nombre);
+        if (nombre == QStringLiteral("frmPassword"))
+            continue;
+        SCOPED_TRACE(c.nombre);
+        std::unique_ptr<QWidget> w = c.crear();
+        QPointer<QWidget> viva(w.get());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QWidget* destino = prueba::DestinoTecla(w.get());
+        auto* texto = qobject_cast<QLineEdit*>(destino);
+        const QString antes = texto ? texto->text() : QString();
+        QTest::keyClick(destino, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (!viva) { // a window that deletes itself on closing
+            (void)w.release();
+            cierran << nombre;
+            continue;
+        }
+        if (!w->isVisible())
+            cierran << nombre;
+        else if (texto)
+            EXPECT_EQ(texto->text(), antes);
+        w->hide();
+        prueba::Dialogos().Limpiar();
+    }
+    EXPECT_EQ(cierran, kCierranConEscape);
 }
 
 // The current-account query reads a document's number whole (eight digits), the

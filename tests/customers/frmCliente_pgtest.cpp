@@ -212,7 +212,8 @@ TEST_F(VentanaCliente, RegistroDesdeLaVentana)
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT nTarjNumb, cTarjActi FROM Tarjeta")), QStringList{QStringLiteral("00000001|1")});
 }
 
-// "&Cancelar" right after opening, and Escape, write nothing.
+// "&Cancelar" right after opening, and the close box, write nothing; Escape does
+// nothing (the surnames typed stay).
 TEST_F(VentanaCliente, CancelarNoEscribe)
 {
     {
@@ -224,8 +225,21 @@ TEST_F(VentanaCliente, CancelarNoEscribe)
         EXPECT_TRUE(respuesta.Atendida());
     }
     {
-        prueba::RespuestaModal<frmCliente> respuesta([](frmCliente& v) { QTest::keyClick(&v, Qt::Key_Escape); });
+        bool abierta = false;
+        QString apellidos;
+        prueba::RespuestaModal<frmCliente> respuesta([&](frmCliente& v) {
+            auto* caja = v.findChild<QLineEdit*>(QStringLiteral("txtApellidos"));
+            caja->setFocus();
+            QTest::keyClicks(caja, QStringLiteral("NADIE"));
+            QTest::keyClick(caja, Qt::Key_Escape);
+            abierta = v.isVisible();
+            apellidos = caja->text();
+            v.close();
+        });
         EXPECT_FALSE(MostrarClienteNuevo(nullptr).has_value());
+        EXPECT_TRUE(respuesta.Atendida());
+        EXPECT_TRUE(abierta);
+        EXPECT_EQ(apellidos, QStringLiteral("NADIE"));
     }
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM Cliente")), QStringLiteral("0"));
 }

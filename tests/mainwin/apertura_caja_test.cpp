@@ -509,7 +509,9 @@ TEST_F(VentanaApertura, UnaAperturaFallidaDejaLaVentanaAbierta)
     EXPECT_TRUE(principal.llamadas.isEmpty());
 }
 
-TEST_F(VentanaApertura, CancelarYEscapeCierranSinGrabar)
+// "&Cancelar" and the close box close without writing; Escape does nothing, the
+// amount typed stays.
+TEST_F(VentanaApertura, CancelarYLaCajaDeCierreCierranSinGrabar_EscapeNo)
 {
     QTest::keyClicks(soles, QStringLiteral("300"));
     QTest::mouseClick(cancelar, Qt::LeftButton);
@@ -521,7 +523,16 @@ TEST_F(VentanaApertura, CancelarYEscapeCierranSinGrabar)
     bool otraDestruida = false;
     QObject::connect(otra, &QObject::destroyed, [&] { otraDestruida = true; });
     EXPECT_TRUE(otra->isVisible());
-    QTest::keyClick(otra, Qt::Key_Escape);
+    auto* solesOtra = otra->findChild<QLineEdit*>(QStringLiteral("txtimporsoles"));
+    ASSERT_NE(solesOtra, nullptr);
+    solesOtra->setFocus();
+    QTest::keyClicks(solesOtra, QStringLiteral("250"));
+    QTest::keyClick(solesOtra, Qt::Key_Escape);
+    Procesar();
+    EXPECT_FALSE(otraDestruida);
+    EXPECT_TRUE(otra->isVisible());
+    EXPECT_EQ(solesOtra->text(), QStringLiteral("250"));
+    otra->close();
     Procesar();
     EXPECT_TRUE(otraDestruida);
 

@@ -366,8 +366,9 @@ bool frmCajaFacturacionPagos::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
     }
-    // Escape does nothing outside the invoice grid, whose cell being typed takes it.
-    return tecla->key() == Qt::Key_Escape && !TDGFacturacion_->isAncestorOf(w);
+    // Escape goes on to the focused control (a cell being typed drops its text);
+    // the window itself never closes on it (SinCierrePorEscape).
+    return false;
 }
 
 bool frmCajaFacturacionPagos::TeclaVentana(QKeyEvent* tecla)

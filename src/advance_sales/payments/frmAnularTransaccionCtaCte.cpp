@@ -28,6 +28,7 @@ frmAnularTransaccionCtaCte::frmAnularTransaccionCtaCte(int tipo, const QString& 
 {
     setObjectName(QStringLiteral("frmAnularTransaccionCtaCte"));
     setWindowTitle(QStringLiteral("Anular Documento"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
 
     auto* Label1 = new QLabel(QStringLiteral("Tipo Documento:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

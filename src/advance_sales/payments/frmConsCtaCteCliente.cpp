@@ -361,6 +361,7 @@ frmConsCtaCteCliente::frmConsCtaCteCliente(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmConsCtaCteCliente"));
     setWindowTitle(QStringLiteral("Consulta Cta. Cte. de Clientes"));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     TamanoVentana(this, QSize(17175 / 15, 9600 / 15));
 
     auto* Label1 = new QLabel(QStringLiteral("Cliente:"), this);

@@ -60,6 +60,7 @@ frmDocumentosPendientes::frmDocumentosPendientes(Pendientes tipo, const QString&
 {
     setObjectName(NombreVentana(tipo));
     setWindowTitle(Titulo(tipo));
+    SinCierrePorEscape(this); // its own buttons or its close box close it
     TamanoVentana(this, Area(tipo));
 
     auto* Label1 = new QLabel(QStringLiteral("Cliente"), this);

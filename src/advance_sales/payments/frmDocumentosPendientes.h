@@ -2,8 +2,8 @@
 // The pickers of pending documents as windows: the box "Cliente" (txtCliente)
 // above the grid DgdPendientes; no buttons. Choosing a row (Enter or a double
 // click) hands it to the tab through the function given, then the picker closes;
-// Escape or the close box hands nothing. A list that the back office could not
-// give, or that the filter leaves empty, hands nothing either.
+// the close box hands nothing, and Escape does nothing. A list that the back
+// office could not give, or that the filter leaves empty, hands nothing either.
 //
 //   frmDocumentosPendientesPago  "Docs Pendientes de Pago"     the payments tab
 //   frmDocumentosPendientesNC    "Seleccione Documento"        the consumption-note tab

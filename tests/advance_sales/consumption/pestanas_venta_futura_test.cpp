@@ -1,7 +1,7 @@
 // The consumption-note and liquidation tabs inside the advance-sale window, with
 // both servers down: their controls, the type lists, "..." without a type, the
 // note's grid keyed as a cashier keys it (F5 and the lookup, the catalogue code,
-// the totals), a type chosen that empties the tab, and "&Salir".
+// the totals, Escape in a cell), a type chosen that empties the tab, and "&Salir".
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -130,6 +130,21 @@ TEST_F(PestanasVentaFutura, LaNotaDeConsumoConSusTeclas)
     EXPECT_EQ(p->Nota().gfax2.Filas(), 2);
     EXPECT_EQ(Control<QLineEdit>("txtSolesNC")->text(), QStringLiteral("82.50"));
     EXPECT_EQ(Control<QLineEdit>("txtDolaresNC")->text(), QStringLiteral("22.05"));
+
+    // Escape in a cell being typed drops what was typed there, and nothing more:
+    // the window stays open, the line and the totals as they were.
+    const QString cantidad = p->Nota().gfax2.Texto(0, kColCantidad);
+    grilla->setFocus();
+    grilla->setCurrentIndex(grilla->model()->index(0, kColCantidad));
+    QTest::keyClick(QApplication::focusWidget(), '7');
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())); // the cell's editor
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grilla);
+    EXPECT_EQ(p->Nota().gfax2.Texto(0, kColCantidad), cantidad);
+    EXPECT_EQ(Control<QLineEdit>("txtSolesNC")->text(), QStringLiteral("82.50"));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
 
     // Without a document "&Grabar" records nothing; a type chosen empties the tab.
     prueba::Dialogos().Limpiar();

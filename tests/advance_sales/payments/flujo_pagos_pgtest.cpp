@@ -205,7 +205,7 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
             estado = m->index(0, kColumnaEstadoCtaCte, m->index(0, 0)).data().toString();
             pagado = m->index(0, 17, m->index(0, 0)).data().toString();
         }
-        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
     });
     Ventanas().ConsultasCtaCte(&tab);
     EXPECT_TRUE(consulta.Atendida());

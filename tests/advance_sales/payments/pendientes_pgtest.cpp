@@ -131,7 +131,8 @@ TEST_F(PendientesPg, ElPickerDePagosEntregaLaFilaElegida)
     EXPECT_DOUBLE_EQ(d.P_MontoRestante, 75.5);
     EXPECT_DOUBLE_EQ(d.P_MontoRestanteUSD, 20.18);
 
-    // A filter that leaves nothing, or a close, hands nothing over.
+    // A filter that leaves nothing, or the close box, hands nothing over; Escape
+    // does not close the picker.
     frmDocumentosPendientesPago vacio(QStringLiteral("02"), [&](const DocumentoPago& d2) { entregados.push_back(d2); });
     vacio.show();
     QTest::keyClicks(vacio.findChild<QLineEdit*>(QStringLiteral("txtCliente")), QStringLiteral("nadie"));
@@ -139,6 +140,8 @@ TEST_F(PendientesPg, ElPickerDePagosEntregaLaFilaElegida)
     frmDocumentosPendientesPago cerrado(QStringLiteral("02"), [&](const DocumentoPago& d2) { entregados.push_back(d2); });
     cerrado.show();
     QTest::keyClick(&cerrado, Qt::Key_Escape);
+    EXPECT_TRUE(cerrado.isVisible());
+    cerrado.close();
     EXPECT_EQ(entregados.size(), 1u);
 }
 
