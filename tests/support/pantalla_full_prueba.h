@@ -72,6 +72,24 @@ protected:
     }
 };
 
+// The cashier of the full screen's tests: desk 001, turn 01, IGV 18 %, service
+// 10 %, rate 3.00, both servers down (the customer database known to be).
+inline void CajeroFullSinServidores()
+{
+    teskpos::EstadoPrograma& e = teskpos::Estado();
+    e.psAlmacen = QStringLiteral("01");
+    e.psCaja = QStringLiteral("001");
+    e.psTurno = QStringLiteral("01");
+    e.psUsuario = QStringLiteral("cajero");
+    e.psPorcServ = QStringLiteral("10");
+    e.psDFlag = QStringLiteral("s");
+    e.pnIGV = 0.18;
+    e.pnTipoCambio = 3;
+    e.psCnnLogistica = CadenaServidorCaido();
+    e.psCnnCliente = CadenaServidorCaido();
+    e.pbClienteFueraLinea = true;
+}
+
 class PantallaFull : public ::testing::Test, protected TecladoFull {
 protected:
     CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
@@ -85,18 +103,8 @@ protected:
 
     void SetUp() override
     {
+        CajeroFullSinServidores();
         teskpos::EstadoPrograma& e = teskpos::Estado();
-        e.psAlmacen = QStringLiteral("01");
-        e.psCaja = QStringLiteral("001");
-        e.psTurno = QStringLiteral("01");
-        e.psUsuario = QStringLiteral("cajero");
-        e.psPorcServ = QStringLiteral("10");
-        e.psDFlag = QStringLiteral("s");
-        e.pnIGV = 0.18;
-        e.pnTipoCambio = 3;
-        e.psCnnLogistica = CadenaServidorCaido();
-        e.psCnnCliente = CadenaServidorCaido();
-        e.pbClienteFueraLinea = true;
         e.pnFlagCortaPapel = 1;
         e.pnFlagCortaPapelALT = 1;
         QDir(salida.Ruta({})).mkpath(QStringLiteral("spool1"));

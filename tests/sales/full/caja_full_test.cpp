@@ -42,18 +42,7 @@ class CajaFull : public ::testing::Test, protected prueba::TecladoFull {
 protected:
     void SetUp() override
     {
-        EstadoPrograma& e = Estado();
-        e.psAlmacen = QStringLiteral("01");
-        e.psCaja = QStringLiteral("001");
-        e.psTurno = QStringLiteral("01");
-        e.psUsuario = QStringLiteral("cajero");
-        e.psPorcServ = QStringLiteral("10");
-        e.psDFlag = QStringLiteral("s");
-        e.pnIGV = 0.18;
-        e.pnTipoCambio = 3;
-        e.psCnnLogistica = prueba::CadenaServidorCaido();
-        e.psCnnCliente = prueba::CadenaServidorCaido();
-        e.pbClienteFueraLinea = true; // the customer database is known to be down
+        prueba::CajeroFullSinServidores();
         Abrir();
     }
     void TearDown() override
