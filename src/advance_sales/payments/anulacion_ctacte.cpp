@@ -19,6 +19,7 @@
 #include "core/utilidades.h"
 #include "reprint_void/anulacion_servidor.h"
 #include "reprint_void/salida_impresion.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -419,10 +420,10 @@ DatosConstanciaCtaCte DatosConstanciaDe(const DocumentoCtaCte& d)
             c.sTipo = d.sSerie.left(2).toUpper() == QLatin1String("PA") ? QStringLiteral("PADE") : QStringLiteral("PADV");
         else
             c.sTipo = d.sFormaPago.trimmed() == kFormaEfectivo ? QStringLiteral("PADE") : QStringLiteral("PADV");
-        c.nMonto = LeerMontoCaja(d.sMontoDoc);
+        c.nMonto = NumeroCelda(d.sMontoDoc);
     } else {
         c.sTipo = d.iTipo == kAnulaFADE ? kFADE : kBADE;
-        c.nMonto = c.bDolares ? d.nMontoDolares : LeerMontoCaja(d.sMontoDoc);
+        c.nMonto = c.bDolares ? d.nMontoDolares : NumeroCelda(d.sMontoDoc);
     }
     return c;
 }

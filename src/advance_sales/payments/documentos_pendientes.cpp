@@ -8,6 +8,7 @@
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "sales/comun/numeros_venta.h"
 
 namespace teskpos {
 
@@ -43,7 +44,7 @@ QString Texto(const QVariant& v, bool bRecortar)
 
 double Numero(const QVariant& v)
 {
-    return LeerMontoCaja(v.toString());
+    return NumeroCelda(v.toString());
 }
 
 int Columna(Pendientes tipo, const QString& campo)

@@ -131,14 +131,9 @@ QString CeldaPago(const FilaPago& f, int columna)
     return *celdas[columna];
 }
 
-double LeerMontoCaja(const QString& texto)
-{
-    return NumeroCelda(texto);
-}
-
 double LeerMontoCampo(const QVariant& valor)
 {
-    return LeerMontoCaja(NuloACadena(valor));
+    return NumeroCelda(NuloACadena(valor));
 }
 
 bool MostrarAvisoDetraccion(const QString& tipoDoc, const QString& lblSaldoSoles,
@@ -146,7 +141,7 @@ bool MostrarAvisoDetraccion(const QString& tipoDoc, const QString& lblSaldoSoles
 {
     if (tipoDoc.trimmed() != QLatin1String("01") || !tieneDetraccionPendiente.value_or(false))
         return false;
-    return Centimos(LeerMontoCaja(lblSaldoSoles)) == 0;
+    return Centimos(NumeroCelda(lblSaldoSoles)) == 0;
 }
 
 std::optional<std::vector<FilaPago>> LeerPagosDocumento(const QString& tipoDoc, const QString& serieDoc,
@@ -236,7 +231,7 @@ CargaPagos Carga(const DocumentoPago& d, std::vector<FilaPago> pagos)
     c.cboTipoDocumento1 = TextoDeTipoDoc(d.P_TipoDoc);
     if (d.P_TipoDoc.trimmed() == QLatin1String("01")) {
         // Asked only for a factura paid in full: the notice needs nothing else.
-        if (Centimos(LeerMontoCaja(c.lblSaldoSoles)) == 0)
+        if (Centimos(NumeroCelda(c.lblSaldoSoles)) == 0)
             c.bAvisoDetraccion = MostrarAvisoDetraccion(d.P_TipoDoc, c.lblSaldoSoles,
                                                         TieneDetraccionPendiente(d.P_cSerieDoc, d.P_NroDoc));
     }
@@ -392,7 +387,7 @@ std::optional<FalloPago> ValidaPago(const EntradaPago& en)
     if (en.lblNroDocumento2.trimmed().isEmpty())
         return FalloPago{kMensajeSeleccioneDocumento, QStringLiteral("cmdBuscarDocumento")};
     const bool bDocumentoEnDolares = en.documento.P_Moneda.trimmed() == kMonedaDolares;
-    if (Centimos(LeerMontoCaja(bDocumentoEnDolares ? en.lblSaldoDolares : en.lblSaldoSoles)) <= 0)
+    if (Centimos(NumeroCelda(bDocumentoEnDolares ? en.lblSaldoDolares : en.lblSaldoSoles)) <= 0)
         return FalloPago{kMensajeSinSaldo, {}};
     if (en.dcbFormaPago.trimmed().isEmpty())
         return FalloPago{kMensajeFormaPago, QStringLiteral("dcbFormaPago")};
@@ -436,7 +431,7 @@ std::optional<FalloPago> ValidaPago(const EntradaPago& en)
     const MontosPago montos = MontosDelPago(*monto, bSoles, tasa);
     const double contado = !bConvertir ? *monto : bDocumentoEnDolares ? montos.dolares : montos.soles;
     const bool bSaldoEnSoles = bConvertir ? !bDocumentoEnDolares : bSoles;
-    const double saldo = LeerMontoCaja(bSaldoEnSoles ? en.lblSaldoSoles : en.lblSaldoDolares);
+    const double saldo = NumeroCelda(bSaldoEnSoles ? en.lblSaldoSoles : en.lblSaldoDolares);
     if (Centimos(contado) > Centimos(saldo))
         return FalloPago{kMensajeMontoMayorSaldo, foco};
     return std::nullopt;

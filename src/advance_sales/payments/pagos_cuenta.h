@@ -241,11 +241,8 @@ QString TextoMontoDeposito(const std::optional<double>& monto);
 // that is no number.
 std::optional<QString> ConvertirMonto(const QString& texto, bool bSoles, double tipoCambio);
 
-// The number a box or a balance caption holds: commas removed, the number it
-// begins with (0 when none, or beyond a Double), as a sales grid reads a cell
-// (NumeroCelda).
-double LeerMontoCaja(const QString& texto);
-// The same read of a field's trimmed text (Null reads 0).
+// The amount a field holds, read from its trimmed text as a box or a grid cell
+// is (NumeroCelda: commas removed, 0 when none or beyond a Double; Null reads 0).
 double LeerMontoCampo(const QVariant& valor);
 
 // ---------------------------------------------------------------- balances
