@@ -68,9 +68,9 @@ TEST_P(SerieDeLaCaja, SubeSoloCuandoElServidorVaDelante)
         Contador(QStringLiteral("02"), QStringLiteral("B01"), c.local);
     RecuperarNumeracionOperacion();
     if (c.alcanza) {
-        // A numbering row follows; without one, the placeholder alone keeps the
-        // number from being issued again (the first recording makes the row).
-        EXPECT_EQ(Contadores(), c.local.isValid() ? QStringLiteral("02:B01:%1:40").arg(c.servidor) : QString()) << c.nombre;
+        // The numbering row follows; without one, it is made where the series goes
+        // on (its first document then follows the back office's as any other).
+        EXPECT_EQ(Contadores(), QStringLiteral("02:B01:%1:40").arg(c.servidor)) << c.nombre;
         EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:%1:admin:0:1:001:01:0").arg(c.servidor)) << c.nombre;
     } else {
         EXPECT_TRUE(Marcadores().isEmpty()) << c.nombre;
