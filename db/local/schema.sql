@@ -520,7 +520,11 @@ CREATE TABLE IF NOT EXISTS Configuracion (
 -- since the desk last reconciled its numbers with the back office (Null once it
 -- has): the rows at or below them were in the file before, those above are new
     nConciliaLinea      INTEGER,
-    nConciliaParalela   INTEGER
+    nConciliaParalela   INTEGER,
+-- 1 when the file was found older than what the desk printed (a copy put back):
+-- until it reconciles with the back office, which then takes the back office's
+-- states of its notes and payments whatever its numbers say
+    bCopiaRepuesta      INTEGER
 );
 
 -- Products of the desk, one row per warehouse and product.
@@ -709,4 +713,4 @@ CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClie
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
 
 -- The version of this schema (kVersionBaseLocal, src/core/arranque.h).
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;

@@ -248,10 +248,18 @@ bool IdentidadConciliable(clsConexion& cnn)
                             "ALTER TABLE Configuracion ADD COLUMN nConciliaParalela INTEGER"});
 }
 
+// Step 4: the note that the file is a copy put back, older than what the desk
+// printed, until it reconciles with the back office.
+bool MarcaCopiaRepuesta(clsConexion& cnn)
+{
+    return Sentencias(cnn, {"ALTER TABLE Configuracion ADD COLUMN bCopiaRepuesta INTEGER"});
+}
+
 constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {1, PonerAlDiaArchivoSinVersion},
     {2, MarcaTicketAtendido},
     {3, IdentidadConciliable},
+    {4, MarcaCopiaRepuesta},
 };
 static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
                   && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,

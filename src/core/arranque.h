@@ -37,7 +37,7 @@ void ConectarServidoresAlIniciar();
 void ActualizarIGV(bool bMensajes = true);
 // The version of the desk's file that this program keeps (its PRAGMA
 // user_version); db/local/schema.sql makes a new file at it.
-inline constexpr int kVersionBaseLocal = 3;
+inline constexpr int kVersionBaseLocal = 4;
 // Brings the desk's file up to kVersionBaseLocal, from any earlier version of the
 // program, with all its rows: each upgrade step runs in one transaction with its
 // version, so a stop leaves a file that the next start takes on from there. An

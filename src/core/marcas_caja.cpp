@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "core/estado.h"
 #include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
 
@@ -17,13 +18,15 @@ const QString kArchivoCierres = QStringLiteral("CierresCaja.log");
 
 // The non-blank lines of a journal; none when there is no journal yet.
 // std::nullopt when it is there but could not be read (said in the daily log).
-std::optional<QList<QByteArray>> Lineas(const QString& ruta)
+std::optional<QList<QByteArray>> Lineas(const QString& ruta, QString* motivo = nullptr)
 {
     QFile f(ruta);
     if (!f.exists())
         return QList<QByteArray>();
     if (!f.open(QIODevice::ReadOnly)) {
         GrabarLog(QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": ") + f.errorString());
+        if (motivo)
+            *motivo = f.errorString();
         return std::nullopt;
     }
     QList<QByteArray> lineas;
@@ -50,10 +53,22 @@ double Decimal(const QByteArray& campo)
     return ok ? n : 0;
 }
 
-// Appends one line to the journal of closings, synced to the disk, on a line of
-// its own even after a line a stop cut short.
-void Anotar(const QStringList& campos)
+// The fields of each kind of line of the journal of closings, before the desk's
+// code (lines of earlier versions end there: they are the desk's own).
+constexpr int kCamposZ1 = 8;
+constexpr int kCamposZ = 3;
+constexpr int kCamposCierre = 5;
+
+QString CajaPropia()
 {
+    return Estado().psCaja.trimmed();
+}
+
+// Appends one line to the journal of closings, with the desk's code, synced to
+// the disk, on a line of its own even after a line a stop cut short.
+void Anotar(QStringList campos)
+{
+    campos << CajaPropia();
     static std::mutex escritura;
     std::lock_guard escribiendo(escritura);
     const QString ruta = RutaDiarioCierres();
@@ -107,16 +122,26 @@ std::optional<NumerosImpresos> LeerNumerosImpresos()
     return n;
 }
 
-std::optional<CierresImpresos> LeerCierresImpresos()
+std::optional<CierresImpresos> LeerCierresImpresos(QString* motivo)
 {
-    const std::optional<QList<QByteArray>> lineas = Lineas(RutaDiarioCierres());
+    const std::optional<QList<QByteArray>> lineas = Lineas(RutaDiarioCierres(), motivo);
     if (!lineas)
         return std::nullopt;
+    const QByteArray caja = CajaPropia().toUtf8();
     CierresImpresos c;
+    int ajenas = 0;
+    QByteArray otra;
     for (const QByteArray& linea : *lineas) {
         const QList<QByteArray> f = linea.split('\t');
         const QByteArray clase = f[0].trimmed();
-        if (clase == "Z1" && f.size() >= 8) {
+        const int campos = clase == "Z1" ? kCamposZ1 : clase == "Z" ? kCamposZ : clase == "CIERRE" ? kCamposCierre : 0;
+        // A line of another desk (a folder copied from it) says nothing of this one.
+        if (campos > 0 && f.size() > campos && f[campos].trimmed() != caja) {
+            ++ajenas;
+            otra = f[campos].trimmed();
+            continue;
+        }
+        if (clase == "Z1" && f.size() >= kCamposZ1) {
             c.nIdZ = std::max(c.nIdZ, Numero(f[1]));
             if (Numero(f[2]) >= c.nCodigoZ1) {
                 c.nCodigoZ1 = Numero(f[2]);
@@ -124,7 +149,7 @@ std::optional<CierresImpresos> LeerCierresImpresos()
             }
             c.nFinLinea = std::max(c.nFinLinea, Numero(f[5]));
             c.nFinParalela = std::max(c.nFinParalela, Numero(f[7]));
-        } else if (clase == "Z" && f.size() >= 3) {
+        } else if (clase == "Z" && f.size() >= kCamposZ) {
             if (Numero(f[1]) >= c.nCodigoZ) {
                 c.nCodigoZ = Numero(f[1]);
                 c.nAcumuladoZ = Decimal(f[2]);
@@ -132,12 +157,16 @@ std::optional<CierresImpresos> LeerCierresImpresos()
         } else if (clase == "CIERRE" && f.size() >= 3) {
             c.nFinLinea = std::max(c.nFinLinea, Numero(f[1]));
             c.nFinParalela = std::max(c.nFinParalela, Numero(f[2]));
-            if (f.size() >= 5) {
+            if (f.size() >= kCamposCierre) {
                 c.nCorrelativo1 = std::max(c.nCorrelativo1, Numero(f[3]));
                 c.nCorrelativo2 = std::max(c.nCorrelativo2, Numero(f[4]));
             }
         }
     }
+    if (ajenas > 0)
+        GrabarLog(QStringLiteral("El registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" tiene ") + QString::number(ajenas)
+                  + QStringLiteral(" líneas de otra caja (") + QString::fromUtf8(otra) + QStringLiteral(", no la caja ") + CajaPropia()
+                  + QStringLiteral("): no se tomaron en cuenta."));
     return c;
 }
 

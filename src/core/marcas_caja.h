@@ -9,13 +9,15 @@
 //    counted and each period closed, appended and synced to the disk once the
 //    closing's step has committed (a line is never written for a count that did
 //    not happen; a stop between the commit and the line loses that line, and the
-//    next step's line says as much again):
+//    next step's line says as much again), each ending with the desk's code:
 //        Z1     <tab> IdZ <tab> Z1 number <tab> printer 2's accumulated total
 //               <tab> first line id <tab> last line id <tab> first parallel code
-//               <tab> last parallel code
-//        Z      <tab> Z number <tab> printer 1's accumulated total
+//               <tab> last parallel code <tab> desk
+//        Z      <tab> Z number <tab> printer 1's accumulated total <tab> desk
 //        CIERRE <tab> last line id <tab> last parallel code <tab> printer 1's print
-//               correlative <tab> printer 2's
+//               correlative <tab> printer 2's <tab> desk
+//    Lines of another desk (a folder copied from it) are left out, and said in the
+//    day's log; lines without a desk (written by earlier versions) are the desk's.
 //    A few lines a day: it is kept whole.
 //
 // The readers give the highest of each: a file whose own figures are below them
@@ -56,9 +58,10 @@ struct CierresImpresos {
     bool Vacio() const { return nIdZ == 0 && nCodigoZ1 == 0 && nCodigoZ == 0 && nFinLinea == 0 && nFinParalela == 0; }
 };
 
-// The journal of closings read; an empty one when there is none. std::nullopt
-// when it is there but cannot be read (the daily log says why).
-std::optional<CierresImpresos> LeerCierresImpresos();
+// The journal of closings read, this desk's lines (Estado().psCaja); an empty one
+// when there is none. std::nullopt when it is there but cannot be read (the daily
+// log says why, and so does `motivo`).
+std::optional<CierresImpresos> LeerCierresImpresos(QString* motivo = nullptr);
 
 // The lines of the journal of closings (after the step's commit). A line that
 // cannot be written is said in the daily log; the closing goes on.
