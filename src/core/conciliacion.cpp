@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/servidores.h"
 
@@ -18,11 +19,56 @@ Conciliacion& Registrada()
     return conciliar;
 }
 
+bool gEnCurso = false;
+QString gUltimoFallo;
+int gRetenciones = 0;
+
 } // namespace
+
+ConciliacionEnCurso::ConciliacionEnCurso()
+    : tomada_(!gEnCurso)
+{
+    gEnCurso = true;
+}
+
+ConciliacionEnCurso::~ConciliacionEnCurso()
+{
+    if (tomada_)
+        gEnCurso = false;
+}
+
+bool ConciliacionEnCurso::Activa()
+{
+    return gEnCurso;
+}
+
+ConciliacionRetenida::ConciliacionRetenida()
+{
+    ++gRetenciones;
+}
+
+ConciliacionRetenida::~ConciliacionRetenida()
+{
+    --gRetenciones;
+}
+
+bool ConciliacionRetenida::Activa()
+{
+    return gRetenciones > 0;
+}
 
 void RegistrarConciliacion(Conciliacion conciliar)
 {
+    const bool registrada = static_cast<bool>(conciliar);
     Registrada() = std::move(conciliar);
+    if (!registrada) {
+        AlResponderServidor({});
+        return;
+    }
+    AlResponderServidor([](Servidor servidor) {
+        if (servidor == Servidor::Logistica)
+            ConciliarEnSegundoPlano();
+    });
 }
 
 bool IdentidadConciliada()
@@ -36,25 +82,40 @@ void MarcarIdentidadConciliada(bool bConciliada)
     Estado().pnFalloConciliacionMs = 0;
 }
 
+QString UltimoFalloConciliacion()
+{
+    return gUltimoFallo;
+}
+
+void AnotarFalloConciliacion(const QString& motivo)
+{
+    gUltimoFallo = motivo;
+}
+
 bool ConciliarSiResponde()
 {
     EstadoPrograma& e = Estado();
     if (e.pbIdentidadConciliada || !Registrada())
         return true; // done, or nothing to reconcile with in this program
-    if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+    if (ConciliacionEnCurso::Activa() || AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return false;
-    // Not again from inside itself (its statements may call back here), nor more
-    // than once in a few seconds after it failed (each recording would ask again).
-    static bool enCurso = false;
+    // Not more than once in a few seconds after it failed (each recording would
+    // ask again).
     const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
-    if (enCurso || (e.pnFalloConciliacionMs != 0 && ahora - e.pnFalloConciliacionMs < kEsperaTrasFalloMs))
+    if (e.pnFalloConciliacionMs != 0 && ahora - e.pnFalloConciliacionMs < kEsperaTrasFalloMs)
         return false;
-    enCurso = true;
     const bool ok = Registrada()();
-    enCurso = false;
     if (!ok)
         Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
     return ok;
+}
+
+void ConciliarEnSegundoPlano()
+{
+    if (ConciliacionRetenida::Activa() || CnnLocal().EnTransaccion()
+        || Estado().pcnnLogistica.EnTransaccion())
+        return;
+    ConciliarSiResponde();
 }
 
 } // namespace teskpos

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <array>
+#include <functional>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -64,6 +65,29 @@ std::optional<QVariant> Leer(QSqlDatabase& bd, const LecturaServidor& lectura)
     while (q.next())
         filas.insert(q.value(0).toString().trimmed(), q.value(1));
     return filas;
+}
+
+// Who is told, on the window's thread, that a server answers again.
+std::function<void(Servidor)>& AvisoRespuesta()
+{
+    static std::function<void(Servidor)> aviso;
+    return aviso;
+}
+
+// From a watcher's thread: the notice runs later on the window's thread (it is
+// read there, where it is set).
+void AvisarRespuesta(Servidor servidor)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [servidor] {
+            if (const std::function<void(Servidor)> aviso = AvisoRespuesta())
+                aviso(servidor);
+        },
+        Qt::QueuedConnection);
 }
 
 // One server's watcher: a thread with a connection of its own.
@@ -304,6 +328,8 @@ private:
                 enCurso_.erase(clave);
             if (generacion == generacion_) {
                 if (reloj) {
+                    if (alcance_ != Alcance::Disponible)
+                        AvisarRespuesta(servidor_);
                     alcance_ = Alcance::Disponible;
                     motivo_.clear();
                     reloj_ = std::make_pair(*reloj, momento);
@@ -515,6 +541,11 @@ std::optional<QVariant> LecturaLogistica(const QString& clave)
 std::optional<QVariant> EsperarLecturaLogistica(const QString& clave, int ms)
 {
     return VigiaAlDia(Servidor::Logistica).Respuesta(clave, ms);
+}
+
+void AlResponderServidor(std::function<void(Servidor)> aviso)
+{
+    AvisoRespuesta() = std::move(aviso);
 }
 
 void DetenerServidores()

@@ -46,6 +46,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace teskpos {
@@ -123,6 +124,11 @@ void PedirLecturaLogistica(const QString& clave, LecturaServidor lectura);
 std::optional<QVariant> LecturaLogistica(const QString& clave);
 // Waits at most `ms` for the answer of `clave`.
 std::optional<QVariant> EsperarLecturaLogistica(const QString& clave, int ms);
+
+// Run on the window's thread (when its event loop runs) each time a watcher sees
+// its server answer after it was not known to answer (the first answer too); an
+// empty function stops it.
+void AlResponderServidor(std::function<void(Servidor)> aviso);
 
 // Stops the watchers and forgets everything (the end of the program; tests between
 // cases). The shared connections themselves belong to the shared state.

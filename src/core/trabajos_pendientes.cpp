@@ -396,9 +396,12 @@ void IniciarRevisionPeriodica(int msIntervalo)
     if (!reloj) {
         reloj = new QTimer(QCoreApplication::instance());
         QObject::connect(reloj, &QTimer::timeout, [] {
+            // Nothing under a synchronisation or a closing at work (a wait of theirs
+            // lets the window paint): they do the same at their own steps.
+            if (ConciliacionRetenida::Activa())
+                return;
             // The first answer of the back office after a start without it.
-            if (!CnnLocal().EnTransaccion())
-                ConciliarSiResponde();
+            ConciliarEnSegundoPlano();
             if (!SinPendientes())
                 Completar(false);
             // What a work done had to tell, once no window waits on the cashier.

@@ -1,6 +1,9 @@
 #include "mainwin/cierre_caja.h"
 
+#include <optional>
+
 #include "core/arranque.h"
+#include "core/conciliacion.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -94,26 +97,59 @@ bool VerificaOperaciones()
     return true;
 }
 
+namespace {
+
+// Whether the closing may go on now (the gate says why when not), or was found
+// done on the back office: std::nullopt to go on, else the step it stays at.
+std::optional<int> CierreDetenido(IVentanaPrincipal& principal, int s)
+{
+    ServiciosCierre& servicios = Cierre();
+    if (!servicios.PuedeCerrar)
+        return std::nullopt;
+    if (!servicios.PuedeCerrar())
+        return s;
+    // Reaching the back office may have found this closing done already (a desk
+    // put back from a copy taken in the middle of it): it is not done again.
+    const int ahora = LeerPasoCierre();
+    if (CierreEnCurso(s) && !CierreEnCurso(ahora)) {
+        principal.ProcesoCaja(false);
+        Dialogos().Mensaje(kMensajeCierreYaHecho, IconoMensaje::Informacion);
+        return ahora;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int CerrarCaja(IVentanaPrincipal& principal, const std::function<bool()>& autorizar)
+{
+    ConciliacionRetenida retenida;
+    const int s = LeerPasoCierre();
+    if (s < 0) {
+        Dialogos().Mensaje(QStringLiteral("Error"), IconoMensaje::Ninguno);
+        return s;
+    }
+    if (const std::optional<int> detenido = CierreDetenido(principal, s))
+        return *detenido;
+    if (!Dialogos().PreguntaSiNo(QStringLiteral("Esta Operación Cerrará Caja\n Desea Continuar?"),
+                                 QStringLiteral("Confirmar Cierre de Caja"), IconoMensaje::Pregunta, RespuestaDefecto::No))
+        return s;
+    if (!autorizar() || !VerificaOperaciones())
+        return s;
+    return EjecutarCierre(principal);
+}
+
 int EjecutarCierre(IVentanaPrincipal& principal)
 {
+    ConciliacionRetenida retenida;
     int s = LeerPasoCierre();
     if (s < 0) {
         Dialogos().Mensaje(QStringLiteral("Error"), IconoMensaje::Ninguno);
         return s;
     }
     ServiciosCierre& servicios = Cierre();
-    if (servicios.PuedeCerrar) {
-        if (!servicios.PuedeCerrar())
-            return s;
-        // Reaching the back office may have found this closing done already (a desk
-        // put back from a copy taken in the middle of it): it is not done again.
-        const int ahora = LeerPasoCierre();
-        if (CierreEnCurso(s) && !CierreEnCurso(ahora)) {
-            principal.ProcesoCaja(false);
-            Dialogos().Mensaje(kMensajeCierreYaHecho, IconoMensaje::Informacion);
-            return ahora;
-        }
-    }
+    if (const std::optional<int> detenido = CierreDetenido(principal, s))
+        return *detenido;
     if (s == 0 || s == 6) {
         if (!GuardarPasoCierre(1))
             return s;

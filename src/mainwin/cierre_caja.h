@@ -67,6 +67,10 @@ struct ServiciosCierre {
     // older copy waits for the back office: sync/identidad.h); it has said why
     // when not. Empty: always.
     std::function<bool()> PuedeCerrar;
+    // The desk was left closed outside the closing (the reconciliation found the
+    // turn it had open closed by a closing the back office holds): the main window
+    // follows.
+    std::function<void()> AlQuedarCerrada;
 };
 
 // A closing found done on the back office when it was resumed.
@@ -84,8 +88,16 @@ bool VerificaOperaciones();
 // The stored closing step, or -1 when it cannot be read.
 int LeerPasoCierre();
 
-// Walks the steps from the stored one. Returns the step stored at the end.
+// Walks the steps from the stored one. Returns the step stored at the end. While it
+// runs nothing in the background reconciles the desk under it (it does so at its
+// own steps: core/conciliacion.h).
 int EjecutarCierre(IVentanaPrincipal& principal);
+
+// "Reporte Z" as the main window runs it: a closing that must wait (PuedeCerrar)
+// says so before anything is asked; then "Esta Operación Cerrará Caja", the
+// supervisor (`autorizar`), the open period's operations, and the steps. Returns
+// the step stored at the end.
+int CerrarCaja(IVentanaPrincipal& principal, const std::function<bool()>& autorizar);
 
 // Step 5: in one local transaction closes every open operation, records the
 // close of the closing's Z1 header on the back office as work owed, stores the

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStyle>
 #include <QToolBar>
 
@@ -271,6 +272,14 @@ QAction* frmPrincipal::Boton(const QString& clave) const
 void frmPrincipal::Form_Load()
 {
     iIntentoReporte = 0;
+    // A desk the reconciliation leaves closed (its turn closed on the back office):
+    // the window shows it closed.
+    Cierre().AlQuedarCerrada = [ventana = QPointer<frmPrincipal>(this)] {
+        if (!ventana)
+            return;
+        ventana->ProcesoCaja(false);
+        ventana->HabilitarBotonesCaja(false);
+    };
     AplicarPerfil();
     {
         CursorEspera espera;
@@ -443,15 +452,7 @@ void frmPrincipal::CambioTurno()
 
 void frmPrincipal::CierreZ()
 {
-    if (!Dialogos().PreguntaSiNo(QStringLiteral("Esta Operación Cerrará Caja\n Desea Continuar?"),
-                                 QStringLiteral("Confirmar Cierre de Caja"), IconoMensaje::Pregunta,
-                                 RespuestaDefecto::No))
-        return;
-    if (!Autorizar())
-        return;
-    if (!VerificaOperaciones())
-        return;
-    EjecutarCierre(*this);
+    CerrarCaja(*this, [this] { return Autorizar(); });
 }
 
 void frmPrincipal::Toolbar1_ButtonClick(const QString& clave)

@@ -15,6 +15,7 @@
 #include "core/servidores.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
+#include "core/transaccion_servidor.h"
 #include "core/utilidades.h"
 #include "mainwin/cierre_caja.h"
 #include "reports/cash/cabecera_z.h"
@@ -74,7 +75,8 @@ const QString kSqlMayoresLocales = QStringLiteral(
     " (SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ WHERE bFlagSincro = 1) AS zenviado,"
     " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap,"
     " (SELECT iCierreCaja FROM Configuracion) AS cierre,"
-    " (SELECT nConciliaLinea FROM Configuracion) AS concilia, (SELECT nConciliaParalela FROM Configuracion) AS conciliap");
+    " (SELECT nConciliaLinea FROM Configuracion) AS concilia, (SELECT nConciliaParalela FROM Configuracion) AS conciliap,"
+    " (SELECT bCopiaRepuesta FROM Configuracion) AS copia, (SELECT cCodiTurno FROM Configuracion) AS turno");
 // The desk holds a snapshot as the back office does (its last one).
 const QString kSqlTieneZ = QStringLiteral(
     "SELECT cOperIdFin || '|' || cOperIdPFin || '|' || COALESCE(CodigoRep, '') || '|' || MontoTotal FROM CabeceraZ"
@@ -116,7 +118,18 @@ const QString kSqlCodigosDesde = QStringLiteral(
 // Notes and payments the desk sent live.
 const QString kSqlVivasEnviadas = QStringLiteral(
     "SELECT cOperCode FROM OperacionParalela WHERE cEstado = '1' AND cOperTipo IN (21, 22, 23)"
-    " AND cFlagSincronizacion = '1' AND cOperCode <= ?");
+    " AND cFlagSincronizacion = '1'");
+// The desk's payments on account and liquidation marks the back office holds
+// under some codes (written there at once, long before their operations go up):
+// the payment's document, or the liquidated document.
+const QString kSqlPropiasServidor = QStringLiteral(
+    "SELECT cOperCode, cSerieDocPago AS serie, NroDocPago AS numero, NULL::integer AS documento FROM pagos"
+    " WHERE cCajaCodi = ? AND cOperCode = ANY (?::integer[])"
+    " UNION ALL SELECT cOperCodeLiquidacion, NULL, NULL, cCodVta FROM venta01"
+    " WHERE cCajaLiquidacion = ? AND cOperCodeLiquidacion = ANY (?::integer[])");
+// Rows made since the copy, placeholders aside.
+const QString kSqlLineasDesde = QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperID > ? AND cOperTipo <> 0");
+const QString kSqlParalelasDesde = QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperCode > ? AND cOperTipo <> 0");
 
 const QString kSqlCerrarTramo = QStringLiteral(
     "UPDATE Operacion SET cOperFlagAbierto = 0, cFlagSincronizacion = '1' WHERE cOperID > ? AND cOperID <= ?"
@@ -145,7 +158,9 @@ const QString kSqlParalelasDeNegativas =
 const QString kSqlProductosParalela = QStringLiteral("UPDATE OperacionParalelaProducto SET cOperCode = ? WHERE cOperCode = ?");
 const QString kSqlAnulacionParalela = QStringLiteral("UPDATE OperacionParalela SET cOperCodeAnul = ? WHERE cOperCodeAnul = ?");
 const QString kSqlMarcas = QStringLiteral("UPDATE Configuracion SET cOperId = ?, cOperIdP = ?");
-const QString kSqlConciliada = QStringLiteral("UPDATE Configuracion SET nConciliaLinea = NULL, nConciliaParalela = NULL");
+const QString kSqlConciliada =
+    QStringLiteral("UPDATE Configuracion SET nConciliaLinea = NULL, nConciliaParalela = NULL, bCopiaRepuesta = NULL");
+const QString kSqlMarcarCopia = QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1");
 const QString kSqlNotarArranque = QStringLiteral(
     "UPDATE Configuracion SET nConciliaLinea = ?, nConciliaParalela = ? WHERE nConciliaLinea IS NULL");
 const QString kSqlCierreHecho = QStringLiteral("UPDATE Configuracion SET iCierreCaja = 6, cCodiTurno = ''");
@@ -203,6 +218,8 @@ struct LoLocal {
     int cierre = 6;
     std::optional<qint64> concilia;
     std::optional<qint64> conciliaP;
+    bool copia = false; // found older than what the desk printed (a copy put back)
+    QString turno;
 };
 
 // A snapshot as either side holds it.
@@ -291,6 +308,14 @@ public:
         if (!LeerServidor() || !LeerLocal())
             return false;
         std::optional<bool> atras = Atrasada();
+        if (atras && !*atras && CierreEnCurso(l_.cierre) && s_.z > 0) {
+            // A closing under way may be one the back office holds done (the copy
+            // was taken inside it); otherwise it is the desk's own, and nothing is
+            // behind.
+            if (!LeerCierres() || !PlanearCierre())
+                return false;
+            atras = Restaurada();
+        }
         if (atras && !*atras) {
             // Lines not sent yet under ids the back office holds for other lines
             // (a file put back under a running program): numbered again before
@@ -308,7 +333,7 @@ public:
         }
         try {
             if (!LeerCierres() || !PlanearCierre() || !Umbrales() || !LeerNuevas() || !PlanearZ() || !LeerCopia()
-                || !LeerEstadosServidor())
+                || !LeerEstadosServidor() || !PlanearTurno())
                 return false;
         } catch (const sincro::Fallo& fallo) {
             motivo_ = fallo.Motivo();
@@ -357,25 +382,30 @@ private:
         l_.cierre = cierre.isEmpty() ? 6 : static_cast<int>(EnteroTruncado(cierre));
         l_.concilia = Opcional(rs[QStringLiteral("concilia")]);
         l_.conciliaP = Opcional(rs[QStringLiteral("conciliap")]);
+        l_.copia = EnteroTruncado(rs[QStringLiteral("copia")]) == 1;
+        l_.turno = Texto(rs[QStringLiteral("turno")]).trimmed();
         return true;
     }
 
     // Whether the back office holds what the desk lacks (one local query at most).
+    // The note of a copy put back (its start found it older than what the desk
+    // printed) counts whatever the numbers say: the start may have moved them past
+    // the back office's already.
     std::optional<bool> Atrasada()
     {
-        if (desde_)
+        if (desde_ || l_.copia)
             return true;
-        if (std::max(s_.linea, s_.fin) > l_.linea || std::max(s_.paralela, s_.finP) > l_.paralela || s_.z > l_.z)
+        if (std::max(s_.linea, s_.fin) > l_.linea || std::max(s_.paralela, s_.finP) > l_.paralela || s_.z > l_.z) {
+            atrasada_ = true;
             return true;
-        // A closing under way may be one the back office holds done.
-        if (CierreEnCurso(l_.cierre) && s_.z > 0)
-            return true;
+        }
         if (s_.z == 0)
             return false;
         clsRecordset rs;
         if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlTieneZ, {s_.z}, rs))
             return std::nullopt;
-        return rs.Vacio() || !MismoUltimo(Texto(rs.Campo(0)), s_.ultimo);
+        atrasada_ = rs.Vacio() || !MismoUltimo(Texto(rs.Campo(0)), s_.ultimo);
+        return atrasada_;
     }
 
     // The desk's lines not sent yet under ids the back office holds with other
@@ -409,6 +439,9 @@ private:
     // The back office's snapshots past the desk's point, and which the desk holds.
     bool LeerCierres()
     {
+        if (cierresLeidos_)
+            return true;
+        cierresLeidos_ = true;
         clsRecordset rs;
         if (!DBAdmin().EjecutarConsulta(srv_, kSqlCabecerasServidor,
                                         {caja_, l_.zEnviado, l_.marca.value_or(0), l_.marcaP.value_or(0)}, rs)) {
@@ -485,6 +518,9 @@ private:
 
     // The back office holds closings the desk lacks, or the one it is in.
     bool Restaurada() const { return !faltan_.empty() || cierreHecho_; }
+    // The file is a copy put back: its start said so, or the back office holds
+    // what it lacks.
+    bool CopiaRepuesta() const { return l_.copia || atrasada_ || Restaurada(); }
 
     // Where the copy's rows end: the note of the first start since the desk last
     // reconciled, past any row the back
@@ -564,11 +600,17 @@ private:
                 const std::optional<clsRecordset> srv = ParalelasServidor(codigos);
                 if (!srv)
                     return false;
+                const std::optional<clsRecordset> propias = PropiasServidor(codigos);
+                if (!propias)
+                    return false;
                 const QHash<qint64, int> fila = Filas(*srv);
+                const QHash<qint64, int> filaPropia = Filas(*propias);
                 for (int fl = 0; fl < ops.RecordCount(); ++fl) {
                     const qint64 codigo = EnteroTruncado(ops.Valor(fl, QStringLiteral("cOperCode")));
                     const auto it = fila.constFind(codigo);
-                    if (it != fila.constEnd() && Misma(ops, fl, *srv, *it))
+                    const auto propia = filaPropia.constFind(codigo);
+                    if ((it != fila.constEnd() && Misma(ops, fl, *srv, *it))
+                        || (propia != filaPropia.constEnd() && MismaPropia(ops, fl, *propias, *propia)))
                         tP_ = std::max(tP_, codigo);
                 }
             }
@@ -580,6 +622,19 @@ private:
     {
         clsRecordset srv;
         if (!DBAdmin().EjecutarConsulta(srv_, kSqlParalelasServidor, {caja_, sincro::ArregloEnteros(codigos)}, srv)) {
+            sincro::RevisarConexionServidor(srv_);
+            return std::nullopt;
+        }
+        return srv;
+    }
+
+    // The desk's payments and liquidation marks the back office holds under some
+    // codes (kSqlPropiasServidor).
+    std::optional<clsRecordset> PropiasServidor(const QList<qint64>& codigos)
+    {
+        clsRecordset srv;
+        const QString arreglo = sincro::ArregloEnteros(codigos);
+        if (!DBAdmin().EjecutarConsulta(srv_, kSqlPropiasServidor, {caja_, arreglo, caja_, arreglo}, srv)) {
             sincro::RevisarConexionServidor(srv_);
             return std::nullopt;
         }
@@ -607,6 +662,22 @@ private:
                && Texto(Campo(l, fl, "cDocTipo")) == Texto(Campo(s, fs, "cDocTipo"));
     }
 
+    // A payment the back office holds under its code with its document, or a
+    // liquidation whose mark it holds on its document: the desk's own, the same
+    // operation (the day's own rows are not "made since the copy").
+    static bool MismaPropia(const clsRecordset& l, int fl, const clsRecordset& s, int fs)
+    {
+        const qint64 tipo = EnteroTruncado(Campo(l, fl, "cOperTipo"));
+        if (tipo == 22 || tipo == 23)
+            return !Campo(s, fs, "serie").isNull()
+                   && Texto(Campo(l, fl, "cDocSerie")).trimmed().compare(Texto(Campo(s, fs, "serie")).trimmed(), Qt::CaseInsensitive) == 0
+                   && EnteroTruncado(Campo(l, fl, "cDocCodigo")) == Texto(Campo(s, fs, "numero")).trimmed().toLongLong();
+        if (tipo == 24)
+            return !Campo(s, fs, "documento").isNull()
+                   && EnteroTruncado(Campo(l, fl, "cOperCodeRela")) == EnteroTruncado(Campo(s, fs, "documento"));
+        return false;
+    }
+
     // The rows made since the copy, and where they go.
     bool LeerNuevas()
     {
@@ -624,7 +695,12 @@ private:
         if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCodigosDesde, {tP_}, ops))
             return false;
         const qint64 limiteP = std::max(s_.paralela, s_.finP);
-        if (!ops.Vacio() && EnteroTruncado(ops.Valor(0, 0)) <= limiteP) {
+        // Placeholders (kind 0: closed, sent, never uploaded) may share a code with
+        // the back office's: only operations of the desk's make the codes move.
+        bool enConflicto = false;
+        for (int i = 0; i < ops.RecordCount() && !enConflicto; ++i)
+            enConflicto = EnteroTruncado(ops.Valor(i, 1)) != 0 && EnteroTruncado(ops.Valor(i, 0)) <= limiteP;
+        if (enConflicto) {
             // Only O/C and N/C that nothing owed carries take new codes: the codes
             // of the others are in work owed, tickets to print, documents.
             bool libres = true;
@@ -640,7 +716,7 @@ private:
                     renumeradasP_.emplace_back(EnteroTruncado(ops.Valor(i, 0)), nuevo++);
             } else {
                 for (int i = 0; i < ops.RecordCount(); ++i)
-                    if (EnteroTruncado(ops.Valor(i, 0)) <= limiteP)
+                    if (EnteroTruncado(ops.Valor(i, 1)) != 0 && EnteroTruncado(ops.Valor(i, 0)) <= limiteP)
                         atadas_ << EnteroTruncado(ops.Valor(i, 0));
             }
         }
@@ -712,15 +788,15 @@ private:
         return true;
     }
 
-    // The copy's notes and payments sent live that the back office holds
+    // The desk's notes and payments sent live that the back office holds
     // liquidated or voided (another closing of the desk, or another desk, settled
-    // them after the copy).
+    // them after the copy), whatever their codes: of a copy put back.
     bool LeerEstadosServidor()
     {
-        if (faltan_.empty())
+        if (!CopiaRepuesta())
             return true;
         clsRecordset vivas;
-        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlVivasEnviadas, {tP_}, vivas))
+        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlVivasEnviadas, vivas))
             return false;
         QList<qint64> codigos;
         for (vivas.MoveFirst(); !vivas.EOF_(); vivas.MoveNext())
@@ -745,6 +821,22 @@ private:
             p.cOperCodeAnul = EnteroTruncado(Campo(*srv, fs, "cOperCodeAnul"));
             estados_.push_back(p);
         }
+        return true;
+    }
+
+    // The turn the copy had open, closed whole by the back office's closings (the
+    // copy was taken before one): nothing of the copy's is left after them and
+    // nothing was made since. The desk is left closed, as that closing left it.
+    bool PlanearTurno()
+    {
+        if (faltan_.empty() || cierreHecho_ || CierreEnCurso(l_.cierre) || l_.turno.isEmpty() || t_ > s_.fin || tP_ > s_.finP
+            || !renumeradas_.empty() || !renumeradasP_.empty())
+            return true;
+        const std::optional<qint64> lineas = ValorLocal(kSqlLineasDesde, {t_});
+        const std::optional<qint64> paralelas = lineas ? ValorLocal(kSqlParalelasDesde, {tP_}) : std::nullopt;
+        if (!paralelas)
+            return false;
+        turnoCerrado_ = *lineas == 0 && *paralelas == 0;
         return true;
     }
 
@@ -780,19 +872,27 @@ private:
         if (!local.BeginTrans())
             return false;
         const bool ok = CerrarCopia() && TomarCierreEnCurso() && Renumerar() && MoverZ() && CopiarZ() && Subir()
-                        && Contadores() && teskpos::Ejecutar(kSqlConciliada);
+                        && Contadores() && (!turnoCerrado_ || teskpos::Ejecutar(kSqlCierreHecho)) && teskpos::Ejecutar(kSqlConciliada);
         if (!ok || !local.CommitTrans()) {
             local.RollbackTrans();
             return false;
         }
-        if (cierreHecho_)
+        if (cierreHecho_ || turnoCerrado_) {
             Estado().psTurno.clear();
+            if (Cierre().AlQuedarCerrada)
+                Cierre().AlQuedarCerrada();
+        }
         return true;
     }
 
-    // The copy's rows within the back office's closed ranges: closed and sent.
+    // The states the back office holds of the desk's live notes and payments; the
+    // copy's rows within the back office's closed ranges: closed and sent.
     bool CerrarCopia()
     {
+        for (const ParalelaRepuesta& p : estados_)
+            if (!teskpos::Ejecutar(kSqlEstadoComoServidor, {p.cEstado, p.cOperCodeRela, p.cOperCodeAnul, p.codigo})
+                || !teskpos::Ejecutar(kSqlNoDeberEstado, {p.codigo}))
+                return false;
         if (!Restaurada())
             return true;
         for (const Z& b : servidor_) {
@@ -810,10 +910,6 @@ private:
             if (!ok)
                 return false;
         }
-        for (const ParalelaRepuesta& p : estados_)
-            if (!teskpos::Ejecutar(kSqlEstadoComoServidor, {p.cEstado, p.cOperCodeRela, p.cOperCodeAnul, p.codigo})
-                || !teskpos::Ejecutar(kSqlNoDeberEstado, {p.codigo}))
-                return false;
         return true;
     }
 
@@ -1102,6 +1198,11 @@ private:
             hecho << QStringLiteral("el cierre de caja en curso en la copia ya se había completado (Z %1, %2): no se imprime de nuevo")
                          .arg(zCierreHecho_.idZ)
                          .arg(zCierreHecho_.sCodigoRep);
+        if (turnoCerrado_)
+            hecho << QStringLiteral("el turno %1, abierto en la copia, ya lo cerró el cierre del servidor (hasta el Z %2): la caja queda"
+                                    " cerrada y debe aperturarse")
+                         .arg(l_.turno)
+                         .arg(s_.z);
         if (!renumeradas_.empty())
             hecho << (desde_ ? QStringLiteral("%1 filas aún no enviadas, bajo números que el servidor tiene para otras líneas,"
                                               " se renumeraron desde el %2 al %3")
@@ -1158,6 +1259,9 @@ private:
     std::vector<ZMovido> movidos_;
     bool cierreHecho_ = false;
     Z zCierreHecho_;
+    bool cierresLeidos_ = false;
+    bool atrasada_ = false;     // the back office holds numbers or a closing the desk lacks
+    bool turnoCerrado_ = false; // the copy's turn is left closed (PlanearTurno)
 };
 
 const QString kSqlMaximosArranque = QStringLiteral(
@@ -1170,56 +1274,132 @@ const QString kSqlContadoresLocales = QStringLiteral(
     " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 2) AS codigoz1,"
     " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap");
 
+// A failure's reason as the supervisor reads it: its first line, without the
+// statement a database message quotes after it.
+QString MotivoSinSentencia(const QString& texto)
+{
+    return texto.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" - "), 0, 0).trimmed();
+}
+
+// The reconciliation's own work: it shows nothing (what the data layer would say
+// goes to the day's log). False when it failed, with the reason in `motivo`.
+template <typename Trabajo>
+bool EnSilencio(Trabajo trabajo, QString& motivo)
+{
+    const QString errorAntes = DBAdmin().UltimoError();
+    DialogosRetenidos silencio;
+    const bool ok = trabajo(motivo);
+    for (const QString& m : silencio.mensajes)
+        GrabarLog(QStringLiteral("Puesta al día de la numeración con el servidor: ") + m);
+    if (!ok && motivo.isEmpty()) {
+        if (DBAdmin().UltimoError() != errorAntes)
+            motivo = MotivoSinSentencia(DBAdmin().UltimoMotivo());
+        else if (!silencio.mensajes.isEmpty())
+            motivo = MotivoSinSentencia(silencio.mensajes.back());
+        else
+            motivo = QStringLiteral("el servidor no respondió");
+    }
+    return ok;
+}
+
+// A failure: in the day's log, and once a run to the supervisor (until it is done
+// the work owed to the back office waits, and a closing on an older file too).
+void AvisarFallo(const QString& motivo)
+{
+    AnotarFalloConciliacion(motivo);
+    const QString texto = QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (") + motivo
+                          + QStringLiteral("): se intentará de nuevo en cuanto responda.");
+    GrabarLog(texto);
+    EstadoPrograma& e = Estado();
+    if (!e.pbFalloConciliacionAvisado && !CnnLocal().EnTransaccion())
+        e.pbFalloConciliacionAvisado = RegistrarAvisoTrabajo(texto);
+}
+
 } // namespace
 
 bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja)
 {
-    Conciliador c(servidor, sCaja.trimmed());
-    if (!c.Ejecutar()) {
-        // Said in the day's log, and once a run to the supervisor: until it is done
-        // the work owed to the back office waits and a closing on an older file too.
-        const QString texto = QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (")
-                              + (c.Motivo().isEmpty() ? DBAdmin().UltimoMotivo() : c.Motivo())
-                              + QStringLiteral("): se intentará de nuevo en cuanto responda.");
-        GrabarLog(texto);
-        EstadoPrograma& e = Estado();
-        if (!e.pbFalloConciliacionAvisado && !CnnLocal().EnTransaccion())
-            e.pbFalloConciliacionAvisado = RegistrarAvisoTrabajo(texto);
+    ConciliacionEnCurso turno;
+    if (!turno.Tomada())
+        return false;
+    QString motivo;
+    const bool ok = EnSilencio(
+        [&](QString& m) {
+            Conciliador c(servidor, sCaja.trimmed());
+            if (!c.Ejecutar()) {
+                m = MotivoSinSentencia(c.Motivo());
+                return false;
+            }
+            // The document series once a run (one transaction each): the back
+            // office may hold documents of the desk's series under higher numbers
+            // without anything else of it being ahead. Until they are caught up the
+            // desk is not reconciled.
+            if (!IdentidadConciliada() && !(RecuperarNumeracionOperacion() && RecuperarNumeracionParalela())) {
+                m = QStringLiteral("no se pudo poner al día la numeración de las series de documentos");
+                if (!DBAdmin().UltimoMotivo().isEmpty())
+                    m += QStringLiteral(": ") + MotivoSinSentencia(DBAdmin().UltimoMotivo());
+                return false;
+            }
+            return true;
+        },
+        motivo);
+    if (!ok) {
+        AvisarFallo(motivo);
         return false;
     }
-    // The document series once a run (one transaction each): the back office may
-    // hold documents of the desk's series under higher numbers without anything
-    // else of it being ahead.
-    if (!IdentidadConciliada()) {
-        RecuperarNumeracionOperacion();
-        RecuperarNumeracionParalela();
-    }
+    AnotarFalloConciliacion({});
     MarcarIdentidadConciliada(true);
     return true;
 }
 
 std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QString& sCaja, qint64 primera)
 {
-    Conciliador c(servidor, sCaja.trimmed(), primera);
-    if (!c.Ejecutar())
+    ConciliacionEnCurso turno;
+    if (!turno.Tomada())
         return std::nullopt;
-    return c.Renumeradas();
+    int movidas = 0;
+    QString motivo;
+    const bool ok = EnSilencio(
+        [&](QString& m) {
+            Conciliador c(servidor, sCaja.trimmed(), primera);
+            if (!c.Ejecutar()) {
+                m = MotivoSinSentencia(c.Motivo());
+                return false;
+            }
+            movidas = c.Renumeradas();
+            return true;
+        },
+        motivo);
+    if (!ok) {
+        GrabarLog(QStringLiteral("No se pudieron renumerar las líneas de la caja desde la ") + QString::number(primera)
+                  + QStringLiteral(" (") + motivo + QStringLiteral(")."));
+        return std::nullopt;
+    }
+    return movidas;
 }
 
 void ConciliarIdentidadAlIniciar(const QString& sCaja)
 {
     // A new run: the desk has not reconciled in it yet.
     MarcarIdentidadConciliada(false);
+    Estado().pbFalloConciliacionAvisado = false;
+    AnotarFalloConciliacion({});
     clsRecordset rs;
     if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio())
         Ejecutar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
     if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
         ConciliarIdentidad(*servidor, sCaja);
+    // Without the back office, what the desk printed beside the file says whether
+    // the file is a copy put back: noted with what it moves, for the
+    // reconciliation once the back office answers.
+    const bool bSinConciliar = !IdentidadConciliada();
     if (const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos()) {
-        if (const int movidos = RecuperarNumeracionImpresa(*impresos); movidos > 0)
+        if (const int movidos = RecuperarNumeracionImpresa(*impresos, bSinConciliar); movidos > 0)
             GrabarLog(QStringLiteral("La numeración de la caja siguió a los tickets ya impresos (") + RutaDiarioTickets()
                       + QStringLiteral("): ") + QString::number(movidos) + QStringLiteral(" series o códigos."));
     }
+    if (bSinConciliar && ArchivoAnteriorACierres())
+        Ejecutar(kSqlMarcarCopia);
     // The print correlatives above what the closings the desk printed had reached.
     if (const std::optional<CierresImpresos> cierres = LeerCierresImpresos()) {
         Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo1, 1});
@@ -1256,12 +1436,38 @@ bool ArchivoAnteriorACierres(QString* detalle)
     return true;
 }
 
-QString MensajeCierreEnEspera(const QString& detalle)
+QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo)
 {
-    return QStringLiteral("La base de datos de la caja es una copia anterior a cierres que esta caja ya imprimió (")
-           + detalle + QStringLiteral(", según ") + RutaDiarioCierres()
-           + QStringLiteral("). Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando responda el"
+    const QString inicio = QStringLiteral("La base de datos de la caja es una copia anterior a cierres que esta caja ya imprimió (")
+                           + detalle + QStringLiteral(", según ") + RutaDiarioCierres()
+                           + QStringLiteral("). Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando");
+    if (motivoFallo.isEmpty())
+        return inicio + QStringLiteral(" responda el servidor central.");
+    return inicio + QStringLiteral(" la caja se ponga al día con el servidor central, que respondió pero no la pudo poner al día (")
+           + motivoFallo + QStringLiteral(").");
+}
+
+QString MensajeDiarioCierresIlegible(const QString& motivo)
+{
+    return QStringLiteral("No se puede leer el registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" (") + motivo
+           + QStringLiteral("): sin él no se sabe si la base de datos de la caja es una copia anterior a cierres que esta caja ya"
+                            " imprimió. Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando responda el"
                             " servidor central.");
+}
+
+std::optional<QString> MotivoEsperaCierre()
+{
+    if (IdentidadConciliada())
+        return std::nullopt;
+    QString motivoLectura;
+    if (!LeerCierresImpresos(&motivoLectura))
+        return MensajeDiarioCierresIlegible(motivoLectura);
+    QString detalle;
+    if (!ArchivoAnteriorACierres(&detalle))
+        return std::nullopt;
+    // The back office answered and the reconciliation failed: the true reason.
+    const QString fallo = AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible ? UltimoFalloConciliacion() : QString();
+    return MensajeCierreEnEspera(detalle, fallo);
 }
 
 void RegistrarConciliacionIdentidad()
@@ -1272,12 +1478,10 @@ void RegistrarConciliacionIdentidad()
     });
     Cierre().PuedeCerrar = [] {
         ConciliarSiResponde();
-        if (IdentidadConciliada())
+        const std::optional<QString> espera = MotivoEsperaCierre();
+        if (!espera)
             return true;
-        QString detalle;
-        if (!ArchivoAnteriorACierres(&detalle))
-            return true;
-        Dialogos().Mensaje(MensajeCierreEnEspera(detalle), IconoMensaje::Exclamacion);
+        Dialogos().Mensaje(*espera, IconoMensaje::Exclamacion);
         return false;
     };
 }

@@ -32,7 +32,9 @@
 //    office, as every later change of an operation sent). Their snapshots are
 //    copied in, marked as sent. A closing the copy was in the middle of that the
 //    back office holds is taken as done: it is not printed again and the desk is
-//    closed, as that closing left it.
+//    closed, as that closing left it; so is a turn the copy had open that those
+//    closings closed whole (the copy was taken before one) when nothing was made
+//    since.
 //  - Rows made since, under ids the back office holds: they are numbered again,
 //    in their order, after everything it holds, and a period the desk closed
 //    meanwhile without the back office follows its rows: its range, its figures
@@ -46,16 +48,25 @@
 //    closed, sent), the Z numbers, the printers' Z and Z1 counters and
 //    accumulated totals (those of the back office's last Z), the document series
 //    (numeracion.h), and the open period starts after the back office's last range.
-//  - Notes and payments the back office holds liquidated or voided that the
-//    copy holds live take the back office's state.
+//  - Of a copy put back - its start found it older than what the desk printed
+//    (Configuracion.bCopiaRepuesta, noted by the journal's catch-up while the
+//    back office was away), or the back office holds what it lacks - the notes
+//    and payments the back office holds liquidated or voided that the desk holds
+//    live take the back office's state, whatever their codes. A desk's own rows
+//    the back office holds (its payments on account and liquidation marks, written
+//    there at once) are never taken for rows made since a copy: a desk that was
+//    never put back is never told it was.
 //
 // It is idempotent: a desk that is not behind costs one query on each side.
 // What it writes is one local transaction; then, once a run, the series
-// (numeracion.h). What it did is written to the daily log and left as a notice
-// for the supervisor; a reconciliation that failed too (once a run), and until it
-// is done the work owed to the back office waits. An upload that meets lines the
-// back office holds others under has them numbered again the same way
-// (RenumerarLineasEnConflicto) and sends them in the same run.
+// (numeracion.h): until they are caught up the desk is not reconciled. It is the
+// program's own housekeeping and shows nothing while it works: what it did is
+// written to the daily log and left as a notice for the supervisor; a failure
+// too (the notice once a run), and until it is done the work owed to the back
+// office and the uploads wait. One reconciliation at a time, whatever started it
+// (core/conciliacion.h). An upload that meets lines the back office holds others
+// under has them numbered again the same way (RenumerarLineasEnConflicto) and
+// sends them in the same run.
 //
 // Without the back office, what lies beside the file (core/marcas_caja.h) keeps
 // a file put back from an older copy from printing again what the desk printed:
@@ -91,10 +102,19 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja);
 // names a Z1, Z or closed period past the file's): `detalle` says which.
 bool ArchivoAnteriorACierres(QString* detalle = nullptr);
 
-// The message of a closing that waits for the back office.
-QString MensajeCierreEnEspera(const QString& detalle);
+// The message of a closing that waits for the back office; with `motivoFallo`, the
+// back office answered and the reconciliation failed for that reason.
+QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo = {});
+// The message of a closing that waits because the journal of closings cannot be
+// read (`motivo`): nothing then says whether the file is older than a closing.
+QString MensajeDiarioCierresIlegible(const QString& motivo);
+// Why a closing must wait for the back office (the message), while the desk has
+// not reconciled in this run: its file is older than a closing the desk printed,
+// or the journal of closings cannot be read. std::nullopt when it need not wait.
+std::optional<QString> MotivoEsperaCierre();
 
-// Registers the reconciliation (core/conciliacion.h) and the closing's gate.
+// Registers the reconciliation (core/conciliacion.h) and the closing's gate
+// (ServiciosCierre::PuedeCerrar: the reconciliation, then MotivoEsperaCierre).
 void RegistrarConciliacionIdentidad();
 
 } // namespace teskpos

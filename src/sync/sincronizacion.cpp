@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/arranque.h"
+#include "core/conciliacion.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -116,7 +117,7 @@ QString MensajeErrores(const QStringList& lineas)
     return texto;
 }
 
-void Pasos(sincro::Contexto& ctx)
+void Pasos(sincro::Contexto& ctx, bool bConciliada)
 {
     const EstadoPrograma& e = Estado();
     // Read before anything is downloaded: what changes on the back office while
@@ -135,6 +136,9 @@ void Pasos(sincro::Contexto& ctx)
     const int marca = sincro::LeerMarcaCierre(ctx);
     if (CierreEnCurso(marca)) {
         ctx.Linea(sincro::kLineaCierrePendiente);
+    } else if (!bConciliada) {
+        // Nothing goes up under numbers the back office may hold for other rows.
+        ctx.Linea(sincro::kLineaSinConciliar);
     } else {
         sincro::SubirPeriodos(ctx);
         // Lines under ids the back office holds for others (a desk put back from a
@@ -182,6 +186,9 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
     struct Fin {
         ~Fin() { enCurso = false; }
     } fin;
+    // Nothing in the background reconciles the desk under the run (it does so
+    // itself, first).
+    ConciliacionRetenida retenida;
 
     EstadoPrograma& e = Estado();
     if (frmPassword* login = VentanaLoginActual())
@@ -207,7 +214,7 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
     }
     // The desk's identity above the back office's (a desk that started offline
     // after its database was replaced is caught up before it sends).
-    ConciliarIdentidad(*servidor, e.psCaja);
+    const bool bConciliada = ConciliarIdentidad(*servidor, e.psCaja);
     // Work owed by earlier recordings goes first, so the upload finds it done.
     CompletarTrabajosPendientes();
     clsRecordset rs;
@@ -226,7 +233,7 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
     {
         CursorEspera espera;
         try {
-            Pasos(ctx);
+            Pasos(ctx, bConciliada);
             r.bTerminada = true;
         } catch (const sincro::Fallo& fallo) {
             r.sMotivo = fallo.Motivo();

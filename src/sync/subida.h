@@ -61,6 +61,12 @@ void SubirPeriodos(Contexto& ctx);
 inline const QString kLineaCierrePendiente =
     QStringLiteral("El cierre de caja no ha concluido: las operaciones se enviarán cuando concluya.");
 
+// The progress line of a run that uploads nothing because the desk could not be
+// reconciled with the back office (its reason is in the day's log and in a notice
+// for the supervisor): nothing goes up under numbers the back office may hold.
+inline const QString kLineaSinConciliar = QStringLiteral(
+    "La numeración de la caja aún no está al día con el servidor: las operaciones se enviarán en la próxima sincronización.");
+
 // The period's closed, unsent ticket lines with a product: cOperID above `ini` and
 // up to `fin`.
 void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin);

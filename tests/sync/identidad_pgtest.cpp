@@ -8,8 +8,15 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "core/conciliacion.h"
+#include "core/marcas_caja.h"
+#include "core/trabajos_pendientes.h"
+#include "support/cierre_dia_prueba.h"
+#include "support/log_prueba.h"
 #include "sync/caja_prueba.h"
+#include "sync/identidad.h"
 #include "sync/reenvio.h"
+#include "sync/subida.h"
 
 using namespace teskpos;
 
@@ -180,5 +187,191 @@ TEST_F(Identidad, UnDiaReenviadoAbiertoYLuegoAnuladoQuedaAlDiaTrasElCierre)
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cCodArtic || ':' || nCantidad::float8 FROM MovimientoVenta WHERE cCajaCodi = '05'")),
               QStringList{QStringLiteral("000013:3")});
 }
+
+// ---- The reconciliation is the program's own housekeeping.
+
+class PuestaAlDia : public Identidad {
+protected:
+    // A back office the reconciliation cannot catch the desk's series up with (it
+    // answers, and the statement fails): the rest of the desk's work goes on.
+    void RomperSeries() { Pg(QStringLiteral("ALTER TABLE OperacionParalela RENAME COLUMN cDocSerie TO cDocSerieRota")); }
+    void RepararSeries() { Pg(QStringLiteral("ALTER TABLE OperacionParalela RENAME COLUMN cDocSerieRota TO cDocSerie")); }
+    // A new run of the program, which has not reconciled in it yet.
+    static void SinConciliar()
+    {
+        MarcarIdentidadConciliada(false);
+        AnotarFalloConciliacion({});
+    }
+    int Avisos(const QString& parte) const
+    {
+        return carpeta.Valor(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE '%%1%'").arg(parte)).toInt();
+    }
+    static void SinSentencias()
+    {
+        for (const QString& m : prueba::Dialogos().Textos())
+            EXPECT_FALSE(m.contains(QStringLiteral("SELECT"), Qt::CaseInsensitive)) << m.toStdString();
+    }
+};
+
+// A reconciliation that fails inside a sale shows nothing: the sale is recorded
+// as any other, the failure goes to the day's log and to one notice for the
+// supervisor, and the desk stays unreconciled until it is done.
+TEST_F(PuestaAlDia, UnFalloNoSeMuestraYSeIntentaDeNuevo)
+{
+    Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
+    SinConciliar();
+    RomperSeries();
+    prueba::Dialogos().Limpiar();
+    Vender({LineaVendida(13, QStringLiteral("GASEOSA"), 3, 3.742)});
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_FALSE(IdentidadConciliada()) << "a failed catch-up of the series leaves the desk unreconciled";
+    EXPECT_TRUE(UltimoFalloConciliacion().startsWith(QStringLiteral("no se pudo poner al día la numeración de las series")))
+        << UltimoFalloConciliacion().toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (")
+                                             + UltimoFalloConciliacion() + QStringLiteral("): se intentará de nuevo en cuanto responda.")));
+    EXPECT_EQ(Avisos(QStringLiteral("No se pudo poner al día la numeración")), 1);
+
+    // Tried again (past its pause after a failure): the notice is not repeated.
+    Estado().pnFalloConciliacionMs = 0;
+    EXPECT_FALSE(ConciliarSiResponde());
+    EXPECT_EQ(Avisos(QStringLiteral("No se pudo poner al día la numeración")), 1);
+    RepararSeries();
+    Estado().pnFalloConciliacionMs = 0;
+    EXPECT_TRUE(ConciliarSiResponde());
+    EXPECT_TRUE(IdentidadConciliada());
+    EXPECT_TRUE(UltimoFalloConciliacion().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+}
+
+// A synchronisation whose reconciliation failed sends nothing of the desk's (it
+// would go up under numbers the back office may hold for other rows) and says so
+// in its window, without an error; the next run sends it.
+TEST_F(PuestaAlDia, SinConciliarLaSincronizacionNoSubeNada)
+{
+    Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
+    SinConciliar();
+    RomperSeries();
+    prueba::Dialogos().Limpiar();
+    CerrarCaja();
+    ASSERT_TRUE(ultima.bTerminada) << ultima.sMotivo.toStdString();
+    EXPECT_TRUE(ultima.lineas.contains(sincro::kLineaSinConciliar)) << ultima.lineas.join(u'|').toStdString();
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '05'")), 0);
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05'")), 0);
+    SinSentencias();
+    EXPECT_TRUE(MensajesSincronizacion().isEmpty()) << MensajesSincronizacion().join(u'|').toStdString();
+
+    RepararSeries();
+    Estado().pnFalloConciliacionMs = 0;
+    const ResultadoSincronizacion r = Sincronizar(0);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    EXPECT_FALSE(r.lineas.contains(sincro::kLineaSinConciliar));
+    EXPECT_EQ(LineasServidor(), LineasLocales());
+    EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05'")), 1);
+}
+
+// A closing that waits for the back office says the true reason: the back office
+// answered, and the desk could not be caught up with it.
+TEST_F(PuestaAlDia, ElCierreQueEsperaDiceElMotivoVerdadero)
+{
+    Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
+    SinConciliar();
+    RomperSeries();
+    // The desk printed a closing its file does not hold (a copy put back).
+    AnotarZ1Impreso(4, 4, 350.00, 40, 55, 4, 4);
+    Cierre().PuedeCerrar = {};
+    RegistrarConciliacionIdentidad();
+    prueba::PrincipalPrueba principal;
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(EjecutarCierre(principal), 0);
+    QString detalle;
+    ASSERT_TRUE(ArchivoAnteriorACierres(&detalle));
+    ASSERT_FALSE(UltimoFalloConciliacion().isEmpty());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeCierreEnEspera(detalle, UltimoFalloConciliacion())});
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().value(0).endsWith(
+        QStringLiteral("el cierre de caja continuará cuando la caja se ponga al día con el servidor central, que respondió pero no"
+                       " la pudo poner al día (")
+        + UltimoFalloConciliacion() + QStringLiteral(").")));
+    SinSentencias();
+}
+
+// Where a reconciliation can start in the background (the back office's watcher
+// seeing it answer again; the periodic check of work owed) and where it must not:
+// under a closing or a synchronisation at work (they hold the desk's ranges in
+// memory and reconcile at their own steps), nor inside a transaction.
+enum class Contexto { Libre, EnCierre, EnSincronizacion, EnTransaccion };
+enum class Entrada { RespuestaDelVigia, RevisionPeriodica };
+
+struct CasoEntrada {
+    const char* nombre;
+    Entrada entrada;
+    Contexto contexto;
+    bool bConcilia;
+};
+
+class EntradaConciliacion : public PuestaAlDia, public ::testing::WithParamInterface<CasoEntrada> {
+protected:
+    // The entry, with the desk unreconciled; whether it reconciled.
+    static bool Entrar(Entrada entrada)
+    {
+        SinConciliar();
+        if (entrada == Entrada::RespuestaDelVigia) {
+            DetenerServidores();
+            EsperarServidores();
+            QCoreApplication::processEvents();
+        } else {
+            ConciliarEnSegundoPlano();
+        }
+        const bool conciliada = IdentidadConciliada();
+        MarcarIdentidadConciliada(true);
+        return conciliada;
+    }
+};
+
+TEST_P(EntradaConciliacion, SoloFueraDeLoQueTieneLaCajaEnMemoria)
+{
+    const CasoEntrada& c = GetParam();
+    Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
+    std::optional<bool> concilio;
+    switch (c.contexto) {
+    case Contexto::Libre:
+        concilio = Entrar(c.entrada);
+        break;
+    case Contexto::EnTransaccion:
+        ASSERT_TRUE(CnnLocal().BeginTrans());
+        concilio = Entrar(c.entrada);
+        CnnLocal().RollbackTrans();
+        break;
+    case Contexto::EnCierre:
+        Cierre().EnviarZ1 = [&](IVentanaPrincipal&) {
+            concilio = Entrar(c.entrada);
+            return true;
+        };
+        prueba::IntentarCierre();
+        break;
+    case Contexto::EnSincronizacion:
+        RegistrarEjecutorTrabajo(QStringLiteral("prueba"), Servidor::Logistica, QStringLiteral("prueba"), [&](const TrabajoPendiente&) {
+            concilio = Entrar(c.entrada);
+            return EjecucionTrabajo{ResultadoTrabajo::Hecho, {}};
+        });
+        ASSERT_TRUE(RegistrarTrabajoPendiente(QStringLiteral("prueba"), QStringLiteral("1")));
+        Sincronizar(0);
+        OlvidarEjecutoresTrabajo();
+        break;
+    }
+    ASSERT_TRUE(concilio.has_value()) << "the entry ran";
+    EXPECT_EQ(*concilio, c.bConcilia);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EntradaConciliacion,
+    ::testing::Values(CasoEntrada{"VigiaLibre", Entrada::RespuestaDelVigia, Contexto::Libre, true},
+                      CasoEntrada{"RevisionLibre", Entrada::RevisionPeriodica, Contexto::Libre, true},
+                      CasoEntrada{"VigiaEnCierre", Entrada::RespuestaDelVigia, Contexto::EnCierre, false},
+                      CasoEntrada{"RevisionEnCierre", Entrada::RevisionPeriodica, Contexto::EnCierre, false},
+                      CasoEntrada{"VigiaEnSincronizacion", Entrada::RespuestaDelVigia, Contexto::EnSincronizacion, false},
+                      CasoEntrada{"RevisionEnSincronizacion", Entrada::RevisionPeriodica, Contexto::EnSincronizacion, false},
+                      CasoEntrada{"VigiaEnTransaccion", Entrada::RespuestaDelVigia, Contexto::EnTransaccion, false},
+                      CasoEntrada{"RevisionEnTransaccion", Entrada::RevisionPeriodica, Contexto::EnTransaccion, false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "reports/cash/cifras_operacion.h"
 #include "reports/cash/datos_caja_prueba.h"
 #include "reports/cash/reporte_xz.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/log_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 #include "sync/identidad.h"
@@ -135,15 +137,85 @@ TEST_F(NumeracionImpresa, LaNumeracionSigueALosTicketsImpresosUnaVez)
     EXPECT_EQ(despues.nItems, antes.nItems);
 }
 
-// A series the desk numbers under another name now is not moved by the old one's
-// tickets.
-TEST_F(NumeracionImpresa, OtraSerieDelTipoNoLaMueve)
+// Every number printed moves the counter that issued it: the quick screen numbers
+// facturas from the boleta counter of its series; the full screen each kind from
+// its own; a kind numbered in another series now is not moved by the old one's
+// tickets; a kind the file never issued gets its counter where its tickets went.
+struct CasoContador {
+    const char* nombre;
+    const char* linea;      // a line of the journal of printed tickets
+    const char* contadores; // Config_Documento after the catch-up: kind:series:number
+};
+
+class ContadorDelTicket : public NumeracionImpresa, public ::testing::WithParamInterface<CasoContador> {
+protected:
+    void SetUp() override
+    {
+        NumeracionImpresa::SetUp();
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode)"
+                                        " VALUES ('01', 'F01', 3, 11)"));
+    }
+};
+
+TEST_P(ContadorDelTicket, MueveElContadorQueLoNumero)
 {
-    Escribir(RutaDiarioTickets(), {QStringLiteral("V\t5\t02\tB99\t300\t2026-01-13 10:00:00")});
+    Escribir(RutaDiarioTickets(), {QString::fromLatin1(GetParam().linea)});
     const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos();
     ASSERT_TRUE(impresos.has_value());
     RecuperarNumeracionImpresa(*impresos);
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")), QStringLiteral("7"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT group_concat(fila, ' ') FROM (SELECT cTipoDoc || ':' || cSerieDoc || ':' ||"
+                                           " nDocCodigo AS fila FROM Config_Documento ORDER BY cTipoDoc)")),
+              QString::fromLatin1(GetParam().contadores));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ContadorDelTicket,
+    ::testing::Values(
+        CasoContador{"quick factura in the boleta series", "V\t20\t01\tB01\t12\t2026-12-13 10:00:00", "01:F01:3 02:B01:12 12:PA1:2"},
+        CasoContador{"boleta", "V\t20\t02\tB01\t12\t2026-12-13 10:00:00", "01:F01:3 02:B01:12 12:PA1:2"},
+        CasoContador{"factura of its own series", "V\t20\t01\tF01\t9\t2026-12-13 10:00:00", "01:F01:9 02:B01:7 12:PA1:2"},
+        CasoContador{"boleta of a series the desk left", "V\t5\t02\tB99\t300\t2026-01-13 10:00:00", "01:F01:3 02:B01:7 12:PA1:2"},
+        CasoContador{"payment on account", "P\t9\t12\tPA1\t4\t2026-12-13 11:00:00", "01:F01:3 02:B01:7 12:PA1:4"},
+        CasoContador{"note of a kind the file never issued", "P\t9\t11\tNC1\t4\t2026-12-13 11:00:00",
+                     "01:F01:3 02:B01:7 11:NC1:4 12:PA1:2"}),
+    [](const auto& info) {
+        std::string n = info.param.nombre;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
+// The counter made for a kind the file never issued continues its tickets: its
+// next document follows them as any other, without a numbering notice.
+TEST_F(NumeracionImpresa, ElContadorNuevoSigueSinAviso)
+{
+    Escribir(RutaDiarioTickets(), {QStringLiteral("P\t9\t11\tNC1\t4\t2026-12-13 11:00:00")});
+    const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos();
+    ASSERT_TRUE(impresos.has_value());
+    ASSERT_GT(RecuperarNumeracionImpresa(*impresos), 0);
+    ASSERT_TRUE(CnnLocal().BeginTrans());
+    const std::optional<NumeroDocumento> nota = NumerarDocumento(kDocNC, QStringLiteral("001"), 0, 10, QStringLiteral("admin"));
+    ASSERT_TRUE(CnnLocal().CommitTrans());
+    ASSERT_TRUE(nota.has_value());
+    EXPECT_EQ(nota->sSerie, QStringLiteral("NC1"));
+    EXPECT_EQ(nota->nNumero, 5);
+    EXPECT_FALSE(nota->bAnunciar);
+}
+
+// Without the back office, a file older than the tickets is noted as a copy put
+// back, in the transaction of what moves (for the reconciliation once it answers).
+TEST_F(NumeracionImpresa, UnArchivoAnteriorALosTicketsQuedaAnotadoComoCopia)
+{
+    Escribir(RutaDiarioTickets(), {QStringLiteral("V\t20\t02\tB01\t12\t2026-12-13 10:00:00")});
+    const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos();
+    ASSERT_TRUE(impresos.has_value());
+    RecuperarNumeracionImpresa(*impresos, false);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COALESCE(bCopiaRepuesta, 0) FROM Configuracion")), QStringLiteral("0"));
+    Escribir(RutaDiarioTickets(), {QStringLiteral("V\t21\t02\tB01\t13\t2026-12-13 10:05:00")});
+    RecuperarNumeracionImpresa(*LeerNumerosImpresos(), true);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT bCopiaRepuesta FROM Configuracion")), QStringLiteral("1"));
 }
 
 // ---- A file older than the closings the desk printed.
@@ -154,6 +226,7 @@ protected:
     prueba::ServiciosLimpios servicios;
     void SetUp() override
     {
+        Estado().psCaja = QStringLiteral("05");
         // The desk's file: 3 closings, counters at Z 3 and Z1 3, last period up to line 40.
         carpeta.Ejecutar(QStringLiteral("INSERT INTO CabeceraZ (IdZ, Caja, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni,"
                                         " cOperIdPFin, bFlagSincro) VALUES (3, '05', 'Código Rep. Z1: 000003', 20, 40, 2, 4, 1)"));
@@ -195,7 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCierres{"a Z the file lacks (a copy from before the third step)", {{"Z", "4", "340.00"}}, "el Z 000004"},
         CasoCierres{"a period closed past the file's (a copy from before the fifth step)", {{"CIERRE", "55", "4"}},
                     "el cierre que llegó a la operación 55"},
-        CasoCierres{"an older closing only", {{"Z1", "2", "2", "100.00", "0", "20", "0", "2"}}, ""}),
+        CasoCierres{"an older closing only", {{"Z1", "2", "2", "100.00", "0", "20", "0", "2"}}, ""},
+        CasoCierres{"a Z1 the file lacks, noted with the desk", {{"Z1", "4", "4", "350.00", "40", "55", "4", "4", "05"}},
+                    "el Z1 000004"},
+        CasoCierres{"another desk's closings (a folder copied from it)",
+                    {{"Z1", "4", "4", "350.00", "40", "55", "4", "4", "07"}, {"Z", "4", "340.00", "07"}, {"CIERRE", "55", "4", "9", "9", "07"}},
+                    ""}),
     [](const auto& info) {
         std::string n = info.param.nombre;
         for (char& c : n)
@@ -203,6 +281,27 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return n;
     });
+
+// Each line names the desk that counted it: another desk's lines are left out and
+// said in the day's log.
+TEST_F(CierreEnEspera, CadaLineaLlevaSuCaja)
+{
+    AnotarZ1Impreso(4, 4, 350.00, 40, 55, 4, 4);
+    AnotarZImpreso(4, 340.00);
+    QFile f(RutaDiarioCierres());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Z1\t4\t4\t350.00\t40\t55\t4\t4\t05"), QStringLiteral("Z\t4\t340.00\t05")}));
+    f.close();
+    EXPECT_EQ(LeerCierresImpresos()->nCodigoZ1, 4);
+    Estado().psCaja = QStringLiteral("07");
+    const std::optional<CierresImpresos> otra = LeerCierresImpresos();
+    ASSERT_TRUE(otra.has_value());
+    EXPECT_TRUE(otra->Vacio());
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("El registro de cierres ") + RutaDiarioCierres()
+                                                       + QStringLiteral(" tiene 2 líneas de otra caja (05, no la caja 07): no se"
+                                                                        " tomaron en cuenta.")));
+}
 
 // The closing of such a file, without the back office, waits for it and says why;
 // nothing of the closing is done.
@@ -223,6 +322,48 @@ TEST_F(CierreEnEspera, SinLaOficinaElCierreEspera)
                   + RutaDiarioCierres()
                   + QStringLiteral("). Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando responda el"
                                    " servidor central."));
+    DetenerServidores();
+}
+
+// "Reporte Z" of such a file says so before it asks anything: no question, no
+// supervisor.
+TEST_F(CierreEnEspera, SeRehusaAntesDePreguntar)
+{
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    RegistrarConciliacionIdentidad();
+    Escribir(RutaDiarioCierres(), {QStringLiteral("Z1\t4\t4\t350.00\t40\t55\t4\t4")});
+    prueba::PrincipalPrueba principal;
+    bool autorizacion = false;
+    EXPECT_EQ(CerrarCaja(principal, [&] { return autorizacion = true; }), 0);
+    EXPECT_FALSE(autorizacion);
+    QString detalle;
+    ASSERT_TRUE(ArchivoAnteriorACierres(&detalle));
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u);
+    EXPECT_EQ(prueba::Dialogos().Registro()[0].tipo, prueba::DialogoRegistrado::Tipo::Mensaje);
+    EXPECT_EQ(prueba::Dialogos().Registro()[0].texto, MensajeCierreEnEspera(detalle));
+    EXPECT_EQ(LeerPasoCierre(), 0);
+    DetenerServidores();
+}
+
+// A journal of closings that cannot be read says nothing of the file: the closing
+// waits for the back office, saying the journal cannot be read.
+TEST_F(CierreEnEspera, UnRegistroDeCierresIlegibleHaceEsperar)
+{
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    RegistrarConciliacionIdentidad();
+    ASSERT_TRUE(QDir().mkpath(RutaDiarioCierres()));
+    QString motivo;
+    ASSERT_FALSE(LeerCierresImpresos(&motivo).has_value());
+    ASSERT_FALSE(motivo.isEmpty());
+    prueba::PrincipalPrueba principal;
+    EXPECT_EQ(EjecutarCierre(principal), 0);
+    EXPECT_EQ(LeerPasoCierre(), 0);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeDiarioCierresIlegible(motivo)});
+    EXPECT_EQ(MensajeDiarioCierresIlegible(motivo),
+              QStringLiteral("No se puede leer el registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" (") + motivo
+                  + QStringLiteral("): sin él no se sabe si la base de datos de la caja es una copia anterior a cierres que esta"
+                                   " caja ya imprimió. Para no contar de nuevo un día ya cerrado, el cierre de caja continuará"
+                                   " cuando responda el servidor central."));
     DetenerServidores();
 }
 

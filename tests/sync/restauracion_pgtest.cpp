@@ -29,7 +29,10 @@
 #include "reports/cash/registro.h"
 #include "reports/cash/reporte_xz.h"
 #include "sales/quick/registro_venta.h"
+#include "core/conciliacion.h"
+#include "core/servicios_arranque.h"
 #include "support/cierre_dia_prueba.h"
+#include "support/log_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/venta_prueba.h"
 #include "support/ventanas_prueba.h"
@@ -343,6 +346,95 @@ TEST_F(MesaRestaurada, LaLiquidacionNoDejaNotasVivasEnNingunLado)
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
 }
 
+// The desk's disk fails the morning after its evening copy: that morning the desk
+// liquidated a document, which settled its notes on the back office, and sold. The
+// copy is put back with what lay beside the file and started without the back
+// office: the journal of printed tickets moves its numbers past the back office's.
+// When the back office answers, the desk takes its notes' state from it all the
+// same: they are liquidated at the desk too, and nothing of it is owed back.
+TEST_F(MesaRestaurada, UnaCopiaArrancadaSinOficinaTomaLosEstadosDelServidor)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    const ResultadoNotaConsumo pases = Nota(fade, {{4, 2}});
+    const ResultadoNotaConsumo hotdogs = Nota(fade, {{17, 3}});
+    ASSERT_TRUE(pases.bGrabada && hotdogs.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+    CerrarDia();
+    const QString copia = CopiarBase();
+
+    prueba::AbrirDia(300.00);
+    Liquidacion l;
+    l.cboTipoDocumento3 = 0;
+    l.txtTXL[0] = QString::number(fade);
+    l.vSerie = QStringLiteral("005");
+    l.vNumero = QStringLiteral("000001");
+    l.vMoneda = QStringLiteral("SOLES");
+    ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+    AccesoSupervisor acceso;
+    ASSERT_TRUE(RegistrarLiquidacion(l, acceso, nullptr).bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 4, 3.50)});
+    const QString estados = QStringLiteral(
+        "SELECT string_agg(cOperCode || ':' || cEstado, ' ' ORDER BY cOperCode) FROM OperacionParalela WHERE cCajaCodi = '05'"
+        " AND cOperTipo = 21");
+    const QString estadosLocales =
+        QStringLiteral("SELECT group_concat(cOperCode || ':' || cEstado, ' ') FROM (SELECT * FROM OperacionParalela"
+                       " WHERE cOperTipo = 21 ORDER BY cOperCode)");
+    const QString liquidadas = QStringLiteral("%1:2 %2:2").arg(pases.nOperCode).arg(hotdogs.nOperCode);
+    ASSERT_EQ(pg.Valor(estados), liquidadas);
+
+    RestaurarBase(copia);
+    Arrancar(false);
+    ASSERT_EQ(Local(estadosLocales), QStringLiteral("%1:1 %2:1").arg(pases.nOperCode).arg(hotdogs.nOperCode));
+    // The back office answers (its watcher sees it).
+    prueba::Dialogos().Limpiar();
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Local(estadosLocales), liquidadas);
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("2 notas o pagos que el servidor tiene liquidados o anulados se"
+                                                            " pusieron igual en la caja")));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    prueba::AbrirDia(300.00);
+    Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)});
+    CerrarDia();
+    EXPECT_EQ(pg.Valor(estados), liquidadas);
+    EXPECT_EQ(Local(estadosLocales), liquidadas);
+    EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
+}
+
+// A desk never put back, stopped inside its closing on a day with a payment on
+// account, starts again (its start-up and the start's synchronisation both reach
+// the back office): nothing tells it it was restored, and its closing ends.
+TEST_F(MesaRestaurada, UnCierreInterrumpidoNoSeTomaPorUnaCopia)
+{
+    Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 20.00);
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+    PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 15.50);
+    // The desk stops while its Z1 report prints.
+    const PasoCierre reporteZ1 = Cierre().ReporteZ1;
+    Cierre().ReporteZ1 = {};
+    ASSERT_EQ(IntentarCierre(), 2);
+    Cierre().ReporteZ1 = reporteZ1;
+
+    Arrancar(true);
+    ASSERT_TRUE(static_cast<bool>(ServiciosDeArranque().Sincronizar));
+    prueba::Dialogos().Limpiar();
+    ServiciosDeArranque().Sincronizar();
+    frmUpdt::Descargar();
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM AvisoTrabajo")), QStringLiteral("0"))
+        << Local(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo")).toStdString();
+    EXPECT_FALSE(prueba::LogDelDia().contains(QStringLiteral("La caja se puso al día")));
+    EXPECT_TRUE(IdentidadConciliada());
+
+    CerrarDia();
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT cOperCode) FROM pagos WHERE cCajaCodi = '05'")),
+              QStringLiteral("2|2"));
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05'")), QStringLiteral("1"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM AvisoTrabajo")), QStringLiteral("0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, CajaRestaurada,
                          ::testing::Values(CasoArranque{"ConOficina", true}, CasoArranque{"SinOficina", false}),
                          [](const auto& info) { return std::string(info.param.nombre); });
@@ -538,6 +630,13 @@ protected:
         case Oficina::AlArrancar:
             ArrancarCon(true);
             EXPECT_FALSE(CierreEnCurso(LeerPasoCierre())) << "a closing the back office holds is taken as done";
+            // The turn the copy had open was closed by the back office's closing:
+            // the desk is left closed, as that closing left it, and says so.
+            EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QString());
+            if (GetParam().punto == PuntoCopia::MedioDia || GetParam().punto == PuntoCopia::TrasX)
+                EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE '%abierto en la copia, ya lo"
+                                               " cerró el cierre del servidor%la caja queda cerrada y debe aperturarse%'")),
+                          QStringLiteral("1"));
             AbrirSiCerrada();
             Vender(kR1);
             Pagar(15.00);

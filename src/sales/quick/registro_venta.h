@@ -34,11 +34,16 @@
 // written by the queue's worker. A ticket that fails to print leaves the sale recorded and says so; it
 // can be reprinted. A stop before the ticket printed is announced at the next start.
 //
-// The back office is not asked anything while the recording waits: its clock is
-// its watcher's (servidores.h) and the desk's highest number was asked for when
-// the sale opened (PrepararVentaRapida), on the shared connection when it was not.
-// When it cannot be reached its connection message shows, the rows take the local
-// clock in the form "YYYY-MM-DD HH:MM:SS" and the check takes the local rows alone.
+// What the recording asks of the back office is bounded: its clock is its
+// watcher's (servidores.h) and the desk's highest number was asked for when the
+// sale opened (PrepararVentaRapida), on the shared connection when it was not.
+// Before numbering, a desk that has not reconciled with the back office in this
+// run does so when the back office is known to answer (core/conciliacion.h;
+// normally done already, at start or at the watcher's first answer): silently,
+// within the same bound, so a back office that hangs costs the sale one bounded
+// wait and one message, its own. When it cannot be reached its connection message
+// shows, the rows take the local clock in the form "YYYY-MM-DD HH:MM:SS" and the
+// check takes the local rows alone.
 #include <QString>
 #include <QStringList>
 #include <optional>

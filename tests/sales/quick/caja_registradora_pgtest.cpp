@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/estado.h"
 #include "core/limite_servidor.h"
 #include "core/puntos.h"
@@ -21,9 +22,11 @@
 #include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/log_prueba.h"
 #include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
 #include "support/ventanas_prueba.h"
+#include "sync/identidad.h"
 
 using namespace teskpos;
 
@@ -352,6 +355,38 @@ TEST_F(CortesCajaRapida, UnaOficinaColgadaNoDetieneLasVentas)
     }
     EXPECT_EQ(Tickets().size(), 5);
     EXPECT_EQ(AlcanceSinEsperar(Servidor::Logistica), Alcance::Caido);
+}
+
+// A desk that has not reconciled with the back office in this run (it started
+// without it) does so at the first sale once the back office answers, as the
+// program registers it; the back office hangs right then. The sale takes its one
+// bounded wait and says its own message only: the reconciliation shows nothing,
+// and its failure goes to the day's log and to one notice for the supervisor.
+TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraAunqueLaOficinaSeCuelgue)
+{
+    const int antes = Ventas();
+    Tecla(Qt::Key_F1);
+    GrabarComoCash();
+    ASSERT_EQ(Ventas(), antes + 1);
+    ASSERT_EQ(AlcanceSinEsperar(Servidor::Logistica), Alcance::Disponible);
+    RegistrarConciliacionIdentidad();
+    MarcarIdentidadConciliada(false);
+
+    proxyLogistica->Retener();
+    prueba::Dialogos().Limpiar();
+    Tecla(Qt::Key_F1);
+    QElapsedTimer reloj;
+    reloj.start();
+    GrabarComoCash();
+    const qint64 ms = reloj.elapsed();
+    EXPECT_LT(ms, kEsperaSentenciaMs + 1500);
+    EXPECT_EQ(Ventas(), antes + 2) << "the sale is stored";
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeSinConexion(Servidor::Logistica)});
+    SinTextoSql();
+    EXPECT_FALSE(IdentidadConciliada());
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (")));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE 'No se pudo poner al d%'")),
+              QStringLiteral("1"));
 }
 
 // The customer database hangs: the card check is cut at the bound once, with the
