@@ -408,6 +408,10 @@ TEST_F(MesaRestaurada, UnaCopiaArrancadaSinOficinaTomaLosEstadosDelServidor)
 // the back office): nothing tells it it was restored, and its closing ends.
 TEST_F(MesaRestaurada, UnCierreInterrumpidoNoSeTomaPorUnaCopia)
 {
+    // A day closed before: the back office holds a closing of the desk.
+    Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 2, 5.20)});
+    CerrarDia();
+    prueba::AbrirDia(300.00);
     Documento(kIndiceFADE, {{4, 2}, {17, 3}});
     PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 20.00);
     Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
@@ -431,7 +435,7 @@ TEST_F(MesaRestaurada, UnCierreInterrumpidoNoSeTomaPorUnaCopia)
     CerrarDia();
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT cOperCode) FROM pagos WHERE cCajaCodi = '05'")),
               QStringLiteral("2|2"));
-    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05'")), QStringLiteral("1"));
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05'")), QStringLiteral("2"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM AvisoTrabajo")), QStringLiteral("0"));
 }
 
