@@ -381,8 +381,9 @@ void LeerConfiguracionImpresoras()
             return;
         e.pnFlagCortaPapelALT = *modo2;
         e.psTurno = NuloACadena(rs[QStringLiteral("cCodiTurno")]);
-        // A raw destination (a path or a share) has no printer object to print
-        // through: a row kept with mode 0 for one prints its jobs raw all the same.
+        // A raw destination (a path, a share, a CUPS queue) has no printer object
+        // to print through: a row kept with mode 0 for one prints its jobs raw
+        // all the same.
         if (EsDestinoCrudo(e.kPAR_IMPRESORA))
             e.pnFlagCortaPapel = 1;
         if (EsDestinoCrudo(e.kPAR_IMPRESORA_ALTERNA))

@@ -60,7 +60,8 @@ bool ActualizarEstadisticasLocales();
 bool ReiniciarMarcaCierre();
 // Printer names, print modes and the current turn from Configuracion; empty
 // printer names become the system's default printer. A raw destination (a name
-// that is a path or a share) prints in mode 1 whatever mode its row holds.
+// that is a path, a share or "cups:queue") prints in mode 1 whatever mode its row
+// holds.
 void LeerConfiguracionImpresoras();
 // False when today is earlier than the day of the latest recorded operation. The
 // date is only tested while the back office can be reached.
