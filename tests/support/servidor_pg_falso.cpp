@@ -7,7 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <gtest/gtest.h>
+
+#include "support/servidor_prueba.h"
 
 namespace prueba {
 
@@ -52,27 +53,20 @@ bool PideCifrado(const std::string& cuerpo)
 ServidorPgFalso::ServidorPgFalso(Saludo saludo)
     : saludo_(saludo)
 {
-    escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in dir{};
-    dir.sin_family = AF_INET;
-    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof dir;
-    if (escucha_ < 0 || ::bind(escucha_, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0
-        || ::listen(escucha_, 8) != 0 || ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&dir), &largo) != 0) {
-        ADD_FAILURE() << "could not open the server";
-        return;
-    }
-    puerto_ = ntohs(dir.sin_port);
-    hilo_ = std::thread([this] { Atender(); });
+    escucha_ = EscucharEnLoopback(puerto_, 8);
+    if (escucha_ >= 0)
+        hilo_ = std::thread([this] { Atender(); });
 }
 
 ServidorPgFalso::~ServidorPgFalso()
 {
     salir_ = true;
-    ::shutdown(escucha_, SHUT_RDWR);
+    if (escucha_ >= 0)
+        ::shutdown(escucha_, SHUT_RDWR);
     if (hilo_.joinable())
         hilo_.join();
-    ::close(escucha_);
+    if (escucha_ >= 0)
+        ::close(escucha_);
     for (int s : clientes_)
         ::close(s);
 }
