@@ -105,8 +105,13 @@ void ActualizarIGV(bool bMensajes)
     clsRecordset rs;
     if (!e.pclsDBAdmin.EjecutarConsulta(*cnn, QStringLiteral("select nmonto1 from parametro where cCodParam='IGV'"), rs))
         return;
-    e.pnIGV = rs.Vacio() ? 0 : formato::Val(NuloACadena(rs[QStringLiteral("nmonto1")])) / 100.0;
+    const QString tasa = rs.Vacio() ? QString() : NuloACadena(rs[QStringLiteral("nmonto1")]);
+    e.pnIGV = formato::Val(tasa) / 100.0;
     GrabarConfig(kSeccionParametros, QStringLiteral("nIGV"), e.psRutaConfig, formato::NumeroATexto(e.pnIGV));
+    if (tasa.isEmpty()) {
+        GrabarLog(kMensajeSinIGV);
+        Dialogos().Mensaje(kMensajeSinIGV, IconoMensaje::Exclamacion);
+    }
 }
 
 void ConectarServidoresAlIniciar()
@@ -384,8 +389,9 @@ void LeerConfiguracionImpresoras()
             return;
         e.pnFlagCortaPapelALT = *modo2;
         e.psTurno = NuloACadena(rs[QStringLiteral("cCodiTurno")]);
-        // A raw destination (a path or a share) has no printer object to print
-        // through: a row kept with mode 0 for one prints its jobs raw all the same.
+        // A raw destination (a path, a share, a CUPS queue) has no printer object
+        // to print through: a row kept with mode 0 for one prints its jobs raw
+        // all the same.
         if (EsDestinoCrudo(e.kPAR_IMPRESORA))
             e.pnFlagCortaPapel = 1;
         if (EsDestinoCrudo(e.kPAR_IMPRESORA_ALTERNA))

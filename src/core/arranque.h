@@ -33,8 +33,14 @@ void InicializarRutas();
 void ConectarServidoresAlIniciar();
 // Fetches the IGV rate from the back office into pnIGV (kept when the back office
 // cannot be reached, after its connection message when bMensajes) and records it
-// under PARAMETROS/nIGV.
+// under PARAMETROS/nIGV. A back office that answers without the rate (no parametro
+// row 'IGV', or one without its nmonto1) gives 0, and that is said every time
+// (kMensajeSinIGV, with an exclamation) and written to the day's log.
 void ActualizarIGV(bool bMensajes = true);
+inline const QString kMensajeSinIGV = QStringLiteral(
+    "La BD de Logistica no tiene la tasa del IGV: en la tabla parametro falta la fila 'IGV' con el IGV en por"
+    " ciento en nmonto1. Mientras falte, esta caja calcula el IGV de sus tickets y reportes como 0. Avise al"
+    " supervisor.");
 // The version of the desk's file that this program keeps (its PRAGMA
 // user_version); db/local/schema.sql makes a new file at it.
 inline constexpr int kVersionBaseLocal = 4;
@@ -54,7 +60,8 @@ bool ActualizarEstadisticasLocales();
 bool ReiniciarMarcaCierre();
 // Printer names, print modes and the current turn from Configuracion; empty
 // printer names become the system's default printer. A raw destination (a name
-// that is a path or a share) prints in mode 1 whatever mode its row holds.
+// that is a path, a share or "cups:queue") prints in mode 1 whatever mode its row
+// holds.
 void LeerConfiguracionImpresoras();
 // False when today is earlier than the day of the latest recorded operation. The
 // date is only tested while the back office can be reached.

@@ -32,17 +32,59 @@ struct DatosConexion {
     QString clave;
 };
 
-// Reads "key=value;key=value" without regard to the case of the keys.
+// The parts "key=value" of a connection string, by key in lower case (the last
+// one of a key counts). A value is read up to the next ';', without the blanks
+// around it; one that begins with a double or single quote is read up to the
+// quote that closes it (a quote written twice inside stands for one) and may hold
+// ';' and blanks. A part without '=' is passed over.
+QMap<QString, QString> PartesCadenaConexion(const QString& cadena)
+{
+    QMap<QString, QString> valores;
+    const qsizetype n = cadena.size();
+    qsizetype i = 0;
+    const auto hasta = [&cadena, n](qsizetype desde) {
+        const qsizetype fin = cadena.indexOf(QLatin1Char(';'), desde);
+        return fin < 0 ? n : fin;
+    };
+    while (i < n) {
+        const qsizetype fin = hasta(i);
+        const qsizetype igual = cadena.indexOf(QLatin1Char('='), i);
+        if (igual < 0 || igual > fin) {
+            i = fin + 1;
+            continue;
+        }
+        const QString clave = cadena.mid(i, igual - i).trimmed().toLower();
+        qsizetype j = igual + 1;
+        while (j < n && cadena[j].isSpace())
+            ++j;
+        if (j < n && (cadena[j] == QLatin1Char('"') || cadena[j] == QLatin1Char('\''))) {
+            const QChar comilla = cadena[j++];
+            QString valor;
+            for (; j < n; ++j) {
+                if (cadena[j] != comilla) {
+                    valor += cadena[j];
+                } else if (j + 1 < n && cadena[j + 1] == comilla) {
+                    valor += comilla;
+                    ++j;
+                } else {
+                    ++j;
+                    break;
+                }
+            }
+            valores.insert(clave, valor);
+            i = hasta(j) + 1;
+        } else {
+            valores.insert(clave, cadena.mid(j, fin - j).trimmed());
+            i = fin + 1;
+        }
+    }
+    return valores;
+}
+
 DatosConexion LeerCadenaConexion(const QString& cadena)
 {
     DatosConexion d;
-    QMap<QString, QString> valores;
-    for (const QString& parte : cadena.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        int igual = parte.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            continue;
-        valores.insert(parte.left(igual).trimmed().toLower(), parte.mid(igual + 1).trimmed());
-    }
+    const QMap<QString, QString> valores = PartesCadenaConexion(cadena);
     if (valores.contains(QStringLiteral("dbq"))) {
         d.motor = clsConexion::Motor::Local;
         d.archivo = valores.value(QStringLiteral("dbq"));
@@ -800,9 +842,19 @@ QStringList DividirScriptSql(const QString& texto)
     return sentencias;
 }
 
+QString ValorCadenaConexion(const QString& valor)
+{
+    if (!valor.contains(QLatin1Char(';')) && !valor.startsWith(QLatin1Char('"')) && !valor.startsWith(QLatin1Char('\''))
+        && valor == valor.trimmed())
+        return valor;
+    QString entre = valor;
+    entre.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + entre + QLatin1Char('"');
+}
+
 QString CadenaConexionLocal(const QString& rutaArchivo)
 {
-    return QStringLiteral("driver={SQLite3};DBQ=") + rutaArchivo;
+    return QStringLiteral("driver={SQLite3};DBQ=") + ValorCadenaConexion(rutaArchivo);
 }
 
 QString SqlConValores(const QString& sql, const QVariantList& valores)

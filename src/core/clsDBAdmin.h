@@ -5,6 +5,8 @@
 // Connection strings:
 //   local database   "driver={SQLite3};DBQ=<full path of TeskPos.db>"
 //   servers          "Provider=SQLOLEDB.1;User ID=<login>;Password=<pw>;Initial Catalog=<db>;Data Source=<host>[,<port>]"
+// Keys in any case; each value as ValorCadenaConexion writes it (quoted when it
+// holds a ';').
 // The servers are PostgreSQL databases reached through Qt's QPSQL driver; the
 // local database is a SQLite file reached through QSQLITE.
 //
@@ -270,6 +272,12 @@ int TransaccionesServidorAbiertas();
 // Server connections attempted since the program started, by every thread (tests
 // check that a path opens none).
 int IntentosConexionServidor();
+
+// A value as a connection string holds it: as it is, or between double quotes
+// (a double quote inside written twice) when it holds a ';', begins with a quote
+// or has blanks around it, as OLE DB connection strings write such values. So a
+// password or a folder may hold any of them.
+QString ValorCadenaConexion(const QString& valor);
 
 // The local connection string for a database file.
 QString CadenaConexionLocal(const QString& rutaArchivo);

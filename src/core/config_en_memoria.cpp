@@ -2,8 +2,10 @@
 
 #include <QHash>
 #include <QSqlDriver>
+#include <QFile>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "core/configuracion.h"
 #include "core/estado.h"
@@ -13,11 +15,38 @@ namespace teskpos {
 
 namespace {
 
+// What a stat tells of a file: a change of its contents moves its modification
+// time or its size, a file put in its place has another inode. Nanoseconds where
+// the file system keeps them. All zero for a file that is not there.
+struct SelloArchivo {
+    qint64 tamano = 0;
+    qint64 modificado = 0;
+    qint64 cambiado = 0;
+    quint64 inodo = 0;
+    bool operator==(const SelloArchivo&) const = default;
+};
+
+SelloArchivo SelloDe(const QString& archivo)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(archivo).constData(), &st) != 0)
+        return {};
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim), quint64(st.st_ino)};
+}
+
+// A value as it was read: the changes to Configuracion and the file's stamp then.
+struct ValorLeido {
+    QString valor;
+    quint64 cambios = 0;
+    SelloArchivo archivo;
+};
+
 // What is kept for one local connection.
 struct Memoria {
     quint64 cambiosConfiguracion = 0; // changes to Configuracion seen so far
     quint64 cambiosCabecera = 0;
-    QHash<QString, std::pair<QString, quint64>> valores;  // key -> value, changes when read
+    QHash<QString, ValorLeido> valores;  // key -> value as read
     bool bCabecera = false;
     quint64 cabeceraLeida = 0;
     QStringList cabecera;
@@ -108,12 +137,15 @@ QString LeerConfigEnMemoria(const QString& seccion, const QString& clave, const 
     if (!m)
         return LeerConfig(seccion, clave, archivo);
     const QString llave = seccion.toUpper() + QLatin1Char('/') + clave.toUpper() + QLatin1Char('/') + archivo;
+    const SelloArchivo sello = SelloDe(archivo);
     const auto it = m->valores.constFind(llave);
-    if (it != m->valores.constEnd() && it->second == m->cambiosConfiguracion)
-        return it->first;
+    if (it != m->valores.constEnd() && it->cambios == m->cambiosConfiguracion && it->archivo == sello)
+        return it->valor;
     const QString valor = LeerConfig(seccion, clave, archivo);
-    // Taken after the read: a value LeerConfig copied from the file is a change.
-    m->valores.insert(llave, {valor, m->cambiosConfiguracion});
+    // The changes are taken after the read (a value LeerConfig copied from the file
+    // is a change), the file's stamp before it (an edit made while it read is seen
+    // by the next read, and so is LeerConfig's own writing of the file, once).
+    m->valores.insert(llave, {valor, m->cambiosConfiguracion, sello});
     return valor;
 }
 

@@ -4,10 +4,16 @@
 // the configuration file, as LeerConfig and CargarCabeceraImpresion read them) the
 // first time, and again only after a row of Configuracion or Cabecera_Impresion
 // has changed through the local connection, whatever statement changed it (the
-// maintenance windows, a value LeerConfig copied from the file, ...): the local
-// connection is watched from its opening by triggers of its own (TEMP triggers,
-// nothing is written into the file). A connection that could not be watched
-// keeps nothing: every read goes to the database. Window's thread only.
+// maintenance windows, a value LeerConfig copied from the file, ...), or after the
+// configuration file has changed. The local connection is watched from its
+// opening by triggers of its own (TEMP triggers, nothing is written into the
+// file); the file is looked at by one stat per read (its size, modification and
+// change times to the nanosecond where the file system keeps them, and its inode:
+// an edit in place and a file replaced whole are both seen, also on a file system
+// whose times count whole seconds, unless an edit keeps the size within the same
+// second). A connection that could not be watched keeps nothing: every read goes
+// to the database. A change of the rows made by another connection or program is
+// not seen (the next start reads it). Window's thread only.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -19,7 +25,8 @@ namespace teskpos {
 void VigilarAjustesLocales(const QSqlDatabase& bd);
 void DejarDeVigilarAjustes(const QString& conexion);
 
-// LeerConfig(seccion, clave, archivo), kept until Configuracion changes.
+// LeerConfig(seccion, clave, archivo), kept until Configuracion or the file
+// `archivo` changes.
 QString LeerConfigEnMemoria(const QString& seccion, const QString& clave, const QString& archivo);
 
 // The header lines (LineasCabecera) after CargarCabeceraImpresion, which runs again

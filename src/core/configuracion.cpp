@@ -12,6 +12,14 @@ namespace teskpos {
 
 namespace {
 
+// The template filled with the values as a connection string holds them.
+QString CadenaConexionServidor(const QString& usuario, const QString& clave, const QString& base,
+                               const QString& servidor)
+{
+    return ArmarTexto(kPlantillaCadenaServidor, {ValorCadenaConexion(usuario), ValorCadenaConexion(clave),
+                                                 ValorCadenaConexion(base), ValorCadenaConexion(servidor)});
+}
+
 // Column names come from the program, never from the user; anything that is not a
 // plain name is refused rather than built into SQL.
 bool NombreColumnaValido(const QString& clave)
@@ -101,9 +109,8 @@ bool LeerParametros()
         }
     }
 
-    e.psCnnLogistica = ArmarTexto(kPlantillaCadenaServidor,
-                                  {e.psUsuarioLogistica, e.psPasswordLogistica,
-                                   e.psBaseDatosLogistica, e.psServidorLogistica});
+    e.psCnnLogistica = CadenaConexionServidor(e.psUsuarioLogistica, e.psPasswordLogistica,
+                                              e.psBaseDatosLogistica, e.psServidorLogistica);
 
     e.psServidorSQL = LeerConfig(kSeccionSQLServer, QStringLiteral("ServidorSQL"), f);
     e.psUserSQL = LeerConfig(kSeccionSQLServer, QStringLiteral("UserSQL"), f);
@@ -126,8 +133,7 @@ bool LeerParametros()
         return false;
     }
 
-    e.psCnnCliente = ArmarTexto(kPlantillaCadenaServidor,
-                                {e.psUserSQL, e.psPwdUserSQL, e.psBaseDatosSQL, e.psServidorSQL});
+    e.psCnnCliente = CadenaConexionServidor(e.psUserSQL, e.psPwdUserSQL, e.psBaseDatosSQL, e.psServidorSQL);
     return true;
 }
 

@@ -12,7 +12,8 @@ inline const QString kSeccionParametros = QStringLiteral("PARAMETROS");
 inline const QString kSeccionSQLServer = QStringLiteral("SQLServer");
 inline const QString kArchivoConfiguracion = QStringLiteral("VARU.cfg");
 
-// The connection-string template of both servers: login, password, catalogue, server.
+// The connection-string template of both servers: login, password, catalogue,
+// server, each filled as ValorCadenaConexion writes it (a password may hold ';').
 inline const QString kPlantillaCadenaServidor =
     QStringLiteral("Provider=SQLOLEDB.1;User ID=$;Password=$;Initial Catalog=$;Data Source=$");
 

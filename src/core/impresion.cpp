@@ -651,7 +651,8 @@ bool AbrirGaveta(const QString& modelo, short nImpresora)
 
 bool EsDestinoCrudo(const QString& nombrePropio)
 {
-    return nombrePropio.startsWith(QLatin1Char('\\')) || nombrePropio.startsWith(QLatin1Char('/'));
+    return nombrePropio.startsWith(QLatin1Char('\\')) || nombrePropio.startsWith(QLatin1Char('/'))
+           || nombrePropio.startsWith(QStringLiteral("cups:"), Qt::CaseInsensitive);
 }
 
 QString PuertoDeImpresora(short nImpresora, const QString& nombrePropio, const QString& puertoActual,

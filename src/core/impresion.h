@@ -38,7 +38,8 @@
 //
 // Where a raw job of printer n goes (the own name is kPAR_IMPRESORA for 1,
 // kPAR_IMPRESORA_ALTERNA otherwise; the port is the current printer object's):
-//     own name begins with '\' or '/'   -> the own name (a share or a path)
+//     own name begins with '\', '/'    -> the own name (a share, a path, or a CUPS
+//       or "cups:"                        queue as "cups:queue")
 //     port begins with "COM"            -> the port
 //     printer 1, otherwise              -> PuertoPrinter (section PARAMETROS, as it
 //                                          stands at every job, kept in memory while
@@ -231,7 +232,8 @@ bool AbrirGaveta(const QString& modelo, short nImpresora = 1);
 // ---------------------------------------------------------------- pieces
 
 // True when a printer's own name is a raw destination itself (it begins with '\'
-// or '/': a share or a path): its jobs can only be raw jobs, sent there.
+// or '/', a share or a path, or with "cups:" in any case, a CUPS queue): its jobs
+// can only be raw jobs, sent there.
 bool EsDestinoCrudo(const QString& nombrePropio);
 
 // The port name a raw job of printer `nImpresora` goes to, by the rules above.

@@ -4,7 +4,8 @@
 // alternativa") among the printers installed, each with its "Impresora Corta
 // Papel" box (raw jobs with the paper cut). A kept name that is no installed
 // printer is offered as well and stays chosen. "Otra &ruta..." beside a list asks
-// for a raw destination (a path or a share: a device, a file, a folder, a queue),
+// for a raw destination (a path, a share or "cups:queue": a device, a file, a
+// folder, a queue),
 // offers it in both lists and chooses it in its own, so that one replaced can be
 // chosen again. A list without a choice unticks and disables its box; a raw
 // destination ticks and disables it (it prints only raw jobs). "&Aceptar" stores

@@ -13,10 +13,11 @@ inline const QString kMsgModoImpresionNoValido =
 inline const QString kMsgDestinoSoloDirecto = QStringLiteral(
     "Una ruta de impresión directa sólo imprime como \"Impresora Corta Papel\": marque la casilla de esa impresora.");
 inline const QString kMsgDestinoNoValido = QStringLiteral(
-    "La ruta no es un destino de impresión directa (un dispositivo o archivo que empieza con \"/\", o \\\\equipo\\cola).");
+    "La ruta no es un destino de impresión directa (un dispositivo o archivo que empieza con \"/\", \\\\equipo\\cola"
+    " o cups:cola).");
 // The question of "Otra &ruta..." (and "Otra r&uta..." beside the alternate printer).
 inline const QString kPreguntaDestinoDirecto = QStringLiteral(
-    "Ruta de impresión directa (un dispositivo, un archivo, una carpeta o \\\\equipo\\cola):");
+    "Ruta de impresión directa (un dispositivo, un archivo, una carpeta, \\\\equipo\\cola o cups:cola):");
 
 struct ConfigImpresoras {
     QString sImpresora;
@@ -29,7 +30,8 @@ struct ConfigImpresoras {
 ConfigImpresoras ImpresorasActuales();
 
 // A name that can stand for a printer without being installed: a raw destination
-// (a path or a share, core's EsDestinoCrudo) that names somewhere to send jobs.
+// (a path, a share or "cups:queue", core's EsDestinoCrudo) that names somewhere
+// to send jobs.
 bool DestinoDirectoValido(const QString& nombre);
 
 // Writes the two printers and their modes into the Configuracion row (names as

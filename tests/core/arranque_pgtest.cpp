@@ -4,10 +4,13 @@
 #include "core/arranque.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
+#include "core/frmPassword.h"
 #include "core/ini.h"
 #include "core/login.h"
+#include "core/utilidades.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -21,6 +24,11 @@ protected:
         base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
         Estado().psCnnLogistica = prueba::CadenaServidor(base);
         bd = prueba::ConectarPg(base);
+    }
+    void TearDown() override
+    {
+        LiberarInstancia();
+        EstablecerEsperaSplash(1000);
     }
     QString Dia(int desplazamiento) const
     {
@@ -39,15 +47,76 @@ TEST_F(ArranqueServidor, IGVDelServidorComoFraccionYEnLaConfiguracion)
     EXPECT_DOUBLE_EQ(Estado().pnIGV, 0.18);
     EXPECT_EQ(LeerPerfil(kSeccionParametros, QStringLiteral("nIGV"), QString(), carpeta.RutaConfig()), QStringLiteral("0.18"));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT nIGV FROM Configuracion")), QStringLiteral("0.18"));
+    EXPECT_TRUE(prueba::Dialogos().Textos().isEmpty());
 }
 
-TEST_F(ArranqueServidor, SinFilaIGVEsCero)
+// A back office without the rate gives 0, as before, and says so: a row missing,
+// or one without its percentage.
+TEST_F(ArranqueServidor, SinIGVEsCeroYSeAvisa)
+{
+    const char* const casos[] = {"DELETE FROM parametro WHERE cCodParam='IGV'",
+                                 "INSERT INTO parametro (cCodParam, nmonto1) VALUES ('IGV', NULL)"};
+    for (const char* sql : casos) {
+        SCOPED_TRACE(sql);
+        prueba::Dialogos().Limpiar();
+        ASSERT_TRUE(QSqlQuery(bd).exec(QString::fromLatin1(sql)));
+        Estado().pnIGV = 0.18;
+        ActualizarIGV();
+        EXPECT_EQ(Estado().pnIGV, 0);
+        EXPECT_EQ(LeerPerfil(kSeccionParametros, QStringLiteral("nIGV"), QString(), carpeta.RutaConfig()), QStringLiteral("0"));
+        ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u);
+        EXPECT_EQ(prueba::Dialogos().Registro()[0].texto, kMensajeSinIGV);
+        EXPECT_EQ(prueba::Dialogos().Registro()[0].icono, IconoMensaje::Exclamacion);
+    }
+}
+
+// The whole start-up against a back office made from its schema alone (no
+// parametro rows): every start says that the IGV is missing, on screen and in the
+// day's log, until the row is there.
+TEST_F(ArranqueServidor, CadaArranqueAvisaQueFaltaElIGVHastaQueEste)
 {
     QSqlQuery(bd).exec(QStringLiteral("DELETE FROM parametro WHERE cCodParam='IGV'"));
-    Estado().pnIGV = 0.18;
-    ActualizarIGV();
-    EXPECT_EQ(Estado().pnIGV, 0);
-    EXPECT_EQ(LeerPerfil(kSeccionParametros, QStringLiteral("nIGV"), QString(), carpeta.RutaConfig()), QStringLiteral("0"));
+    const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+    const QString servidor = QStringLiteral("127.0.0.1,%1").arg(prueba::PuertoServidor());
+    const QString cfg = carpeta.RutaConfig();
+    const struct {
+        const QString& seccion;
+        const char* clave;
+        QString valor;
+    } claves[] = {
+        {kSeccionParametros, "Caja", QStringLiteral("001")},  {kSeccionParametros, "Almacen", QStringLiteral("01")},
+        {kSeccionParametros, "PorcServ", QStringLiteral("10")}, {kSeccionInicio, "UserName", QStringLiteral("postgres")},
+        {kSeccionInicio, "DataBase", base},                    {kSeccionInicio, "DataServer", servidor},
+        {kSeccionSQLServer, "UserSQL", QStringLiteral("postgres")}, {kSeccionSQLServer, "BaseDatosSQL", cliente},
+        {kSeccionSQLServer, "ServidorSQL", servidor},
+    };
+    for (const auto& c : claves)
+        ASSERT_TRUE(EscribirPerfil(c.seccion, QString::fromLatin1(c.clave), c.valor, cfg));
+    EstablecerEsperaSplash(0);
+    const auto arrancar = [] {
+        LiberarInstancia();
+        prueba::Dialogos().Limpiar();
+        return Main();
+    };
+    const auto enElLog = [] {
+        return QString::fromLatin1(prueba::LeerArchivo(RutaLog(QDate::currentDate()))).count(kMensajeSinIGV);
+    };
+
+    for (int arranque = 1; arranque <= 2; ++arranque) {
+        SCOPED_TRACE(arranque);
+        ASSERT_TRUE(arrancar());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinIGV});
+        EXPECT_EQ(enElLog(), arranque);
+        EXPECT_EQ(Estado().pnIGV, 0);
+        ASSERT_NE(VentanaLoginActual(), nullptr);
+        EXPECT_TRUE(VentanaLoginActual()->isVisible());
+    }
+
+    ASSERT_TRUE(QSqlQuery(bd).exec(QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES ('IGV', 18)")));
+    ASSERT_TRUE(arrancar());
+    EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{});
+    EXPECT_EQ(enElLog(), 2);
+    EXPECT_DOUBLE_EQ(Estado().pnIGV, 0.18);
 }
 
 TEST_F(ArranqueServidor, FechaDelSistemaFrenteALaUltimaOperacion)

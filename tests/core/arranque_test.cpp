@@ -396,8 +396,9 @@ TEST_F(Arranque, ImpresorasYTurnoDeUnaSolaFila)
     EXPECT_EQ(e.psTurno, QStringLiteral("02"));
 }
 
-// A row kept with mode 0 for a raw destination (a path or a share, which has no
-// printer object) prints raw all the same; an installed printer keeps its mode.
+// A row kept with mode 0 for a raw destination (a path, a share or a CUPS queue,
+// which have no printer object) prints raw all the same; an installed printer
+// keeps its mode.
 TEST_F(Arranque, UnaRutaDirectaGuardadaConModoCeroImprimeDirecto)
 {
     struct Caso {
@@ -410,6 +411,7 @@ TEST_F(Arranque, UnaRutaDirectaGuardadaConModoCeroImprimeDirecto)
         {"/dev/usb/lp0", "EPSON TM", 1, 0},
         {"EPSON TM", "\\\\caja2\\tickets", 0, 1},
         {"/srv/spool/", "/dev/ttyS0", 1, 1},
+        {"cups:TICKET", "CUPS:ALTERNA", 1, 1},
         {"EPSON TM", "STAR TSP", 0, 0},
     };
     for (const Caso& c : casos) {

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,24 @@ TEST(AbrirBD, ArchivoInexistenteFallaYSoloAvisaSiSePide)
     ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
     EXPECT_TRUE(prueba::Dialogos().Mensajes().front().startsWith(
         QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
+}
+
+// A program folder may be named with what the connection string uses itself.
+TEST(AbrirBD, UnaCarpetaConPuntoYComaOComillasSeAbre)
+{
+    QTemporaryDir dir;
+    for (const char* nombre : {"caja;101", "\"caja\" 2", "'caja 3"}) {
+        SCOPED_TRACE(nombre);
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8(nombre)));
+        const QString ruta = dir.filePath(QString::fromUtf8(nombre) + QStringLiteral("/TeskPos.db"));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        clsDBAdmin admin;
+        clsConexion cnn;
+        EXPECT_TRUE(admin.AbrirBD(cnn, CadenaConexionLocal(ruta), true));
+    }
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
 TEST(DividirScriptSql, RespetaComillasYComentarios)

@@ -1,6 +1,6 @@
 // Settings kept in memory: read once, read again after any change of their rows
-// through the local connection (whatever statement made it), and afresh on a new
-// connection.
+// through the local connection (whatever statement made it) or of the
+// configuration file, and afresh on a new connection.
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <functional>
@@ -9,8 +9,11 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/impresion.h"
+#include "core/ini.h"
 #include "support/carpeta_prueba.h"
 #include "support/consultas_prueba.h"
+#include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
 
 using namespace teskpos;
 
@@ -104,6 +107,39 @@ TEST_F(ConfigEnMemoria, OtraConexionLeeDeNuevo)
     EXPECT_EQ(Gaveta(), QStringLiteral("S"));
     EXPECT_GT(Lecturas([] { CabeceraEnMemoria(); }), 0);
     EXPECT_EQ(Lecturas([] { CabeceraEnMemoria(); }), 0);
+}
+
+// The printer's port as a technician sets it while the desk runs: the desk's
+// first job found no PuertoPrinter anywhere (its row and the file then hold it
+// empty); the port written into VARU.cfg reaches the next job, and a change of
+// the row through the program the one after. A job whose settings did not change
+// reads nothing. The paths differ in length, so the file's change shows in its
+// size whatever the file system's clock.
+TEST_F(ConfigEnMemoria, ElPuertoDeLaImpresoraCambiadoLlegaAlSiguienteTrabajo)
+{
+    prueba::SalidaImpresion salida;
+    EstadoPrograma& e = Estado();
+    e.kPAR_IMPRESORA = QStringLiteral("EPSON TM-T20");
+    ASSERT_EQ(LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("PuertoPrinter"), e.psRutaConfig), QString());
+    ASSERT_EQ(LeerPerfil(kSeccionParametros, QStringLiteral("PuertoPrinter"), QStringLiteral("?"), e.psRutaConfig), QString());
+
+    const QString enArchivo = salida.Ruta(QStringLiteral("cola/")), enFila = salida.Ruta(QStringLiteral("otra_cola_de_la_caja/"));
+    const auto imprimir = [](const char* texto) { return ImprimirTexto(QString::fromLatin1(texto), 1, QStringLiteral("venta")); };
+    ASSERT_TRUE(EscribirPerfil(kSeccionParametros, QStringLiteral("PuertoPrinter"), enArchivo, e.psRutaConfig));
+    ASSERT_TRUE(imprimir("uno"));
+    EXPECT_EQ(prueba::ArchivosEn(enArchivo).size(), 1);
+    EXPECT_EQ(Lecturas([&] { EXPECT_TRUE(imprimir("otra")); }), 0);
+    EXPECT_EQ(prueba::ArchivosEn(enArchivo).size(), 2);
+
+    // The row holds the file's value now and wins over the file from here on.
+    ASSERT_TRUE(EscribirPerfil(kSeccionParametros, QStringLiteral("PuertoPrinter"), QStringLiteral("LPT1"), e.psRutaConfig));
+    EXPECT_EQ(LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("PuertoPrinter"), e.psRutaConfig), enArchivo);
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter = '") + enFila + QLatin1Char('\''));
+    ASSERT_TRUE(imprimir("dos"));
+    EXPECT_EQ(prueba::ArchivosEn(enArchivo).size(), 2);
+    ASSERT_EQ(prueba::ArchivosEn(enFila).size(), 1);
+    EXPECT_TRUE(prueba::LeerArchivo(enFila + prueba::ArchivosEn(enFila).front()).contains("dos"));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
 } // namespace

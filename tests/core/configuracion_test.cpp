@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "core/configuracion.h"
 #include "core/estado.h"
@@ -6,6 +7,7 @@
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/nombre_caso.h"
+#include "support/servidor_pg_falso.h"
 
 using namespace teskpos;
 
@@ -109,6 +111,40 @@ TEST_F(Configuracion, LeerParametrosArmaCadenasYFormatoDeFecha)
     EXPECT_EQ(e.psIdionaSQLServer, QStringLiteral("SPANISH"));
     EXPECT_EQ(e.psFORMATO_FECHA_SQL_SERVER_INS, QStringLiteral("yyyy/dd/mm hh:nn:ss"));
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// The user, password and database reach the server whole, whatever they hold:
+// ';' (where the connection string divides its parts), quotes, '=', blanks.
+TEST_F(Configuracion, UnaClaveConPuntoYComaLlegaEnteraAlServidor)
+{
+    const struct {
+        const char* usuario;
+        const char* clave;
+        const char* base;
+    } casos[] = {
+        {"caja", "Pa;rque2024", "teskpos_logistica"},
+        {"caja;01", "\"cl;a'v\"\"e=1;", "base;de \"datos\""},
+        {"caja", "'abc", "x=y"},
+    };
+    prueba::ServidorPgFalso servidor(prueba::ServidorPgFalso::Saludo::PedirClave);
+    ArchivoMinimo();
+    Estado().psRutaConfig = carpeta.RutaConfig();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave);
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET UserName = NULL, PassWord = NULL, DataBase = NULL"));
+        Archivo(kSeccionInicio, QStringLiteral("UserName"), QString::fromUtf8(c.usuario));
+        Archivo(kSeccionInicio, QStringLiteral("PassWord"), QString::fromUtf8(c.clave));
+        Archivo(kSeccionInicio, QStringLiteral("DataBase"), QString::fromUtf8(c.base));
+        Archivo(kSeccionInicio, QStringLiteral("DataServer"), servidor.Servidor());
+        ASSERT_TRUE(LeerParametros());
+        clsConexion cnn;
+        EXPECT_FALSE(DBAdmin().AbrirBD(cnn, Estado().psCnnLogistica, false));
+        const std::vector<prueba::ServidorPgFalso::Ingreso> ingresos = servidor.Ingresos();
+        ASSERT_FALSE(ingresos.empty());
+        EXPECT_EQ(ingresos.back().usuario, c.usuario);
+        EXPECT_EQ(ingresos.back().clave, c.clave);
+        EXPECT_EQ(ingresos.back().base, c.base);
+    }
 }
 
 TEST_F(Configuracion, IdiomaVacioEsIngles)

@@ -286,27 +286,42 @@ TEST_F(ImpresionTest, LaEsperaRealProcesaEventosYPinta)
 
 // ---------------------------------------------------------------- where a job goes
 
-TEST(PuertoDeImpresora, EligeElNombrePropioElPuertoOPuertoPrinter)
+// Where a raw job of each printer goes, by where a port is set: the printer's own
+// name (sImpresora, sImpresoraAlterna), the current printer object's port (a
+// system printer's: "cups:" and its queue), PuertoPrinter.
+TEST(PuertoDeImpresora, ElNombrePropioElPuertoOPuertoPrinterSegunLaImpresora)
 {
     struct Caso {
         short impresora;
         QString propio, puertoActual, puertoPrinter, esperado;
     };
     const Caso casos[] = {
-        {1, "\\\\srv\\caja", "COM1:", "", "\\\\srv\\caja"},  // own share even on a COM port
-        {1, "EPSON", "COM1:", "/x/y.prn", "COM1:"},
-        {1, "EPSON", "LPT2:", "", "LPT1"},  // empty PuertoPrinter
-        {1, "EPSON", "LPT2:", "  ", "LPT1"},
-        {1, "EPSON", "USB001", "cups:caja", "cups:caja"},
-        {1, "/demo/spool/impresora1", "", "/otro", "/demo/spool/impresora1"},
-        {2, "\\\\srv\\alterna", "LPT1:", "", "\\\\srv\\alterna"},
-        {2, "Caja 2", "USB001", "/x/y.prn", "USB001"},  // the whole port, not "USB0"
-        {2, "Caja 2", "COM2:", "", "COM2:"},
+        // a CUPS queue as each of them
+        {1, "cups:TICKET", "cups:OFICINA", "", "cups:TICKET"},  // own name: not PuertoPrinter's LPT1
+        {2, "cups:ALTERNA", "cups:OFICINA", "cups:TICKET", "cups:ALTERNA"},  // own name: not the current printer
+        {1, "CUPS:TICKET", "COM1:", "", "CUPS:TICKET"},
+        {1, "TICKET", "cups:TICKET", "cups:CAJA", "cups:CAJA"},  // printer 1 by name: PuertoPrinter
+        {1, "TICKET", "cups:TICKET", "", "LPT1"},                // ... empty: LPT1, not its own queue
+        {2, "TICKET2", "cups:TICKET2", "cups:CAJA", "cups:TICKET2"},  // printer 2 by name: its queue
         {0, "Caja 2", "cups:Caja_2", "/x", "cups:Caja_2"},  // any number but 1 is printer 2
+        // a share
+        {1, "\\\\srv\\caja", "COM1:", "", "\\\\srv\\caja"},  // own share even on a COM port
+        {2, "\\\\srv\\alterna", "LPT1:", "", "\\\\srv\\alterna"},
+        // a path, a folder
+        {1, "EPSON", "USB001", "/dev/usb/lp0", "/dev/usb/lp0"},
+        {1, "/demo/spool/impresora1", "", "/otro", "/demo/spool/impresora1"},
         {2, "/demo/spool/impresora2", "", "/demo/spool/impresora1", "/demo/spool/impresora2"},
+        {2, "Caja 2", "USB001", "/x/y.prn", "USB001"},  // the whole port, not "USB0"
+        // LPTn, COMn
+        {1, "EPSON", "LPT2:", "", "LPT1"},
+        {1, "EPSON", "LPT2:", "  ", "LPT1"},
+        {1, "EPSON", "USB001", "LPT1", "LPT1"},
+        {1, "EPSON", "COM1:", "/x/y.prn", "COM1:"},  // a COM port before PuertoPrinter
+        {2, "Caja 2", "COM2:", "", "COM2:"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE((c.propio + " / " + c.puertoActual).toStdString());
+        SCOPED_TRACE((QString::number(c.impresora) + " " + c.propio + " / " + c.puertoActual + " / " + c.puertoPrinter)
+                         .toStdString());
         EXPECT_EQ(PuertoDeImpresora(c.impresora, c.propio, c.puertoActual, c.puertoPrinter), c.esperado);
     }
 }

@@ -1,13 +1,7 @@
 // The shared server connections with servers that cannot be reached: a refused
 // port and a port that never answers. The window's thread waits once per outage.
 #include <QElapsedTimer>
-#include <arpa/inet.h>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
@@ -15,6 +9,7 @@
 #include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "support/dialogos_prueba.h"
+#include "support/servidor_pg_falso.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -85,90 +80,12 @@ TEST_F(Servidores, UnaCadenaNuevaEmpiezaDeCero)
     EXPECT_EQ(MotivoServidor(Servidor::Logistica), QStringLiteral("Cadena de conexión no válida"));
 }
 
-// A server that lets the program in (it refuses encryption and accepts the login
-// without a password) and then never answers a statement: the driver's first
-// statements after the connection hang on it.
-class ServidorMudoTrasElSaludo {
-public:
-    ServidorMudoTrasElSaludo()
-    {
-        escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in dir{};
-        dir.sin_family = AF_INET;
-        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t largo = sizeof dir;
-        if (::bind(escucha_, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(escucha_, 8) != 0
-            || ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
-            ADD_FAILURE() << "no port";
-        puerto_ = ntohs(dir.sin_port);
-        hilo_ = std::thread([this] { Atender(); });
-    }
-    ~ServidorMudoTrasElSaludo()
-    {
-        salir_ = true;
-        ::shutdown(escucha_, SHUT_RDWR);
-        hilo_.join();
-        ::close(escucha_);
-        for (int s : clientes_)
-            ::close(s);
-    }
-    QString Cadena() const
-    {
-        return QStringLiteral("Provider=SQLOLEDB.1;User ID=postgres;Password=;Initial Catalog=nada;"
-                              "Data Source=127.0.0.1,%1")
-            .arg(puerto_);
-    }
-
-private:
-    static bool Leer(int s, char* datos, size_t n)
-    {
-        while (n > 0) {
-            const ssize_t r = ::recv(s, datos, n, 0);
-            if (r <= 0)
-                return false;
-            datos += r;
-            n -= static_cast<size_t>(r);
-        }
-        return true;
-    }
-    void Atender()
-    {
-        while (!salir_) {
-            const int s = ::accept(escucha_, nullptr, nullptr);
-            if (s < 0)
-                return;
-            clientes_.push_back(s);
-            for (;;) { // encryption requests, then the start-up packet
-                unsigned char cabecera[8];
-                if (!Leer(s, reinterpret_cast<char*>(cabecera), 8))
-                    break;
-                const quint32 largo = (cabecera[0] << 24) | (cabecera[1] << 16) | (cabecera[2] << 8) | cabecera[3];
-                if (largo == 8) {
-                    ::send(s, "N", 1, MSG_NOSIGNAL);
-                    continue;
-                }
-                std::string resto(largo - 8, '\0');
-                if (!Leer(s, resto.data(), resto.size()))
-                    break;
-                // AuthenticationOk and ReadyForQuery; then silence.
-                static const char kListo[] = {'R', 0, 0, 0, 8, 0, 0, 0, 0, 'Z', 0, 0, 0, 5, 'I'};
-                ::send(s, kListo, sizeof kListo, MSG_NOSIGNAL);
-                break;
-            }
-        }
-    }
-    int escucha_ = -1;
-    int puerto_ = 0;
-    std::atomic<bool> salir_{false};
-    std::vector<int> clientes_;
-    std::thread hilo_;
-};
-
 // Opening a connection is bounded as a statement is: the driver's statements after
 // the login wait for the server too.
 TEST_F(Servidores, UnaAperturaQueNoRecibeRespuestaSeCorta)
 {
-    ServidorMudoTrasElSaludo mudo;
+    // It lets the program in (without a password) and never answers a statement.
+    prueba::ServidorPgFalso mudo(prueba::ServidorPgFalso::Saludo::SilencioTrasEntrar);
     QElapsedTimer reloj;
     reloj.start();
     QString motivo;

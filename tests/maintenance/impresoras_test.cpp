@@ -240,7 +240,8 @@ TEST_F(Impresoras, UnaRutaDirectaReemplazadaSePuedeElegirOtraVez)
     prueba::Mostrar(w);
     EXPECT_EQ(Lista(w, 0)->findText(ruta), -1);
     // What names no raw destination is refused; a cancelled question changes nothing.
-    for (const QString& nombre : {QStringLiteral("LPT9"), QStringLiteral("spool"), QStringLiteral("C:\\tickets")}) {
+    for (const QString& nombre :
+         {QStringLiteral("LPT9"), QStringLiteral("spool"), QStringLiteral("C:\\tickets"), QStringLiteral("cups:")}) {
         prueba::Dialogos().Limpiar();
         prueba::Dialogos().ResponderEntrada(nombre);
         QTest::mouseClick(Boton(w, QStringLiteral("cmdRuta_0")), Qt::LeftButton);

@@ -99,20 +99,28 @@ QString CadenaServidorCaido()
     return QStringLiteral("Provider=SQLOLEDB.1;User ID=postgres;Password=;Initial Catalog=nada;Data Source=127.0.0.1,1");
 }
 
-ServidorMudo::ServidorMudo()
+int EscucharEnLoopback(int& puerto, int pendientes)
 {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     dir.sin_port = 0;
     socklen_t largo = sizeof dir;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0
-        || ::listen(socket_, 64) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&dir), &largo) != 0) {
-        ADD_FAILURE() << "could not open the silent server";
-        return;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(s, pendientes) != 0
+        || ::getsockname(s, reinterpret_cast<sockaddr*>(&dir), &largo) != 0) {
+        ADD_FAILURE() << "could not listen on the loopback";
+        if (s >= 0)
+            ::close(s);
+        return -1;
     }
-    puerto_ = ntohs(dir.sin_port);
+    puerto = ntohs(dir.sin_port);
+    return s;
+}
+
+ServidorMudo::ServidorMudo()
+{
+    socket_ = EscucharEnLoopback(puerto_, 64);
 }
 
 ServidorMudo::~ServidorMudo()

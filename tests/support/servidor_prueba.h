@@ -32,6 +32,11 @@ QString CadenaServidor(const QString& nombreBase);
 // A connection string to a server that is not there (a closed port on loopback).
 QString CadenaServidorCaido();
 
+// A socket listening on a free port of the loopback, with `pendientes` connections
+// waiting at most: its descriptor and, in `puerto`, its port; -1 (and a test
+// failure) when it cannot be opened.
+int EscucharEnLoopback(int& puerto, int pendientes);
+
 // A server that hangs: a port on loopback that takes connections and never
 // answers (the kernel completes the handshake; nobody reads). Closed when it ends.
 class ServidorMudo {
