@@ -8,6 +8,7 @@
 // the ticket's balance read while recording; and a campaign of kills on two desks,
 // after which no number of a series is on the back office twice and every ticket
 // printed once.
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,6 +29,7 @@
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
+#include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/vista_anulacion.h"
 #include "support/sesion_prueba.h"
 
@@ -88,17 +90,6 @@ protected:
         AvisosTrabajos(); // read, so that nothing carries over
         prueba::PagosPg::TearDown();
     }
-
-    // The back office will not commit this desk's payments until told (checked at
-    // the commit, as a disk that fills up or a constraint would).
-    void OficinaRechazaLaCaja05()
-    {
-        Pg(QStringLiteral("CREATE OR REPLACE FUNCTION rechaza() RETURNS trigger LANGUAGE plpgsql AS "
-                          "$$ BEGIN RAISE EXCEPTION 'la central no confirma'; END $$"));
-        Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER rechaza AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
-                          " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION rechaza()"));
-    }
-    void OficinaAceptaLaCaja05() { Pg(QStringLiteral("DROP TRIGGER rechaza ON pagos")); }
 
     // A payment of this desk whose back-office side is owed.
     ResultadoPagoCuenta PagoPendiente(const EntradaPago& e)
@@ -344,6 +335,33 @@ TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
     EXPECT_FALSE(c.bLocalAnulada);
     EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|true"),
                                              QStringLiteral("05|PA1-000002|100.00|true")}));
+}
+
+// The void window ("Anula Transacción") on the operation of a payment whose
+// back-office side is owed refuses it before asking for a supervisor, and voids
+// nothing.
+TEST_F(PagosEntreCajas, LaVentanaDeAnulacionRechazaElPagoPendienteSinPedirSupervisor)
+{
+    OficinaRechazaLaCaja05();
+    const ResultadoPagoCuenta propio = PagoPendienteDe100();
+    frmAnulaTransaccion w;
+    w.show();
+    auto* paralelas = w.findChild<QCheckBox*>(QStringLiteral("chkAlterno"));
+    ASSERT_NE(paralelas, nullptr);
+    QTest::mouseClick(paralelas, Qt::LeftButton, {}, QPoint(6, paralelas->height() / 2)); // on its box
+    ASSERT_TRUE(w.Transaccion().has_value());
+    ASSERT_EQ(w.Transaccion()->cOperCode, propio.nOperCode);
+
+    prueba::Dialogos().Limpiar();
+    prueba::Supervisor supervisor(true);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAnular")), Qt::LeftButton);
+    EXPECT_EQ(supervisor.Vistas(), 0);
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
+              QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoPagoAnulado).isEmpty());
+    EXPECT_TRUE(Trabajos(1).isEmpty()) << "no void printout";
 }
 
 // A payment this desk owes the back office counts in this desk's checks: the
