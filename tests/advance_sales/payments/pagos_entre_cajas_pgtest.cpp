@@ -556,22 +556,31 @@ TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
         Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER lenta AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
                           " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION lenta()"));
     };
-    // Runs this desk's process until `listo` holds, then kills it (it hangs in the
-    // back office's commit) and ends what it left on the back office.
-    const auto matarCuando = [this](const QString& punto, const std::function<bool()>& listo) {
+    // The desk's back-office commit is hanging in the trigger.
+    const auto enElCommit = [this] {
+        return PgValor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                      " AND wait_event = 'PgSleep'"))
+               == QLatin1String("1");
+    };
+    // Runs this desk's process until `listo` holds and its back-office commit
+    // hangs, then kills it there and ends what it left on the back office. True
+    // when it was cut so: still running at that point, and ended by the kill.
+    const auto matarCuando = [&](const QString& punto, const std::function<bool()>& listo) {
         QProcess caja;
         caja.start(QStringLiteral(TESKPOS_CORTE_PAGO),
                    {carpeta.Ruta(), prueba::CadenaServidor(base), punto, QStringLiteral("05"), QStringLiteral("5.00")});
         EXPECT_TRUE(caja.waitForStarted());
         QElapsedTimer reloj;
         reloj.start();
-        while (!listo() && caja.state() == QProcess::Running && reloj.elapsed() < 30000)
+        while (!(listo() && enElCommit()) && caja.state() == QProcess::Running && reloj.elapsed() < 30000)
             QThread::msleep(20);
-        EXPECT_TRUE(listo()) << caja.readAllStandardError().toStdString();
+        const bool bEnElCorte = caja.state() == QProcess::Running && listo() && enElCommit();
+        EXPECT_TRUE(bEnElCorte) << caja.readAllStandardError().toStdString();
         caja.kill();
         EXPECT_TRUE(caja.waitForFinished(10000));
         CortarConexionesHuerfanas();
         Pg(QStringLiteral("DROP TRIGGER lenta ON pagos"));
+        return bEnElCorte && caja.exitStatus() == QProcess::CrashExit;
     };
     const auto trabajos = [this] {
         QProcess inicio;
@@ -582,13 +591,15 @@ TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
     };
     const QString kPagosDeLaCaja = QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '12'");
     OtraCaja otra;
+    // The cuts meant, and those that happened as meant.
+    int cortesPrevistos = 0;
     int cortes = 0;
     constexpr int kRondas = 6;
     for (int ronda = 1; ronda <= kRondas; ++ronda) {
         SCOPED_TRACE(ronda);
         cortarLaCaja05();
-        matarCuando(QString(), [&] { return LocalValor(kPagosDeLaCaja) == QString::number(ronda); });
-        ++cortes;
+        ++cortesPrevistos;
+        cortes += matarCuando(QString(), [&] { return LocalValor(kPagosDeLaCaja) == QString::number(ronda); }) ? 1 : 0;
         ASSERT_EQ(otra.Pagar(base, ronda % 2 == 0 ? QStringLiteral("anula") : QString(), QStringLiteral("5.00")), 0);
         if (ronda % 3 != 2) {
             // Killed once the desk's rows follow the number the work took.
@@ -597,12 +608,12 @@ TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
                                " FROM OperacionParalela WHERE cDocTipo = '12')");
             const QString antes = LocalValor(numero);
             cortarLaCaja05();
-            matarCuando(QStringLiteral("trabajos"), [&] { return LocalValor(numero) != antes; });
-            ++cortes;
+            ++cortesPrevistos;
+            cortes += matarCuando(QStringLiteral("trabajos"), [&] { return LocalValor(numero) != antes; }) ? 1 : 0;
         }
         trabajos();
     }
-    EXPECT_GE(cortes, kRondas);
+    EXPECT_EQ(cortes, cortesPrevistos);
 
     // No number twice, voided or not.
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cSerieDocPago, CAST(NroDocPago AS integer), count(*) FROM pagos"
