@@ -8,7 +8,11 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -453,12 +457,15 @@ void TrabajoDelTicketHecho(const QString& cOrigen, qint64 cOperCode)
     n.conTrabajo.remove(Clave(cOrigen, cOperCode));
 }
 
-std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
+namespace {
+
+// The journal's note of the ticket of (origin, code); empty when the ticket has no
+// row. The note of this run names a row marked in it, unless the row waits for a
+// work; else its row names it as it stands now (marked in an earlier run, or its
+// document numbered again since, perhaps by another process), and the note of
+// this run serves once the row is gone.
+QString NotaDelTicket(const QString& cOrigen, qint64 cOperCode)
 {
-    // The note of this run names a row marked in it, unless the row waits for a
-    // work; else its row names it as it stands now (marked in an earlier run, or
-    // its document numbered again since, perhaps by another process), and the note
-    // of this run serves once the row is gone.
     QString nota;
     bool bLeerFila = false;
     {
@@ -478,17 +485,74 @@ std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode
         else if (!rs.Vacio())
             nota = ClaveNota(ClaveDeFila(rs));
     }
+    return nota;
+}
+
+// On a thread other than the window's (the print queue's worker), whose note of a
+// printed ticket could not be written: the ticket's row in the desk's file at
+// `rutaBD` says it was attended, through a connection of that thread's own (the
+// window's connection belongs to the window's thread), committed and synced to the
+// disk before the caller goes on. A recording's transaction that holds the file is
+// waited for (it commits in milliseconds); the recordings hand a ticket to the
+// queue only after the commit that wrote its row, so the row is there. A mark
+// that fails is logged: the window's thread marks the row when it hears of the
+// print.
+void MarcarAtendidoDesdeOtroHilo(const QString& rutaBD, const QString& cOrigen, qint64 cOperCode)
+{
+    static std::atomic<int> conexiones{0};
+    const QString nombre = QStringLiteral("marca-ticket-") + QString::number(++conexiones);
+    QString error;
+    {
+        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        bd.setDatabaseName(rutaBD);
+        bd.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        // SQLite would make a missing file: a desk without its file has no row to mark.
+        if (!QFileInfo(rutaBD).isFile()) {
+            error = QStringLiteral("no se encuentra ") + rutaBD;
+        } else if (!bd.open()) {
+            error = bd.lastError().text();
+        } else {
+            QSqlQuery q(bd);
+            if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")) || !q.prepare(kSqlAtendidoSinNota)) {
+                error = q.lastError().text();
+            } else {
+                q.addBindValue(Ahora());
+                q.addBindValue(cOrigen);
+                q.addBindValue(cOperCode);
+                if (!q.exec())
+                    error = q.lastError().text();
+            }
+            q.finish();
+            bd.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    if (!error.isEmpty())
+        GrabarLog(QStringLiteral("No se pudo marcar como atendido el ticket ") + Clave(cOrigen, cOperCode)
+                  + QStringLiteral(": ") + error);
+}
+
+} // namespace
+
+std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
+{
+    const QString nota = NotaDelTicket(cOrigen, cOperCode);
     if (nota.isEmpty())
         return {};
-    return [ruta = RutaDiario(), clave = Clave(cOrigen, cOperCode), nota] { EscribirNota(ruta, clave, nota); };
+    // A ticket the printer took is never offered again: when its note cannot be
+    // written, its row is marked before the outcome goes on to the window's thread.
+    return [ruta = RutaDiario(), rutaBD = CnnLocal().Bd().databaseName(), cOrigen, cOperCode, nota] {
+        if (!EscribirNota(ruta, Clave(cOrigen, cOperCode), nota))
+            MarcarAtendidoDesdeOtroHilo(rutaBD, cOrigen, cOperCode);
+    };
 }
 
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
 {
     const QString clave = Clave(cOrigen, cOperCode);
-    const std::function<void()> nota = NotaTicketImpreso(cOrigen, cOperCode);
-    if (nota)
-        nota();
+    const QString nota = NotaDelTicket(cOrigen, cOperCode);
+    if (!nota.isEmpty())
+        EscribirNota(RutaDiario(), clave, nota);
     else
         GrabarLog(QStringLiteral("Ticket atendido sin marca: ") + clave);
     Atendidos().append({cOrigen, cOperCode});
@@ -499,7 +563,7 @@ void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
         n.enImpresion.remove(clave);
         bAnotado = n.anotados.contains(clave);
     }
-    if (!nota || bAnotado)
+    if (nota.isEmpty() || bAnotado)
         return;
     // Its note is not on the disk: its row says it was attended, at once unless a
     // recording's transaction is open (that recording marks it), so that no start

@@ -23,11 +23,16 @@
 // told it did not print): a ticket that did not print is always announced.
 //
 // A row is deleted only once its note is on the disk. A journal that cannot be
-// written (another owner, a folder in its place) is told to the cashier once
-// (MensajeDiarioNoEscribible: that printed tickets cannot be noted, and where),
-// and a ticket attended meanwhile is marked attended on its own row (dAtendido,
-// at once and again by the next recording): it is never announced as not printed,
-// and its row stays until a later start writes its note and deletes it.
+// written (another owner, a folder in its place, a full disk) is told to the
+// cashier once (MensajeDiarioNoEscribible: that printed tickets cannot be noted,
+// and where), and a ticket attended meanwhile is marked attended on its own row
+// (dAtendido), committed and synced before anything else happens to the ticket:
+// by the print queue's worker itself, on a connection of its own, before it hands
+// the outcome to the window's thread (which may be busy with a recording, or
+// stopped, long after the printer took the ticket); by the window's thread for a
+// ticket it printed itself (at once, or by the next recording when one is open);
+// and again by the next recording. It is never announced as not printed, and its
+// row stays until a later start writes its note and deletes it.
 //
 // The journal names each ticket by its row (where it lives, its code, document
 // and date), so a note keeps answering for that ticket and no other: it is kept
@@ -137,9 +142,10 @@ void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode);
 // ticket's note is the one marked (its row need not be read again).
 void TrabajoDelTicketHecho(const QString& cOrigen, qint64 cOperCode);
 
-// The note of a ticket, as something any thread may run once the printer has
-// taken the ticket (the print queue's worker does). Empty when the ticket has no
-// row.
+// The note of a ticket, as something a thread other than the window's runs once
+// the printer has taken the ticket (the print queue's worker does): when the
+// journal cannot be written, it marks the ticket's row attended on a connection
+// of that thread's own. Empty when the ticket has no row.
 std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode);
 
 // How long a note lasts after the ticket's date.

@@ -284,6 +284,15 @@ Revision RevisarPagoRecibido(const TransaccionCargada& t)
     return TicketRetenido(kOrigenParalela, t.cOperCode) ? Revision::PagoNoRecibido : Revision::Correcta;
 }
 
+bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t)
+{
+    const Revision recibido = RevisarPagoRecibido(t);
+    if (recibido == Revision::Correcta)
+        return false;
+    Refusar(recibido);
+    return true;
+}
+
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
                                   const ContextoAnulacion& c)
 {

@@ -118,6 +118,11 @@ struct AnulacionHecha {
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
                                   const ContextoAnulacion& contexto);
 
+// What refuses the void of `t` before anyone is asked anything (the supervisor
+// included): a payment on account of this desk whose back-office side is still
+// owed, refused with kMensajePagoNoRecibido shown. True when refused.
+bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t);
+
 // The desk's rows alone of the void of the loaded parallel operation `t` (its
 // checks, its "ANULACION" row, its own state '0' with the void's code, its money
 // rows removed), in one local transaction that also runs `enLaTransaccion` (work

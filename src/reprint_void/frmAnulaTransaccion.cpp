@@ -93,6 +93,9 @@ void frmAnulaTransaccion::cmdAnular_Click()
         f_.cmdAccion->setEnabled(false);
         return;
     }
+    // What refuses the void refuses it before the supervisor is asked.
+    if (AnulacionRechazadaDeAntemano(*cargada_))
+        return;
     if (!SolicitarAutorizacion(acceso, this))
         return;
     f_.txtsupervisor->setText(acceso.txtsupervisor);

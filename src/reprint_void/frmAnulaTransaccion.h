@@ -7,10 +7,11 @@
 // belongs to a closed period); ticking the box loads the latest live parallel
 // operation; "&Buscar", Enter in the series or number box, or leaving a number
 // box that holds a number, search by series and number. A loaded transaction is
-// shown as a ticket preview; "&Anular" asks a supervisor and records the void of
-// the transaction that was loaded and checked (anulacion.h) - never of what the
-// boxes say afterwards. A refused load leaves nothing to void and disables
-// "&Anular" until a search loads a transaction again.
+// shown as a ticket preview; "&Anular" refuses at once what cannot be voided yet
+// (a payment on account still owed to the back office), else asks a supervisor and
+// records the void of the transaction that was loaded and checked (anulacion.h) -
+// never of what the boxes say afterwards. A refused load leaves nothing to void
+// and disables "&Anular" until a search loads a transaction again.
 #include <optional>
 
 #include "core/frmAutorizarOperacion.h"

@@ -280,10 +280,12 @@ void PestanaPagosCuenta::LimpiarPagos()
     lblDetraccion_->setVisible(false);
     cmdActualizarDetracc_->setVisible(false);
     dgdPagos_->setRowCount(0);
+    pagos_.clear();
 }
 
 void PestanaPagosCuenta::Mostrar(const CargaPagos& c)
 {
+    pagos_ = c.pagos;
     const int columnas = static_cast<int>(ColumnasPagos().size());
     dgdPagos_->setRowCount(static_cast<int>(c.pagos.size()));
     for (int r = 0; r < static_cast<int>(c.pagos.size()); ++r)
@@ -396,6 +398,12 @@ void PestanaPagosCuenta::cmdAnularTransaccionPag_Click()
     const int fila = dgdPagos_->currentRow();
     if (fila < 0 || fila >= dgdPagos_->rowCount()) {
         MsgInfoMensaje(kMensajeSeleccionePago);
+        return;
+    }
+    // A payment the back office has not received yet is refused before anything
+    // is asked (the void acts on the back office's row).
+    if (fila < static_cast<int>(pagos_.size()) && pagos_[static_cast<size_t>(fila)].bPendienteOficina) {
+        MsgInfoMensaje(kMensajePagoNoRecibidoCtaCte);
         return;
     }
     const QString serie = dgdPagos_->item(fila, 0)->text().trimmed();

@@ -14,7 +14,10 @@
 //                                 txtNroDepositoDetraccion, txtNroCuenta,
 //                                 txtNroOperacion, chkEsDetraccion), cmdBoton0 to 3
 //                                 ("&Nuevo", "&Modific.", "&Eliminar", "&Grabar")
-//   "Pagos Realizados"            dgdPagos, cmdAnularTransaccionPag ("Anular Pago")
+//   "Pagos Realizados"            dgdPagos (this desk's payments still owed to
+//                                 the back office listed too, their "Estado"
+//                                 kEstadoPagoPendiente), cmdAnularTransaccionPag
+//                                 ("Anular Pago")
 //
 // The work is in pagos_cuenta.h (what is shown, the checks), registro_pago.h (the
 // recording) and the pickers and the void dialog; the widget reads its controls
@@ -92,6 +95,7 @@ private:
 
     AccesoSupervisor& acceso_;
     DocumentoPago ultimaCarga_; // the last-load record
+    std::vector<FilaPago> pagos_; // the rows dgdPagos lists
     ResultadoPagoCuenta ultimoPago_;
 
     QComboBox* cboTipoDocumento1_ = nullptr;

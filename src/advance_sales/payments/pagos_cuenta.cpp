@@ -20,19 +20,28 @@ using formato::Centimos;
 
 namespace {
 
-// The live payments of a document, in the order of their item number.
-const QString kSqlPagosDocumento = QStringLiteral(
-    "SELECT P.cSerieDocPago, P.NroDocPago, P.FechaPago,"
+// A payment's form of payment and its annex (card type, certificate number or
+// bank) as the grid names them, from the columns of its row P.
+const QString kSqlDescripcionesPago = QStringLiteral(
     " (SELECT vDscTipoPago FROM tipoformapago WHERE cCodTipoPago = P.FormaPago) AS FormaPagoDsc,"
     " CASE P.FormaPago WHEN '02' THEN (SELECT descrip FROM tipo_tarjeta WHERE cod_tar = P.IdTarjeta)"
     "                  WHEN '03' THEN P.NroCertificadoRetencion"
     "                  WHEN '04' THEN (SELECT vDscBanco FROM banco WHERE cCodBanco = P.IdBanco)"
-    "                  ELSE '' END AS DocFormaPago,"
-    " P.Monto, CASE P.Moneda WHEN 'N' THEN 'Soles' ELSE 'Dolares' END AS Moneda,"
-    " P.IdTarjeta, P.IdBanco, P.NroCtaBancaria, P.NroOperacion, P.NroCertificadoRetencion,"
-    " P.NroDepositoDetraccion, P.cClieCode, P.idLocal"
-    " FROM pagos P WHERE P.TipoDoc = ? AND P.cSerieDoc = ? AND P.NroDoc = ? AND P.FechaAnulacion IS NULL"
-    " ORDER BY P.NroItem, P.IDPAGO");
+    "                  ELSE '' END AS DocFormaPago");
+// The live payments of a document, in the order of their item number.
+const QString kSqlPagosDocumento = QStringLiteral("SELECT P.cSerieDocPago, P.NroDocPago, P.FechaPago,")
+                                   + kSqlDescripcionesPago
+                                   + QStringLiteral(
+                                       ", P.Monto, CASE P.Moneda WHEN 'N' THEN 'Soles' ELSE 'Dolares' END AS Moneda,"
+                                       " P.IdTarjeta, P.IdBanco, P.NroCtaBancaria, P.NroOperacion,"
+                                       " P.NroCertificadoRetencion, P.NroDepositoDetraccion, P.cClieCode, P.idLocal"
+                                       " FROM pagos P WHERE P.TipoDoc = ? AND P.cSerieDoc = ? AND P.NroDoc = ?"
+                                       " AND P.FechaAnulacion IS NULL ORDER BY P.NroItem, P.IDPAGO");
+// The same texts for a payment the back office does not hold yet, from its codes.
+const QString kSqlDescripcionesPagoAdeudado =
+    QStringLiteral("SELECT") + kSqlDescripcionesPago
+    + QStringLiteral(" FROM (VALUES (CAST(? AS varchar), CAST(? AS varchar), CAST(? AS varchar), CAST(? AS varchar)))"
+                     " AS P(FormaPago, IdTarjeta, NroCertificadoRetencion, IdBanco)");
 // One document by kind, series and number, with its balances now.
 const QString kSqlDocumento = QStringLiteral("SELECT * FROM usp_sel_ListadoDocumentosPendientesPago_AUT(?, ?, ?)");
 const QString kSqlDetraccion = QStringLiteral(
@@ -111,6 +120,7 @@ QStringList ColumnasPagos()
             QStringLiteral("Anx"),
             QStringLiteral("Monto"),
             QStringLiteral("Moneda"),
+            QStringLiteral("Estado"),
             QStringLiteral("IdTarjeta"),
             QStringLiteral("IdBanco"),
             QStringLiteral("NroCtaBancaria"),
@@ -123,9 +133,11 @@ QStringList ColumnasPagos()
 
 QString CeldaPago(const FilaPago& f, int columna)
 {
+    const QString estado = f.bPendienteOficina ? kEstadoPagoPendiente : QString();
     const QString* celdas[] = {&f.cSerieDocPago, &f.NroDocPago, &f.fechapago, &f.FormaPagoDsc, &f.DocFormaPago,
-                               &f.monto, &f.moneda, &f.IdTarjeta, &f.IdBanco, &f.NroCtaBancaria, &f.NroOperacion,
-                               &f.NroCertificadoRetencion, &f.NroDepositoDetraccion, &f.cClieCode, &f.IdLocal};
+                               &f.monto, &f.moneda, &estado, &f.IdTarjeta, &f.IdBanco, &f.NroCtaBancaria,
+                               &f.NroOperacion, &f.NroCertificadoRetencion, &f.NroDepositoDetraccion, &f.cClieCode,
+                               &f.IdLocal};
     if (columna < 0 || columna >= static_cast<int>(std::size(celdas)))
         return {};
     return *celdas[columna];
@@ -255,6 +267,17 @@ std::optional<CargaPagos> CargarPagos(const DocumentoPago& documento)
         PagosAdeudados(*cnn, documento.P_TipoDoc, documento.P_cSerieDoc, documento.P_NroDoc);
     if (!adeudados)
         return std::nullopt;
+    // Listed after the back office's, so that what is listed adds up to the balance.
+    for (const PagoAdeudado& p : *adeudados) {
+        FilaPago fila = p.fila;
+        clsRecordset rs;
+        if (!DBAdmin().EjecutarConsulta(*cnn, kSqlDescripcionesPagoAdeudado,
+                                        {p.sFormaPago, fila.IdTarjeta, fila.NroCertificadoRetencion, fila.IdBanco}, rs))
+            return std::nullopt;
+        fila.FormaPagoDsc = NuloACadena(rs[QStringLiteral("FormaPagoDsc")]);
+        fila.DocFormaPago = NuloACadena(rs[QStringLiteral("DocFormaPago")]);
+        pagos->push_back(std::move(fila));
+    }
     DocumentoPago d = documento;
     const SaldoDocumento saldo = DescontarPagos({d.P_MontoRestante, d.P_MontoRestanteUSD}, *adeudados);
     d.P_MontoRestante = saldo.soles;

@@ -15,7 +15,9 @@
 //   an amount typed               ConvertirMonto -> the other currency's box
 //   "&Grabar"                     ValidaPago, then RegistrarPagoCuenta
 //                                 (registro_pago.h), then LimpiarPagos
-//   "Anular Pago"                 the void dialog, then RecargarDocumento
+//   "Anular Pago"                 the void dialog, then RecargarDocumento (a
+//                                 payment still owed to the back office is
+//                                 refused at once: kMensajePagoNoRecibidoCtaCte)
 //
 // Balances. What the tab shows is read from the back office (the balance the
 // documents' view computes from their live payments, each payment in the other
@@ -95,7 +97,10 @@ struct DocumentoPago {
     double P_MontoRestanteUSD = 0; // balance in dollars
 };
 
-// One live payment of the document, as dgdPagos lists it.
+// One live payment of the document, as dgdPagos lists it: the back office's, and
+// this desk's own whose back-office side is still owed (bPendienteOficina: listed
+// with kEstadoPagoPendiente, counted in the balance, not voided until the back
+// office has it).
 struct FilaPago {
     QString cSerieDocPago;   // "Serie PADE"
     QString NroDocPago;      // "Nro PADE"
@@ -112,13 +117,16 @@ struct FilaPago {
     QString NroDepositoDetraccion;
     QString cClieCode;
     QString IdLocal;
+    bool bPendienteOficina = false;  // "Estado"
 };
 
-// The captions of dgdPagos' fifteen columns; the first seven are shown.
+// The captions of dgdPagos' sixteen columns; the first eight are shown.
 QStringList ColumnasPagos();
-inline constexpr int kColumnasVisiblesPagos = 7;
-// A row's cell by column number (0 to 14).
+inline constexpr int kColumnasVisiblesPagos = 8;
+// A row's cell by column number (0 to 15).
 QString CeldaPago(const FilaPago& fila, int columna);
+// The "Estado" of a payment the back office has not received yet ("" for the others).
+inline const QString kEstadoPagoPendiente = QStringLiteral("Pendiente de envío");
 
 // What the tab shows once a document is loaded.
 struct CargaPagos {
@@ -139,9 +147,11 @@ bool MostrarAvisoDetraccion(const QString& tipoDoc, const QString& lblSaldoSoles
                             std::optional<bool> tieneDetraccionPendiente);
 inline const QString kAvisoDetraccion = QStringLiteral("(*) El documento registra pago de detracción pendiente");
 
-// The document chosen in the picker: its live payments, ordered by item, and the
-// balances the picker read. std::nullopt when the back office could not be asked
-// (its message shown): the tab stays as it was.
+// The document chosen in the picker: its live payments, ordered by item, then
+// this desk's payments of it still owed to the back office, and the balances the
+// picker read less those owed payments (so the payments listed and the balance add
+// up to the document's total). std::nullopt when the back office could not be
+// asked (its message shown): the tab stays as it was.
 std::optional<CargaPagos> CargarPagos(const DocumentoPago& documento);
 
 // A document read whole from the back office (its totals and its balance now):

@@ -25,6 +25,7 @@
 #include "sales/comun/datos_venta.h"
 #include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/numeros_venta.h"
+#include "sales/full/venta_full.h"
 
 namespace teskpos {
 
@@ -194,6 +195,31 @@ QString TipoDocPago(const QJsonObject& o)
 QString TextoPagado(const QJsonObject& o)
 {
     return TextoDocumento(Texto(o, "tipo"), Texto(o, "seriedoc"), Texto(o, "nrodoc"));
+}
+// A payment still owed, from its data, with the row the payments grid lists for it
+// (its back-office row as it will be written; the texts of its form of payment and
+// annex are the back office's to give).
+PagoAdeudado Adeudado(const QJsonObject& o)
+{
+    PagoAdeudado p{Codigo(o), Texto(o, "serie"), Texto(o, "numero"), o.value(QStringLiteral("monto")).toDouble(),
+                   EnSoles(o), o.value(QStringLiteral("tasa")).toDouble(), Texto(o, "forma").trimmed(), {}};
+    const auto texto = [&o](const char* nombre) { return NuloACadena(TextoONulo(o, nombre)); };
+    const auto entero = [&o](const char* nombre) { return NuloACadena(EnteroONulo(o, nombre)); };
+    FilaPago& f = p.fila;
+    f.cSerieDocPago = p.sSerie;
+    f.NroDocPago = p.sNumero;
+    f.fechapago = QDate::fromString(Texto(o, "fecha"), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+    f.monto = Monto(p.monto);
+    f.moneda = p.bSoles ? QStringLiteral("Soles") : QStringLiteral("Dolares");
+    f.IdTarjeta = texto("tarjeta");
+    f.IdBanco = texto("banco");
+    f.NroCtaBancaria = texto("cuenta");
+    f.NroOperacion = texto("operacion");
+    f.NroCertificadoRetencion = texto("certificado");
+    f.cClieCode = entero("cliente");
+    f.IdLocal = entero("local");
+    f.bPendienteOficina = true;
+    return p;
 }
 
 // What writing a payment's back-office row came to.
@@ -719,8 +745,7 @@ std::optional<std::vector<PagoAdeudado>> PagosAdeudadosEnLaCaja(const QString& s
         if (Texto(o, "tipo").trimmed() != sTipoDoc.trimmed() || Texto(o, "seriedoc").trimmed() != sSerieDoc.trimmed()
             || !mismoNumero(Texto(o, "nrodoc"), sNroDoc) || Texto(o, "caja").trimmed() != caja)
             continue;
-        pagos.push_back({Codigo(o), Texto(o, "serie"), Texto(o, "numero"), o.value(QStringLiteral("monto")).toDouble(),
-                         EnSoles(o), o.value(QStringLiteral("tasa")).toDouble()});
+        pagos.push_back(Adeudado(o));
     }
     return pagos;
 }
@@ -756,8 +781,7 @@ std::optional<std::vector<PagoAdeudado>> PagosAdeudadosConNumero(clsConexion& lo
         const QJsonObject& o = t.datos;
         if (Texto(o, "caja").trimmed() == caja && Texto(o, "serie").trimmed() == sSerie.trimmed()
             && NumeroPago(o) == nNumero)
-            pagos.push_back({Codigo(o), Texto(o, "serie"), Texto(o, "numero"), o.value(QStringLiteral("monto")).toDouble(),
-                             EnSoles(o), o.value(QStringLiteral("tasa")).toDouble()});
+            pagos.push_back(Adeudado(o));
     }
     return SinLosRecibidos(logistica, std::move(pagos));
 }

@@ -106,6 +106,10 @@ struct PagoAdeudado {
     double monto = 0;     // in the payment's currency
     bool bSoles = true;
     double tasa = 0;
+    QString sFormaPago;   // its form of payment's code
+    // The row the payments grid lists for it, marked not received; the texts of
+    // its form of payment and annex left to the back office's lists.
+    FilaPago fila;
 };
 
 // This desk's payments of the document (kind, series, number) that the back

@@ -268,6 +268,18 @@ protected:
         return filas;
     }
 
+    // The back office will not commit this desk's payments until told (checked at
+    // the commit, as a disk that fills up or a constraint would): their back-office
+    // side stays owed.
+    void OficinaRechazaLaCaja05()
+    {
+        Pg(QStringLiteral("CREATE OR REPLACE FUNCTION rechaza() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN RAISE EXCEPTION 'la central no confirma'; END $$"));
+        Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER rechaza AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
+                          " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION rechaza()"));
+    }
+    void OficinaAceptaLaCaja05() { Pg(QStringLiteral("DROP TRIGGER rechaza ON pagos")); }
+
     // The text of the raw jobs printed on a printer so far (without the printer's
     // initialisation, feed and cut).
     QStringList Trabajos(int impresora) const

@@ -22,7 +22,9 @@
 #include "advance_sales/payments/frmAnularTransaccionCtaCte.h"
 #include "advance_sales/payments/frmDocumentosPendientes.h"
 #include "advance_sales/payments/registro.h"
+#include "core/formato.h"
 #include "mainwin/ventanas.h"
+#include "sales/comun/numeros_venta.h"
 #include "support/ventanas_prueba.h"
 
 using namespace teskpos;
@@ -37,6 +39,15 @@ protected:
         T* hijo = w.findChild<T*>(QString::fromLatin1(nombre));
         EXPECT_NE(hijo, nullptr) << nombre;
         return hijo;
+    }
+    // The payments tab on its own, opened as the advance-sale window opens it.
+    std::unique_ptr<PestanaPagosCuenta> AbrirPestana()
+    {
+        auto tab = std::make_unique<PestanaPagosCuenta>(acceso);
+        tab->LlenarCombos();
+        tab->OcultarDatosPago();
+        tab->show();
+        return tab;
     }
     // "..." from the keyboard, and Enter on the first document of the picker.
     void ElegirDocumento(PestanaPagosCuenta& tab)
@@ -220,11 +231,8 @@ TEST_F(FlujoPagosPg, AnularUnPagoDesdeLaPestana)
     ASSERT_TRUE(Pagar(prueba::EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                         kMonedaDolares, QStringLiteral("20.50")))
                     .bGrabado);
-    AccesoSupervisor acceso;
-    PestanaPagosCuenta tab(acceso);
-    tab.LlenarCombos();
-    tab.OcultarDatosPago();
-    tab.show();
+    const std::unique_ptr<PestanaPagosCuenta> pestana = AbrirPestana();
+    PestanaPagosCuenta& tab = *pestana;
     prueba::Dialogos().Limpiar();
     tab.cmdAnularTransaccionPag_Click();
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSeleccionePago});
@@ -248,6 +256,62 @@ TEST_F(FlujoPagosPg, AnularUnPagoDesdeLaPestana)
     EXPECT_EQ(pagos->rowCount(), 0);
     EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoDolares")->text(), QStringLiteral("101.42"));
     EXPECT_EQ(Hijo<QLabel>(tab, "lblSaldoSoles")->text(), QStringLiteral("379.50"));
+}
+
+// A payment of this desk whose back-office side is owed (the back office refused
+// its commit) counts in "Saldo por Pagar" and is listed in "Pagos Realizados"
+// after the back office's, its "Estado" saying it has not been sent: the payments
+// listed and the balance make the document's total. Its void is refused at once,
+// before anything is asked, with nothing voided on either side.
+TEST_F(FlujoPagosPg, UnPagoPendienteDeEnvioSeListaYSuAnulacionSeRechazaSinPreguntar)
+{
+    ASSERT_TRUE(Pagar(prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                        kMonedaSoles, QStringLiteral("100.00")))
+                    .bGrabado);
+    OficinaRechazaLaCaja05();
+    EntradaPago tarjeta = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                            kFormaTarjeta, kMonedaSoles, QStringLiteral("150.00"));
+    tarjeta.cCodTarjeta = QStringLiteral("002");
+    tarjeta.dcbTarjeta = QStringLiteral("MASTERCARD");
+    const ResultadoPagoCuenta pendiente = Pagar(tarjeta);
+    ASSERT_TRUE(pendiente.bGrabado && pendiente.bOficinaPendiente) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    const std::unique_ptr<PestanaPagosCuenta> pestana = AbrirPestana();
+    PestanaPagosCuenta& tab = *pestana;
+    prueba::Dialogos().Limpiar();
+    tab.CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
+    QTableWidget* pagos = Hijo<QTableWidget>(tab, "dgdPagos");
+    EXPECT_EQ(pagos->horizontalHeaderItem(7)->text(), QStringLiteral("Estado"));
+    EXPECT_FALSE(pagos->isColumnHidden(7));
+    QStringList filas;
+    double listado = 0;
+    for (int r = 0; r < pagos->rowCount(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < kColumnasVisiblesPagos; ++c)
+            celdas << pagos->item(r, c)->text();
+        filas << celdas.join(QLatin1Char('|'));
+        listado += NumeroCelda(pagos->item(r, 5)->text());
+    }
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("PA1|000001|06/05/2031|Efectivo||100.00|Soles|"),
+                                  QStringLiteral("PV1|000001|06/05/2031|Tarjeta de credito o debito|MASTERCARD|150.00|"
+                                                 "Soles|Pendiente de envío")}));
+    const QString saldo = Hijo<QLabel>(tab, "lblSaldoSoles")->text();
+    EXPECT_EQ(saldo, QStringLiteral("590.00"));
+    EXPECT_EQ(formato::Centimos(listado + NumeroCelda(saldo)), formato::Centimos(840.00));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    pagos->setCurrentCell(1, 0);
+    prueba::Supervisor supervisor(true);
+    prueba::RespuestaModal<frmAnularTransaccionCtaCte> anular([](frmAnularTransaccionCtaCte& w) { w.reject(); });
+    tab.cmdAnularTransaccionPag_Click();
+    EXPECT_FALSE(anular.Atendida());
+    EXPECT_EQ(supervisor.Vistas(), 0);
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibidoCtaCte});
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos WHERE FechaAnulacion IS NOT NULL")), QStringLiteral("0"));
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cEstado FROM OperacionParalela WHERE cOperCode = %1").arg(pendiente.nOperCode)),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(pagos->rowCount(), 2);
 }
 
 // The detraction deposit on the tab: the bank of the detraction fills and locks

@@ -8,6 +8,7 @@
 // the ticket's balance read while recording; and a campaign of kills on two desks,
 // after which no number of a series is on the back office twice and every ticket
 // printed once.
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,6 +29,7 @@
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
+#include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/vista_anulacion.h"
 #include "support/sesion_prueba.h"
 
@@ -88,17 +90,6 @@ protected:
         AvisosTrabajos(); // read, so that nothing carries over
         prueba::PagosPg::TearDown();
     }
-
-    // The back office will not commit this desk's payments until told (checked at
-    // the commit, as a disk that fills up or a constraint would).
-    void OficinaRechazaLaCaja05()
-    {
-        Pg(QStringLiteral("CREATE OR REPLACE FUNCTION rechaza() RETURNS trigger LANGUAGE plpgsql AS "
-                          "$$ BEGIN RAISE EXCEPTION 'la central no confirma'; END $$"));
-        Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER rechaza AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
-                          " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION rechaza()"));
-    }
-    void OficinaAceptaLaCaja05() { Pg(QStringLiteral("DROP TRIGGER rechaza ON pagos")); }
 
     // A payment of this desk whose back-office side is owed.
     ResultadoPagoCuenta PagoPendiente(const EntradaPago& e)
@@ -346,6 +337,33 @@ TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
                                              QStringLiteral("05|PA1-000002|100.00|true")}));
 }
 
+// The void window ("Anula Transacción") on the operation of a payment whose
+// back-office side is owed refuses it before asking for a supervisor, and voids
+// nothing.
+TEST_F(PagosEntreCajas, LaVentanaDeAnulacionRechazaElPagoPendienteSinPedirSupervisor)
+{
+    OficinaRechazaLaCaja05();
+    const ResultadoPagoCuenta propio = PagoPendienteDe100();
+    frmAnulaTransaccion w;
+    w.show();
+    auto* paralelas = w.findChild<QCheckBox*>(QStringLiteral("chkAlterno"));
+    ASSERT_NE(paralelas, nullptr);
+    QTest::mouseClick(paralelas, Qt::LeftButton, {}, QPoint(6, paralelas->height() / 2)); // on its box
+    ASSERT_TRUE(w.Transaccion().has_value());
+    ASSERT_EQ(w.Transaccion()->cOperCode, propio.nOperCode);
+
+    prueba::Dialogos().Limpiar();
+    prueba::Supervisor supervisor(true);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAnular")), Qt::LeftButton);
+    EXPECT_EQ(supervisor.Vistas(), 0);
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
+              QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoPagoAnulado).isEmpty());
+    EXPECT_TRUE(Trabajos(1).isEmpty()) << "no void printout";
+}
+
 // A payment this desk owes the back office counts in this desk's checks: the
 // balance the tab shows, the recording's own check (also for a tab loaded before
 // it), and the void of its document.
@@ -538,22 +556,31 @@ TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
         Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER lenta AFTER INSERT ON pagos DEFERRABLE INITIALLY DEFERRED"
                           " FOR EACH ROW WHEN (NEW.cCajaCodi = '05') EXECUTE FUNCTION lenta()"));
     };
-    // Runs this desk's process until `listo` holds, then kills it (it hangs in the
-    // back office's commit) and ends what it left on the back office.
-    const auto matarCuando = [this](const QString& punto, const std::function<bool()>& listo) {
+    // The desk's back-office commit is hanging in the trigger.
+    const auto enElCommit = [this] {
+        return PgValor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                      " AND wait_event = 'PgSleep'"))
+               == QLatin1String("1");
+    };
+    // Runs this desk's process until `listo` holds and its back-office commit
+    // hangs, then kills it there and ends what it left on the back office. True
+    // when it was cut so: still running at that point, and ended by the kill.
+    const auto matarCuando = [&](const QString& punto, const std::function<bool()>& listo) {
         QProcess caja;
         caja.start(QStringLiteral(TESKPOS_CORTE_PAGO),
                    {carpeta.Ruta(), prueba::CadenaServidor(base), punto, QStringLiteral("05"), QStringLiteral("5.00")});
         EXPECT_TRUE(caja.waitForStarted());
         QElapsedTimer reloj;
         reloj.start();
-        while (!listo() && caja.state() == QProcess::Running && reloj.elapsed() < 30000)
+        while (!(listo() && enElCommit()) && caja.state() == QProcess::Running && reloj.elapsed() < 30000)
             QThread::msleep(20);
-        EXPECT_TRUE(listo()) << caja.readAllStandardError().toStdString();
+        const bool bEnElCorte = caja.state() == QProcess::Running && listo() && enElCommit();
+        EXPECT_TRUE(bEnElCorte) << caja.readAllStandardError().toStdString();
         caja.kill();
         EXPECT_TRUE(caja.waitForFinished(10000));
         CortarConexionesHuerfanas();
         Pg(QStringLiteral("DROP TRIGGER lenta ON pagos"));
+        return bEnElCorte && caja.exitStatus() == QProcess::CrashExit;
     };
     const auto trabajos = [this] {
         QProcess inicio;
@@ -564,13 +591,15 @@ TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
     };
     const QString kPagosDeLaCaja = QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '12'");
     OtraCaja otra;
+    // The cuts meant, and those that happened as meant.
+    int cortesPrevistos = 0;
     int cortes = 0;
     constexpr int kRondas = 6;
     for (int ronda = 1; ronda <= kRondas; ++ronda) {
         SCOPED_TRACE(ronda);
         cortarLaCaja05();
-        matarCuando(QString(), [&] { return LocalValor(kPagosDeLaCaja) == QString::number(ronda); });
-        ++cortes;
+        ++cortesPrevistos;
+        cortes += matarCuando(QString(), [&] { return LocalValor(kPagosDeLaCaja) == QString::number(ronda); }) ? 1 : 0;
         ASSERT_EQ(otra.Pagar(base, ronda % 2 == 0 ? QStringLiteral("anula") : QString(), QStringLiteral("5.00")), 0);
         if (ronda % 3 != 2) {
             // Killed once the desk's rows follow the number the work took.
@@ -579,12 +608,12 @@ TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
                                " FROM OperacionParalela WHERE cDocTipo = '12')");
             const QString antes = LocalValor(numero);
             cortarLaCaja05();
-            matarCuando(QStringLiteral("trabajos"), [&] { return LocalValor(numero) != antes; });
-            ++cortes;
+            ++cortesPrevistos;
+            cortes += matarCuando(QStringLiteral("trabajos"), [&] { return LocalValor(numero) != antes; }) ? 1 : 0;
         }
         trabajos();
     }
-    EXPECT_GE(cortes, kRondas);
+    EXPECT_EQ(cortes, cortesPrevistos);
 
     // No number twice, voided or not.
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cSerieDocPago, CAST(NroDocPago AS integer), count(*) FROM pagos"

@@ -11,6 +11,7 @@
 #include "core/tickets_pendientes.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/impresora_prueba.h"
 
 using namespace teskpos;
 
@@ -45,6 +46,21 @@ protected:
         venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), argumentos);
         EXPECT_TRUE(venta.waitForFinished(30000));
         return venta.exitStatus() == QProcess::CrashExit;
+    }
+
+    // Records one sale in a process of its own whose ticket goes through the print
+    // queue, and kills it once the queue's worker is done with the ticket, before
+    // the window's thread (hung meanwhile) heard of its outcome.
+    void VenderYCortarTrasLaCola(const QString& puerto)
+    {
+        QProcess venta;
+        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), {carpeta.Ruta(), puerto, QStringLiteral("colgada")});
+        ASSERT_TRUE(venta.waitForStarted());
+        QByteArray salida;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (salida += venta.readAllStandardOutput()).contains("cola vacia"); }, 20000))
+            << venta.readAllStandardError().toStdString();
+        venta.kill();
+        venta.waitForFinished();
     }
 };
 
@@ -115,14 +131,7 @@ TEST_F(CorteVenta, TrasLaColaYAntesDeQueLaVentanaSeEntereSoloSeAnunciaElQueNoSeI
     for (const Caso& caso : {Caso{carpeta.Archivo(QStringLiteral("spool/")), "005-000001", true},
                              Caso{QStringLiteral("cups:apagada"), "005-000002", false}}) {
         SCOPED_TRACE(caso.documento);
-        QProcess venta;
-        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), {carpeta.Ruta(), caso.puerto, QStringLiteral("colgada")});
-        ASSERT_TRUE(venta.waitForStarted());
-        // The worker is done with the ticket while the window's thread hangs; then the stop.
-        QByteArray salida;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (salida += venta.readAllStandardOutput()).contains("cola vacia"); }, 20000));
-        venta.kill();
-        venta.waitForFinished();
+        VenderYCortarTrasLaCola(caso.puerto);
         EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
         prueba::Dialogos().Limpiar();
         const QStringList avisos = AnunciarTicketsPendientes();
@@ -137,6 +146,29 @@ TEST_F(CorteVenta, TrasLaColaYAntesDeQueLaVentanaSeEntereSoloSeAnunciaElQueNoSeI
             EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
         }
     }
+}
+
+// The same stop while the journal cannot be written (a folder in its place): the
+// worker, unable to note the ticket the printer took, marked its row itself before
+// it handed the outcome on, so no start offers it again; the first start that can
+// write the journal notes it there and lets the row go.
+TEST_F(CorteVenta, SinPoderEscribirElDiarioUnTicketImpresoPorLaColaNoSeVuelveAOfrecer)
+{
+    QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
+    const QString diario = carpeta.Archivo(QStringLiteral("TicketsAtendidos.log"));
+    ASSERT_TRUE(QDir().mkpath(diario));
+    VenderYCortarTrasLaCola(carpeta.Archivo(QStringLiteral("spool/")));
+    ASSERT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) || '|' || count(dAtendido) FROM TicketPendiente")),
+              QStringLiteral("1|1"));
+
+    // The next start, the journal mended: nothing is offered or said.
+    ASSERT_TRUE(QDir(diario).removeRecursively());
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+    EXPECT_EQ(QString::fromUtf8(prueba::LeerArchivo(diario)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
 }
 
 // A ticket of the print queue is noted once, by the worker: the window's thread,
