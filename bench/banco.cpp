@@ -68,6 +68,7 @@
 #include "reprint_void/busqueda_documento.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
+#include "sync/identidad.h"
 #include "support/proxy_tcp.h"
 
 #include "banco_anticipo.h"
@@ -376,6 +377,9 @@ void AbrirPrograma(const QString& carpeta)
 {
     DetenerServidores();
     ReiniciarEstado();
+    // As the program registers it: a recording reconciles the desk's numbers with
+    // the back office first when that is not done yet.
+    RegistrarConciliacionIdentidad();
     EstadoPrograma& e = Estado();
     e.psRutaApp = carpeta;
     e.psRutaBDLocal = carpeta + QStringLiteral("/TeskPos.db");

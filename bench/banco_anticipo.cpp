@@ -355,9 +355,15 @@ public:
                      " ON true WHERE v.cCodVta = $1");
         pg_.Preparar("s_liq_bloqueo", "SELECT bLiquidado, cCajaLiquidacion FROM venta01 WHERE cCodVta = $1 FOR UPDATE");
         operacion_ = pg_.Valor("SELECT coalesce(max(cOperCode), 0) FROM pagos WHERE cCajaCodi = 'ZZ'").toInt();
+        // The mark and the settling of the desk's live notes and payments of the
+        // document, in one statement as the program writes them.
         pg_.Preparar("s_liq",
-                     "UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = 'ZZ', cOperCodeLiquidacion = $1"
-                     " WHERE cCodVta = $2 AND bLiquidado = 0");
+                     "WITH marca AS (UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = 'ZZ', cOperCodeLiquidacion = $1"
+                     " WHERE cCodVta = $2 AND bLiquidado = 0 AND FechaAnulacion IS NULL RETURNING cCodVta),"
+                     " liquidadas AS (UPDATE OperacionParalela SET cEstado = '2', dFechRegistro = now()"
+                     " WHERE cCajaCodi = 'ZZ' AND cOperCodeRela IN (SELECT cCodVta FROM marca)"
+                     " AND cOperTipo IN (21, 22, 23) AND cEstado = '1' AND cOperCodeAnul = 0 RETURNING 1)"
+                     " SELECT COUNT(*) FROM marca");
     }
 
     // An advance document of three lines, numbered after the program's documents of

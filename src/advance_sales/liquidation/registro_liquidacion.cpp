@@ -70,16 +70,29 @@ const QString kSqlBloquearDocumento = QStringLiteral(
 const QString kSqlNumeroLiquidacionOficina = QStringLiteral(
     "SELECT cDocSerie, cDocCodigo FROM OperacionParalela WHERE cCajaCodi = ? AND cOperCode = ? AND cDocTipo = '14'"
     " ORDER BY nIdOperacionParalela DESC LIMIT 1");
+// The mark, and with it the desk's notes and payments of the document the back
+// office holds live liquidated there too, in one statement: those the desk's file
+// knows go up changed as well, but a desk put back from an older copy lacks some it
+// drew since (they would stay live under a liquidated document). "marcado" is 1
+// when the mark was written, 0 when the document was liquidated or voided first.
 const QString kSqlMarcarLiquidado = QStringLiteral(
-    "UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = ?, cOperCodeLiquidacion = ?"
-    " WHERE cCodVta = ? AND bLiquidado = 0 AND FechaAnulacion IS NULL");
-// With the mark, the desk's notes and payments of the document the back office
-// holds live are liquidated there too: those the desk's file knows go up changed
-// as well, but a desk put back from an older copy lacks some it drew since (they
-// would stay live under a liquidated document).
-const QString kSqlLiquidarOperacionesDocumento = QStringLiteral(
-    "UPDATE OperacionParalela SET cEstado = '2', dFechRegistro = now()"
-    " WHERE cCajaCodi = ? AND cOperCodeRela = ? AND cOperTipo IN (21, 22, 23) AND cEstado = '1' AND cOperCodeAnul = 0");
+    "WITH marca AS (UPDATE venta01 SET bLiquidado = 1, cCajaLiquidacion = ?, cOperCodeLiquidacion = ?"
+    " WHERE cCodVta = ? AND bLiquidado = 0 AND FechaAnulacion IS NULL RETURNING cCodVta),"
+    " liquidadas AS (UPDATE OperacionParalela SET cEstado = '2', dFechRegistro = now()"
+    " WHERE cCajaCodi = ? AND cOperCodeRela IN (SELECT cCodVta FROM marca) AND cOperTipo IN (21, 22, 23)"
+    " AND cEstado = '1' AND cOperCodeAnul = 0 RETURNING 1)"
+    " SELECT COUNT(*) AS marcado FROM marca");
+
+// Writes the mark (kSqlMarcarLiquidado): true when written, false when the
+// document was no longer liquidable, std::nullopt when the statement failed.
+std::optional<bool> MarcarLiquidado(clsConexion& srv, const QVariant& sCaja, qint64 nOperCode, qint64 cCodVta,
+                                    bool bMensajes)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(srv, kSqlMarcarLiquidado, {sCaja, nOperCode, cCodVta, sCaja}, rs, bMensajes))
+        return std::nullopt;
+    return !rs.Vacio() && EnteroCelda(rs[QStringLiteral("marcado")]) == 1;
+}
 
 // ---- local
 
@@ -268,13 +281,14 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
                                                {QStringLiteral("documento"),
                                                 TextoDocumento(d.TipoDoc, d.cSerieDoc, d.NroDoc)}}))
         return false;
-    if (!db.EjecutarSentencia(srv, kSqlMarcarLiquidado, {Texto(e.psCaja), g.nOperCode, d.cCodVta}, true))
+    const std::optional<bool> marcado = MarcarLiquidado(srv, Texto(e.psCaja), g.nOperCode, d.cCodVta, true);
+    if (!marcado)
         return false;
-    if (srv.FilasAfectadas() != 1) {
+    if (!*marcado) {
         MsgInfo(MensajeDocumentoLiquidado(TextoDocumento(d.TipoDoc, d.cSerieDoc, d.NroDoc)));
         return false;
     }
-    return db.EjecutarSentencia(srv, kSqlLiquidarOperacionesDocumento, {Texto(e.psCaja), d.cCodVta}, true);
+    return true;
 }
 
 // The document on the back office, locked for this transaction: live and not
@@ -490,9 +504,9 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
     }
     if (EnteroCelda(rs[QStringLiteral("bAnulado")]) != 0)
         return sinMarca(QStringLiteral("el documento ") + sDocumento + QStringLiteral(" está anulado."), false);
-    if (!DBAdmin().EjecutarSentencia(*cnn, kSqlMarcarLiquidado, {sCaja, nOperCode, cCodVta}, false)
-        || !DBAdmin().EjecutarSentencia(*cnn, kSqlLiquidarOperacionesDocumento, {sCaja, cCodVta}, false))
-        return fallo(ResultadoTrabajo::Fallido, {});
+    // The document is locked and was found liquidable: the mark is written.
+    if (!MarcarLiquidado(*cnn, sCaja, nOperCode, cCodVta, false))
+        return fallo(ResultadoTrabajo::Fallido, DBAdmin().UltimoMotivo());
     if (!servidor.Confirmar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};
     GrabarLog(QStringLiteral("Documento ") + sDocumento

@@ -323,10 +323,22 @@ TEST_F(LiquidacionPg, LaMarcaDeLaCentralQuedaPendienteYSeHaceUnaVez)
     EXPECT_EQ(TicketsPendientes().size(), 1);
     EXPECT_EQ(Oficina(fade), QStringLiteral("0||"));
 
-    // The back office takes it again: the work owed writes the mark, once.
+    // Meanwhile the desk's two notes went up live (uploaded before the
+    // liquidation), beside another desk's note on the same document.
+    pg.Ejecutar(QStringLiteral(
+        "INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, nMontoSoles, cEstado, cOperCodeRela,"
+        " cDocTipo) VALUES ('05', 1, 21, now(), 51.00, '1', %1, '11'), ('05', 2, 21, now(), 22.50, '1', %1, '11'),"
+        " ('07', 4, 21, now(), 8.50, '1', %1, '11')")
+                    .arg(fade));
+    // The back office takes it again: the work owed writes the mark, once, and
+    // settles this desk's notes of the document there with it.
     pg.Ejecutar(QStringLiteral("DROP TRIGGER falla ON venta01"));
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
     EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|3"));
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT string_agg(cCajaCodi || ':' || cOperCode || ':' || cEstado, ' '"
+                                      " ORDER BY cCajaCodi, cOperCode) FROM OperacionParalela WHERE cOperCodeRela = %1")
+                           .arg(fade)),
+              QStringLiteral("05:1:2 05:2:2 07:4:1"));
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     // Done again (a stop between the back office's commit and the row's delete):
     // nothing changes.
