@@ -524,7 +524,10 @@ CREATE TABLE IF NOT EXISTS Configuracion (
 -- 1 when the file was found older than what the desk printed (a copy put back):
 -- until it reconciles with the back office, which then takes the back office's
 -- states of its notes and payments whatever its numbers say
-    bCopiaRepuesta      INTEGER
+    bCopiaRepuesta      INTEGER,
+-- 1 when the desk was opened after that start, before it reconciled (Null once it
+-- has): the turn open then is one the cashier opened, not one the file came with
+    bAperturaSinConciliar INTEGER
 );
 
 -- Products of the desk, one row per warehouse and product.
@@ -713,4 +716,4 @@ CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClie
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
 
 -- The version of this schema (kVersionBaseLocal, src/core/arranque.h).
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;

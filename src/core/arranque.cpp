@@ -260,11 +260,19 @@ bool MarcaCopiaRepuesta(clsConexion& cnn)
     return Sentencias(cnn, {"ALTER TABLE Configuracion ADD COLUMN bCopiaRepuesta INTEGER"});
 }
 
+// Step 5: the note that the desk was opened after a start before it reconciled
+// with the back office.
+bool MarcaAperturaSinConciliar(clsConexion& cnn)
+{
+    return Sentencias(cnn, {"ALTER TABLE Configuracion ADD COLUMN bAperturaSinConciliar INTEGER"});
+}
+
 constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {1, PonerAlDiaArchivoSinVersion},
     {2, MarcaTicketAtendido},
     {3, IdentidadConciliable},
     {4, MarcaCopiaRepuesta},
+    {5, MarcaAperturaSinConciliar},
 };
 static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
                   && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,

@@ -3,10 +3,14 @@
 #include <QDateTime>
 
 #include "core/clsDBAdmin.h"
+#include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/servidores.h"
 
 namespace teskpos {
+
+const QString kMensajeCajaCerrada =
+    QStringLiteral("La caja se encuentra cerrada, debe aperturarla para empezar \nregistrar operaciones.");
 
 namespace {
 
@@ -108,6 +112,15 @@ bool ConciliarSiResponde()
     if (!ok)
         Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
     return ok;
+}
+
+bool ConciliarAntesDeGrabar()
+{
+    ConciliarSiResponde();
+    if (!Estado().psTurno.trimmed().isEmpty())
+        return true;
+    Dialogos().Mensaje(kMensajeCajaCerrada, IconoMensaje::Ninguno);
+    return false;
 }
 
 void ConciliarEnSegundoPlano()

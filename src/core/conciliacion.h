@@ -46,6 +46,16 @@ void AnotarFalloConciliacion(const QString& motivo);
 // a few seconds (each recording would try again).
 bool ConciliarSiResponde();
 
+// What a recording calls before it hands out a number: ConciliarSiResponde, then
+// whether the desk still has its turn open. A reconciliation can leave the desk
+// closed, as the back office's closing left it, while a sales window is open:
+// then nothing is recorded (a sale never goes on no turn) and the closed desk's
+// message is shown; false.
+bool ConciliarAntesDeGrabar();
+
+// The main window's text for a desk without an open turn.
+extern const QString kMensajeCajaCerrada;
+
 // The same from the background (the periodic check, the watcher's answer): not
 // while a synchronisation or a closing holds the desk (ConciliacionRetenida), nor
 // inside a local or server transaction.

@@ -42,6 +42,12 @@ const QString kSqlGrabarApertura = QStringLiteral(
     "UPDATE Configuracion SET cCodiTurno = ?, nImporApertSol = ?, nImporApertDol = ?, "
     "cOperId = ?, cOperIdP = ?");
 
+// -- A turn opened while the desk has not reconciled with the back office since
+// -- it started is the cashier's own: the reconciliation never takes it for the
+// -- turn a copy put back came with.
+const QString kSqlAperturaSinConciliar = QStringLiteral(
+    "UPDATE Configuracion SET bAperturaSinConciliar = 1 WHERE nConciliaLinea IS NOT NULL");
+
 // The first column of the first row of a query, as a whole number.
 std::optional<qlonglong> LeerEntero(const QString& sql)
 {
@@ -70,7 +76,8 @@ bool GrabarApertura(double importeSoles, double importeDolares, ResultadoApertur
         return false;
 
     if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGrabarApertura,
-                                     {kTurnoApertura, importeSoles, importeDolares, *marca, *marcaP}, true))
+                                     {kTurnoApertura, importeSoles, importeDolares, *marca, *marcaP}, true)
+        || !DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAperturaSinConciliar, true))
         return false;
     if (*anteriores > 0 && !DBAdmin().EjecutarSentencia(CnnLocal(), kSqlCerrarOperacion, true))
         return false;

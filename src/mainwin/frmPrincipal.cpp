@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "core/conciliacion.h"
 #include "core/arranque.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
@@ -291,7 +292,7 @@ void frmPrincipal::Form_Load()
     } else {
         ProcesoCaja(false);
         HabilitarBotonesCaja(false);
-        Dialogos().Mensaje(QStringLiteral("La caja se encuentra cerrada, debe aperturarla para empezar \nregistrar operaciones."),
+        Dialogos().Mensaje(kMensajeCajaCerrada,
                            IconoMensaje::Ninguno);
     }
     const int paso = LeerPasoCierre();

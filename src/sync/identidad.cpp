@@ -76,7 +76,8 @@ const QString kSqlMayoresLocales = QStringLiteral(
     " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap,"
     " (SELECT iCierreCaja FROM Configuracion) AS cierre,"
     " (SELECT nConciliaLinea FROM Configuracion) AS concilia, (SELECT nConciliaParalela FROM Configuracion) AS conciliap,"
-    " (SELECT bCopiaRepuesta FROM Configuracion) AS copia, (SELECT cCodiTurno FROM Configuracion) AS turno");
+    " (SELECT bCopiaRepuesta FROM Configuracion) AS copia, (SELECT cCodiTurno FROM Configuracion) AS turno,"
+    " (SELECT bAperturaSinConciliar FROM Configuracion) AS apertura");
 // The desk holds a snapshot as the back office does (its last one).
 const QString kSqlTieneZ = QStringLiteral(
     "SELECT cOperIdFin || '|' || cOperIdPFin || '|' || COALESCE(CodigoRep, '') || '|' || MontoTotal FROM CabeceraZ"
@@ -159,7 +160,8 @@ const QString kSqlProductosParalela = QStringLiteral("UPDATE OperacionParalelaPr
 const QString kSqlAnulacionParalela = QStringLiteral("UPDATE OperacionParalela SET cOperCodeAnul = ? WHERE cOperCodeAnul = ?");
 const QString kSqlMarcas = QStringLiteral("UPDATE Configuracion SET cOperId = ?, cOperIdP = ?");
 const QString kSqlConciliada =
-    QStringLiteral("UPDATE Configuracion SET nConciliaLinea = NULL, nConciliaParalela = NULL, bCopiaRepuesta = NULL");
+    QStringLiteral("UPDATE Configuracion SET nConciliaLinea = NULL, nConciliaParalela = NULL, bCopiaRepuesta = NULL,"
+                   " bAperturaSinConciliar = NULL");
 const QString kSqlMarcarCopia = QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1");
 const QString kSqlNotarArranque = QStringLiteral(
     "UPDATE Configuracion SET nConciliaLinea = ?, nConciliaParalela = ? WHERE nConciliaLinea IS NULL");
@@ -220,6 +222,7 @@ struct LoLocal {
     std::optional<qint64> conciliaP;
     bool copia = false; // found older than what the desk printed (a copy put back)
     QString turno;
+    bool aperturaPropia = false; // the turn was opened after the start, before reconciling
 };
 
 // A snapshot as either side holds it.
@@ -384,6 +387,7 @@ private:
         l_.conciliaP = Opcional(rs[QStringLiteral("conciliap")]);
         l_.copia = EnteroTruncado(rs[QStringLiteral("copia")]) == 1;
         l_.turno = Texto(rs[QStringLiteral("turno")]).trimmed();
+        l_.aperturaPropia = EnteroTruncado(rs[QStringLiteral("apertura")]) == 1;
         return true;
     }
 
@@ -827,10 +831,13 @@ private:
     // The turn the copy had open, closed whole by the back office's closings (the
     // copy was taken before one): nothing of the copy's is left after them and
     // nothing was made since. The desk is left closed, as that closing left it.
+    // The placeholders a start without the back office wrote to move a counter
+    // are not sales (renumbered or not): they leave the turn to the closing. A turn
+    // the cashier opened after the start is not the copy's: it stays open.
     bool PlanearTurno()
     {
-        if (faltan_.empty() || cierreHecho_ || CierreEnCurso(l_.cierre) || l_.turno.isEmpty() || t_ > s_.fin || tP_ > s_.finP
-            || !renumeradas_.empty() || !renumeradasP_.empty())
+        if (faltan_.empty() || cierreHecho_ || CierreEnCurso(l_.cierre) || l_.turno.isEmpty() || l_.aperturaPropia
+            || t_ > s_.fin || tP_ > s_.finP)
             return true;
         const std::optional<qint64> lineas = ValorLocal(kSqlLineasDesde, {t_});
         const std::optional<qint64> paralelas = lineas ? ValorLocal(kSqlParalelasDesde, {tP_}) : std::nullopt;

@@ -34,7 +34,9 @@
 //    back office holds is taken as done: it is not printed again and the desk is
 //    closed, as that closing left it; so is a turn the copy had open that those
 //    closings closed whole (the copy was taken before one) when nothing was made
-//    since.
+//    since (placeholders aside). A turn the cashier opened after the start, the
+//    desk still unreconciled (Configuracion.bAperturaSinConciliar), is the
+//    cashier's own and stays open.
 //  - Rows made since, under ids the back office holds: they are numbered again,
 //    in their order, after everything it holds, and a period the desk closed
 //    meanwhile without the back office follows its rows: its range, its figures

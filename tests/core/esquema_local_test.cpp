@@ -77,6 +77,8 @@ const std::vector<Cambio>& Cambios()
           "ALTER TABLE CabeceraZ DROP COLUMN nCodigoZ"}},
         // Version 4.
         {"the note of a copy put back", {"ALTER TABLE Configuracion DROP COLUMN bCopiaRepuesta"}},
+        // Version 5.
+        {"the note of a desk opened before it reconciled", {"ALTER TABLE Configuracion DROP COLUMN bAperturaSinConciliar"}},
     };
     return cambios;
 }
@@ -123,25 +125,26 @@ struct CasoBase {
 // Every shape of the desk's file that earlier versions of the program made, each
 // with every change it had (the lines of work met in different orders).
 const std::vector<CasoBase> kFormasAnteriores{
-    {"first file", "00000000000000"},
-    {"tickets owed", "10000000000000"},
-    {"Z1 opening amounts", "11000000000000"},
-    {"work owed", "11100000000000"},
-    {"reports while they print", "11110000000000"},
-    {"latest document of a kind", "11111000000000"},
-    {"latest document of a kind, no reports while they print", "11101000000000"},
-    {"related parallel operations, no reports while they print nor latest document", "11100100000000"},
-    {"related parallel operations, no reports while they print", "11101100000000"},
-    {"related parallel operations", "11111100000000"},
-    {"lines still to upload", "11111110000000"},
-    {"notices of work done, no points balance nor state changes", "11111110010000"},
-    {"balance a ticket printed", "11111111000000"},
-    {"state changes owed", "11111111100000"},
-    {"notices of work done", "11111111110000"},
-    {"every change, no version", "11111111111000"},
-    {"version 1", "11111111111000", {}, 1},
-    {"version 2", "11111111111100", {}, 2},
-    {"version 3", "11111111111110", {}, 3},
+    {"first file", "000000000000000"},
+    {"tickets owed", "100000000000000"},
+    {"Z1 opening amounts", "110000000000000"},
+    {"work owed", "111000000000000"},
+    {"reports while they print", "111100000000000"},
+    {"latest document of a kind", "111110000000000"},
+    {"latest document of a kind, no reports while they print", "111010000000000"},
+    {"related parallel operations, no reports while they print nor latest document", "111001000000000"},
+    {"related parallel operations, no reports while they print", "111011000000000"},
+    {"related parallel operations", "111111000000000"},
+    {"lines still to upload", "111111100000000"},
+    {"notices of work done, no points balance nor state changes", "111111100100000"},
+    {"balance a ticket printed", "111111110000000"},
+    {"state changes owed", "111111111000000"},
+    {"notices of work done", "111111111100000"},
+    {"every change, no version", "111111111110000"},
+    {"version 1", "111111111110000", {}, 1},
+    {"version 2", "111111111111000", {}, 2},
+    {"version 3", "111111111111100", {}, 3},
+    {"version 4", "111111111111110", {}, 4},
 };
 
 std::vector<CasoBase> CasosAnteriores()
@@ -150,7 +153,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The first file, with the start-up before versions stopped after each of its
     // statements (on that file it ran every one).
     for (int k = 1; k <= static_cast<int>(kArranqueSinVersion.size()); ++k) {
-        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "00000000000000"};
+        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "000000000000000"};
         for (int i = 1; i <= k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -158,7 +161,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The last file before versions: the start-up added the columns of the kept
     // tickets one by one, and a stop after the first, second or third left it so.
     for (int k = 1; k <= 3; ++k) {
-        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "11111111110000"};
+        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "111111111100000"};
         for (int i = 9; i < 9 + k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -556,13 +559,14 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoEnUnaVersionYElSiguienteArranqueLoP
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaEnLaActualizacion,
-                         ::testing::Values(CasoBase{"first file", "00000000000000"},
-                                           CasoBase{"last file before versions", "11111111110000"},
+                         ::testing::Values(CasoBase{"first file", "000000000000000"},
+                                           CasoBase{"last file before versions", "111111111100000"},
                                            CasoBase{"last file before versions, start-up stopped after its first column",
-                                                    "11111111110000", {9}},
-                                           CasoBase{"version 1", "11111111111000", {}, 1},
-                                           CasoBase{"version 2", "11111111111100", {}, 2},
-                                           CasoBase{"version 3", "11111111111110", {}, 3}),
+                                                    "111111111100000", {9}},
+                                           CasoBase{"version 1", "111111111110000", {}, 1},
+                                           CasoBase{"version 2", "111111111111000", {}, 2},
+                                           CasoBase{"version 3", "111111111111100", {}, 3},
+                                           CasoBase{"version 4", "111111111111110", {}, 4}),
                          prueba::PorNombre);
 
 // ---- The current file, and one of a newer version.

@@ -6,6 +6,7 @@
 // liquidated. Whether the start-up met the back office or not: a desk that starts
 // offline catches up at the closing, before its period is counted.
 #include <QFile>
+#include <functional>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -81,6 +82,14 @@ protected:
         const ResultadoVentaRapida r = RegistrarVentaRapida(v);
         EXPECT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         return r;
+    }
+
+    // The day opened, as the cashier opens it, when the desk's file has no turn open.
+    void AbrirSiCerrada()
+    {
+        if (!Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")).isEmpty())
+            return;
+        prueba::AbrirDia(300.00);
     }
 
     // The nightly copy of the desk's database (a consistent copy, as a backup
@@ -200,6 +209,7 @@ TEST_P(CajaRestaurada, CadaVentaEnUnSoloZ)
 
     RestaurarBase(copia);
     Arrancar(GetParam().bOficina);
+    AbrirSiCerrada();
     Vender({prueba::LineaVendida(4, QStringLiteral("PASE LIBRE"), 1, 60.00)});
     Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 4, 3.00)});
     CerrarDia();
@@ -262,6 +272,7 @@ TEST_P(CajaRestaurada, UnaNotaLiquidadaTrasLaRestauracionLlegaLiquidada)
 
     RestaurarBase(copia);
     Arrancar(GetParam().bOficina);
+    AbrirSiCerrada();
     Liquidacion l;
     l.cboTipoDocumento3 = 0;
     l.txtTXL[0] = QString::number(fade);
@@ -308,6 +319,7 @@ TEST_F(MesaRestaurada, LaLiquidacionNoDejaNotasVivasEnNingunLado)
     Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
     CerrarDia();
     const QString copia = CopiarBase();
+    prueba::AbrirDia(300.00);
     // After the copy: the first document consumed whole, the second liquidated.
     const ResultadoNotaConsumo pases = Nota(primero, {{4, 2}});
     const ResultadoNotaConsumo hotdogs = Nota(primero, {{17, 3}});
@@ -336,6 +348,7 @@ TEST_F(MesaRestaurada, LaLiquidacionNoDejaNotasVivasEnNingunLado)
               QStringLiteral("2"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM EstadoParalelaPendiente")), QStringLiteral("0"));
     // The first document liquidated at the desk, which never saw its notes.
+    AbrirSiCerrada();
     liquidar(primero, QStringLiteral("000001"));
     EXPECT_EQ(pg.Valor(estados.arg(primero)), QStringLiteral("%1:2 %2:2").arg(pases.nOperCode).arg(hotdogs.nOperCode));
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT bLiquidado FROM venta01 WHERE cCodVta = %1").arg(primero)), QStringLiteral("1"));
@@ -401,6 +414,88 @@ TEST_F(MesaRestaurada, UnaCopiaArrancadaSinOficinaTomaLosEstadosDelServidor)
     EXPECT_EQ(pg.Valor(estados), liquidadas);
     EXPECT_EQ(Local(estadosLocales), liquidadas);
     EXPECT_TRUE(TrabajosPendientes().isEmpty()) << DescribirTrabajosPendientes().join(u'|').toStdString();
+}
+
+// The copy was taken with the turn open and nothing sold on it since; the back
+// office's closing closed that turn. Started without the back office, the desk
+// shows the copy's turn open and the cashier opens the sales; the back office
+// then answers and the desk is left closed, as that closing left it. What is keyed
+// then is recorded on no turn: each recording refuses it, with the closed desk's
+// message, and writes nothing.
+TEST_F(MesaRestaurada, LoQueSeTeclaTrasCerrarseElTurnoNoSeGraba)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+    CerrarDia();
+    prueba::AbrirDia(300.00);
+    Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 3, 9.00)});
+    const QString copia = CopiarBase();
+    CerrarDia();
+    RestaurarBase(copia);
+    Arrancar(false);
+    ASSERT_FALSE(Estado().psTurno.isEmpty());
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Estado().psTurno.isEmpty()) << prueba::LogDelDia().toStdString();
+    const QString filas = QStringLiteral("SELECT (SELECT count(*) FROM Operacion) || '|' || (SELECT count(*) FROM OperacionParalela)");
+    const QString antes = Local(filas);
+
+    const std::vector<std::pair<const char*, std::function<bool()>>> grabaciones{
+        {"quick sale",
+         [&] {
+             VentaRapida v;
+             TomarDatosCaja(v);
+             v.lineas = {prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)};
+             return RegistrarVentaRapida(v).bGrabada;
+         }},
+        {"consumption note", [&] { return Nota(fade, {{4, 1}}).bGrabada; }},
+        {"advance document",
+         [&] {
+             FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 1}});
+             return RegistrarFactura(f, nullptr).estado == ResultadoFactura::Estado::Grabada;
+         }},
+    };
+    for (const auto& [que, grabar] : grabaciones) {
+        SCOPED_TRACE(que);
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(grabar());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCajaCerrada});
+        EXPECT_EQ(Local(filas), antes);
+    }
+}
+
+// The copy was taken with the desk closed (after a closing); the desk closed more
+// days on the back office since. Put back and started without the back office, the
+// desk is opened by the cashier, and the program is started again before anything
+// is sold. When the back office answers, that turn is the cashier's own, not the
+// copy's: it stays open and takes the day's sales.
+TEST_F(MesaRestaurada, ElTurnoQueAbreElCajeroTrasArrancarSigueAbierto)
+{
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+    CerrarDia();
+    const QString copia = CopiarBase();
+    prueba::AbrirDia(300.00);
+    Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 3, 9.00)});
+    CerrarDia();
+    RestaurarBase(copia);
+    Arrancar(false);
+    ASSERT_TRUE(Estado().psTurno.isEmpty());
+    const QString oficina = Estado().psCnnLogistica;
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    prueba::AbrirDia(250.00);
+    Estado().psCnnLogistica = oficina;
+    Arrancar(false);
+    ASSERT_FALSE(Estado().psTurno.isEmpty());
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("La caja se puso al día con el servidor")));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno || '|' || nImporApertSol FROM Configuracion")), QStringLiteral("01|250.0"));
+    EXPECT_FALSE(Estado().psTurno.isEmpty());
+    prueba::Dialogos().Limpiar();
+    Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 2, 5.20)});
+    CerrarDia();
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '05' AND nProdPrecUnit = 5.20")),
+              QStringLiteral("1"));
 }
 
 // A desk never put back, stopped inside its closing on a day with a payment on
@@ -557,12 +652,6 @@ protected:
         ultimoCodigo_ = r.nOperCode;
     }
     void Pagar(double monto) { PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), monto); }
-    void AbrirSiCerrada()
-    {
-        if (!Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")).isEmpty())
-            return;
-        prueba::AbrirDia(300.00);
-    }
     void SinOficina()
     {
         DetenerServidores();

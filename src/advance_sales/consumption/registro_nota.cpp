@@ -198,8 +198,6 @@ DatosTicketNota DatosTicket(const NotaConsumo& n, const std::vector<LineaVenta>&
 
 ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acceso, QWidget* padre)
 {
-    // Numbers above the back office's before one is handed out.
-    ConciliarSiResponde();
     ResultadoNotaConsumo r;
     // A supervisor's grant serves one note.
     struct FinAcceso {
@@ -210,6 +208,9 @@ ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acce
             acceso.txtsupervisor.clear();
         }
     } finAcceso{acceso};
+    // Numbers above the back office's before one is handed out, on an open turn.
+    if (!ConciliarAntesDeGrabar())
+        return r;
 
     // The note records what its lines come to now.
     CalculaTotales2(n);

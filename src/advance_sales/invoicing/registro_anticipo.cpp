@@ -580,8 +580,6 @@ void RegistrarTrabajoDocumentoVentaFutura()
 
 ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre)
 {
-    // Numbers above the back office's before one is handed out.
-    ConciliarSiResponde();
     ResultadoFactura r;
     // A supervisor's grant serves one document.
     struct FinAcceso {
@@ -592,6 +590,9 @@ ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre)
             acceso.txtsupervisor.clear();
         }
     } finAcceso{f.acceso};
+    // Numbers above the back office's before one is handed out, on an open turn.
+    if (!ConciliarAntesDeGrabar())
+        return r;
 
     r.sTipoDoc = TipoDocDeIndice(f.cboTipoDocumento);
     const QString moneda = MonedaDeIndice(f.cboMoneda);

@@ -350,8 +350,6 @@ DatosTicketLiquidacion DatosTicket(const Liquidacion& l, const DocumentoLiquidac
 
 ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acceso, QWidget* padre)
 {
-    // Numbers above the back office's before one is handed out.
-    ConciliarSiResponde();
     Q_UNUSED(padre);
     ResultadoLiquidacion r;
     struct FinAcceso {
@@ -362,6 +360,9 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
             acceso.txtsupervisor.clear();
         }
     } finAcceso{acceso};
+    // Numbers above the back office's before one is handed out, on an open turn.
+    if (!ConciliarAntesDeGrabar())
+        return r;
 
     // The document is the one listed, as the back office gave it.
     if (l.lvwTX[0].size() != 1 || !l.documento

@@ -809,9 +809,10 @@ SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeuda
 
 ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSupervisor& acceso)
 {
-    // Numbers above the back office's before one is handed out.
-    ConciliarSiResponde();
     ResultadoPagoCuenta r;
+    // Numbers above the back office's before one is handed out, on an open turn.
+    if (!ConciliarAntesDeGrabar())
+        return r;
     if (const std::optional<FalloPago> fallo = ValidaPago(en)) {
         Mensaje(fallo->sMensaje);
         return r;

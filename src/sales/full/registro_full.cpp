@@ -615,9 +615,10 @@ QString MensajeTicketFullNoImpreso(const QString& sSerie, qint64 nNumero)
 
 ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
 {
-    // Numbers above the back office's before one is handed out.
-    ConciliarSiResponde();
     ResultadoRegistroFull r;
+    // Numbers above the back office's before one is handed out, on an open turn.
+    if (!ConciliarAntesDeGrabar())
+        return r;
     const int tipoVenta = v.iTipoVenta;
     if (!EsTipoQueGraba(tipoVenta))
         return r;

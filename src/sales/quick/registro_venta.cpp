@@ -441,10 +441,11 @@ EntradaVenta EntradaDeVenta(const VentaRapida& venta)
 
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
 {
+    ResultadoVentaRapida r;
     // Numbers above the back office's before one is handed out (a desk put back
     // from a copy that started without it).
-    ConciliarSiResponde();
-    ResultadoVentaRapida r;
+    if (!ConciliarAntesDeGrabar())
+        return r;
     if (venta.lineas.empty() || !RevisarCantidades(venta.lineas))
         return r;
     if (!RevisarEntradaVenta(EntradaDeVenta(venta)))
