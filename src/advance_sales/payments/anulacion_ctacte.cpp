@@ -185,6 +185,18 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
     if (!leido)
         return c;
     if (rs.Vacio()) {
+        // This desk's own payment on its way to the back office is not "no
+        // existe": it is refused for what it is.
+        if (bPago) {
+            const std::optional<std::vector<PagoAdeudado>> adeudados =
+                PagosAdeudadosConNumero(*cnn, serie.trimmed(), *numero);
+            if (!adeudados)
+                return c;
+            if (!adeudados->empty()) {
+                c.estado = EstadoCargaCtaCte::PagoNoRecibido;
+                return c;
+            }
+        }
         c.estado = EstadoCargaCtaCte::NoExiste;
         return c;
     }

@@ -72,6 +72,8 @@ enum class EstadoCargaCtaCte {
     Cargado,
     NumeroNoValido, // "Valor de Numero no válido"
     NoExiste,       // kMensajeDocumentoNoExiste
+    PagoNoRecibido, // not on the back office: this desk's payment of that number is still owed to it
+                    // (kMensajePagoNoRecibidoCtaCte)
     Fallo           // the back office could not be asked (its message shown)
 };
 

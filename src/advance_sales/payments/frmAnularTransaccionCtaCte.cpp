@@ -125,6 +125,12 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
         return;
     case EstadoCargaCtaCte::Fallo:
         return;
+    case EstadoCargaCtaCte::PagoNoRecibido:
+        Desligar();
+        MsgInfoMensaje(kMensajePagoNoRecibidoCtaCte);
+        bAbierta_ = false;
+        reject();
+        return;
     case EstadoCargaCtaCte::NoExiste:
         Desligar();
         MsgInfoMensaje(kMensajeDocumentoNoExiste);

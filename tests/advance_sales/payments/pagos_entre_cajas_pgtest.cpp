@@ -26,6 +26,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/tickets_prueba.h"
 #include "advance_sales/payments/fixtura_pagos.h"
+#include "advance_sales/payments/frmAnularTransaccionCtaCte.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
@@ -281,6 +282,13 @@ TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
         d.sSerie = QStringLiteral("PA1");
         d.sNumero = QStringLiteral("000001");
         EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::PagoNoRecibido);
+        // Typed in the void dialog, it is refused for what it is, in one message.
+        EXPECT_EQ(CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1")).estado,
+                  EstadoCargaCtaCte::PagoNoRecibido);
+        prueba::Dialogos().Limpiar();
+        frmAnularTransaccionCtaCte w(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("000001"));
+        EXPECT_FALSE(w.Abierta());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibidoCtaCte});
     }
     OtraCaja otra;
     ASSERT_EQ(otra.Pagar(base), 0);
