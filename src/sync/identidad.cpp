@@ -359,7 +359,7 @@ private:
     bool LeerServidor()
     {
         clsRecordset rs;
-        if (!DBAdmin().EjecutarConsulta(srv_, kSqlMayoresServidor, {caja_, caja_, caja_, caja_, caja_, caja_}, rs) || rs.Vacio())
+        if (!DBAdmin().EjecutarConsulta(srv_, kSqlMayoresServidor, {caja_, caja_, caja_, caja_, caja_, caja_}, rs, false) || rs.Vacio())
             return false;
         s_.ultimo = Texto(rs[QStringLiteral("ultimo")]);
         s_.linea = EnteroTruncado(rs[QStringLiteral("linea")]);
@@ -448,7 +448,7 @@ private:
         cierresLeidos_ = true;
         clsRecordset rs;
         if (!DBAdmin().EjecutarConsulta(srv_, kSqlCabecerasServidor,
-                                        {caja_, l_.zEnviado, l_.marca.value_or(0), l_.marcaP.value_or(0)}, rs)) {
+                                        {caja_, l_.zEnviado, l_.marca.value_or(0), l_.marcaP.value_or(0)}, rs, false)) {
             sincro::RevisarConexionServidor(srv_);
             return false;
         }
@@ -625,7 +625,7 @@ private:
     std::optional<clsRecordset> ParalelasServidor(const QList<qint64>& codigos)
     {
         clsRecordset srv;
-        if (!DBAdmin().EjecutarConsulta(srv_, kSqlParalelasServidor, {caja_, sincro::ArregloEnteros(codigos)}, srv)) {
+        if (!DBAdmin().EjecutarConsulta(srv_, kSqlParalelasServidor, {caja_, sincro::ArregloEnteros(codigos)}, srv, false)) {
             sincro::RevisarConexionServidor(srv_);
             return std::nullopt;
         }
@@ -638,7 +638,7 @@ private:
     {
         clsRecordset srv;
         const QString arreglo = sincro::ArregloEnteros(codigos);
-        if (!DBAdmin().EjecutarConsulta(srv_, kSqlPropiasServidor, {caja_, arreglo, caja_, arreglo}, srv)) {
+        if (!DBAdmin().EjecutarConsulta(srv_, kSqlPropiasServidor, {caja_, arreglo, caja_, arreglo}, srv, false)) {
             sincro::RevisarConexionServidor(srv_);
             return std::nullopt;
         }

@@ -236,7 +236,7 @@ bool Recuperar(Tabla tabla)
         return false;
     clsRecordset series;
     if (!DBAdmin().EjecutarConsulta(*servidor, tabla == Tabla::Operacion ? kSqlSeriesOperacion : kSqlSeriesParalela,
-                                    {e.psCaja}, series))
+                                    {e.psCaja}, series, false))
         return false;
     std::vector<NumeroSerie> numeros;
     for (series.MoveFirst(); !series.EOF_(); series.MoveNext())
@@ -244,7 +244,7 @@ bool Recuperar(Tabla tabla)
                            EnteroTruncado(series[QStringLiteral("nDocCodigo")])});
     const CodigoMarcador codigoVenta = [&](const QString& serie, bool& bFallo) -> std::optional<qint64> {
         clsRecordset cod;
-        if (!DBAdmin().EjecutarConsulta(*servidor, kSqlCodigoServidor, {e.psCaja, serie}, cod)) {
+        if (!DBAdmin().EjecutarConsulta(*servidor, kSqlCodigoServidor, {e.psCaja, serie}, cod, false)) {
             bFallo = true;
             return std::nullopt;
         }
