@@ -389,6 +389,48 @@ TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraAunqueLaOficinaSeCuelgue)
               QStringLiteral("1"));
 }
 
+// The same desk, not reconciled in this run, with the reconciliation registered
+// as the program registers it, at a sale with the back office up and with it
+// refusing connections: the sale shows what it shows without the reconciliation
+// (nothing with the back office up, which it reconciles with; with the back
+// office refusing, the sale is stored and the reconciliation waits for it).
+TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraConLaOficinaArribaNiCaida)
+{
+    struct Caso {
+        const char* nombre;
+        bool bOficina;
+    };
+    for (const Caso& c : {Caso{"back office up", true}, Caso{"back office refusing", false}}) {
+        SCOPED_TRACE(c.nombre);
+        // What the sale shows without the reconciliation registered.
+        RegistrarConciliacion({});
+        if (c.bOficina)
+            proxyLogistica->Reenviar();
+        else
+            proxyLogistica->Cortar();
+        const int antes = Ventas();
+        prueba::Dialogos().Limpiar();
+        Tecla(Qt::Key_F1);
+        GrabarComoCash();
+        ASSERT_EQ(Ventas(), antes + 1);
+        const QStringList sinConciliacion = prueba::Dialogos().Mensajes();
+
+        RegistrarConciliacionIdentidad();
+        MarcarIdentidadConciliada(false);
+        prueba::Dialogos().Limpiar();
+        Tecla(Qt::Key_F1);
+        GrabarComoCash();
+        EXPECT_EQ(Ventas(), antes + 2) << "the sale is stored";
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), sinConciliacion);
+        SinTextoSql();
+        EXPECT_EQ(IdentidadConciliada(), c.bOficina);
+        if (c.bOficina)
+            EXPECT_TRUE(sinConciliacion.isEmpty()) << sinConciliacion.join(u'|').toStdString();
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE 'No se pudo poner al d%'")),
+                  QStringLiteral("0"));
+    }
+}
+
 // The customer database hangs: the card check is cut at the bound once, with the
 // program's offline message; later card sales say it at once. No balance is made up.
 TEST_F(CortesCajaRapida, UnaBaseDeClientesColgadaCuestaUnaEsperaYUnMensajePorVenta)
