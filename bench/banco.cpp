@@ -388,6 +388,8 @@ void AbrirPrograma(const QString& carpeta)
     e.psUsuario = QStringLiteral("cajero");
     e.psCaja = QStringLiteral("001");
     e.psTurno = QStringLiteral("01");
+    // The desk open in that turn, as its file holds it.
+    DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = '01'"), false);
     e.psAlmacen = QStringLiteral("01");
     e.psPorcServ = QStringLiteral("10");
     e.pnIGV = 0.18;

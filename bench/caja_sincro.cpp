@@ -116,6 +116,8 @@ int main(int argc, char** argv)
     e.psUsuario = QStringLiteral("admin");
     e.psCodigoPerfil = QStringLiteral("1");
     e.psTurno = QStringLiteral("01");
+    // The desk open in that turn, as its file holds it.
+    DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = '01'"), false);
     e.psPorcServ = QStringLiteral("10");
     e.pnIGV = 0.18;
     e.pnTipoCambio = 3.75;

@@ -39,6 +39,9 @@ struct EstadoPrograma {
     bool pbIdentidadConciliada = false;
     qint64 pnFalloConciliacionMs = 0;
     bool pbFalloConciliacionAvisado = false; // the supervisor was told of a failure in this run
+    // The desk's own notices for the supervisor not shown yet, by kind
+    // (core/trabajos_pendientes.h: AvisoCaja).
+    QList<std::pair<QString, QString>> avisosCaja;
 
     // User and desk.
     QString psUsuario;

@@ -67,6 +67,12 @@ bool& HayAvisos()
     return hay;
 }
 
+// The desk's own notices not shown yet (AvisoCaja), in the order they came.
+QList<std::pair<QString, QString>>& AvisosDeCaja()
+{
+    return Estado().avisosCaja;
+}
+
 QString Ahora()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -141,7 +147,7 @@ EjecucionTrabajo Ejecutar(const TrabajoPendiente& t, bool bEsperar)
             return {ResultadoTrabajo::Reintentar, QStringLiteral("una grabación está en curso")};
         // Nothing goes to the back office under numbers it may hold for other rows
         // (a desk put back from a copy): the desk reconciles with it first.
-        if (*e.servidor == Servidor::Logistica && !ConciliarSiResponde())
+        if (*e.servidor == Servidor::Logistica && !Conciliar(Entrada::Paso))
             return {ResultadoTrabajo::Reintentar, kMotivoSinConciliar};
     }
     EjecucionTrabajo r = e.trabajo(t);
@@ -349,8 +355,26 @@ QStringList AvisosTrabajos()
         return avisos;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         avisos << NuloACadena(rs[QStringLiteral("sTexto")]);
-    HayAvisos() = !avisos.isEmpty();
+    HayAvisos() = !avisos.isEmpty() || !AvisosDeCaja().isEmpty();
     return avisos;
+}
+
+void AvisoCaja(const QString& clave, const QString& texto)
+{
+    auto& avisos = AvisosDeCaja();
+    avisos.removeIf([&](const auto& a) { return a.first == clave; });
+    if (texto.isEmpty())
+        return;
+    avisos.emplace_back(clave, texto);
+    HayAvisos() = true;
+}
+
+QStringList AvisosCaja()
+{
+    QStringList textos;
+    for (const auto& [clave, texto] : AvisosDeCaja())
+        textos << texto;
+    return textos;
 }
 
 QStringList MostrarAvisosTrabajos()
@@ -364,11 +388,18 @@ QStringList MostrarAvisosTrabajos()
         avisos << NuloACadena(rs[QStringLiteral("sTexto")]);
         numeros.push_back(rs[QStringLiteral("nAviso")].toLongLong());
     }
+    const QStringList deCaja = AvisosCaja();
+    AvisosDeCaja().clear();
     HayAvisos() = false;
-    if (avisos.isEmpty())
+    QStringList partes;
+    if (!avisos.isEmpty())
+        partes << kMensajeAvisosTrabajos + QStringLiteral("\n- ") + avisos.join(QStringLiteral("\n- "));
+    if (!deCaja.isEmpty())
+        partes << kMensajeAvisosCaja + QStringLiteral("\n- ") + deCaja.join(QStringLiteral("\n- "));
+    avisos << deCaja;
+    if (partes.isEmpty())
         return avisos;
-    Dialogos().Mensaje(kMensajeAvisosTrabajos + QStringLiteral("\n- ") + avisos.join(QStringLiteral("\n- ")),
-                       IconoMensaje::Exclamacion);
+    Dialogos().Mensaje(partes.join(QStringLiteral("\n\n")), IconoMensaje::Exclamacion);
     // Told: forgotten (one that cannot be removed is told again, never lost).
     for (const qint64 n : numeros)
         DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitarAviso, {n}, false);
@@ -396,12 +427,14 @@ void IniciarRevisionPeriodica(int msIntervalo)
     if (!reloj) {
         reloj = new QTimer(QCoreApplication::instance());
         QObject::connect(reloj, &QTimer::timeout, [] {
-            // Nothing under a synchronisation or a closing at work (a wait of theirs
-            // lets the window paint): they do the same at their own steps.
-            if (ConciliacionRetenida::Activa())
+            // Nothing under a recording, a synchronisation or a closing at work (a
+            // dialog or a wait of theirs lets the window's loop run): the
+            // synchronisation and the closing do the same at their own steps, and
+            // what a recording holds back runs as soon as it ends.
+            if (CajaOcupada::Activa())
                 return;
             // The first answer of the back office after a start without it.
-            ConciliarEnSegundoPlano();
+            Conciliar(Entrada::SegundoPlano);
             if (!SinPendientes())
                 Completar(false);
             // What a work done had to tell, once no window waits on the cashier.

@@ -175,6 +175,16 @@ inline const QString kMensajeAvisosTrabajos =
 // when it could not be written.
 bool RegistrarAvisoTrabajo(const QString& texto);
 
+// A notice of the desk's own housekeeping that is no work done (the
+// reconciliation's failure, which is tried again): kept for this run only (the
+// day's log has it, and a next run that fails again says it again), one of each
+// `clave`, shown with the notices of works done under its own heading
+// (kMensajeAvisosCaja). An empty text withdraws one not shown yet.
+void AvisoCaja(const QString& clave, const QString& texto);
+// The notices of AvisoCaja not shown yet.
+QStringList AvisosCaja();
+inline const QString kMensajeAvisosCaja = QStringLiteral("Avisos de la caja que un supervisor debe revisar:");
+
 // Why a work for the back office waits: the desk could not reconcile its numbers
 // with it yet (core/conciliacion.h).
 inline const QString kMotivoSinConciliar =

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/utilidades.h"
@@ -30,6 +31,24 @@ bool TransaccionLocal::Iniciar()
     }
     MsgInfo(QStringLiteral("No se pudo iniciar la ") + operacion_ + QStringLiteral(": ") + CnnLocal().ErrorTransaccion().text());
     return false;
+}
+
+bool TransaccionLocal::IniciarEnTurno(const QString& sTurno)
+{
+    switch (IniciarGrabacion(sTurno)) {
+    case InicioGrabacion::Iniciada: abierta_ = true; return true;
+    case InicioGrabacion::CajaCerrada: return false;
+    case InicioGrabacion::Fallo: break;
+    }
+    MsgInfo(QStringLiteral("No se pudo iniciar la ") + operacion_ + QStringLiteral(": ") + CnnLocal().ErrorTransaccion().text());
+    return false;
+}
+
+void TransaccionLocal::Deshacer()
+{
+    if (abierta_)
+        CnnLocal().RollbackTrans();
+    abierta_ = false;
 }
 
 bool TransaccionLocal::Confirmar()

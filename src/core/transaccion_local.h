@@ -22,7 +22,14 @@ public:
     TransaccionLocal& operator=(const TransaccionLocal&) = delete;
 
     bool Iniciar();
+    // Iniciar for a recording on the open turn `sTurno` (core/conciliacion.h:
+    // IniciarGrabacion): false also when the desk's file holds it closed (rolled
+    // back, the closed desk's message shown).
+    bool IniciarEnTurno(const QString& sTurno);
     bool Confirmar();
+    // Rolls back now (before a refusal is shown: nothing waits on the cashier with
+    // the desk's file held).
+    void Deshacer();
 
 private:
     QString operacion_;

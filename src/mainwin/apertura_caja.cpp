@@ -1,5 +1,6 @@
 #include "mainwin/apertura_caja.h"
 
+#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -117,6 +118,8 @@ bool CierreImpideApertura()
 ResultadoApertura AperturarCaja(double importeSoles, double importeDolares, IVentanaPrincipal& principal)
 {
     ResultadoApertura r;
+    // Nothing else changes the desk until the opening ends (its messages included).
+    const GrabacionEnCurso grabacion(false);
     // A closing interrupted after its Z report leaves the desk closed but its
     // period still open: it must be finished first.
     if (CierreImpideApertura())

@@ -67,10 +67,15 @@ QString SiguienteTurno(const QString& turnoActual)
     return siguiente.right(2);
 }
 
-QString AvanzarTurno()
+std::optional<QString> AvanzarTurno()
 {
-    const QString turno = SiguienteTurno(Estado().psTurno);
-    DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = ?"), {turno}, true);
+    const QString actual = Estado().psTurno.trimmed();
+    const QString turno = SiguienteTurno(actual);
+    if (actual.isEmpty()
+        || !DBAdmin().EjecutarSentencia(
+            CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = ? WHERE TRIM(cCodiTurno) = ?"), {turno, actual}, true)
+        || CnnLocal().FilasAfectadas() == 0)
+        return std::nullopt;
     return turno;
 }
 

@@ -3,6 +3,7 @@
 // entries of the main window.
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <functional>
 
 class QWidget;
@@ -26,8 +27,9 @@ QDate FechaDelDia();
 // non-numeric code counts as 0.
 QString SiguienteTurno(const QString& turnoActual);
 
-// Stores the next turn code in Configuracion (its outcome is not checked: start-up
-// reads back what is stored). Returns the code.
-QString AvanzarTurno();
+// Stores the next turn code in Configuracion, where the desk's file holds the
+// current one (Estado().psTurno) open. Returns the code; std::nullopt when the file
+// holds the desk closed or another turn, or the statement failed (nothing stored).
+std::optional<QString> AvanzarTurno();
 
 } // namespace teskpos

@@ -123,7 +123,7 @@ std::optional<int> CierreDetenido(IVentanaPrincipal& principal, int s)
 
 int CerrarCaja(IVentanaPrincipal& principal, const std::function<bool()>& autorizar)
 {
-    ConciliacionRetenida retenida;
+    CajaOcupada ocupada(Ocupacion::Cierre);
     const int s = LeerPasoCierre();
     if (s < 0) {
         Dialogos().Mensaje(QStringLiteral("Error"), IconoMensaje::Ninguno);
@@ -141,7 +141,7 @@ int CerrarCaja(IVentanaPrincipal& principal, const std::function<bool()>& autori
 
 int EjecutarCierre(IVentanaPrincipal& principal)
 {
-    ConciliacionRetenida retenida;
+    CajaOcupada ocupada(Ocupacion::Cierre);
     int s = LeerPasoCierre();
     if (s < 0) {
         Dialogos().Mensaje(QStringLiteral("Error"), IconoMensaje::Ninguno);

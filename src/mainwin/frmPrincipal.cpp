@@ -434,15 +434,27 @@ void frmPrincipal::Operaciones(short indice)
 
 void frmPrincipal::CambioTurno()
 {
-    if (!Dialogos().PreguntaSiNo(QStringLiteral("Esta Operación Cambiará el Turno\n Desea Continuar?"),
-                                 QStringLiteral("Confirmar Cambio de Turno"), IconoMensaje::Pregunta,
-                                 RespuestaDefecto::No))
-        return;
-    if (!Autorizar())
-        return;
-    // The X report of the turn that ends; the turn changes whatever comes of it.
-    mnuOperaciones_Click(kOpReporteX);
-    Estado().psTurno = AvanzarTurno();
+    {
+        // The X of the turn that ends and the new turn are recorded on the open turn:
+        // nothing else changes the desk meanwhile (the questions included).
+        const GrabacionEnCurso grabacion;
+        if (!grabacion.CajaAbierta())
+            return;
+        if (!Dialogos().PreguntaSiNo(QStringLiteral("Esta Operación Cambiará el Turno\n Desea Continuar?"),
+                                     QStringLiteral("Confirmar Cambio de Turno"), IconoMensaje::Pregunta,
+                                     RespuestaDefecto::No))
+            return;
+        if (!Autorizar())
+            return;
+        // The X report of the turn that ends; the turn changes whatever comes of it.
+        mnuOperaciones_Click(kOpReporteX);
+        const std::optional<QString> turno = AvanzarTurno();
+        if (!turno) {
+            RechazarCajaCerrada();
+            return;
+        }
+        Estado().psTurno = *turno;
+    }
     Sincronizar(false, false, QStringLiteral("Sincronizar Datos"));
     hide();
     // A new pass of start-up ends in a new login, which shows this window again.

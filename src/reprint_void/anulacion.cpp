@@ -3,6 +3,7 @@
 #include <QSqlError>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
@@ -25,7 +26,8 @@ const QString kSqlEspejos = QStringLiteral(
     "SELECT COUNT(*) AS total FROM Operacion WHERE cOperCodeAnula = ? AND cOperFlagAnula = 1"
     " AND cOperFlagAbierto = 1 AND IFNULL(cDocTipo, '') = ''");
 const QString kSqlVentaViva = QStringLiteral(
-    "SELECT COUNT(*) AS filas, SUM(CASE WHEN cOperFlagAnula = 0 AND cOperFlagAbierto = 1 THEN 1 ELSE 0 END) AS vivas"
+    "SELECT COUNT(*) AS filas, SUM(CASE WHEN cOperFlagAnula = 0 AND cOperFlagAbierto = 1 THEN 1 ELSE 0 END) AS vivas,"
+    " SUM(CASE WHEN cOperFlagAbierto = 1 THEN 1 ELSE 0 END) AS abiertas"
     " FROM Operacion WHERE cOperCode = ? AND cDocTipo IN ('01', '02')");
 const QString kSqlParalelaViva =
     QStringLiteral("SELECT cEstado, cOperFlagAbierto, cOperCodeRela FROM OperacionParalela WHERE cOperCode = ?");
@@ -67,7 +69,9 @@ const QString kSqlAnularPagos = QStringLiteral(
     "UPDATE pagos SET FechaAnulacion = CAST(now() AS timestamp(0)) WHERE FechaAnulacion IS NULL AND cSerieDocPago = ?"
     " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
 
-enum class Revision { Correcta, YaAnulada, OCLiquidada, PagoNoRecibido, Fallo };
+// Cerrada: a closing closed it since it was loaded (its period is closed: it is in
+// a Z, live), which is not a void.
+enum class Revision { Correcta, YaAnulada, Cerrada, OCLiquidada, PagoNoRecibido, Fallo };
 
 // What may stop the void of `t` now.
 Revision Revisar(const TransaccionCargada& t)
@@ -82,12 +86,15 @@ Revision Revisar(const TransaccionCargada& t)
         if (!db.EjecutarConsulta(CnnLocal(), kSqlVentaViva, {t.cOperCode}, rs))
             return Revision::Fallo;
         const qint64 filas = Entero(rs[QStringLiteral("filas")]);
+        if (filas > 0 && Entero(rs[QStringLiteral("abiertas")]) == 0)
+            return Revision::Cerrada;
         return filas > 0 && Entero(rs[QStringLiteral("vivas")]) == filas ? Revision::Correcta : Revision::YaAnulada;
     }
     if (!db.EjecutarConsulta(CnnLocal(), kSqlParalelaViva, {t.cOperCode}, rs))
         return Revision::Fallo;
-    if (rs.Vacio() || NuloACadena(rs[QStringLiteral("cEstado")]) != QLatin1String("1")
-        || Entero(rs[QStringLiteral("cOperFlagAbierto")]) != 1)
+    if (!rs.Vacio() && Entero(rs[QStringLiteral("cOperFlagAbierto")]) != 1)
+        return Revision::Cerrada;
+    if (rs.Vacio() || NuloACadena(rs[QStringLiteral("cEstado")]) != QLatin1String("1"))
         return Revision::YaAnulada;
     if (t.iTipoOperacion == kOperOC) {
         const std::optional<bool> libre = VerificaLiquidacionOC(Entero(rs[QStringLiteral("cOperCodeRela")]));
@@ -105,6 +112,9 @@ ResultadoAnulacion Refusar(Revision r)
     switch (r) {
     case Revision::YaAnulada:
         Dialogos().Mensaje(kMensajeYaAnulada, IconoMensaje::Ninguno);
+        return ResultadoAnulacion::Detenida;
+    case Revision::Cerrada:
+        Dialogos().Mensaje(kMensajeNoExisteOCerrada, IconoMensaje::Ninguno);
         return ResultadoAnulacion::Detenida;
     case Revision::OCLiquidada:
         Dialogos().Mensaje(kMensajeOCLiquidada, IconoMensaje::Informacion);
@@ -286,17 +296,30 @@ Revision RevisarPagoRecibido(const TransaccionCargada& t)
 
 bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t)
 {
-    const Revision recibido = RevisarPagoRecibido(t);
-    if (recibido == Revision::Correcta)
-        return false;
-    Refusar(recibido);
-    return true;
+    Revision r = RevisarPagoRecibido(t);
+    // A closing (the back office's, taken by the reconciliation) closed it or the
+    // desk since it was loaded.
+    if (r == Revision::Correcta && Revisar(t) == Revision::Cerrada)
+        r = Revision::Cerrada;
+    if (r != Revision::Correcta) {
+        Refusar(r);
+        return true;
+    }
+    if (Estado().psTurno.trimmed().isEmpty()) {
+        RechazarCajaCerrada();
+        return true;
+    }
+    return false;
 }
 
 AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVistaAnulacion& partes,
                                   const ContextoAnulacion& c)
 {
     AnulacionHecha h;
+    // Nothing else changes the desk from here to the commit (the question
+    // included); a closing that closed the transaction meanwhile is said before the
+    // closed desk.
+    const GrabacionEnCurso grabacion(false);
     const Revision recibido = RevisarPagoRecibido(t);
     if (recibido != Revision::Correcta) {
         h.resultado = Refusar(recibido);
@@ -305,6 +328,10 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
     const Revision antes = Revisar(t);
     if (antes != Revision::Correcta) {
         h.resultado = Refusar(antes);
+        return h;
+    }
+    if (Estado().psTurno.trimmed().isEmpty()) {
+        RechazarCajaCerrada();
         return h;
     }
     if (!t.bParalela && t.iTipoOperacion == kOperVentaLiquidacion
@@ -317,11 +344,12 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
     const short impresora = t.bParalela ? 2 : 1;
     const QString origen = t.bParalela ? kOrigenAnulacionParalela : kOrigenAnulacionVenta;
     TransaccionLocal transaccion(QStringLiteral("anulación"));
-    if (!transaccion.Iniciar())
+    if (!transaccion.IniciarEnTurno(c.sTurno))
         return h;
     // The checks again, now that nothing else can write before the commit.
     const Revision dentro = Revisar(t);
     if (dentro != Revision::Correcta) {
+        transaccion.Deshacer();
         h.resultado = Refusar(dentro);
         return h;
     }
@@ -430,10 +458,11 @@ std::optional<qint64> AnularParalelaLocal(const TransaccionCargada& t, const Con
     if (!t.bParalela)
         return std::nullopt;
     TransaccionLocal transaccion(QStringLiteral("anulación"));
-    if (!transaccion.Iniciar())
+    if (!transaccion.IniciarEnTurno(c.sTurno))
         return std::nullopt;
     const Revision revision = Revisar(t);
     if (revision != Revision::Correcta) {
+        transaccion.Deshacer();
         Refusar(revision);
         return std::nullopt;
     }

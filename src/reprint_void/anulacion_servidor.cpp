@@ -4,6 +4,7 @@
 #include <QSqlError>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
@@ -361,6 +362,8 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
                                           const ContextoAnulacion& c)
 {
     AnulacionHecha h;
+    // Nothing else changes the desk from here to the commit.
+    const GrabacionEnCurso grabacion(false);
     if (!t.bPago) {
         // The back office voids it, or nothing is printed.
         if (AnulaDocumentoServidor(t.cSerieDoc, t.NroDoc, false) == 0)
@@ -378,7 +381,7 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
     const DocumentoTransaccion copia{DocTipoDePago(t.iTipoOperacion), SerieLocalPago(t.cSerieDoc, c.sCaja),
                                      Entero(t.NroDoc)};
     TransaccionLocal transaccion(QStringLiteral("anulación"));
-    if (!transaccion.Iniciar())
+    if (!transaccion.IniciarEnTurno(c.sTurno))
         return h;
     const std::optional<qint64> nuevo = NuevoCodigo(kSqlNuevoCodigoParalela);
     if (!nuevo || !GrabarAnulacionPago(t, c, *nuevo, copia))

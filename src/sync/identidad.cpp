@@ -833,7 +833,9 @@ private:
     // nothing was made since. The desk is left closed, as that closing left it.
     // The placeholders a start without the back office wrote to move a counter
     // are not sales (renumbered or not): they leave the turn to the closing. A turn
-    // the cashier opened after the start is not the copy's: it stays open.
+    // the cashier opened after the start is not the copy's: it stays open. A row
+    // made since that the back office holds already (a payment, a liquidation's
+    // mark) moves the copy's end past its closings: the turn stays open too.
     bool PlanearTurno()
     {
         if (faltan_.empty() || cierreHecho_ || CierreEnCurso(l_.cierre) || l_.turno.isEmpty() || l_.aperturaPropia
@@ -1309,6 +1311,8 @@ bool EnSilencio(Trabajo trabajo, QString& motivo)
     return ok;
 }
 
+const QString kAvisoConciliacion = QStringLiteral("conciliacion");
+
 // A failure: in the day's log, and once a run to the supervisor (until it is done
 // the work owed to the back office waits, and a closing on an older file too).
 void AvisarFallo(const QString& motivo)
@@ -1318,17 +1322,15 @@ void AvisarFallo(const QString& motivo)
                           + QStringLiteral("): se intentará de nuevo en cuanto responda.");
     GrabarLog(texto);
     EstadoPrograma& e = Estado();
-    if (!e.pbFalloConciliacionAvisado && !CnnLocal().EnTransaccion())
-        e.pbFalloConciliacionAvisado = RegistrarAvisoTrabajo(texto);
+    if (!e.pbFalloConciliacionAvisado) {
+        AvisoCaja(kAvisoConciliacion, texto);
+        e.pbFalloConciliacionAvisado = true;
+    }
 }
 
-} // namespace
-
-bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja)
+// One reconciliation, once the rule let it run (core/conciliacion.h).
+bool Reconciliar(clsConexion& servidor, const QString& sCaja)
 {
-    ConciliacionEnCurso turno;
-    if (!turno.Tomada())
-        return false;
     QString motivo;
     const bool ok = EnSilencio(
         [&](QString& m) {
@@ -1355,18 +1357,26 @@ bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja)
         return false;
     }
     AnotarFalloConciliacion({});
+    // A failure not shown yet is no longer news.
+    AvisoCaja(kAvisoConciliacion, {});
     MarcarIdentidadConciliada(true);
     return true;
 }
 
+} // namespace
+
+bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja)
+{
+    return ComoConciliacion(Entrada::Sincronizacion, [&] { return Reconciliar(servidor, sCaja); });
+}
+
 std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QString& sCaja, qint64 primera)
 {
-    ConciliacionEnCurso turno;
-    if (!turno.Tomada())
-        return std::nullopt;
     int movidas = 0;
     QString motivo;
-    const bool ok = EnSilencio(
+    bool ok = false;
+    const bool corrio = ComoConciliacion(Entrada::Sincronizacion, [&] {
+        ok = EnSilencio(
         [&](QString& m) {
             Conciliador c(servidor, sCaja.trimmed(), primera);
             if (!c.Ejecutar()) {
@@ -1377,6 +1387,10 @@ std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QStri
             return true;
         },
         motivo);
+        return ok;
+    });
+    if (!corrio && motivo.isEmpty())
+        motivo = MotivoCajaOcupada(Entrada::Sincronizacion);
     if (!ok) {
         GrabarLog(QStringLiteral("No se pudieron renumerar las líneas de la caja desde la ") + QString::number(primera)
                   + QStringLiteral(" (") + motivo + QStringLiteral(")."));
@@ -1481,10 +1495,10 @@ void RegistrarConciliacionIdentidad()
 {
     RegistrarConciliacion([] {
         clsConexion* servidor = ConexionServidor(Servidor::Logistica, false);
-        return servidor && ConciliarIdentidad(*servidor, Estado().psCaja);
+        return servidor && Reconciliar(*servidor, Estado().psCaja);
     });
     Cierre().PuedeCerrar = [] {
-        ConciliarSiResponde();
+        Conciliar(Entrada::Paso);
         const std::optional<QString> espera = MotivoEsperaCierre();
         if (!espera)
             return true;

@@ -300,7 +300,7 @@ void RegistrarResumenZ1()
     Cierre().EnviarZ1 = [](IVentanaPrincipal&) {
         // A desk that started without the back office reconciles with it before its
         // period is counted (identidad.h), when it answers now.
-        ConciliarSiResponde();
+        Conciliar(Entrada::Paso);
         return EnviarZ1(-1, [] { return GuardarPasoCierre(kCierreZ1Enviado); });
     };
     Cierre().CerrarCabeceraZ1 = [] { return RegistrarCierreCabeceraZ1(); };

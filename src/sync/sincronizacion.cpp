@@ -117,8 +117,11 @@ QString MensajeErrores(const QStringList& lineas)
     return texto;
 }
 
-void Pasos(sincro::Contexto& ctx, bool bConciliada)
+// The run's steps. False when the desk's operations could not go up because it
+// has not reconciled with the back office (the run did not finish its work).
+bool Pasos(sincro::Contexto& ctx, bool bConciliada)
 {
+    bool bSubida = true;
     const EstadoPrograma& e = Estado();
     // Read before anything is downloaded: what changes on the back office while
     // this run downloads is downloaded again by the next one.
@@ -139,6 +142,7 @@ void Pasos(sincro::Contexto& ctx, bool bConciliada)
     } else if (!bConciliada) {
         // Nothing goes up under numbers the back office may hold for other rows.
         ctx.Linea(sincro::kLineaSinConciliar);
+        bSubida = false;
     } else {
         sincro::SubirPeriodos(ctx);
         // Lines under ids the back office holds for others (a desk put back from a
@@ -168,6 +172,7 @@ void Pasos(sincro::Contexto& ctx, bool bConciliada)
     Registrar(ctx, !e.pbOmitirCabeceraZ1);
     sincro::DepurarHistoricos(ctx);
     sincro::GrabarFechaSincronizacion(ctx);
+    return bSubida;
 }
 
 } // namespace
@@ -188,7 +193,7 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
     } fin;
     // Nothing in the background reconciles the desk under the run (it does so
     // itself, first).
-    ConciliacionRetenida retenida;
+    CajaOcupada ocupada(Ocupacion::Sincronizacion);
 
     EstadoPrograma& e = Estado();
     if (frmPassword* login = VentanaLoginActual())
@@ -233,8 +238,11 @@ ResultadoSincronizacion Sincronizar(short iDiaAnterior, bool bMensajeConexion)
     {
         CursorEspera espera;
         try {
-            Pasos(ctx, bConciliada);
-            r.bTerminada = true;
+            // Unreconciled, the run downloads but sends nothing of the desk's: it did
+            // not finish (the next run sends it).
+            r.bTerminada = Pasos(ctx, bConciliada);
+            if (!r.bTerminada)
+                r.sMotivo = sincro::kLineaSinConciliar;
         } catch (const sincro::Fallo& fallo) {
             r.sMotivo = fallo.Motivo();
         } catch (const std::exception& error) {

@@ -15,6 +15,7 @@
 #include "customers/frmCliente.h"
 #include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/quick/frmCajaRegistradora.h"
+#include "support/venta_prueba.h"
 #include "support/ventanas_prueba.h"
 
 using namespace teskpos;
@@ -38,7 +39,7 @@ protected:
         e.psCnnLogistica = prueba::CadenaServidor(baseLogistica_);
         e.psAlmacen = QStringLiteral("01");
         e.psCaja = QStringLiteral("05");
-        e.psTurno = QStringLiteral("01");
+        prueba::TurnoAbierto(QStringLiteral("01"));
         e.psUsuario = QStringLiteral("cajero");
         e.psPorcServ = QStringLiteral("10");
         e.pnIGV = 0.18;

@@ -12,6 +12,7 @@
 #include "maintenance/frmDepurarTablas.h"
 #include "maintenance/servicios_mantenimiento.h"
 #include "sales/quick/retiro_caja.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/mantenimiento_prueba.h"
@@ -326,7 +327,7 @@ TEST_F(VentanaDepuracion, SinSincronizacion_NoSeReprocesanArticulos_YLoDemasTerm
 TEST_F(VentanaDepuracion, DiasAbiertos_DiceQueNoBorroNadaYPorQue)
 {
     Estado().psCaja = QStringLiteral("05");
-    Estado().psTurno = QStringLiteral("01");
+    prueba::TurnoAbierto(QStringLiteral("01"));
     Estado().psUsuario = QStringLiteral("cajero01");
     ASSERT_TRUE(GrabarRetiro(30.5, FechaRetiro()));
     ASSERT_TRUE(GrabarRetiro(12.75, FechaRetiro()));

@@ -17,6 +17,7 @@
 #include "maintenance/servicios_mantenimiento.h"
 #include "mainwin/frmPrincipal.h"
 #include "mainwin/ventanas.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/mantenimiento_prueba.h"
@@ -35,7 +36,7 @@ protected:
         anteriores_ = Ventanas();
         EstadoPrograma& e = Estado();
         e.psCnnLogistica = prueba::CadenaServidorCaido();
-        e.psTurno = QStringLiteral("01");
+        prueba::TurnoAbierto(QStringLiteral("01"));
         e.psAlmacen = QStringLiteral("01");
         e.psPorcServ = QStringLiteral("10");
         e.psUsuario = QStringLiteral("admin");

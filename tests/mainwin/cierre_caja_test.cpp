@@ -127,9 +127,20 @@ INSTANTIATE_TEST_SUITE_P(Codigos, Turnos,
 
 TEST_F(CierreCaja, AvanzarTurnoLoGuarda)
 {
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = '09'"));
     Estado().psTurno = QStringLiteral("09");
-    EXPECT_EQ(AvanzarTurno(), QStringLiteral("10"));
+    EXPECT_EQ(AvanzarTurno(), std::optional<QString>(QStringLiteral("10")));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("10"));
+}
+
+// A desk whose file holds it closed (the reconciliation took the back office's
+// closing) keeps no turn: the change stores nothing.
+TEST_F(CierreCaja, AvanzarTurnoNoAbreUnaCajaCerrada)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"));
+    Estado().psTurno = QStringLiteral("01");
+    EXPECT_EQ(AvanzarTurno(), std::nullopt);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QString());
 }
 
 // ------------------------------------------------------------ rate of the day

@@ -19,6 +19,7 @@
 #include "core/puntos.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/full/registro_full.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
@@ -79,7 +80,7 @@ inline void CajeroFullSinServidores()
     teskpos::EstadoPrograma& e = teskpos::Estado();
     e.psAlmacen = QStringLiteral("01");
     e.psCaja = QStringLiteral("001");
-    e.psTurno = QStringLiteral("01");
+    TurnoAbierto(QStringLiteral("01"));
     e.psUsuario = QStringLiteral("cajero");
     e.psPorcServ = QStringLiteral("10");
     e.psDFlag = QStringLiteral("s");

@@ -2,6 +2,7 @@
 // Quick-sale pieces shared by the sales tests: a sale line and the desk that sells.
 #include <QString>
 
+#include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "sales/comun/datos_venta.h"
 #include "support/carpeta_prueba.h"
@@ -24,6 +25,16 @@ inline teskpos::LineaVenta LineaVendida(qint64 codigo, const QString& descripcio
     return l;
 }
 
+// The desk open in turn `turno` (empty: closed), as the program and its file hold
+// it: a recording checks the file's turn inside its transaction.
+inline void TurnoAbierto(const QString& turno)
+{
+    teskpos::Estado().psTurno = turno;
+    if (teskpos::CnnLocal().EstaAbierta())
+        teskpos::DBAdmin().EjecutarSentencia(teskpos::CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = ?"),
+                                             {turno}, false);
+}
+
 // The desk of the quick-sale tests: cashier "cajero01" at desk "05" of warehouse
 // "01" in turn `turno`; service 10 %, IGV 18 %, rate 3.00, one point per 10.00.
 inline void CajaDeVenta(const QString& turno)
@@ -31,7 +42,7 @@ inline void CajaDeVenta(const QString& turno)
     teskpos::EstadoPrograma& e = teskpos::Estado();
     e.psUsuario = QStringLiteral("cajero01");
     e.psCaja = QStringLiteral("05");
-    e.psTurno = turno;
+    TurnoAbierto(turno);
     e.psAlmacen = QStringLiteral("01");
     e.psPorcServ = QStringLiteral("10");
     e.pnIGV = 0.18;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <gtest/gtest.h>
 
+#include "support/venta_prueba.h"
 #include "core/arranque.h"
 #include "core/configuracion.h"
 #include "core/frmPassword.h"
@@ -98,7 +99,7 @@ protected:
     {
         SincroPg::SetUp();
         RegistrarSincronizacion();
-        Estado().psTurno = QStringLiteral("01");
+        prueba::TurnoAbierto(QStringLiteral("01"));
         Linea({.id = 1, .codigo = 10});
         Periodo(1, 0, 1, 0, 0);
         Pg(QStringLiteral("INSERT INTO Articulo (cCodArtic, vDscartic) VALUES ('000120', 'VASO')"));

@@ -15,6 +15,7 @@
 #include "reprint_void/vista_anulacion.h"
 #include "sales/full/registro_full_prueba.h"
 #include "sales/quick/registro_venta.h"
+#include "sync/copia_prueba.h"
 #include "sync/sincro_prueba.h"
 #include "sync/valores.h"
 
@@ -82,20 +83,22 @@ protected:
         ASSERT_TRUE(teskpos::BlanqueaTransacciones(principal));
     }
 
-    // The desk's database file copied, and put back in place of the current one.
+    // The desk's database copied as a backup takes it (its journal included), and
+    // put back in place of the current one.
     QString CopiarBase(const QString& nombre)
     {
         const QString copia = carpeta.Ruta() + QLatin1Char('/') + nombre;
         QFile::remove(copia);
-        EXPECT_TRUE(QFile::copy(carpeta.RutaBD(), copia));
+        carpeta.Ejecutar(QStringLiteral("VACUUM INTO '%1'").arg(copia));
         return copia;
     }
-    void RestaurarBase(const QString& copia)
+    void RestaurarBase(const QString& copia) { prueba::RestaurarBase(carpeta, copia); }
+    // The cashier opens the desk when the file put back holds it closed (the copy's
+    // turn the back office's closing closed).
+    void AbrirSiCerrada()
     {
-        teskpos::DBAdmin().CerrarBD(teskpos::CnnLocal());
-        QFile::remove(carpeta.RutaBD());
-        ASSERT_TRUE(QFile::copy(copia, carpeta.RutaBD()));
-        ASSERT_TRUE(teskpos::DBAdmin().AbrirBD(teskpos::CnnLocal(), teskpos::CadenaConexionLocal(carpeta.RutaBD()), true));
+        if (teskpos::Estado().psTurno.trimmed().isEmpty())
+            TurnoAbierto(QStringLiteral("02"));
     }
 
     // The desk's lines on the back office: local id, code, document, product,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "core/servidores.h"
 #include "core/conciliacion.h"
 #include "core/marcas_caja.h"
 #include "core/trabajos_pendientes.h"
@@ -75,6 +76,7 @@ TEST_P(BaseRepuesta, LoNuevoSubeEnteroConIdentidadesYNumerosPropios)
     RestaurarBase(copia);
     // What start-up does while the back office answers.
     RecuperarNumeracionAlIniciar();
+    AbrirSiCerrada();
     Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 1, 20.5), LineaVendida(9, QStringLiteral("ALMUERZO"), 2, 50.5)});
     Vender({LineaVendida(13, QStringLiteral("GASEOSA"), 4, 3.742)});
     prueba::Dialogos().Limpiar();
@@ -202,9 +204,12 @@ protected:
         MarcarIdentidadConciliada(false);
         AnotarFalloConciliacion({});
     }
+    // The notices for the supervisor that say `parte` (the reconciliation's own,
+    // and those kept with the work owed).
     int Avisos(const QString& parte) const
     {
-        return carpeta.Valor(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE '%%1%'").arg(parte)).toInt();
+        return static_cast<int>(AvisosCaja().filter(parte).size())
+               + carpeta.Valor(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE '%%1%'").arg(parte)).toInt();
     }
     static void SinSentencias()
     {
@@ -233,19 +238,48 @@ TEST_F(PuestaAlDia, UnFalloNoSeMuestraYSeIntentaDeNuevo)
 
     // Tried again (past its pause after a failure): the notice is not repeated.
     Estado().pnFalloConciliacionMs = 0;
-    EXPECT_FALSE(ConciliarSiResponde());
+    EXPECT_FALSE(Conciliar(teskpos::Entrada::Paso));
     EXPECT_EQ(Avisos(QStringLiteral("No se pudo poner al día la numeración")), 1);
     RepararSeries();
     Estado().pnFalloConciliacionMs = 0;
-    EXPECT_TRUE(ConciliarSiResponde());
+    EXPECT_TRUE(Conciliar(teskpos::Entrada::Paso));
     EXPECT_TRUE(IdentidadConciliada());
     EXPECT_TRUE(UltimoFalloConciliacion().isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    // Done before the supervisor saw the failure: nothing is left to tell.
+    EXPECT_EQ(Avisos(QStringLiteral("No se pudo poner al día la numeración")), 0);
+}
+
+// The failure reaches the supervisor as what it is (something of the desk's own
+// that will be tried again), not among the works owed that were completed, beside
+// the notices of those.
+TEST_F(PuestaAlDia, ElFalloSeAvisaComoAvisoDeLaCaja)
+{
+    SinConciliar();
+    RomperSeries();
+    ASSERT_TRUE(RegistrarAvisoTrabajo(QStringLiteral("El pago PA1-000012 quedó registrado en la oficina central como el PA1-000013.")));
+    EsperarServidores(); // the back office is known to answer
+    EXPECT_FALSE(Conciliar(teskpos::Entrada::Paso));
+    ASSERT_FALSE(UltimoFalloConciliacion().isEmpty()) << prueba::LogDelDia().toStdString();
+    const QString fallo = QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (") + UltimoFalloConciliacion()
+                          + QStringLiteral("): se intentará de nuevo en cuanto responda.");
+    prueba::Dialogos().Limpiar();
+    MostrarAvisosTrabajos();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              QStringList{kMensajeAvisosTrabajos
+                          + QStringLiteral("\n- El pago PA1-000012 quedó registrado en la oficina central como el PA1-000013.\n\n")
+                          + kMensajeAvisosCaja + QStringLiteral("\n- ") + fallo});
+    // Shown once.
+    prueba::Dialogos().Limpiar();
+    MostrarAvisosTrabajos();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
 // A synchronisation whose reconciliation failed sends nothing of the desk's (it
-// would go up under numbers the back office may hold for other rows) and says so
-// in its window, without an error; the next run sends it.
+// would go up under numbers the back office may hold for other rows): it says so
+// in its window and ends as a run that did not finish, its reason the desk's
+// numbering (no statement); the closing then shows that after its own end. The
+// next run sends it.
 TEST_F(PuestaAlDia, SinConciliarLaSincronizacionNoSubeNada)
 {
     Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
@@ -253,12 +287,16 @@ TEST_F(PuestaAlDia, SinConciliarLaSincronizacionNoSubeNada)
     RomperSeries();
     prueba::Dialogos().Limpiar();
     CerrarCaja();
-    ASSERT_TRUE(ultima.bTerminada) << ultima.sMotivo.toStdString();
+    ASSERT_FALSE(ultima.bTerminada);
+    EXPECT_EQ(ultima.sMotivo, sincro::kLineaSinConciliar);
+    EXPECT_EQ(ultima.sEtiqueta, QStringLiteral("Hubieron errores en la sincronización"));
     EXPECT_TRUE(ultima.lineas.contains(sincro::kLineaSinConciliar)) << ultima.lineas.join(u'|').toStdString();
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM Operacion WHERE cCajaCodi = '05'")), 0);
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05'")), 0);
     SinSentencias();
-    EXPECT_TRUE(MensajesSincronizacion().isEmpty()) << MensajesSincronizacion().join(u'|').toStdString();
+    EXPECT_EQ(MensajesSincronizacion(),
+              QStringList{QStringLiteral("Hubieron errores en la sincronización.\n") + sincro::kLineaSinConciliar});
+    EXPECT_EQ(prueba::Dialogos().Mensajes().filter(QStringLiteral("Se han cerrado todas las operaciones.")).size(), 1);
 
     RepararSeries();
     Estado().pnFalloConciliacionMs = 0;
@@ -299,11 +337,11 @@ TEST_F(PuestaAlDia, ElCierreQueEsperaDiceElMotivoVerdadero)
 // under a closing or a synchronisation at work (they hold the desk's ranges in
 // memory and reconcile at their own steps), nor inside a transaction.
 enum class Contexto { Libre, EnCierre, EnSincronizacion, EnTransaccion };
-enum class Entrada { RespuestaDelVigia, RevisionPeriodica };
+enum class Via { RespuestaDelVigia, RevisionPeriodica };
 
 struct CasoEntrada {
     const char* nombre;
-    Entrada entrada;
+    Via entrada;
     Contexto contexto;
     bool bConcilia;
 };
@@ -311,15 +349,15 @@ struct CasoEntrada {
 class EntradaConciliacion : public PuestaAlDia, public ::testing::WithParamInterface<CasoEntrada> {
 protected:
     // The entry, with the desk unreconciled; whether it reconciled.
-    static bool Entrar(Entrada entrada)
+    static bool Entrar(Via entrada)
     {
         SinConciliar();
-        if (entrada == Entrada::RespuestaDelVigia) {
+        if (entrada == Via::RespuestaDelVigia) {
             DetenerServidores();
             EsperarServidores();
             QCoreApplication::processEvents();
         } else {
-            ConciliarEnSegundoPlano();
+            Conciliar(teskpos::Entrada::SegundoPlano);
         }
         const bool conciliada = IdentidadConciliada();
         MarcarIdentidadConciliada(true);
@@ -364,14 +402,14 @@ TEST_P(EntradaConciliacion, SoloFueraDeLoQueTieneLaCajaEnMemoria)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntradaConciliacion,
-    ::testing::Values(CasoEntrada{"VigiaLibre", Entrada::RespuestaDelVigia, Contexto::Libre, true},
-                      CasoEntrada{"RevisionLibre", Entrada::RevisionPeriodica, Contexto::Libre, true},
-                      CasoEntrada{"VigiaEnCierre", Entrada::RespuestaDelVigia, Contexto::EnCierre, false},
-                      CasoEntrada{"RevisionEnCierre", Entrada::RevisionPeriodica, Contexto::EnCierre, false},
-                      CasoEntrada{"VigiaEnSincronizacion", Entrada::RespuestaDelVigia, Contexto::EnSincronizacion, false},
-                      CasoEntrada{"RevisionEnSincronizacion", Entrada::RevisionPeriodica, Contexto::EnSincronizacion, false},
-                      CasoEntrada{"VigiaEnTransaccion", Entrada::RespuestaDelVigia, Contexto::EnTransaccion, false},
-                      CasoEntrada{"RevisionEnTransaccion", Entrada::RevisionPeriodica, Contexto::EnTransaccion, false}),
+    ::testing::Values(CasoEntrada{"VigiaLibre", Via::RespuestaDelVigia, Contexto::Libre, true},
+                      CasoEntrada{"RevisionLibre", Via::RevisionPeriodica, Contexto::Libre, true},
+                      CasoEntrada{"VigiaEnCierre", Via::RespuestaDelVigia, Contexto::EnCierre, false},
+                      CasoEntrada{"RevisionEnCierre", Via::RevisionPeriodica, Contexto::EnCierre, false},
+                      CasoEntrada{"VigiaEnSincronizacion", Via::RespuestaDelVigia, Contexto::EnSincronizacion, false},
+                      CasoEntrada{"RevisionEnSincronizacion", Via::RevisionPeriodica, Contexto::EnSincronizacion, false},
+                      CasoEntrada{"VigiaEnTransaccion", Via::RespuestaDelVigia, Contexto::EnTransaccion, false},
+                      CasoEntrada{"RevisionEnTransaccion", Via::RevisionPeriodica, Contexto::EnTransaccion, false}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
+#include "core/trabajos_pendientes.h"
 #include "core/clsDBAdmin.h"
 #include "core/formato.h"
 #include "core/marcas_caja.h"
@@ -33,6 +34,7 @@
 #include "core/conciliacion.h"
 #include "core/servicios_arranque.h"
 #include "support/cierre_dia_prueba.h"
+#include "sync/copia_prueba.h"
 #include "support/log_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/venta_prueba.h"
@@ -95,21 +97,8 @@ protected:
     // The nightly copy of the desk's database (a consistent copy, as a backup
     // tool takes it while the program runs), and the copy put back in place of the
     // current file.
-    QString CopiarBase()
-    {
-        const QString copia = carpeta.Archivo(QStringLiteral("copia.db"));
-        QFile::remove(copia);
-        carpeta.Ejecutar(QStringLiteral("VACUUM INTO '%1'").arg(copia));
-        return copia;
-    }
-    void RestaurarBase(const QString& copia)
-    {
-        DBAdmin().CerrarBD(CnnLocal());
-        for (const char* resto : {"", "-wal", "-shm"})
-            QFile::remove(carpeta.RutaBD() + QLatin1String(resto));
-        ASSERT_TRUE(QFile::copy(copia, carpeta.RutaBD()));
-        ASSERT_TRUE(DBAdmin().AbrirBD(CnnLocal(), CadenaConexionLocal(carpeta.RutaBD()), true));
-    }
+    QString CopiarBase() { return prueba::CopiarBase(carpeta); }
+    void RestaurarBase(const QString& copia) { prueba::RestaurarBase(carpeta, copia); }
     // The program started on the restored file: a new process knows nothing of the
     // servers; its turn is the file's. The start-up's catch-up meets the back office
     // or finds it down.
@@ -272,6 +261,11 @@ TEST_P(CajaRestaurada, UnaNotaLiquidadaTrasLaRestauracionLlegaLiquidada)
 
     RestaurarBase(copia);
     Arrancar(GetParam().bOficina);
+    // The back office answers (after a start without it, its watcher sees it): the
+    // copy's turn, which the closing closed, is left closed; the cashier opens the day.
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
     AbrirSiCerrada();
     Liquidacion l;
     l.cboTipoDocumento3 = 0;
@@ -524,6 +518,7 @@ TEST_F(MesaRestaurada, UnCierreInterrumpidoNoSeTomaPorUnaCopia)
     frmUpdt::Descargar();
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM AvisoTrabajo")), QStringLiteral("0"))
         << Local(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo")).toStdString();
+    EXPECT_TRUE(AvisosCaja().isEmpty()) << AvisosCaja().join(u'|').toStdString();
     EXPECT_FALSE(prueba::LogDelDia().contains(QStringLiteral("La caja se puso al día")));
     EXPECT_TRUE(IdentidadConciliada());
 

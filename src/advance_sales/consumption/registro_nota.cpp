@@ -208,8 +208,10 @@ ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acce
             acceso.txtsupervisor.clear();
         }
     } finAcceso{acceso};
-    // Numbers above the back office's before one is handed out, on an open turn.
-    if (!ConciliarAntesDeGrabar())
+    // Numbers above the back office's before one is handed out, on an open turn;
+    // then nothing else changes the desk until the note ends.
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
         return r;
 
     // The note records what its lines come to now.
@@ -248,7 +250,8 @@ ResultadoNotaConsumo RegistrarNotaConsumo(NotaConsumo& n, AccesoSupervisor& acce
     Grabacion g;
     {
         TransaccionLocal transaccion(QStringLiteral("grabación de la nota de consumo"));
-        if (!transaccion.Iniciar() || !Grabar(n, *cCodVta, *lineas, sFecha, ticket, g) || !transaccion.Confirmar())
+        if (!transaccion.IniciarEnTurno(Estado().psTurno) || !Grabar(n, *cCodVta, *lineas, sFecha, ticket, g)
+            || !transaccion.Confirmar())
             return r;
     }
 

@@ -143,7 +143,7 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     // first: the back office's statements then follow one another (a server kept
     // waiting between statements answers each one later).
     TransaccionLocal local(QStringLiteral("grabación del documento"));
-    if (!local.Iniciar())
+    if (!local.IniciarEnTurno(e.psTurno))
         return Intento::Fallo;
     const std::optional<ContadorAnticipo> contador = LeerContadorAnticipo(d.TipoDoc, e.psCaja);
     if (!contador)
@@ -590,8 +590,10 @@ ResultadoFactura RegistrarFactura(FacturaAnticipo& f, QWidget* padre)
             acceso.txtsupervisor.clear();
         }
     } finAcceso{f.acceso};
-    // Numbers above the back office's before one is handed out, on an open turn.
-    if (!ConciliarAntesDeGrabar())
+    // Numbers above the back office's before one is handed out, on an open turn;
+    // then nothing else changes the desk until the recording ends.
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
         return r;
 
     r.sTipoDoc = TipoDocDeIndice(f.cboTipoDocumento);

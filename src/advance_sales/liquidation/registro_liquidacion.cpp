@@ -360,8 +360,10 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
             acceso.txtsupervisor.clear();
         }
     } finAcceso{acceso};
-    // Numbers above the back office's before one is handed out, on an open turn.
-    if (!ConciliarAntesDeGrabar())
+    // Numbers above the back office's before one is handed out, on an open turn;
+    // then nothing else changes the desk until the recording ends.
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
         return r;
 
     // The document is the one listed, as the back office gave it.
@@ -397,7 +399,7 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
         if (!DocumentoLiquidable(*srv, d))
             return r;
         TransaccionLocal local(QStringLiteral("grabación de la liquidación"));
-        if (!local.Iniciar() || !Grabar(l, d, m, sFecha, ticket, *srv, g) || !local.Confirmar())
+        if (!local.IniciarEnTurno(e.psTurno) || !Grabar(l, d, m, sFecha, ticket, *srv, g) || !local.Confirmar())
             return r;
         bOficina = servidor.Confirmar();
         motivo = servidor.motivo;

@@ -8,6 +8,7 @@
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "advance_sales/payments/registro_pago.h"
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
@@ -296,6 +297,9 @@ QString MensajeRevisionCtaCte(RevisionCtaCte r)
 AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAnulacion& contexto)
 {
     AnulacionCtaCte a;
+    // Nothing else changes the desk until the void ends (a payment's copy at the
+    // desk is written on the open turn).
+    const GrabacionEnCurso grabacion(false);
     const std::optional<qint64> numero = Numero(d.sNumero);
     clsConexion* cnn = numero ? ConexionServidor(Servidor::Logistica, true) : nullptr;
     if (!cnn)

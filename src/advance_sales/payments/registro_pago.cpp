@@ -524,7 +524,7 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     clsDBAdmin& db = DBAdmin();
     clsConexion& local = CnnLocal();
     TransaccionLocal txLocal(QStringLiteral("grabación del pago"));
-    if (!txLocal.Iniciar())
+    if (!txLocal.IniciarEnTurno(e.psTurno))
         return Intento::Fallo;
     // What the desk's side needs of its own database first: the operation's code
     // and the payment's counter (its series). The back office's reads then follow
@@ -810,8 +810,10 @@ SaldoDocumento DescontarPagos(SaldoDocumento saldo, const std::vector<PagoAdeuda
 ResultadoPagoCuenta RegistrarPagoCuenta(const EntradaPago& en, const AccesoSupervisor& acceso)
 {
     ResultadoPagoCuenta r;
-    // Numbers above the back office's before one is handed out, on an open turn.
-    if (!ConciliarAntesDeGrabar())
+    // Numbers above the back office's before one is handed out, on an open turn;
+    // then nothing else changes the desk until the recording ends.
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
         return r;
     if (const std::optional<FalloPago> fallo = ValidaPago(en)) {
         Mensaje(fallo->sMensaje);

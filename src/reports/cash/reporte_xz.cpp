@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/conciliacion.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -449,6 +450,11 @@ bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetra
 
 bool ReporteX(IVentanaPrincipal& principal)
 {
+    // The X counts the open turn: recorded on it, nothing else changing the desk
+    // meanwhile (its printing included).
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
+        return false;
     return ReportesEspeciales(principal, 10, QStringLiteral("X"), true, false);
 }
 

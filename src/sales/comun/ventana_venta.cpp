@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "core/conciliacion.h"
 #include "core/reglas_ventanas.h"
 #include "core/utilidades.h"
 #include "sales/comun/frmBusquedaArticulos.h"
@@ -109,6 +110,10 @@ GrillaVenta::GrillaVenta(VistaLineas& grilla, QTableView* vista, TrabajoLineas t
     , trabajo_(std::move(trabajo))
 {
     grilla_.Modelo().validar = [this](int fila, int columna, const QString& texto) {
+        // Lines are keyed only on a desk with its turn open (one left closed under
+        // the window refuses the first key, not the recording at its end).
+        if (!texto.trimmed().isEmpty() && !RevisarCajaAbierta())
+            return ResultadoCelda{false, {}, 0};
         const ResultadoCelda r = trabajo_.validar(fila, columna, texto);
         for (int i = 0; i < r.nPitidos; ++i)
             QApplication::beep();
@@ -150,6 +155,8 @@ void GrillaVenta::Eliminar()
 void GrillaVenta::BotonCelda(int columna)
 {
     if (columna == kColBoton) {
+        if (!RevisarCajaAbierta())
+            return;
         Totales();
         if (grilla_.BuscarProducto(trabajo_.frmPadre))
             Totales();

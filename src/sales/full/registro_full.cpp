@@ -616,8 +616,11 @@ QString MensajeTicketFullNoImpreso(const QString& sSerie, qint64 nNumero)
 ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
 {
     ResultadoRegistroFull r;
-    // Numbers above the back office's before one is handed out, on an open turn.
-    if (!ConciliarAntesDeGrabar())
+    // Numbers above the back office's before one is handed out, on an open turn;
+    // then nothing else changes the desk until the operation ends (the
+    // supervisor's authorisation and its messages included).
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
         return r;
     const int tipoVenta = v.iTipoVenta;
     if (!EsTipoQueGraba(tipoVenta))
@@ -742,9 +745,10 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
 
     // One transaction: code, number, rows, correlative and the ticket owed.
     clsConexion& cnn = CnnLocal();
-    if (!cnn.BeginTrans()) {
-        MsgInfo(TextoErrorTransaccion(QStringLiteral("iniciar")));
-        return Fin(v, r);
+    switch (IniciarGrabacion(e.psTurno)) {
+    case InicioGrabacion::Iniciada: break;
+    case InicioGrabacion::CajaCerrada: return Fin(v, r);
+    case InicioGrabacion::Fallo: MsgInfo(TextoErrorTransaccion(QStringLiteral("iniciar"))); return Fin(v, r);
     }
     Grabacion g;
     const Resultado resultado = Grabar(v, o, ticket, g);

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/conciliacion.h"
 #include "core/arranque.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
@@ -414,6 +415,10 @@ void frmCajaRegistradora::cmdTecla_Click(int indice)
 
 void frmCajaRegistradora::CapturaDatosProducto(qint64 codigo)
 {
+    // The key that starts a sale, on a desk left closed under the screen: refused
+    // before anything is keyed.
+    if (!bVentaAbierta_ && !RevisarCajaAbierta())
+        return;
     const std::optional<ProductoVenta> producto = CapturaProducto(codigo);
     if (!producto) {
         lineaActual_ = false;
@@ -539,6 +544,8 @@ void frmCajaRegistradora::AnularTransaccion()
 
 void frmCajaRegistradora::Pago()
 {
+    if (!RevisarCajaAbierta())
+        return;
     frmPago::Mostrar(this);
 }
 

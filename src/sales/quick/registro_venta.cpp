@@ -68,7 +68,8 @@ const QString kSqlLecturasVenta = QStringLiteral(
     " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cSerieDoc,"
     " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = ?) AS nDocCodigo,"
     " (") + kMaximoDocumento + QStringLiteral(") AS maximoDocumento,"
-    " (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion");
+    " (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion,"
+    " (SELECT cCodiTurno FROM Configuracion) AS cCodiTurno");
 // A boleta stores its number and its operation code and cashier on the same row.
 const QString kSqlGuardarBoleta = QStringLiteral(
     "UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?, cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
@@ -183,6 +184,7 @@ struct Grabacion {
     qint64 nNumero = 0;
     qint64 nOperCode = 0;
     std::optional<ConflictoNumeracion> conflicto;
+    bool bCajaCerrada = false; // the desk's file holds the sale's turn closed: nothing written
 };
 
 // Everything the sale writes, inside the caller's transaction. False at the first
@@ -201,12 +203,23 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     std::optional<qint64> maximoOperacionLeido;
     if (db.EjecutarConsulta(cnn, kSqlLecturasVenta, {kTipoContador, kTipoContador, kTipoContador}, rs, false)
         && !rs.Vacio()) {
+        // The sale's turn, as the desk's file holds it now (in the same read).
+        const QString turno = NuloACadena(rs.Campo(QStringLiteral("cCodiTurno"))).trimmed();
+        if (turno.isEmpty() || turno != v.sTurno.trimmed()) {
+            g.bCajaCerrada = true;
+            return false;
+        }
         maximoLocalLeido = Entero(rs.Campo(QStringLiteral("maximoDocumento")));
         maximoOperacionLeido = Entero(rs.Campo(QStringLiteral("maximoOperacion")));
         if (!rs.Campo(QStringLiteral("cTipoDoc")).isNull()) {
             g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
             g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
         }
+    }
+    // The one read did not answer: the turn on its own.
+    if (!maximoLocalLeido && !TurnoVigente(v.sTurno)) {
+        g.bCajaCerrada = true;
+        return false;
     }
     if (maximoLocalLeido && !g.sSerie.isNull()) {
         // Read above.
@@ -443,8 +456,10 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
 {
     ResultadoVentaRapida r;
     // Numbers above the back office's before one is handed out (a desk put back
-    // from a copy that started without it).
-    if (!ConciliarAntesDeGrabar())
+    // from a copy that started without it), on an open turn; then nothing else
+    // changes the desk until the sale ends (its messages included).
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
         return r;
     if (venta.lineas.empty() || !RevisarCantidades(venta.lineas))
         return r;
@@ -475,9 +490,12 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
         MsgInfo(TextoErrorTransaccion(QStringLiteral("iniciar")));
         return r;
     }
+    // The sale takes its turn inside the transaction (in its first read).
     Grabacion g;
     if (!GrabarVenta(venta, r.sTipoDoc, sRuc, sTarjeta, idLocal, r.sFecha, logistica.nMaximo, g)) {
         cnn.RollbackTrans();
+        if (g.bCajaCerrada)
+            RechazarCajaCerrada();
         return r;
     }
     // The print correlative and the ticket owed go in with the sale: one commit.

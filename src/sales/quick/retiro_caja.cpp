@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -125,7 +126,10 @@ std::optional<RetiroCaja> GrabarRetiro(double monto, const QString& dOperFech)
     }
     const EstadoPrograma& e = Estado();
     clsConexion& cnn = CnnLocal();
-    if (!cnn.BeginTrans()) {
+    switch (IniciarGrabacion(e.psTurno)) {
+    case InicioGrabacion::Iniciada: break;
+    case InicioGrabacion::CajaCerrada: return std::nullopt;
+    case InicioGrabacion::Fallo:
         Dialogos().Mensaje(QStringLiteral("No se pudo registrar el retiro: ") + cnn.ErrorTransaccion().text(),
                            IconoMensaje::Informacion);
         return std::nullopt;
@@ -235,6 +239,11 @@ EstadoRetiro AceptarRetiro(const QString& textoCaja, std::optional<RetiroCaja>& 
 {
     try {
         if (!registrado) {
+            // The withdrawal is recorded on the open turn; nothing else changes the
+            // desk from here to its commit (the question included).
+            const GrabacionEnCurso grabacion;
+            if (!grabacion.CajaAbierta())
+                return EstadoRetiro::NoGrabado;
             const std::optional<double> leido = MontoRetiro(textoCaja);
             if (!leido || !(*leido > 0)) {
                 Dialogos().Mensaje(leido ? kMensajeMontoRetiroCero : kMensajeMontoRetiroNoValido, IconoMensaje::Ninguno);

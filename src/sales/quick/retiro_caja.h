@@ -64,7 +64,8 @@ QString FechaRetiro();
 // desk and turn of the shared state) with the next operation code, in one local
 // transaction. std::nullopt when it could not be written (the database's message
 // has been shown) - nothing is left behind then. An amount that is not above 0 is
-// not written (kMensajeMontoRetiroCero).
+// not written (kMensajeMontoRetiroCero), nor one on a desk whose file holds it
+// closed (kMensajeCajaCerrada).
 std::optional<RetiroCaja> GrabarRetiro(double monto, const QString& dOperFech);
 
 // One print of the printer object: its font size and weight and its text (the

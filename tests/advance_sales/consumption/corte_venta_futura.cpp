@@ -82,6 +82,8 @@ int main(int argc, char** argv)
     e.psCaja = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QStringLiteral("05");
     e.psUsuario = QStringLiteral("cajero01");
     e.psTurno = QStringLiteral("01");
+    // The desk open in that turn, as its file holds it.
+    DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = '01'"), false);
     e.psAlmacen = QStringLiteral("01");
     e.psPorcServ = QStringLiteral("10");
     e.pnIGV = 0.18;

@@ -14,6 +14,7 @@
 #include "advance_sales/invoicing/factura_anticipo.h"
 #include "core/estado.h"
 #include "sales/full/ticket_full.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/impresora_prueba.h"
 #include "support/servidor_prueba.h"
@@ -32,7 +33,7 @@ inline void CajaAnticipo()
     teskpos::EstadoPrograma& e = teskpos::Estado();
     e.psUsuario = QStringLiteral("cajero01");
     e.psCaja = QStringLiteral("05");
-    e.psTurno = QStringLiteral("01");
+    TurnoAbierto(QStringLiteral("01"));
     e.psAlmacen = QStringLiteral("01");
     e.psPorcServ = QStringLiteral("10");
     e.pnIGV = 0.18;

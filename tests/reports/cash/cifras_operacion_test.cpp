@@ -22,6 +22,7 @@
 #include "sales/full/liquidacion_full.h"
 #include "sales/quick/registro_venta.h"
 #include "sales/quick/retiro_caja.h"
+#include "support/venta_prueba.h"
 #include "support/consultas_prueba.h"
 #include "sales/full/registro_full_prueba.h"
 
@@ -55,7 +56,7 @@ protected:
 
         // Turn 01: a cash boleta (voided below), a sale with change given for soles
         // and dollar cents, a withdrawal, the turn's X marker row.
-        e.psTurno = QStringLiteral("01");
+        prueba::TurnoAbierto(QStringLiteral("01"));
         const qint64 anulada = Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20),
                                        LineaVendida(9, QStringLiteral("ALMUERZO"), 1, 50.5, true)});
         qint64 anuladaDolares = 0;
@@ -80,7 +81,7 @@ protected:
 
         // Turn 02: a factura, a voucher sale, the full screen's sales, an O/C, a
         // LIQPAD partly paid by card.
-        e.psTurno = QStringLiteral("02");
+        prueba::TurnoAbierto(QStringLiteral("02"));
         Vender({LineaVendida(9, QStringLiteral("ALMUERZO"), 1, 50.5, true)}, QStringLiteral("20512345678"));
         Vender({LineaVendida(9, QStringLiteral("ALMUERZO"), 2, 50.5, true)}, {}, kVentaVoucher);
         {

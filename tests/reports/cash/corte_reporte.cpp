@@ -72,6 +72,7 @@ int main(int argc, char** argv)
     e.psCaja = QStringLiteral("001");
     e.psAlmacen = QStringLiteral("01");
     e.psTurno = QStringLiteral("02");
+    DBAdmin().EjecutarSentencia(e.pcnnLocal, QStringLiteral("UPDATE Configuracion SET cCodiTurno = '02'"), false);
     e.psUsuario = QStringLiteral("cajero");
     e.pnIGV = 0.18;
     e.psPorcServ = QStringLiteral("10");

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "core/estado.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 
 namespace prueba {
@@ -125,7 +126,7 @@ inline void CargarDatosCaja(const CarpetaPrograma& c)
     teskpos::EstadoPrograma& e = teskpos::Estado();
     e.psCaja = QStringLiteral("001");
     e.psAlmacen = QStringLiteral("01");
-    e.psTurno = QStringLiteral("02");
+    prueba::TurnoAbierto(QStringLiteral("02"));
     e.psUsuario = QStringLiteral("cajero");
     e.pnIGV = 0.18;
     e.psPorcServ = QStringLiteral("10");

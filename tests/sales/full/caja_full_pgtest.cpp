@@ -19,6 +19,7 @@
 #include "core/servidores.h"
 #include "sales/comun/frmBusquedaArticulos.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/servidor_prueba.h"
@@ -49,7 +50,7 @@ protected:
         EstadoPrograma& e = Estado();
         e.psAlmacen = QStringLiteral("01");
         e.psCaja = QStringLiteral("05");
-        e.psTurno = QStringLiteral("01");
+        prueba::TurnoAbierto(QStringLiteral("01"));
         e.psUsuario = QStringLiteral("cajero");
         e.psPorcServ = QStringLiteral("10");
         e.pnIGV = 0.18;

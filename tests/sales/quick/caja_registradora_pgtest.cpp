@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "core/trabajos_pendientes.h"
 #include "core/clsDBAdmin.h"
 #include "core/conciliacion.h"
 #include "core/estado.h"
@@ -20,6 +21,7 @@
 #include "core/servidores.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/log_prueba.h"
@@ -50,7 +52,7 @@ protected:
         EstadoPrograma& e = Estado();
         e.psAlmacen = QStringLiteral("01");
         e.psCaja = QStringLiteral("05");
-        e.psTurno = QStringLiteral("01");
+        prueba::TurnoAbierto(QStringLiteral("01"));
         e.psUsuario = QStringLiteral("cajero");
         e.psPorcServ = QStringLiteral("10");
         e.pnIGV = 0.18;
@@ -385,8 +387,7 @@ TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraAunqueLaOficinaSeCuelgue)
     SinTextoSql();
     EXPECT_FALSE(IdentidadConciliada());
     EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (")));
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE 'No se pudo poner al d%'")),
-              QStringLiteral("1"));
+    EXPECT_EQ(AvisosCaja().filter(QStringLiteral("No se pudo poner al día")).size(), 1);
 }
 
 // The same desk, not reconciled in this run, with the reconciliation registered
@@ -426,8 +427,7 @@ TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraConLaOficinaArribaNiCaida)
         EXPECT_EQ(IdentidadConciliada(), c.bOficina);
         if (c.bOficina)
             EXPECT_TRUE(sinConciliacion.isEmpty()) << sinConciliacion.join(u'|').toStdString();
-        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM AvisoTrabajo WHERE sTexto LIKE 'No se pudo poner al d%'")),
-                  QStringLiteral("0"));
+        EXPECT_TRUE(AvisosCaja().isEmpty()) << AvisosCaja().join(u'|').toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/frmVuelto.h"
 #include "sales/quick/registro_venta.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/nombre_caso.h"
@@ -28,7 +29,7 @@ protected:
         EstadoPrograma& e = Estado();
         e.psAlmacen = QStringLiteral("01");
         e.psCaja = QStringLiteral("001");
-        e.psTurno = QStringLiteral("01");
+        prueba::TurnoAbierto(QStringLiteral("01"));
         e.psUsuario = QStringLiteral("cajero");
         e.psPorcServ = QStringLiteral("10");
         e.pnIGV = 0.18;

@@ -686,8 +686,11 @@ TEST_F(RegistroVentaTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
             plan << q.value(QStringLiteral("detail")).toString();
         const QString texto = plan.join(u'|');
         // A scan of a table reads the history; the one constant row of a SELECT
-        // without FROM is no table.
-        EXPECT_FALSE(QString(texto).remove(QStringLiteral("SCAN CONSTANT ROW")).contains(QStringLiteral("SCAN")))
+        // without FROM is no table, and the settings table holds one row.
+        EXPECT_FALSE(QString(texto)
+                         .remove(QStringLiteral("SCAN CONSTANT ROW"))
+                         .remove(QRegularExpression(QStringLiteral("SCAN Configuracion(?=\\||$)")))
+                         .contains(QStringLiteral("SCAN")))
             << sql.toStdString() << ": " << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("INDEX"))) << sql.toStdString() << ": " << texto.toStdString();
     }
@@ -726,6 +729,7 @@ TEST_F(RegistroVentaTest, LasLecturasDeLaVentaSonUnaSentencia)
     EXPECT_TRUE(lecturas[0].contains(QStringLiteral("FROM Config_Documento")));
     EXPECT_TRUE(lecturas[0].contains(QStringLiteral("MAX(cDocCodigo)")));
     EXPECT_TRUE(lecturas[0].contains(QStringLiteral("MAX(cOperCode)")));
+    EXPECT_TRUE(lecturas[0].contains(QStringLiteral("cCodiTurno FROM Configuracion"))) << "the sale takes its turn there";
     EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 126 al documento ")});
 }
 
@@ -739,9 +743,11 @@ TEST_F(RegistroVentaTest, LosAjustesSeLeenDeNuevoSoloCuandoCambian)
     const auto leidos = [&] {
         prueba::RegistroConsultas registro;
         EXPECT_TRUE(RegistrarVentaRapida(Simple()).bGrabada);
+        // The sale's own read takes the desk's turn with its numbers: not a setting.
         QStringList l;
         for (const QString& sql : registro.Sentencias())
-            if (sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && ajustes.match(sql).hasMatch())
+            if (sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && ajustes.match(sql).hasMatch()
+                && !sql.contains(QStringLiteral("FROM Config_Documento")))
                 l << sql;
         return l;
     };

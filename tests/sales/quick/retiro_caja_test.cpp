@@ -19,6 +19,7 @@
 #include "core/impresion.h"
 #include "sales/quick/frmRetiro.h"
 #include "sales/quick/retiro_caja.h"
+#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/golden_prueba.h"
@@ -40,7 +41,7 @@ protected:
         EstadoPrograma& e = Estado();
         e.psUsuario = QStringLiteral("cajero01");
         e.psCaja = QStringLiteral("C01");
-        e.psTurno = QStringLiteral("02");
+        prueba::TurnoAbierto(QStringLiteral("02"));
         salida.pdf.lista = {{QStringLiteral("Caja 1"), QStringLiteral("cups:Caja_1")}};
         carpeta.Ejecutar(QStringLiteral("INSERT INTO Cabecera_Impresion (cCabeLinea, sCabeDescripcion) VALUES "
                                         "(1, 'PARQUE RECREATIVO')"));
