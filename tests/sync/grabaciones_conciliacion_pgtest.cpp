@@ -1,0 +1,425 @@
+// A desk put back from its nightly copy, taken with the turn open and a sale on
+// it; the back office's closing closed that turn afterwards. Started without the
+// back office (it is reached through a proxy that refuses connections), the desk
+// shows the copy's turn open. When the back office answers, the reconciliation
+// (registered as the program registers it) leaves the desk closed, as that closing
+// left it - unless something was recorded on the turn since.
+//
+// Whatever a recording is doing when the back office answers, nothing lands on no
+// turn: answered before the recording, the recording refuses with the closed
+// desk's message and writes nothing; answered while one of the recording's own
+// dialogs is up, the reconciliation waits for the recording to end and runs then;
+// answered after, it runs at once. A void whose sale that closing closed says so.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "advance_sales/consumption/venta_futura_prueba.h"
+#include "advance_sales/payments/registro_pago.h"
+#include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
+#include "core/frmAutorizarOperacion.h"
+#include "core/servicios_arranque.h"
+#include "core/servidores.h"
+#include "advance_sales/liquidation/registro_liquidacion.h"
+#include "mainwin/frmPrincipal.h"
+#include "mainwin/ventanas.h"
+#include "reports/cash/registro.h"
+#include "reprint_void/anulacion.h"
+#include "reprint_void/vista_anulacion.h"
+#include "sales/full/registro_full.h"
+#include "sales/full/venta_full_prueba.h"
+#include "sales/quick/registro_venta.h"
+#include "sales/quick/retiro_caja.h"
+#include "support/cierre_dia_prueba.h"
+#include "support/log_prueba.h"
+#include "support/principal_prueba.h"
+#include "support/proxy_tcp.h"
+#include "support/venta_prueba.h"
+#include "support/ventanas_prueba.h"
+#include "sync/copia_prueba.h"
+#include "sync/frmUpdt.h"
+#include "sync/resumen_z1.h"
+#include "sync/sincronizacion.h"
+
+using namespace teskpos;
+
+namespace {
+
+// Rows of the recordings (placeholders aside) and how many stand on no turn.
+const QString kFilas = QStringLiteral(
+    "SELECT (SELECT count(*) FROM Operacion WHERE cOperTipo <> 0) || '|' || (SELECT count(*) FROM OperacionParalela"
+    " WHERE cOperTipo <> 0)");
+const QString kSinTurno = QStringLiteral(
+    "SELECT (SELECT count(*) FROM Operacion WHERE cOperTipo <> 0 AND TRIM(COALESCE(cTurnoCodi, '')) = '') +"
+    " (SELECT count(*) FROM OperacionParalela WHERE cOperTipo <> 0 AND TRIM(COALESCE(cTurnoCodi, '')) = '')");
+
+class CopiaConTurnoCerrado : public prueba::MesaVentaFutura {
+protected:
+    prueba::ServiciosLimpios servicios;
+    std::unique_ptr<prueba::ProxyTcp> proxy;
+    qint64 venta = 0; // the copy's sale
+
+    void SetUp() override
+    {
+        prueba::MesaVentaFutura::SetUp();
+        // What the program registers when it starts (the reconciliation with the
+        // synchronisation).
+        RegistrarReportesCaja();
+        RegistrarResumenZ1();
+        RegistrarVentanaPrincipal();
+        RegistrarSincronizacion();
+        RegistrarTrabajoLiquidacionVentaFutura();
+        proxy = std::make_unique<prueba::ProxyTcp>(prueba::PuertoServidor());
+        Estado().psCnnLogistica = proxy->Cadena(pg.nombre);
+    }
+    void TearDown() override
+    {
+        frmUpdt::Descargar();
+        prueba::MesaVentaFutura::TearDown();
+        proxy.reset();
+    }
+
+    ResultadoVentaRapida Vender(std::vector<LineaVenta> lineas)
+    {
+        VentaRapida v;
+        TomarDatosCaja(v);
+        v.lineas = std::move(lineas);
+        return RegistrarVentaRapida(v);
+    }
+
+    // The advance factura 005-000001 the payments go on, a sale, the nightly copy,
+    // the day's closing (the back office holds it), and the copy put back. `antes`
+    // runs then, with the back office still answering (what a window loads of it).
+    void Preparar(const std::function<void()>& antes = {})
+    {
+        Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+        const ResultadoVentaRapida r = Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+        ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        venta = r.nOperCode;
+        const QString copia = prueba::CopiarBase(carpeta);
+        prueba::CerrarDia();
+        prueba::RestaurarBase(carpeta, copia);
+        if (antes)
+            antes();
+        // The program started on the restored file without the back office.
+        proxy->Cortar();
+        DetenerServidores();
+        Estado().psTurno = Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion"));
+        RecuperarNumeracionAlIniciar();
+        ASSERT_EQ(Estado().psTurno, QStringLiteral("01"));
+        ASSERT_FALSE(IdentidadConciliada());
+        ASSERT_EQ(AlcanceSinEsperar(Servidor::Logistica), Alcance::Caido);
+        prueba::Dialogos().Limpiar();
+    }
+
+    // The back office answers again: its watcher sees it, and its notice reaches
+    // the window's thread.
+    static void OficinaResponde(prueba::ProxyTcp& proxy)
+    {
+        proxy.Reenviar();
+        RevisarServidor(Servidor::Logistica);
+        ASSERT_TRUE(QTest::qWaitFor([] { return AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible; }, 15000));
+    }
+    void OficinaResponde() { OficinaResponde(*proxy); }
+    static void EsperarConciliacion()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return IdentidadConciliada(); }, 15000))
+            << UltimoFalloConciliacion().toStdString();
+    }
+
+    static void SinSentencias()
+    {
+        for (const QString& m : prueba::Dialogos().Textos())
+            EXPECT_FALSE(m.contains(QStringLiteral("SELECT"), Qt::CaseInsensitive)) << m.toStdString();
+    }
+};
+
+// ---- recordings x moments
+
+enum class Momento { Antes, EnElDialogo, Despues };
+enum class Tipo { VentaRapida, VentaFull, Retiro, Factura, Pago };
+
+struct CasoGrabacion {
+    const char* nombre;
+    Tipo tipo;
+    Momento momento;
+    bool bGraba;       // recorded (on the copy's turn)
+    bool bTurnoAbierto; // the turn stays open: the desk's file holds rows recorded on it
+};
+
+class GrabacionYConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<CasoGrabacion> {
+protected:
+    EntradaPago pago;
+    bool bDialogoVisto = false;
+
+    // While the recording's own dialog is up: the back office answers, and its
+    // reconciliation waits for the recording (the desk keeps its turn meanwhile).
+    void DentroDelDialogo()
+    {
+        if (bDialogoVisto)
+            return;
+        bDialogoVisto = true;
+        OficinaResponde();
+        EXPECT_TRUE(QTest::qWaitFor([] { return ConciliacionPendiente(); }, 15000));
+        EXPECT_FALSE(IdentidadConciliada()) << "no reconciliation inside a recording";
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
+        EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("01"));
+    }
+
+    // The supervisor "admin" authorises the recording's request (inside it, the
+    // moment's work).
+    std::unique_ptr<prueba::RespuestaModal<frmAutorizarOperacion>> Supervisor()
+    {
+        return std::make_unique<prueba::RespuestaModal<frmAutorizarOperacion>>([this](frmAutorizarOperacion& d) {
+            if (GetParam().momento == Momento::EnElDialogo)
+                DentroDelDialogo();
+            d.findChild<QLineEdit*>(QStringLiteral("txtUsuario"))->setText(QStringLiteral("admin"));
+            d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+        });
+    }
+
+    // The recording of the case's kind; whether it was recorded.
+    bool Grabar()
+    {
+        const CasoGrabacion& c = GetParam();
+        const bool bRechazoAlInicio = c.momento == Momento::Antes;
+        switch (c.tipo) {
+        case Tipo::VentaRapida:
+            // Offline, the sale says the back office's connection message.
+            return Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)}).bGrabada;
+        case Tipo::VentaFull: {
+            VentaFull v = prueba::OperacionFull(kTipoEfectivo);
+            prueba::LineaFull(v, 1, QStringLiteral("ENT ADULTO"), 2, 25.50, QStringLiteral("-"), 10);
+            CalculaTotales(v);
+            const auto supervisor = Supervisor();
+            return RegistrarOperacionFull(v, nullptr).bGrabada;
+        }
+        case Tipo::Retiro: {
+            if (!bRechazoAlInicio)
+                prueba::Dialogos().ResponderSiNo(true);
+            std::optional<RetiroCaja> retiro;
+            AceptarRetiro(QStringLiteral("30.50"), retiro);
+            return retiro.has_value();
+        }
+        case Tipo::Factura: {
+            FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 1, -10}});
+            const auto supervisor = Supervisor();
+            return RegistrarFactura(f, nullptr).estado == ResultadoFactura::Estado::Grabada;
+        }
+        case Tipo::Pago:
+            return RegistrarPagoCuenta(pago, AccesoSupervisor{}).bGrabado;
+        }
+        return false;
+    }
+};
+
+TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
+{
+    const CasoGrabacion& c = GetParam();
+    Preparar([&] {
+        if (c.tipo == Tipo::Pago)
+            pago = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                     kMonedaSoles, QStringLiteral("20.00"), QDate::currentDate(), 3.742);
+    });
+    const QString antes = Local(kFilas);
+    if (c.momento == Momento::Antes) {
+        OficinaResponde();
+        EsperarConciliacion();
+        ASSERT_TRUE(Estado().psTurno.isEmpty());
+        prueba::Dialogos().Limpiar();
+    }
+    if (c.momento == Momento::EnElDialogo)
+        prueba::Dialogos().AlMostrar([this](const prueba::DialogoRegistrado&) { DentroDelDialogo(); });
+
+    const bool bGrabada = Grabar();
+    prueba::Dialogos().AlMostrar({});
+    EXPECT_EQ(bGrabada, c.bGraba) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    if (c.momento == Momento::EnElDialogo)
+        EXPECT_TRUE(bDialogoVisto) << "the recording showed a dialog";
+    if (c.momento == Momento::Antes)
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCajaCerrada});
+    else
+        EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(kMensajeCajaCerrada));
+    SinSentencias();
+    if (!bGrabada)
+        EXPECT_EQ(Local(kFilas), antes);
+
+    // The back office answers after the recording, or the reconciliation held back
+    // by it runs as soon as it ended.
+    if (c.momento == Momento::Despues)
+        OficinaResponde();
+    EsperarConciliacion();
+    EXPECT_EQ(Local(kSinTurno), QStringLiteral("0"));
+    // What was recorded on the copy's turn at the desk keeps it open (the next
+    // closing counts it); with nothing recorded there (an advance document's rows
+    // live on the back office) the desk is closed, as the back office's closing
+    // left it.
+    const QString turno = c.bTurnoAbierto ? QStringLiteral("01") : QString();
+    EXPECT_EQ(Estado().psTurno, turno);
+    EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), turno);
+    if (c.bGraba)
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAbierto = 1 AND cOperTipo <> 0"
+                                       " AND cTurnoCodi = '01'"))
+                          .toInt()
+                      + Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperFlagAbierto = 1"
+                                             " AND cOperTipo <> 0 AND cTurnoCodi = '01'"))
+                            .toInt(),
+                  Local(kFilas).split(u'|')[0].toInt() + Local(kFilas).split(u'|')[1].toInt()
+                      - antes.split(u'|')[0].toInt() - antes.split(u'|')[1].toInt())
+            << "only what was recorded since the copy is open";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GrabacionYConciliacion,
+    ::testing::Values(
+        // Recorded without the back office: the quick sale (its connection message
+        // is the dialog), the full screen's sale with a discount (the supervisor),
+        // the cash withdrawal (its question).
+        CasoGrabacion{"VentaRapidaAntes", Tipo::VentaRapida, Momento::Antes, false, false},
+        CasoGrabacion{"VentaRapidaEnElDialogo", Tipo::VentaRapida, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"VentaRapidaDespues", Tipo::VentaRapida, Momento::Despues, true, true},
+        CasoGrabacion{"VentaFullAntes", Tipo::VentaFull, Momento::Antes, false, false},
+        CasoGrabacion{"VentaFullEnElDialogo", Tipo::VentaFull, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"VentaFullDespues", Tipo::VentaFull, Momento::Despues, true, true},
+        CasoGrabacion{"RetiroAntes", Tipo::Retiro, Momento::Antes, false, false},
+        CasoGrabacion{"RetiroEnElDialogo", Tipo::Retiro, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"RetiroDespues", Tipo::Retiro, Momento::Despues, true, true},
+        // Recorded on the back office too: the advance factura with a discount
+        // (the supervisor: the back office answers before it is needed) and the
+        // payment on account (its connection message: too late for it).
+        CasoGrabacion{"FacturaAntes", Tipo::Factura, Momento::Antes, false, false},
+        CasoGrabacion{"FacturaEnElDialogo", Tipo::Factura, Momento::EnElDialogo, true, false},
+        CasoGrabacion{"FacturaDespues", Tipo::Factura, Momento::Despues, false, false},
+        CasoGrabacion{"PagoAntes", Tipo::Pago, Momento::Antes, false, false},
+        CasoGrabacion{"PagoEnElDialogo", Tipo::Pago, Momento::EnElDialogo, false, false},
+        CasoGrabacion{"PagoDespues", Tipo::Pago, Momento::Despues, false, false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---- the void of a sale that closing closed
+
+// The void window loads the copy's sale while the desk is offline; the back office
+// answers and the reconciliation closes that sale's period. "Anular" says the sale
+// is closed (it is in a Z of the back office, live): before the supervisor is
+// asked, and again if the back office answered while the supervisor was being
+// asked. Nothing is written; it is never called voided.
+TEST_F(CopiaConTurnoCerrado, LaAnulacionDeUnaVentaQueCerroElCierreLoDice)
+{
+    Preparar();
+    const CargaAnulacion carga = CargarParaAnular(venta, false);
+    ASSERT_EQ(carga.estado, EstadoCarga::Cargada);
+    const TransaccionCargada& t = *carga.transaccion;
+    const PartesVistaAnulacion partes = ArmarVistaAnulacion(*DatosVistaDeTransaccion(t));
+    const ContextoAnulacion contexto = ContextoActual(QStringLiteral("admin"));
+    const QString antes = Local(kFilas);
+
+    OficinaResponde();
+    EsperarConciliacion();
+    ASSERT_TRUE(Estado().psTurno.isEmpty());
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnulacionRechazadaDeAntemano(t));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeNoExisteOCerrada});
+
+    prueba::Dialogos().Limpiar();
+    const AnulacionHecha h = RegistrarAnulacion(t, partes, contexto);
+    EXPECT_EQ(h.resultado, ResultadoAnulacion::Detenida);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeNoExisteOCerrada});
+    EXPECT_EQ(Local(kFilas), antes);
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1")), QStringLiteral("0"));
+}
+
+// ---- a turn recorded on before the reconciliation could run
+
+// The back office answers, but a reconciliation that failed a moment before makes
+// the next ones wait: the cashier records a payment on account on the copy's turn
+// (written on the back office at once). When the reconciliation then runs, that
+// turn is the cashier's: it stays open, with the payment in it for the next
+// closing - the back office holding the payment does not make it the copy's.
+TEST_F(CopiaConTurnoCerrado, UnTurnoConUnPagoDesdeElArranqueSigueAbierto)
+{
+    EntradaPago pago;
+    Preparar([&] {
+        pago = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                 kMonedaSoles, QStringLiteral("20.00"), QDate::currentDate(), 3.742);
+    });
+    Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
+    OficinaResponde();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(IdentidadConciliada());
+    const ResultadoPagoCuenta r = RegistrarPagoCuenta(pago, AccesoSupervisor{});
+    ASSERT_TRUE(r.bGrabado && !r.bOficinaPendiente) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    Estado().pnFalloConciliacionMs = 0;
+    EXPECT_TRUE(Conciliar(Entrada::SegundoPlano)) << UltimoFalloConciliacion().toStdString();
+    EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("01"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cOperFlagAbierto || '|' || cTurnoCodi FROM OperacionParalela WHERE cOperCode = %1")
+                        .arg(r.nOperCode)),
+              QStringLiteral("1|01"));
+    EXPECT_FALSE(prueba::LogDelDia().contains(QStringLiteral("ya lo cerró el cierre del servidor")));
+}
+
+// ---- every recording takes its turn inside its own transaction
+
+// The desk's file holds the desk closed while the program still holds its turn
+// open (whatever closed it - the rule keeps the reconciliation out of a recording,
+// and this is the recording's own last check): each kind refuses inside its
+// transaction, with the closed desk's message, and writes nothing.
+TEST_F(CopiaConTurnoCerrado, CadaGrabacionTomaSuTurnoEnSuTransaccion)
+{
+    const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+    const ResultadoVentaRapida vendida = Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+    ASSERT_TRUE(vendida.bGrabada);
+    const EntradaPago entradaPago =
+        prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo, kMonedaSoles,
+                          QStringLiteral("20.00"), QDate::currentDate(), 3.742);
+    const CargaAnulacion carga = CargarParaAnular(vendida.nOperCode, false);
+    ASSERT_EQ(carga.estado, EstadoCarga::Cargada);
+
+    const std::vector<std::pair<const char*, std::function<bool()>>> grabaciones{
+        {"quick sale", [&] { return Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)}).bGrabada; }},
+        {"full-screen sale",
+         [&] {
+             VentaFull v = prueba::OperacionFull(kTipoEfectivo);
+             prueba::LineaFull(v, 16, QStringLiteral("CAFE"), 3, 5.20);
+             CalculaTotales(v);
+             return RegistrarOperacionFull(v, nullptr).bGrabada;
+         }},
+        {"consumption note", [&] { return Nota(fade, {{4, 1}}).bGrabada; }},
+        {"advance factura",
+         [&] {
+             FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 1}});
+             return RegistrarFactura(f, nullptr).estado == ResultadoFactura::Estado::Grabada;
+         }},
+        {"payment on account", [&] { return RegistrarPagoCuenta(entradaPago, AccesoSupervisor{}).bGrabado; }},
+        {"cash withdrawal", [&] { return GrabarRetiro(30.50, FechaRetiro()).has_value(); }},
+        {"void of a sale",
+         [&] {
+             return RegistrarAnulacion(*carga.transaccion, ArmarVistaAnulacion(*DatosVistaDeTransaccion(*carga.transaccion)),
+                                       ContextoActual(QStringLiteral("admin")))
+                        .resultado
+                    == ResultadoAnulacion::Anulada;
+         }},
+    };
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"));
+    ASSERT_EQ(Estado().psTurno, QStringLiteral("01"));
+    const QString antes = Local(kFilas);
+    const QString pagos = pg.Valor(QStringLiteral("SELECT count(*) FROM pagos"));
+    for (const auto& [que, grabar] : grabaciones) {
+        SCOPED_TRACE(que);
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(grabar());
+        // The closed desk's message, once (besides the customer database's, and what
+        // the window says of a document left on screen).
+        EXPECT_EQ(prueba::Dialogos().Mensajes().count(kMensajeCajaCerrada), 1) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        SinSentencias();
+        EXPECT_EQ(Local(kFilas), antes);
+        EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM pagos")), pagos);
+    }
+}
+
+} // namespace
