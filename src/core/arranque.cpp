@@ -1,13 +1,18 @@
 #include "core/arranque.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/bloqueo_instancia.h"
 #include "core/cola_impresion.h"
@@ -120,8 +125,12 @@ void ConectarServidoresAlIniciar()
     QStringList sinConexion;
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         sinConexion << MensajeSinConexion(Servidor::Logistica);
-    if (AlcanceSinEsperar(Servidor::Cliente) != Alcance::Disponible)
+    if (AlcanceSinEsperar(Servidor::Cliente) != Alcance::Disponible) {
         sinConexion << kMensajeSinBDCliente;
+        // The message names no reason; the day's log keeps it (a password refused,
+        // a database name mistyped, a server that does not answer).
+        GrabarLog(kLogSinBDCliente + MotivoServidor(Servidor::Cliente));
+    }
     if (!sinConexion.isEmpty())
         MsgInfo(sinConexion.join(QStringLiteral("\n\n")));
 }
@@ -340,6 +349,23 @@ bool ActualizarEsquemaLocal()
     return true;
 }
 
+void ReservarArchivoLocal(const QString& rutaBD)
+{
+    const auto estado = [](const QString& ruta, struct stat& st) {
+        return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    struct stat st {};
+    if (!estado(rutaBD, st) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return;
+    for (const QString& ruta : {rutaBD, rutaBD + QStringLiteral("-wal"), rutaBD + QStringLiteral("-shm")}) {
+        if (!estado(ruta, st) || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+            continue;
+        if (::chmod(QFile::encodeName(ruta).constData(), st.st_mode & S_IRWXU) != 0)
+            GrabarLog(QStringLiteral("No se pudo quitar a los demás usuarios el acceso a ") + QDir::toNativeSeparators(ruta)
+                      + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+}
+
 bool ActualizarEstadisticasLocales()
 {
     return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("ANALYZE"), true);
@@ -458,6 +484,8 @@ bool Main()
         return false;
     if (!e.pclsDBAdmin.AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), true))
         return false;
+    // Open, so that its write-ahead log and shared memory are there too.
+    ReservarArchivoLocal(e.psRutaBDLocal);
     if (!ActualizarEsquemaLocal())
         return false;
     // 6-8. Configuration.

@@ -29,8 +29,11 @@ void InicializarRutas();
 // Waits for the back office and the customer database at once (one bounded wait,
 // kEsperaPrimeraRespuestaMs in all) and shows one message for those that cannot
 // be reached: the back office's connection message with its reason, and the
-// customer database's offline message, one below the other.
+// customer database's offline message, one below the other. The customer
+// database's message names no reason: the day's log gets a line with it
+// (kLogSinBDCliente and the reason).
 void ConectarServidoresAlIniciar();
+inline const QString kLogSinBDCliente = QStringLiteral("No se pudo conectar a la Base de Datos Cliente: ");
 // Fetches the IGV rate from the back office into pnIGV (kept when the back office
 // cannot be reached, after its connection message when bMensajes) and records it
 // under PARAMETROS/nIGV. A back office that answers without the rate (no parametro
@@ -52,6 +55,13 @@ inline constexpr int kVersionBaseLocal = 5;
 // failed, and when the file is of a newer version than this program knows (it is
 // left untouched).
 bool ActualizarEsquemaLocal();
+// The desk's file holds the servers' passwords and the users' own. When it (or its
+// write-ahead log or shared memory beside it) belongs to the user running the
+// program and others may read it but not write it (sqlite3 under the usual umask
+// makes it so), it is made its owner's alone. A file writable by its group or by
+// others is shared on purpose and left as it is, and so is another user's file.
+// Nothing is shown; a change that fails goes to the day's log.
+void ReservarArchivoLocal(const QString& rutaBD);
 // Gathers the statistics the query planner uses to pick the indexes (ANALYZE):
 // when the database is made and at the day's closing.
 bool ActualizarEstadisticasLocales();

@@ -7,6 +7,7 @@
 #include "core/frmPassword.h"
 #include "core/ini.h"
 #include "core/login.h"
+#include "core/puntos.h"
 #include "core/utilidades.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
@@ -117,6 +118,62 @@ TEST_F(ArranqueServidor, CadaArranqueAvisaQueFaltaElIGVHastaQueEste)
     EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{});
     EXPECT_EQ(enElLog(), 2);
     EXPECT_DOUBLE_EQ(Estado().pnIGV, 0.18);
+}
+
+// A customer database that refuses the desk at start: the message on screen is the
+// one it always was, and the day's log says why. A login corrected in VARU.cfg is
+// not read while the settings row holds one; emptied in the row, it is read from
+// the file at the next start (and written into the row).
+TEST_F(ArranqueServidor, SinBDClienteElLogDiceElMotivoYLaClaveCorregidaSeLeeAlVaciarSuColumna)
+{
+    QSqlQuery(bd).exec(QStringLiteral("DELETE FROM parametro WHERE cCodParam='IGV'"));
+    ASSERT_TRUE(QSqlQuery(bd).exec(QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES ('IGV', 18)")));
+    const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+    const QString servidor = QStringLiteral("127.0.0.1,%1").arg(prueba::PuertoServidor());
+    const QString cfg = carpeta.RutaConfig();
+    const struct {
+        const QString& seccion;
+        const char* clave;
+        QString valor;
+    } claves[] = {
+        {kSeccionParametros, "Caja", QStringLiteral("001")},  {kSeccionParametros, "Almacen", QStringLiteral("01")},
+        {kSeccionParametros, "PorcServ", QStringLiteral("10")}, {kSeccionInicio, "UserName", QStringLiteral("postgres")},
+        {kSeccionInicio, "DataBase", base},                    {kSeccionInicio, "DataServer", servidor},
+        {kSeccionSQLServer, "UserSQL", QStringLiteral("cajañ")}, {kSeccionSQLServer, "BaseDatosSQL", cliente},
+        {kSeccionSQLServer, "ServidorSQL", servidor},
+    };
+    for (const auto& c : claves)
+        ASSERT_TRUE(EscribirPerfil(c.seccion, QString::fromLatin1(c.clave), c.valor, cfg));
+    EstablecerEsperaSplash(0);
+    const auto arrancar = [] {
+        LiberarInstancia();
+        prueba::Dialogos().Limpiar();
+        return Main();
+    };
+    const auto lineasDelLog = [] {
+        return QString::fromLatin1(prueba::LeerArchivo(RutaLog(QDate::currentDate())))
+            .count(kLogSinBDCliente);
+    };
+
+    ASSERT_TRUE(arrancar());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
+    const QString log = QString::fromLatin1(prueba::LeerArchivo(RutaLog(QDate::currentDate())));
+    EXPECT_TRUE(log.contains(QStringLiteral("role \"cajañ\" does not exist"))) << log.toStdString();
+    EXPECT_EQ(lineasDelLog(), 1) << log.toStdString();
+
+    // Corrected in the file only: the row's login is still the one used.
+    ASSERT_TRUE(EscribirPerfil(kSeccionSQLServer, QStringLiteral("UserSQL"), QStringLiteral("postgres"), cfg));
+    ASSERT_TRUE(arrancar());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
+    EXPECT_EQ(lineasDelLog(), 2);
+
+    // Emptied in the row: the file's login is read, and the desk reaches the server.
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET UserSQL = NULL"));
+    ASSERT_TRUE(arrancar());
+    EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{});
+    EXPECT_EQ(lineasDelLog(), 2);
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT UserSQL FROM Configuracion")), QStringLiteral("postgres"));
+    EXPECT_TRUE(Estado().pbClienteEnLinea);
 }
 
 TEST_F(ArranqueServidor, FechaDelSistemaFrenteALaUltimaOperacion)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/arranque.h"
@@ -24,6 +25,7 @@
 #include "core/servidores.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/log_prueba.h"
 #include "support/nombre_caso.h"
 #include "support/servidor_prueba.h"
 #include "sync/sincronizacion.h"
@@ -290,6 +292,10 @@ TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
     ASSERT_EQ(m.size(), 1) << m.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
     EXPECT_TRUE(m[0].endsWith(QStringLiteral("\n\n") + kMensajeSinBDCliente)) << m[0].toStdString();
+    // The customer database's message names no reason: the day's log has it.
+    const QString motivo = MotivoServidor(Servidor::Cliente);
+    ASSERT_FALSE(motivo.isEmpty());
+    EXPECT_TRUE(prueba::LogDelDia().contains(kLogSinBDCliente + motivo)) << prueba::LogDelDia().toStdString();
     EXPECT_FALSE(e.pbClienteEnLinea);
     EXPECT_TRUE(e.pbClienteFueraLinea);
     // A second pass (a turn change) in the same process is not a second copy.
@@ -356,6 +362,45 @@ TEST_F(Arranque, ConLosServidoresColgadosUnaSolaEsperaYUnSoloMensaje)
                         + MotivoSentenciaCortada(kEsperaPrimeraRespuestaMs) + QStringLiteral("\n\n")
                         + kMensajeSinBDCliente);
 }
+
+// The desk's file holds passwords: one left readable by other users (sqlite3
+// under the usual umask) is its owner's alone from the start on, and so are its
+// write-ahead log and shared memory, which SQLite made with the file's mode. A file
+// shared on purpose (writable by its group or by others) keeps its mode. Either
+// way the desk starts and writes to it.
+struct CasoModoArchivo {
+    mode_t antes;
+    mode_t despues;
+};
+
+class ModoArchivoLocal : public Arranque, public ::testing::WithParamInterface<CasoModoArchivo> {};
+
+TEST_P(ModoArchivoLocal, ElArchivoDeLaCajaQuedaParaSuDuenoSalvoSiSeComparte)
+{
+    const CasoModoArchivo caso = GetParam();
+    // A file of the user running the program, as the README's command leaves it.
+    Estado().pclsDBAdmin.CerrarBD(Estado().pcnnLocal);
+    ASSERT_FALSE(QFile::exists(carpeta.RutaBD() + QStringLiteral("-wal")));
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta.RutaBD()).constData(), caso.antes), 0);
+    ASSERT_TRUE(Main());
+    const auto modo = [](const QString& ruta) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0) << ruta.toStdString();
+        return st.st_mode & 0777;
+    };
+    for (const QString& sufijo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        SCOPED_TRACE(sufijo.toStdString());
+        EXPECT_EQ(modo(carpeta.RutaBD() + sufijo), caso.despues);
+    }
+    // The start wrote its settings into the file, and it takes more.
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT Caja FROM Configuracion")), QStringLiteral("001"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET PorcServ = '12'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, ModoArchivoLocal,
+                         ::testing::Values(CasoModoArchivo{0644, 0600}, CasoModoArchivo{0640, 0600},
+                                           CasoModoArchivo{0604, 0600}, CasoModoArchivo{0600, 0600},
+                                           CasoModoArchivo{0664, 0664}, CasoModoArchivo{0666, 0666}));
 
 struct CasoMarca {
     const char* valor;
