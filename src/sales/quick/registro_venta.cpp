@@ -57,9 +57,15 @@ const QString kSqlGuardarNumero =
 const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
 const QString kSqlGuardarOperacion =
     QStringLiteral("UPDATE Config_Documento  SET cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
+// A factura moves the factura row too, when that row numbers the same series (or
+// is the first use's F01, never numbered from): the full screen's next factura
+// then follows it.
+const QString kSqlSeguirFactura = QStringLiteral(
+    "UPDATE Config_Documento SET cSerieDoc=?, nDocCodigo=MAX(IFNULL(nDocCodigo, 0), ?)"
+    " WHERE cTipoDoc='01' AND (cSerieDoc=? OR (nDocCodigo=0 AND cSerieDoc='F01'))");
 // What a sale reads before it writes, in one statement: the shared counter's row
-// (none: no cTipoDoc), the highest factura or boleta number and the largest
-// operation code. Each "?" takes the counter's kind (a placeholder is bound once:
+// (none: no cTipoDoc), the factura row's series and number, the highest factura or
+// boleta number and the largest operation code. Each "?" takes the counter's kind (a placeholder is bound once:
 // Qt's driver counts them). When it cannot run, the reads are made one by one as
 // the numbering describes them (their failures have their own messages and
 // outcomes).
@@ -67,6 +73,8 @@ const QString kSqlLecturasVenta = QStringLiteral(
     "SELECT (SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cTipoDoc,"
     " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cSerieDoc,"
     " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = ?) AS nDocCodigo,"
+    " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = '01') AS cSerieFactura,"
+    " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '01') AS nDocFactura,"
     " (") + kMaximoDocumento + QStringLiteral(") AS maximoDocumento,"
     " (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion");
 // A boleta stores its number and its operation code and cashier on the same row.
@@ -177,6 +185,17 @@ void AnunciarConflicto(const ConflictoNumeracion& c)
                        IconoMensaje::Ninguno);
 }
 
+// The factura row as a sale reads it.
+struct FilaFactura {
+    QString sSerie;
+    qint64 nNumero = 0;
+    // True when it numbers the series `serie` (the shared counter's).
+    bool Numera(const QString& serie) const
+    {
+        return !sSerie.trimmed().isEmpty() && sSerie.trimmed().compare(serie.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+};
+
 // What the transaction settled.
 struct Grabacion {
     QString sSerie;
@@ -199,6 +218,7 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     clsRecordset rs;
     std::optional<qint64> maximoLocalLeido;
     std::optional<qint64> maximoOperacionLeido;
+    std::optional<FilaFactura> factura;
     if (db.EjecutarConsulta(cnn, kSqlLecturasVenta, {kTipoContador, kTipoContador, kTipoContador}, rs, false)
         && !rs.Vacio()) {
         maximoLocalLeido = Entero(rs.Campo(QStringLiteral("maximoDocumento")));
@@ -207,6 +227,8 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
             g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
             g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
         }
+        factura = FilaFactura{NuloACadena(rs.Campo(QStringLiteral("cSerieFactura"))),
+                              Entero(rs.Campo(QStringLiteral("nDocFactura")))};
     }
     if (maximoLocalLeido && !g.sSerie.isNull()) {
         // Read above.
@@ -231,6 +253,11 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
                 return false;
             g.nNumero = 1;
         }
+        if (!db.EjecutarConsulta(cnn, kSqlConfigDocumento, {QStringLiteral("01")}, rs))
+            return false;
+        if (!rs.Vacio())
+            factura = FilaFactura{NuloACadena(rs.Campo(QStringLiteral("cSerieDoc"))),
+                                  Entero(rs.Campo(QStringLiteral("nDocCodigo")))};
     } else {
         const QString& ruta = Estado().psRutaConfig;
         g.sSerie = LeerConfig(kSeccionParametros, bFactura ? QStringLiteral("SerieFAC") : QStringLiteral("SerieBOL"), ruta);
@@ -238,6 +265,11 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
                                       ruta))
                     + 1;
     }
+
+    // The factura row of the same series numbers the full screen's facturas: the
+    // shared counter goes on after it.
+    if (factura && factura->Numera(g.sSerie))
+        g.nNumero = std::max(g.nNumero, factura->nNumero + 1);
 
     // The number check, before anything of the sale is written.
     if (!maximoLocalLeido) {
@@ -261,6 +293,8 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
                                   true))
             return false;
         if (!db.EjecutarSentencia(cnn, kSqlGuardarOperacion, {g.nOperCode, Texto(v.sUsuario), sTipoDoc}, true))
+            return false;
+        if (!db.EjecutarSentencia(cnn, kSqlSeguirFactura, {g.sSerie, g.nNumero, g.sSerie}, true))
             return false;
     } else if (!db.EjecutarSentencia(cnn, kSqlGuardarBoleta,
                                      {g.sSerie, g.nNumero, g.nOperCode, Texto(v.sUsuario), kTipoContador}, true)) {
@@ -562,7 +596,7 @@ QString ClaveMaximoVentaRapida(const QString& sCaja)
 QStringList ConsultasLocalesVentaRapida()
 {
     return {kSqlLecturasVenta, kSqlConfigDocumento, kSqlMaximoDocumento, kSqlGuardarNumero, kSqlMaximoOperacion,
-            kSqlGuardarOperacion, kSqlGuardarBoleta};
+            kSqlGuardarOperacion, kSqlSeguirFactura, kSqlGuardarBoleta};
 }
 
 } // namespace teskpos

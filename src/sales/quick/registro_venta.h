@@ -9,8 +9,13 @@
 //
 // Numbering. On this screen facturas and boletas share one sequence: its counter is
 // the boleta row ('02') of Config_Documento, which the first sale of the desk creates
-// whatever its kind (series "0" + the last two characters of the desk). The next
-// number is the counter plus one, checked against the highest factura or boleta
+// whatever its kind (series "0" + the last two characters of the desk). The full
+// screen numbers its facturas from the factura row ('01'): a factura of this screen
+// takes that row to its series and number when the row numbers the same series (or
+// is the F01 a first use leaves, never numbered from), and the next number here is
+// the larger of the two rows of the series plus one, so that neither screen's
+// documents look like a numbering error to the other. That number is checked
+// against the highest factura or boleta
 // number the desk has issued: the back office's venta01 when it knows one, together
 // with the local Operacion rows; else the local rows alone. The check only raises a
 // number, never lowers it. A correction is written to a file in the program's Temp

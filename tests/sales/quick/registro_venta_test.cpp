@@ -388,13 +388,14 @@ TEST_F(RegistroVentaTest, LaPrimeraVentaDeLaCajaSiembraElContadorAunqueSeaFactur
     EXPECT_EQ(segunda.nNumero, 2);
     EXPECT_EQ(boleta.nNumero, 3);
     EXPECT_EQ(boleta.sSerie, QStringLiteral("005"));
-    // The shared counter is the boleta row; the factura row keeps the operation
-    // code and the cashier of the last factura.
+    // The shared counter is the boleta row; the factura row follows the last
+    // factura (its series and number, for the full screen's next factura) and
+    // keeps its operation code and cashier.
     const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cTipoDoc || '/' || cSerieDoc || '/' || nDocCodigo || '/' || "
                                    "cOperCode || '/' || cUserDesc || '/' || observacion || '/' || dUltAct, ' ') "
                                    "FROM (SELECT * FROM Config_Documento ORDER BY cTipoDoc)")),
-              QStringLiteral("01/F01/0/%1/cajero01/Primer Registro/%2 02/005/3/%3/cajero01/Primer Registro/%2")
+              QStringLiteral("01/005/2/%1/cajero01/Primer Registro/%2 02/005/3/%3/cajero01/Primer Registro/%2")
                   .arg(segunda.nOperCode)
                   .arg(hoy)
                   .arg(boleta.nOperCode));
