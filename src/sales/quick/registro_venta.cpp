@@ -185,6 +185,14 @@ void AnunciarConflicto(const ConflictoNumeracion& c)
                        IconoMensaje::Ninguno);
 }
 
+// The series of the desk's first sale: "0" and the last two characters of the
+// desk, cut to three.
+QString SerieCaja(bool bFactura, const QString& sCaja)
+{
+    const QString caja = sCaja.right(2);
+    return bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
+}
+
 // The factura row as a sale reads it.
 struct FilaFactura {
     QString sSerie;
@@ -219,6 +227,7 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     std::optional<qint64> maximoLocalLeido;
     std::optional<qint64> maximoOperacionLeido;
     std::optional<FilaFactura> factura;
+    bool bDeLaFila = false;
     if (db.EjecutarConsulta(cnn, kSqlLecturasVenta, {kTipoContador, kTipoContador, kTipoContador}, rs, false)
         && !rs.Vacio()) {
         maximoLocalLeido = Entero(rs.Campo(QStringLiteral("maximoDocumento")));
@@ -226,6 +235,7 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
         if (!rs.Campo(QStringLiteral("cTipoDoc")).isNull()) {
             g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
             g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
+            bDeLaFila = true;
         }
         factura = FilaFactura{NuloACadena(rs.Campo(QStringLiteral("cSerieFactura"))),
                               Entero(rs.Campo(QStringLiteral("nDocFactura")))};
@@ -234,8 +244,7 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
         // Read above.
     } else if (maximoLocalLeido) {
         // First sale of the desk, factura or boleta: the counter row is created.
-        const QString caja = v.sCaja.right(2);
-        g.sSerie = bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
+        g.sSerie = SerieCaja(bFactura, v.sCaja);
         if (!db.EjecutarSentencia(cnn, kSqlSembrarContador, {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
                                   true))
             return false;
@@ -244,10 +253,10 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
         if (!rs.Vacio()) {
             g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
             g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
+            bDeLaFila = true;
         } else {
             // First sale of the desk, factura or boleta: the counter row is created.
-            const QString caja = v.sCaja.right(2);
-            g.sSerie = bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
+            g.sSerie = SerieCaja(bFactura, v.sCaja);
             if (!db.EjecutarSentencia(cnn, kSqlSembrarContador,
                                       {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}, true))
                 return false;
@@ -265,6 +274,11 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
                                       ruta))
                     + 1;
     }
+
+    // A counter never numbered from that still holds the B01 its first use writes
+    // (the desk's series replaces it as the number is stored): the desk's series.
+    if (bDeLaFila && g.nNumero == 1 && g.sSerie.trimmed().compare(QStringLiteral("B01"), Qt::CaseInsensitive) == 0)
+        g.sSerie = SerieCaja(bFactura, v.sCaja);
 
     // The factura row of the same series numbers the full screen's facturas: the
     // shared counter goes on after it.

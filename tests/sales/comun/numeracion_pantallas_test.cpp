@@ -207,6 +207,36 @@ TEST_F(NumeracionHeredada, LaFilaDeFacturasSinUsarNoSeImprime)
     EXPECT_TRUE(Conflictos().isEmpty());
 }
 
+// A desk whose counters were made before its first sale as a first use makes them
+// (F01 and B01, number 0: the demo data seeds them so): whichever screen sells
+// first, every document prints the desk's series.
+TEST_F(NumeracionHeredada, LasFilasSembradasTomanLaSerieDeLaCaja)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<Paso> pasos;
+    };
+    for (const Caso& c : {Caso{"rapida primero", {RF(1), CB(2), CF(2), RB(3)}},
+                          Caso{"completa primero", {CB(1), CF(1), RB(2), RF(3), CF(4)}}}) {
+        SCOPED_TRACE(c.nombre);
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
+        carpeta.Ejecutar(QStringLiteral(
+            "INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)"
+            " VALUES ('01', 'F01', 0, 0, '', '2026-12-01', 'Primer Registro'),"
+            " ('02', 'B01', 0, 0, '', '2026-12-01', 'Primer Registro')"));
+        for (std::size_t i = 0; i < c.pasos.size(); ++i) {
+            const QString numero = QStringLiteral(" TK NRO: 001-%1 NS:").arg(c.pasos[i].nNumero, 6, 10, QLatin1Char('0'));
+            EXPECT_TRUE(Vender(c.pasos[i], static_cast<qint64>(i) + 1).contains(numero)) << numero.toStdString();
+        }
+        EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(DISTINCT cSerieDoc) FROM Config_Documento")),
+                  QStringLiteral("001"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(DISTINCT cDocSerie) FROM Operacion")), QStringLiteral("001"));
+    }
+    EXPECT_TRUE(MensajesNumeracion().isEmpty()) << MensajesNumeracion().join(u'|').toStdString();
+    EXPECT_TRUE(Conflictos().isEmpty());
+}
+
 // A counter really behind the documents printed (the factura row put back by
 // hand) is still corrected with its file and its message, on either screen.
 TEST_F(NumeracionHeredada, UnContadorAtrasadoSeSigueAvisando)
