@@ -762,4 +762,26 @@ TEST_F(RegistroVentaTest, LosAjustesSeLeenDeNuevoSoloCuandoCambian)
     EXPECT_FALSE(ultimo.contains("PARQUE DE DIVERSIONES"));
 }
 
+// The printer's port changed in the settings row by another connection while the
+// desk's stays open (a technician's sqlite3): the next sale's ticket goes there.
+TEST_F(RegistroVentaTest, ElPuertoCambiadoPorOtraConexionLlegaALaSiguienteVenta)
+{
+    ASSERT_TRUE(RegistrarVentaRapida(Simple()).bGrabada);
+    ASSERT_EQ(Trabajos().size(), 1);
+    const QString nuevo = salida.Ruta(QStringLiteral("nueva/"));
+    {
+        clsConexion otra;
+        ASSERT_TRUE(DBAdmin().AbrirBD(otra, CadenaConexionLocal(Estado().psRutaBDLocal), false));
+        QSqlQuery q(otra.Bd());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Configuracion SET PuertoPrinter = '") + nuevo + QLatin1Char('\'')));
+    }
+    const ResultadoVentaRapida r = RegistrarVentaRapida(Simple());
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(Trabajos().size(), 1);
+    const QStringList nuevos = prueba::ArchivosEn(nuevo);
+    ASSERT_EQ(nuevos.size(), 1);
+    EXPECT_TRUE(LeerArchivo(nuevo + nuevos.front()).contains("TK NRO: 005-000002"));
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
 } // namespace
