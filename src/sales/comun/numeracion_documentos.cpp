@@ -30,8 +30,8 @@ const QString kSqlMaximoOperacion =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ?");
 const QString kSqlMaximoParalela =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM OperacionParalela WHERE cDocTipo = ?");
-// The highest number of a kind in one series (served by the index on the kind and
-// the number).
+// The highest number of a kind in one series (the end of its range of the index
+// on the kind, the series and the number).
 const QString kSqlMaximoSerie =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ? AND cDocSerie = ?");
 const QString kSqlGuardar = QStringLiteral(

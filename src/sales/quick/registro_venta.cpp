@@ -65,10 +65,10 @@ const QString kSqlSeguirFactura = QStringLiteral(
     " WHERE cTipoDoc='01' AND (cSerieDoc=? OR (nDocCodigo=0 AND cSerieDoc='F01'))");
 // What a sale reads before it writes, in one statement: the shared counter's row
 // (none: no cTipoDoc), the factura row's series and number, the highest factura or
-// boleta number and the largest operation code. Each "?" takes the counter's kind (a placeholder is bound once:
-// Qt's driver counts them). When it cannot run, the reads are made one by one as
-// the numbering describes them (their failures have their own messages and
-// outcomes).
+// boleta number and the largest operation code. Each "?" takes the counter's kind
+// (a placeholder is bound once: Qt's driver counts them). When it cannot run, the
+// reads are made one by one as the numbering describes them (their failures have
+// their own messages and outcomes).
 const QString kSqlLecturasVenta = QStringLiteral(
     "SELECT (SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cTipoDoc,"
     " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cSerieDoc,"
