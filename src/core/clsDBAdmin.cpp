@@ -259,13 +259,14 @@ void clsConexion::Liberar()
     FijarTransaccion(false);
     if (nombre_.isEmpty())
         return;
+    // The settings' watch holds a statement of the connection: released first.
+    DejarDeVigilarAjustes(nombre_);
     {
         QSqlDatabase bd = QSqlDatabase::database(nombre_, false);
         if (bd.isOpen())
             bd.close();
     }
     QSqlDatabase::removeDatabase(nombre_);
-    DejarDeVigilarAjustes(nombre_);
     nombre_.clear();
     motor_ = Motor::Ninguno;
 }

@@ -44,6 +44,16 @@ struct ValorLeido {
 
 // What is kept for one local connection.
 struct Memoria {
+    Memoria() = default;
+    Memoria(const Memoria&) = delete;
+    Memoria& operator=(const Memoria&) = delete;
+    // Released before its connection closes (a statement left would keep the
+    // connection from closing).
+    ~Memoria() { sqlite3_finalize(consultaVersion); }
+
+    sqlite3* bd = nullptr;
+    sqlite3_stmt* consultaVersion = nullptr; // PRAGMA data_version, prepared once
+    qint64 versionDatos = -1;         // the file's version when last looked at
     quint64 cambiosConfiguracion = 0; // changes to Configuracion seen so far
     quint64 cambiosCabecera = 0;
     QHash<QString, ValorLeido> valores;  // key -> value as read
@@ -91,15 +101,45 @@ const char* const kVigilancia =
     " BEGIN SELECT teskpos_ajustes_cambiados(2); END;"
     "COMMIT;";
 
+// The file's version as the connection sees it (PRAGMA data_version): it moves
+// when another connection or program commits a change to the file, never with the
+// connection's own changes (the triggers count those). -1 when it cannot be read.
+// The statement is reset at once: it holds no read transaction between reads.
+qint64 VersionDatos(Memoria& m)
+{
+    if (!m.consultaVersion
+        && sqlite3_prepare_v3(m.bd, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m.consultaVersion, nullptr)
+               != SQLITE_OK) {
+        sqlite3_finalize(m.consultaVersion);
+        m.consultaVersion = nullptr;
+        return -1;
+    }
+    const qint64 version =
+        sqlite3_step(m.consultaVersion) == SQLITE_ROW ? sqlite3_column_int64(m.consultaVersion, 0) : -1;
+    sqlite3_reset(m.consultaVersion);
+    return version;
+}
+
 // The memory of the current local connection, or nullptr when it is not watched
-// (then nothing is kept).
+// (then nothing is kept). A change committed to the file by another connection
+// since the last look (sqlite3, another program) may have touched the settings:
+// everything is read again.
 Memoria* MemoriaActual()
 {
     clsConexion& local = CnnLocal();
     if (!local.EstaAbierta())
         return nullptr;
     const auto it = Memorias().constFind(local.Bd().connectionName());
-    return it == Memorias().constEnd() ? nullptr : it->get();
+    if (it == Memorias().constEnd())
+        return nullptr;
+    Memoria* m = it->get();
+    const qint64 version = VersionDatos(*m);
+    if (version < 0 || version != m->versionDatos) {
+        ++m->cambiosConfiguracion;
+        ++m->cambiosCabecera;
+        m->versionDatos = version;
+    }
+    return m;
 }
 
 } // namespace
@@ -113,6 +153,7 @@ void VigilarAjustesLocales(const QSqlDatabase& bd)
     if (!sqlite || !sqlite3_get_autocommit(sqlite))
         return;
     auto m = std::make_shared<Memoria>();
+    m->bd = sqlite;
     if (sqlite3_create_function_v2(sqlite, "teskpos_ajustes_cambiados", 1, SQLITE_UTF8, m.get(), AlCambiarFila, nullptr,
                                    nullptr, nullptr)
         != SQLITE_OK)

@@ -11,17 +11,20 @@
 // change times to the nanosecond where the file system keeps them, and its inode:
 // an edit in place and a file replaced whole are both seen, also on a file system
 // whose times count whole seconds, unless an edit keeps the size within the same
-// second). A connection that could not be watched keeps nothing: every read goes
-// to the database. A change of the rows made by another connection or program is
-// not seen (the next start reads it). Window's thread only.
+// second). A change committed to the file by another connection or program (the
+// sqlite3 command while the desk runs) is seen by SQLite's version of the file,
+// asked at every read (PRAGMA data_version, which reports the other connections'
+// commits only): everything kept is read again after it. A connection that could
+// not be watched keeps nothing: every read goes to the database. Window's thread
+// only.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace teskpos {
 
-// The data layer calls these when a local connection opens and when it is
-// released.
+// The data layer calls these when a local connection opens and before it is
+// closed (the watch holds a statement of the connection).
 void VigilarAjustesLocales(const QSqlDatabase& bd);
 void DejarDeVigilarAjustes(const QString& conexion);
 

@@ -1,6 +1,8 @@
 // Settings kept in memory: read once, read again after any change of their rows
-// through the local connection (whatever statement made it) or of the
-// configuration file, and afresh on a new connection.
+// through the local connection (whatever statement made it), by another
+// connection or program (the sqlite3 command) or of the configuration file, and
+// afresh on a new connection.
+#include <QProcess>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <functional>
@@ -30,12 +32,16 @@ protected:
     {
         return LeerConfigEnMemoria(kSeccionParametros, QStringLiteral("GAVETA"), Estado().psRutaConfig);
     }
-    // The statements of the database a read runs.
+    // The statements of the database a read runs, besides the look at the file's
+    // version every read makes.
     static int Lecturas(const std::function<void()>& leer)
     {
         prueba::RegistroConsultas registro;
         leer();
-        return static_cast<int>(registro.Sentencias().size());
+        int n = 0;
+        for (const QString& sql : registro.Sentencias())
+            n += sql.compare(QStringLiteral("PRAGMA data_version"), Qt::CaseInsensitive) != 0;
+        return n;
     }
     prueba::CarpetaPrograma carpeta;
 };
@@ -89,22 +95,43 @@ TEST_F(ConfigEnMemoria, UnaLecturaHastaQueSusFilasCambian)
     }
 }
 
-// Kept while its rows do not change through the local connection (another
-// connection's change is not seen); the program opening the local connection anew
-// (the same file) keeps nothing from the one before.
+// A change committed by another connection to the file, while the program's
+// connection stays open, is read by the next read, and only once; a commit of
+// another table by it reads the settings again too (nothing tells which table it
+// changed), a rolled-back one does not. The program opening the local connection
+// anew (the same file) keeps nothing from the one before.
 TEST_F(ConfigEnMemoria, OtraConexionLeeDeNuevo)
 {
     EstadoPrograma& e = Estado();
     EXPECT_EQ(Gaveta(), QStringLiteral("N"));
+    EXPECT_EQ(CabeceraEnMemoria().size(), 2);
     {
         clsConexion otra;
         ASSERT_TRUE(e.pclsDBAdmin.AbrirBD(otra, CadenaConexionLocal(e.psRutaBDLocal), false));
-        QSqlQuery q(otra.Bd());
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Configuracion SET GAVETA = 'S'")));
+        const auto ejecutar = [&](const char* sql) {
+            QSqlQuery q(otra.Bd());
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        };
+        ejecutar("UPDATE Configuracion SET GAVETA = 'S'");
+        ejecutar("INSERT INTO Cabecera_Impresion VALUES (3, 'LIMA')");
+        EXPECT_EQ(Gaveta(), QStringLiteral("S"));
+        EXPECT_EQ(CabeceraEnMemoria().size(), 3);
+        EXPECT_EQ(Lecturas([] {
+                      Gaveta();
+                      CabeceraEnMemoria();
+                  }),
+                  0);
+
+        ejecutar("BEGIN");
+        ejecutar("UPDATE Configuracion SET GAVETA = 'X'");
+        ejecutar("ROLLBACK");
+        EXPECT_EQ(Lecturas([] { EXPECT_EQ(Gaveta(), QStringLiteral("S")); }), 0);
+        ejecutar("INSERT INTO tipo_tarjeta (cod_tar, descrip) VALUES ('001', 'VISA')");
+        EXPECT_GT(Lecturas([] { EXPECT_EQ(Gaveta(), QStringLiteral("S")); }), 0);
+        EXPECT_EQ(Lecturas([] { EXPECT_EQ(Gaveta(), QStringLiteral("S")); }), 0);
     }
-    EXPECT_EQ(Gaveta(), QStringLiteral("N"));
+
     ASSERT_TRUE(e.pclsDBAdmin.AbrirBD(e.pcnnLocal, CadenaConexionLocal(e.psRutaBDLocal), false));
-    EXPECT_EQ(Gaveta(), QStringLiteral("S"));
     EXPECT_GT(Lecturas([] { CabeceraEnMemoria(); }), 0);
     EXPECT_EQ(Lecturas([] { CabeceraEnMemoria(); }), 0);
 }
@@ -139,6 +166,32 @@ TEST_F(ConfigEnMemoria, ElPuertoDeLaImpresoraCambiadoLlegaAlSiguienteTrabajo)
     EXPECT_EQ(prueba::ArchivosEn(enArchivo).size(), 2);
     ASSERT_EQ(prueba::ArchivosEn(enFila).size(), 1);
     EXPECT_TRUE(prueba::LeerArchivo(enFila + prueba::ArchivosEn(enFila).front()).contains("dos"));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
+// The technician changes the printer's port with the sqlite3 command while the
+// desk runs, its connection open: the next print job goes to the new port.
+TEST_F(ConfigEnMemoria, ElPuertoCambiadoConSqlite3LlegaAlSiguienteTrabajo)
+{
+    prueba::SalidaImpresion salida;
+    EstadoPrograma& e = Estado();
+    e.kPAR_IMPRESORA = QStringLiteral("EPSON TM-T20");
+    const QString antes = salida.Ruta(QStringLiteral("cola/")), despues = salida.Ruta(QStringLiteral("nueva/"));
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET PuertoPrinter = '") + antes + QLatin1Char('\''));
+    const auto imprimir = [](const char* texto) { return ImprimirTexto(QString::fromLatin1(texto), 1, QStringLiteral("venta")); };
+    ASSERT_TRUE(imprimir("uno"));
+    ASSERT_EQ(prueba::ArchivosEn(antes).size(), 1);
+
+    QProcess sqlite3;
+    sqlite3.start(QStringLiteral("sqlite3"),
+                  {e.psRutaBDLocal, QStringLiteral("UPDATE Configuracion SET PuertoPrinter='") + despues + QLatin1Char('\'')});
+    ASSERT_TRUE(sqlite3.waitForFinished(30000)) << sqlite3.errorString().toStdString();
+    ASSERT_EQ(sqlite3.exitCode(), 0) << sqlite3.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(imprimir("dos"));
+    EXPECT_EQ(prueba::ArchivosEn(antes).size(), 1);
+    ASSERT_EQ(prueba::ArchivosEn(despues).size(), 1);
+    EXPECT_TRUE(prueba::LeerArchivo(despues + prueba::ArchivosEn(despues).front()).contains("dos"));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 

@@ -30,6 +30,10 @@ const QString kSqlMaximoOperacion =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ?");
 const QString kSqlMaximoParalela =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM OperacionParalela WHERE cDocTipo = ?");
+// The highest number of a kind in one series (the end of its range of the index
+// on the kind, the series and the number).
+const QString kSqlMaximoSerie =
+    QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ? AND cDocSerie = ?");
 const QString kSqlGuardar = QStringLiteral(
     "UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?, cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
 const QString kSqlGuardarAnticipo =
@@ -139,6 +143,17 @@ bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento
             return false;
         }
         d.nGenerado = Entero(*ultimo) + 1;
+        if (EsVenta(sTipoDoc) && Entero(*ultimo) == 0
+            && d.sSerie.trimmed().compare(SerieDeLaFila(sTipoDoc), Qt::CaseInsensitive) == 0) {
+            // The row as a first use leaves it, never numbered from (the quick
+            // screen makes the factura row so at its first factura): the kind's
+            // first number here takes the desk's series, after the documents of
+            // the kind already printed in it.
+            d.sSerie = SeriePrimerUso(sTipoDoc, sCaja);
+            if (!db.EjecutarConsulta(cnn, kSqlMaximoSerie, {sTipoDoc, d.sSerie}, rs))
+                return false;
+            d.nGenerado = (rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")))) + 1;
+        }
     } else {
         if (!db.EjecutarSentencia(cnn, kSqlPrimerRegistro,
                                   {sTipoDoc, SerieDeLaFila(sTipoDoc),
@@ -255,7 +270,8 @@ QString ClaveMaximoVentaFull(const QString& sCaja)
 
 QStringList ConsultasLocalesNumeracionFull()
 {
-    return {kSqlConfigDocumento, kSqlMaximoOperacion, kSqlMaximoParalela, kSqlGuardar, kSqlGuardarAnticipo};
+    return {kSqlConfigDocumento, kSqlMaximoOperacion, kSqlMaximoParalela, kSqlMaximoSerie, kSqlGuardar,
+            kSqlGuardarAnticipo};
 }
 
 } // namespace teskpos

@@ -12,6 +12,12 @@
 // (nDocCodigo), the operation code and the cashier of the last document. The
 // first document of a kind on the desk creates the row ("Primer Registro", the
 // day) and takes number 1. Otherwise the candidate is the last number plus one.
+// A factura or boleta row never numbered from (number 0) that still holds the
+// series a first use writes into it (F01, B01; the desk's series replaces it as
+// the number is stored) is a first use too: its document takes the desk's series,
+// and the number after the highest of the kind the desk printed in that series
+// (the quick screen makes the factura row so, and its facturas printed before the
+// row followed them are counted).
 //
 // The check. For facturas and boletas, when the back office knows documents of
 // the desk's kind (venta01, the highest number above 0), the candidate rises

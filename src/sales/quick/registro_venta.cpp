@@ -57,16 +57,24 @@ const QString kSqlGuardarNumero =
 const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
 const QString kSqlGuardarOperacion =
     QStringLiteral("UPDATE Config_Documento  SET cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
+// A factura moves the factura row too, when that row numbers the same series (or
+// is the first use's F01, never numbered from): the full screen's next factura
+// then follows it.
+const QString kSqlSeguirFactura = QStringLiteral(
+    "UPDATE Config_Documento SET cSerieDoc=?, nDocCodigo=MAX(IFNULL(nDocCodigo, 0), ?)"
+    " WHERE cTipoDoc='01' AND (cSerieDoc=? OR (nDocCodigo=0 AND cSerieDoc='F01'))");
 // What a sale reads before it writes, in one statement: the shared counter's row
-// (none: no cTipoDoc), the highest factura or boleta number and the largest
-// operation code. Each "?" takes the counter's kind (a placeholder is bound once:
-// Qt's driver counts them). When it cannot run, the reads are made one by one as
-// the numbering describes them (their failures have their own messages and
-// outcomes).
+// (none: no cTipoDoc), the factura row's series and number, the highest factura or
+// boleta number and the largest operation code. Each "?" takes the counter's kind
+// (a placeholder is bound once: Qt's driver counts them). When it cannot run, the
+// reads are made one by one as the numbering describes them (their failures have
+// their own messages and outcomes).
 const QString kSqlLecturasVenta = QStringLiteral(
     "SELECT (SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cTipoDoc,"
     " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cSerieDoc,"
     " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = ?) AS nDocCodigo,"
+    " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = '01') AS cSerieFactura,"
+    " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '01') AS nDocFactura,"
     " (") + kMaximoDocumento + QStringLiteral(") AS maximoDocumento,"
     " (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion,"
     " (SELECT cCodiTurno FROM Configuracion) AS cCodiTurno");
@@ -178,6 +186,25 @@ void AnunciarConflicto(const ConflictoNumeracion& c)
                        IconoMensaje::Ninguno);
 }
 
+// The series of the desk's first sale: "0" and the last two characters of the
+// desk, cut to three.
+QString SerieCaja(bool bFactura, const QString& sCaja)
+{
+    const QString caja = sCaja.right(2);
+    return bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
+}
+
+// The factura row as a sale reads it.
+struct FilaFactura {
+    QString sSerie;
+    qint64 nNumero = 0;
+    // True when it numbers the series `serie` (the shared counter's).
+    bool Numera(const QString& serie) const
+    {
+        return !sSerie.trimmed().isEmpty() && sSerie.trimmed().compare(serie.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+};
+
 // What the transaction settled.
 struct Grabacion {
     QString sSerie;
@@ -201,6 +228,8 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     clsRecordset rs;
     std::optional<qint64> maximoLocalLeido;
     std::optional<qint64> maximoOperacionLeido;
+    std::optional<FilaFactura> factura;
+    bool bDeLaFila = false;
     if (db.EjecutarConsulta(cnn, kSqlLecturasVenta, {kTipoContador, kTipoContador, kTipoContador}, rs, false)
         && !rs.Vacio()) {
         // The sale's turn, as the desk's file holds it now (in the same read).
@@ -214,7 +243,10 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
         if (!rs.Campo(QStringLiteral("cTipoDoc")).isNull()) {
             g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
             g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
+            bDeLaFila = true;
         }
+        factura = FilaFactura{NuloACadena(rs.Campo(QStringLiteral("cSerieFactura"))),
+                              Entero(rs.Campo(QStringLiteral("nDocFactura")))};
     }
     // The one read did not answer: the turn on its own.
     if (!maximoLocalLeido && !TurnoVigente(v.sTurno)) {
@@ -225,8 +257,7 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
         // Read above.
     } else if (maximoLocalLeido) {
         // First sale of the desk, factura or boleta: the counter row is created.
-        const QString caja = v.sCaja.right(2);
-        g.sSerie = bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
+        g.sSerie = SerieCaja(bFactura, v.sCaja);
         if (!db.EjecutarSentencia(cnn, kSqlSembrarContador, {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
                                   true))
             return false;
@@ -235,15 +266,20 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
         if (!rs.Vacio()) {
             g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
             g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
+            bDeLaFila = true;
         } else {
             // First sale of the desk, factura or boleta: the counter row is created.
-            const QString caja = v.sCaja.right(2);
-            g.sSerie = bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
+            g.sSerie = SerieCaja(bFactura, v.sCaja);
             if (!db.EjecutarSentencia(cnn, kSqlSembrarContador,
                                       {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}, true))
                 return false;
             g.nNumero = 1;
         }
+        if (!db.EjecutarConsulta(cnn, kSqlConfigDocumento, {QStringLiteral("01")}, rs))
+            return false;
+        if (!rs.Vacio())
+            factura = FilaFactura{NuloACadena(rs.Campo(QStringLiteral("cSerieDoc"))),
+                                  Entero(rs.Campo(QStringLiteral("nDocCodigo")))};
     } else {
         const QString& ruta = Estado().psRutaConfig;
         g.sSerie = LeerConfig(kSeccionParametros, bFactura ? QStringLiteral("SerieFAC") : QStringLiteral("SerieBOL"), ruta);
@@ -251,6 +287,16 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
                                       ruta))
                     + 1;
     }
+
+    // A counter never numbered from that still holds the B01 its first use writes
+    // (the desk's series replaces it as the number is stored): the desk's series.
+    if (bDeLaFila && g.nNumero == 1 && g.sSerie.trimmed().compare(QStringLiteral("B01"), Qt::CaseInsensitive) == 0)
+        g.sSerie = SerieCaja(bFactura, v.sCaja);
+
+    // The factura row of the same series numbers the full screen's facturas: the
+    // shared counter goes on after it.
+    if (factura && factura->Numera(g.sSerie))
+        g.nNumero = std::max(g.nNumero, factura->nNumero + 1);
 
     // The number check, before anything of the sale is written.
     if (!maximoLocalLeido) {
@@ -274,6 +320,8 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
                                   true))
             return false;
         if (!db.EjecutarSentencia(cnn, kSqlGuardarOperacion, {g.nOperCode, Texto(v.sUsuario), sTipoDoc}, true))
+            return false;
+        if (!db.EjecutarSentencia(cnn, kSqlSeguirFactura, {g.sSerie, g.nNumero, g.sSerie}, true))
             return false;
     } else if (!db.EjecutarSentencia(cnn, kSqlGuardarBoleta,
                                      {g.sSerie, g.nNumero, g.nOperCode, Texto(v.sUsuario), kTipoContador}, true)) {
@@ -580,7 +628,7 @@ QString ClaveMaximoVentaRapida(const QString& sCaja)
 QStringList ConsultasLocalesVentaRapida()
 {
     return {kSqlLecturasVenta, kSqlConfigDocumento, kSqlMaximoDocumento, kSqlGuardarNumero, kSqlMaximoOperacion,
-            kSqlGuardarOperacion, kSqlGuardarBoleta};
+            kSqlGuardarOperacion, kSqlSeguirFactura, kSqlGuardarBoleta};
 }
 
 } // namespace teskpos

@@ -8,15 +8,21 @@
 // over: a cancelled dialog means no call, so nothing is written.
 //
 // Numbering. On this screen facturas and boletas share one sequence: its counter is
-// the boleta row ('02') of Config_Documento, which the first sale of the desk creates
-// whatever its kind (series "0" + the last two characters of the desk). The next
-// number is the counter plus one, checked against the highest factura or boleta
+// the boleta row ('02') of Config_Documento, which the first sale of the desk
+// creates whatever its kind (series "0" + the last two characters of the desk; a
+// counter made before, never numbered from, that still holds the first use's B01
+// gives the desk's series too). The full screen numbers its facturas from the
+// factura row ('01'): a factura of this screen takes that row to its series and
+// number when the row numbers the same series (or is the F01 a first use leaves,
+// never numbered from), and the next number here is the larger of the two rows of
+// the series plus one, so that neither screen's documents look like a numbering
+// error to the other. That number is checked against the highest factura or boleta
 // number the desk has issued: the back office's venta01 when it knows one, together
 // with the local Operacion rows; else the local rows alone. The check only raises a
 // number, never lowers it. A correction is written to a file in the program's Temp
-// folder ("Error_Full_1" or "Error_Rapida_1", the document kind, the number, ".log")
-// and announced with "Ocurrio un error en la numeración, se asignará el <n> al
-// documento ".
+// folder ("Error_Full_1" or "Error_Rapida_1", the document kind, the number,
+// ".log") and announced with "Ocurrio un error en la numeración, se asignará el <n>
+// al documento ".
 //
 // One transaction, one commit. The counter, the own-kind row of Config_Documento,
 // every Operacion row of the sale, the print correlative of printer 1, the ticket

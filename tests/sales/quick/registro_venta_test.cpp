@@ -388,13 +388,14 @@ TEST_F(RegistroVentaTest, LaPrimeraVentaDeLaCajaSiembraElContadorAunqueSeaFactur
     EXPECT_EQ(segunda.nNumero, 2);
     EXPECT_EQ(boleta.nNumero, 3);
     EXPECT_EQ(boleta.sSerie, QStringLiteral("005"));
-    // The shared counter is the boleta row; the factura row keeps the operation
-    // code and the cashier of the last factura.
+    // The shared counter is the boleta row; the factura row follows the last
+    // factura (its series and number, for the full screen's next factura) and
+    // keeps its operation code and cashier.
     const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cTipoDoc || '/' || cSerieDoc || '/' || nDocCodigo || '/' || "
                                    "cOperCode || '/' || cUserDesc || '/' || observacion || '/' || dUltAct, ' ') "
                                    "FROM (SELECT * FROM Config_Documento ORDER BY cTipoDoc)")),
-              QStringLiteral("01/F01/0/%1/cajero01/Primer Registro/%2 02/005/3/%3/cajero01/Primer Registro/%2")
+              QStringLiteral("01/005/2/%1/cajero01/Primer Registro/%2 02/005/3/%3/cajero01/Primer Registro/%2")
                   .arg(segunda.nOperCode)
                   .arg(hoy)
                   .arg(boleta.nOperCode));
@@ -765,6 +766,28 @@ TEST_F(RegistroVentaTest, LosAjustesSeLeenDeNuevoSoloCuandoCambian)
     const QByteArray ultimo = salida.Leer(QStringLiteral("spool/") + tickets.last());
     EXPECT_TRUE(ultimo.contains("PARQUE ACUATICO")) << ultimo.toStdString();
     EXPECT_FALSE(ultimo.contains("PARQUE DE DIVERSIONES"));
+}
+
+// The printer's port changed in the settings row by another connection while the
+// desk's stays open (a technician's sqlite3): the next sale's ticket goes there.
+TEST_F(RegistroVentaTest, ElPuertoCambiadoPorOtraConexionLlegaALaSiguienteVenta)
+{
+    ASSERT_TRUE(RegistrarVentaRapida(Simple()).bGrabada);
+    ASSERT_EQ(Trabajos().size(), 1);
+    const QString nuevo = salida.Ruta(QStringLiteral("nueva/"));
+    {
+        clsConexion otra;
+        ASSERT_TRUE(DBAdmin().AbrirBD(otra, CadenaConexionLocal(Estado().psRutaBDLocal), false));
+        QSqlQuery q(otra.Bd());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Configuracion SET PuertoPrinter = '") + nuevo + QLatin1Char('\'')));
+    }
+    const ResultadoVentaRapida r = RegistrarVentaRapida(Simple());
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(Trabajos().size(), 1);
+    const QStringList nuevos = prueba::ArchivosEn(nuevo);
+    ASSERT_EQ(nuevos.size(), 1);
+    EXPECT_TRUE(LeerArchivo(nuevo + nuevos.front()).contains("TK NRO: 005-000002"));
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }
 
 } // namespace
