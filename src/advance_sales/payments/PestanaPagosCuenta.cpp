@@ -396,19 +396,20 @@ void PestanaPagosCuenta::cmdBoton_Click(int indice)
 void PestanaPagosCuenta::cmdAnularTransaccionPag_Click()
 {
     const int fila = dgdPagos_->currentRow();
-    if (fila < 0 || fila >= dgdPagos_->rowCount()) {
+    if (fila < 0 || fila >= dgdPagos_->rowCount() || fila >= static_cast<int>(pagos_.size())) {
         MsgInfoMensaje(kMensajeSeleccionePago);
         return;
     }
-    // A payment the back office has not received yet is refused before anything
-    // is asked (the void acts on the back office's row).
-    if (fila < static_cast<int>(pagos_.size()) && pagos_[static_cast<size_t>(fila)].bPendienteOficina) {
-        MsgInfoMensaje(kMensajePagoNoRecibidoCtaCte);
+    // The void acts on the payment of the row selected, as what it is: a payment
+    // the back office has not received yet is refused before anything is asked;
+    // a received one (whichever desk's, whatever payment this desk still owes
+    // under its number) is voided by its back-office row.
+    const FilaPago& pago = pagos_[static_cast<size_t>(fila)];
+    if (pago.bPendienteOficina || pago.IDPAGO <= 0) {
+        MsgInfoMensaje(kMensajePagoNoRecibido);
         return;
     }
-    const QString serie = dgdPagos_->item(fila, 0)->text().trimmed();
-    const QString numero = dgdPagos_->item(fila, 1)->text().trimmed();
-    AnularTransaccionCtaCte(kAnulaPago, serie, numero, this);
+    AnularPagoCtaCte(pago.cSerieDocPago.trimmed(), pago.NroDocPago.trimmed(), pago.IDPAGO, this);
     // The document again as the back office has it now: its live payments and
     // balances.
     std::optional<CargaPagos> carga;
