@@ -133,8 +133,10 @@ QStringList ColumnasPagos();
 inline constexpr int kColumnasVisiblesPagos = 8;
 // A row's cell by column number (0 to 15).
 QString CeldaPago(const FilaPago& fila, int columna);
-// The "Estado" of a payment the back office has not received yet ("" for the others).
+// The "Estado" of a payment the back office has not received yet ("" for the others),
+// and its column.
 inline const QString kEstadoPagoPendiente = QStringLiteral("Pendiente de envío");
+inline constexpr int kColumnaEstadoPago = 7;
 
 // What the tab shows once a document is loaded.
 struct CargaPagos {
