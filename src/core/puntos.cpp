@@ -123,6 +123,19 @@ void MensajeSinBDCliente()
     Dialogos().Mensaje(kMensajeSinBDCliente, IconoMensaje::Ninguno);
 }
 
+// The cashier hears that the customer database cannot be reached once per outage:
+// told, the link is marked down, and nobody tells it again while it is (whatever
+// asks: a card check, a sale's recording, a window); the mark goes when the
+// customer database answers again (servidores.h).
+void AvisarSinBDCliente()
+{
+    EstadoPrograma& e = Estado();
+    if (e.pbClienteFueraLinea)
+        return;
+    e.pbClienteFueraLinea = true;
+    MensajeSinBDCliente();
+}
+
 void MensajeError(const std::exception& error)
 {
     MsgInfo(QString::fromUtf8(error.what()));
@@ -312,9 +325,9 @@ void ConectarBDCliente(bool bMensaje)
         // connect marks the link down.
         if (ConexionServidor(Servidor::Cliente, false))
             return;
-        Estado().pbClienteFueraLinea = true;
         if (bMensaje)
-            MensajeSinBDCliente();
+            AvisarSinBDCliente();
+        Estado().pbClienteFueraLinea = true;
     } catch (const std::exception&) {
         MensajeSinBDCliente();
     }
@@ -330,28 +343,26 @@ bool ConsultarBDCliente(const QString& sql, const QVariantList& valores, clsReco
         MsgInfo(DBAdmin().UltimoError());
         return false;
     }
-    // Unreachable, or lost during the query: told, the link is marked down.
-    if (bMensaje) {
-        Estado().pbClienteFueraLinea = true;
-        MensajeSinBDCliente();
-    }
+    // Unreachable, or lost during the query: told (once for the outage), the link
+    // is marked down.
+    if (bMensaje)
+        AvisarSinBDCliente();
     return false;
 }
 
 QString ObtenerPuntosTarjeta(const QString& tarjeta, const QString& idLocal)
 {
-    EstadoPrograma& e = Estado();
     const QString sinSaldo = QStringLiteral("-1");
     try {
         const QString sitio = TextoSitio(idLocal);
-        // The cashier hears once that the customer database cannot be reached: not
-        // again while the link is marked down (the card check has said it).
+        // The cashier hears once for the outage that the customer database cannot be
+        // reached (ConsultarBDCliente): not again while the link is marked down.
         clsRecordset rs;
-        if (!ConsultarBDCliente(kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs, !e.pbClienteFueraLinea) || rs.Vacio())
+        if (!ConsultarBDCliente(kSqlCodigoTarjeta, {tarjeta.trimmed(), sitio}, rs, true) || rs.Vacio())
             return sinSaldo;
         const QString codigo = NuloACadena(rs[QStringLiteral("Codigo")]);
         clsRecordset rsPuntos;
-        if (!ConsultarBDCliente(kSqlPuntosCliente, {codigo, sitio}, rsPuntos, !e.pbClienteFueraLinea) || rsPuntos.Vacio())
+        if (!ConsultarBDCliente(kSqlPuntosCliente, {codigo, sitio}, rsPuntos, true) || rsPuntos.Vacio())
             return sinSaldo;
         // What this desk has queued for the card counts: it is the customer's already.
         const double saldo = formato::Val(NuloACadena(rsPuntos[QStringLiteral("nPuntCant")]));

@@ -9,9 +9,13 @@
 // shared state remember the link, kept by servidores.h:
 //   pbClienteEnLinea     pcnnCliente is open after a successful connect;
 //   pbClienteFueraLinea  the last connect attempt failed, or the connection was
-//                        lost: the cashier has been told, and is not told again
-//                        by the reads that tell once per outage.
+//                        lost: the link is marked down, the cashier has been told
+//                        (or was not to be told), and is not told again.
 // A successful connect gives (true, false), a failed one or a loss (false, true).
+// So kMensajeSinBDCliente shows once per outage, whoever finds the customer
+// database out of reach (a card check, a sale's recording, a window): told again
+// only after the customer database answered (its connection handed out open
+// clears the mark, servidores.h) and then failed again.
 //
 // Store and forward. A quick sale with a card and its site queues, in its own
 // local transaction, the points it earns (EncolarAcumulacionVenta): one local
@@ -71,15 +75,16 @@ inline const QString kMensajeSinReglaPunto =
 // ---------------------------------------------------------------- the link
 
 // Makes sure the shared pcnnCliente is open on psCnnCliente (no message of the
-// data layer) and sets the two flags. On failure, with bMensaje, shows kMensajeSinBDCliente (OK only,
-// no icon). An unexpected error shows the same message whatever bMensaje is and
-// leaves the flags as they were.
+// data layer) and sets the two flags. On failure, with bMensaje, shows
+// kMensajeSinBDCliente (OK only, no icon) unless the link was already marked down.
+// An unexpected error shows the same message whatever bMensaje is and leaves the
+// flags as they were.
 void ConectarBDCliente(bool bMensaje);
 
 // A query on the customer database's shared connection (reopened when the server
 // is back). When the customer database cannot be reached, or is lost during the
-// query, it shows kMensajeSinBDCliente (with bMensaje, marking the link down:
-// pbClienteFueraLinea) and no SQL text; a failure
+// query, it shows kMensajeSinBDCliente (with bMensaje, unless the link was already
+// marked down; marking it down: pbClienteFueraLinea) and no SQL text; a failure
 // the server reported shows the data layer's message (its description, " - " and
 // the SQL). False then, with `rs` empty.
 bool ConsultarBDCliente(const QString& sql, const QVariantList& valores, clsRecordset& rs, bool bMensaje);

@@ -77,9 +77,12 @@ std::optional<bool> VerificaLiquidacionOC(qint64 cOperCodeRela);
 
 inline const QString kMensajeYaAnulada = QStringLiteral("Esta transacción ya ha sido anulada");
 inline const QString kMensajeOCLiquidada = QStringLiteral("La OC tiene una Liquidacion asociada...No se puede eliminar!");
-// A payment on account of this desk whose back-office side is still owed.
+// A payment on account of this desk whose back-office side is still owed: its void
+// is refused with this one text wherever it is asked for: the void of a transaction,
+// the payments tab and its void dialog (frmAnularTransaccionCtaCte).
 inline const QString kMensajePagoNoRecibido =
-    QStringLiteral("Este pago aún no llegó a la oficina central: se podrá anular cuando la oficina central lo reciba.");
+    QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular cuando la"
+                   " oficina central lo reciba.");
 inline const QString kPreguntaLiquidacion =
     QStringLiteral("Este es un documento proveniente de una Liquidación \rAl Anular el documento se anulara la "
                    "liquidación \rDesea Continuar?");

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/puntos.h"
 #include "support/carpeta_prueba.h"
@@ -63,13 +64,14 @@ protected:
     prueba::CarpetaPrograma carpeta_;
 };
 
-TEST_F(PuntosSinServidor, ConectarMarcaElEnlaceCaidoYAvisaSoloSiSePide)
+TEST_F(PuntosSinServidor, ConectarMarcaElEnlaceCaidoYAvisaUnaVez)
 {
     ConectarBDCliente(false);
     EXPECT_FALSE(Estado().pbClienteEnLinea);
     EXPECT_TRUE(Estado().pbClienteFueraLinea);
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 
+    Estado().pbClienteFueraLinea = false;
     ConectarBDCliente(true);
     ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u);
     const prueba::DialogoRegistrado& aviso = prueba::Dialogos().Registro().front();
@@ -77,6 +79,14 @@ TEST_F(PuntosSinServidor, ConectarMarcaElEnlaceCaidoYAvisaSoloSiSePide)
     EXPECT_EQ(aviso.texto, kSinConexion);
     EXPECT_EQ(aviso.icono, IconoMensaje::Ninguno);
     EXPECT_FALSE(Estado().pbClienteEnLinea);
+    EXPECT_TRUE(Estado().pbClienteFueraLinea);
+
+    // Marked down, it is not said again, whoever asks (once for the outage).
+    prueba::Dialogos().Limpiar();
+    ConectarBDCliente(true);
+    clsRecordset rs;
+    EXPECT_FALSE(ConsultarBDCliente(QStringLiteral("SELECT 1"), {}, rs, true));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
     EXPECT_TRUE(Estado().pbClienteFueraLinea);
 }
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,8 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "advance_sales/payments/frmAnularTransaccionCtaCte.h"
 #include "advance_sales/payments/frmDocumentosPendientes.h"
@@ -56,6 +60,16 @@ QLabel* Rotulo(QWidget* padre, const QString& texto, const char* nombre = nullpt
     if (nombre)
         l->setObjectName(QString::fromLatin1(nombre));
     return l;
+}
+
+// The width a text of the grid needs to show whole on one line in the grid's own
+// font: the text, the margins the view leaves each side of a cell's text, and
+// the grid line.
+int AnchoTextoCelda(const QTableWidget* grilla, const QString& texto)
+{
+    const int margen = grilla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grilla) + 1;
+    const double ancho = QFontMetricsF(grilla->font()).horizontalAdvance(texto);
+    return static_cast<int>(std::ceil(ancho)) + 2 * margen + (grilla->showGrid() ? 1 : 0);
 }
 
 // Filling a list chooses nothing: its handlers do not run (the currency list
@@ -197,6 +211,8 @@ PestanaPagosCuenta::PestanaPagosCuenta(AccesoSupervisor& acceso, QWidget* parent
     dgdPagos_->setHorizontalHeaderLabels(columnas);
     for (int c = kColumnasVisiblesPagos; c < columnas.size(); ++c)
         dgdPagos_->setColumnHidden(c, true);
+    AnchoColumnaEstado();
+    dgdPagos_->installEventFilter(this); // its font changes: the width follows
     cmdAnularTransaccionPag_ = new QPushButton(QStringLiteral("Anular Pago"), fraPagos);
     cmdAnularTransaccionPag_->setObjectName(QStringLiteral("cmdAnularTransaccionPag"));
     auto* pagos = new QVBoxLayout(fraPagos);
@@ -226,6 +242,15 @@ PestanaPagosCuenta::PestanaPagosCuenta(AccesoSupervisor& acceso, QWidget* parent
     connect(txtMontoDolares_, &QLineEdit::textChanged, this, [this] { txtMontoDolares_Change(); });
     connect(dcbFormaPago_, &QComboBox::currentIndexChanged, this, [this] { dcbFormaPago_Change(); });
     connect(dcbBanco_, &QComboBox::activated, this, [this] { dcbBanco_Click(); });
+}
+
+void PestanaPagosCuenta::AnchoColumnaEstado()
+{
+    // "Pendiente de envío" shows whole, never wrapped into the cell.
+    const int ancho = std::max(AnchoTextoCelda(dgdPagos_, kEstadoPagoPendiente),
+                               dgdPagos_->horizontalHeader()->sectionSizeHint(kColumnaEstadoPago));
+    if (dgdPagos_->columnWidth(kColumnaEstadoPago) != ancho)
+        dgdPagos_->setColumnWidth(kColumnaEstadoPago, ancho);
 }
 
 void PestanaPagosCuenta::LlenarCombos()
@@ -396,19 +421,20 @@ void PestanaPagosCuenta::cmdBoton_Click(int indice)
 void PestanaPagosCuenta::cmdAnularTransaccionPag_Click()
 {
     const int fila = dgdPagos_->currentRow();
-    if (fila < 0 || fila >= dgdPagos_->rowCount()) {
+    if (fila < 0 || fila >= dgdPagos_->rowCount() || fila >= static_cast<int>(pagos_.size())) {
         MsgInfoMensaje(kMensajeSeleccionePago);
         return;
     }
-    // A payment the back office has not received yet is refused before anything
-    // is asked (the void acts on the back office's row).
-    if (fila < static_cast<int>(pagos_.size()) && pagos_[static_cast<size_t>(fila)].bPendienteOficina) {
-        MsgInfoMensaje(kMensajePagoNoRecibidoCtaCte);
+    // The void acts on the payment of the row selected, as what it is: a payment
+    // the back office has not received yet is refused before anything is asked;
+    // a received one (whichever desk's, whatever payment this desk still owes
+    // under its number) is voided by its back-office row.
+    const FilaPago& pago = pagos_[static_cast<size_t>(fila)];
+    if (pago.bPendienteOficina || pago.IDPAGO <= 0) {
+        MsgInfoMensaje(kMensajePagoNoRecibido);
         return;
     }
-    const QString serie = dgdPagos_->item(fila, 0)->text().trimmed();
-    const QString numero = dgdPagos_->item(fila, 1)->text().trimmed();
-    AnularTransaccionCtaCte(kAnulaPago, serie, numero, this);
+    AnularPagoCtaCte(pago.cSerieDocPago.trimmed(), pago.NroDocPago.trimmed(), pago.IDPAGO, this);
     // The document again as the back office has it now: its live payments and
     // balances.
     std::optional<CargaPagos> carga;
@@ -527,6 +553,8 @@ void PestanaPagosCuenta::Enfocar(const QString& control)
 
 bool PestanaPagosCuenta::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == dgdPagos_ && evento->type() == QEvent::FontChange)
+        AnchoColumnaEstado();
     if ((objeto == txtMontoSoles_ || objeto == txtMontoDolares_) && evento->type() == QEvent::KeyPress
         && cboMoneda1_->currentIndex() < 0) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();

@@ -85,6 +85,7 @@ protected:
 
 private:
     void Mostrar(const CargaPagos& carga);
+    void AnchoColumnaEstado();
     void cboMoneda1_Click();
     void txtMontoSoles_Change();
     void txtMontoDolares_Change();

@@ -30,13 +30,17 @@ namespace {
 // The grid shows a payment's first six columns; its form of payment, the desk's
 // key (desk and operation code) and its row stay out.
 constexpr int kColumnasPago = 6;
-const QString kSqlCargarPago = QStringLiteral(
+// A live payment: the grid's columns, then the rest.
+const QString kSqlPagoVivo = QStringLiteral(
     "SELECT cSerieDoc AS \"cSerieDoc\", NroDoc AS \"NroDoc\","
     " (SELECT vDscTipoPago FROM tipoformapago WHERE cCodTipoPago = pagos.FormaPago) AS \"Forma Pago\","
     " FechaPago AS \"Fecha\", Monto AS \"Monto\", CASE Moneda WHEN 'N' THEN 'Soles' WHEN 'E' THEN 'Dolares' END AS \"Moneda\","
     " FormaPago, cCajaCodi, cOperCode, IDPAGO"
-    " FROM pagos WHERE FechaAnulacion IS NULL AND cSerieDocPago = ? AND CAST(btrim(NroDocPago) AS bigint) = ?"
-    " ORDER BY IDPAGO");
+    " FROM pagos WHERE FechaAnulacion IS NULL");
+// By its series and number, or by its back-office row (a row of the payments grid).
+const QString kSqlCargarPago =
+    kSqlPagoVivo + QStringLiteral(" AND cSerieDocPago = ? AND CAST(btrim(NroDocPago) AS bigint) = ? ORDER BY IDPAGO");
+const QString kSqlCargarPagoFila = kSqlPagoVivo + QStringLiteral(" AND IDPAGO = ?");
 // What was paid: the total less the balance of the documents' view (the rule of
 // every balance).
 const QString kSqlCargarDocumento = QStringLiteral(
@@ -49,6 +53,11 @@ const QString kSqlCargarDocumento = QStringLiteral(
     " AND v.TipoDoc = ? ORDER BY v.cCodVta");
 
 // ---- checks
+// A payment's back-office row: voided or not, and written with a desk's key or not.
+const QString kSqlPagoFila = QStringLiteral(
+    "SELECT CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS anulado,"
+    " CASE WHEN btrim(coalesce(cCajaCodi, '')) <> '' AND cOperCode > 0 THEN 1 ELSE 0 END AS clave"
+    " FROM pagos WHERE IDPAGO = ?");
 const QString kSqlPagoAnulado = QStringLiteral(
     "SELECT COUNT(1) AS total FROM pagos WHERE FechaAnulacion IS NOT NULL AND cSerieDocPago = ?"
     " AND CAST(btrim(NroDocPago) AS bigint) = ?");
@@ -167,7 +176,7 @@ std::optional<qint64> PagosDelDocumento(clsConexion& cnn, const DocumentoCtaCte&
 
 } // namespace
 
-CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString& numeroTexto)
+CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString& numeroTexto, qint64 nIdPago)
 {
     CargaCtaCte c;
     const std::optional<qint64> numero = Numero(numeroTexto);
@@ -180,15 +189,18 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
         return c;
     const bool bPago = iTipo != kAnulaFADE && iTipo != kAnulaBADE;
     clsRecordset rs;
-    const bool leido = bPago ? DBAdmin().EjecutarConsulta(*cnn, kSqlCargarPago, {serie.trimmed(), *numero}, rs)
-                             : DBAdmin().EjecutarConsulta(*cnn, kSqlCargarDocumento,
-                                                          {serie.trimmed(), *numero, TipoDocDe(iTipo)}, rs);
+    const bool bFila = bPago && nIdPago > 0;
+    const bool leido = bFila    ? DBAdmin().EjecutarConsulta(*cnn, kSqlCargarPagoFila, {nIdPago}, rs)
+                       : bPago ? DBAdmin().EjecutarConsulta(*cnn, kSqlCargarPago, {serie.trimmed(), *numero}, rs)
+                               : DBAdmin().EjecutarConsulta(*cnn, kSqlCargarDocumento,
+                                                            {serie.trimmed(), *numero, TipoDocDe(iTipo)}, rs);
     if (!leido)
         return c;
     if (rs.Vacio()) {
         // This desk's own payment on its way to the back office is not "no
-        // existe": it is refused for what it is.
-        if (bPago) {
+        // existe": it is refused for what it is. (A row of the grid voided
+        // meanwhile is another thing: it no longer exists.)
+        if (bPago && !bFila) {
             const std::optional<std::vector<PagoAdeudado>> adeudados =
                 PagosAdeudadosConNumero(*cnn, serie.trimmed(), *numero);
             if (!adeudados)
@@ -240,12 +252,28 @@ RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
     if (!cnn)
         return RevisionCtaCte::NoSePudo;
     if (d.iTipo == kAnulaPago) {
-        const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
-        if (!adeudados)
-            return RevisionCtaCte::NoSePudo;
-        if (!adeudados->empty())
-            return RevisionCtaCte::PagoNoRecibido;
-        const std::optional<qint64> anulados = Contar(*cnn, kSqlPagoAnulado, {d.sSerie, *numero});
+        // The payment's back-office row, when it was loaded by it: voided meanwhile
+        // or not, and whose (a desk's key).
+        std::optional<qint64> anulados;
+        bool bConClave = false;
+        if (d.nIdPago > 0) {
+            clsRecordset rs;
+            if (!DBAdmin().EjecutarConsulta(*cnn, kSqlPagoFila, {d.nIdPago}, rs) || rs.Vacio())
+                return RevisionCtaCte::NoSePudo;
+            anulados = rs[QStringLiteral("anulado")].toLongLong();
+            bConClave = rs[QStringLiteral("clave")].toInt() != 0;
+        }
+        // A payment not told apart from this desk's payment of that number still
+        // owed to the back office is refused while there is one.
+        if (!bConClave) {
+            const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
+            if (!adeudados)
+                return RevisionCtaCte::NoSePudo;
+            if (!adeudados->empty())
+                return RevisionCtaCte::PagoNoRecibido;
+        }
+        if (!anulados)
+            anulados = Contar(*cnn, kSqlPagoAnulado, {d.sSerie, *numero});
         if (!anulados)
             return RevisionCtaCte::NoSePudo;
         return *anulados != 0 ? RevisionCtaCte::YaAnulado : RevisionCtaCte::Correcta;
@@ -288,7 +316,7 @@ QString MensajeRevisionCtaCte(RevisionCtaCte r)
     case RevisionCtaCte::PagosVivos: return kMensajePagosVivos;
     case RevisionCtaCte::NotasVivas: return kMensajeNotasVivas;
     case RevisionCtaCte::Liquidado: return kMensajeLiquidadoCtaCte;
-    case RevisionCtaCte::PagoNoRecibido: return kMensajePagoNoRecibidoCtaCte;
+    case RevisionCtaCte::PagoNoRecibido: return kMensajePagoNoRecibido;
     case RevisionCtaCte::NoSePudo: return kMensajeNoSePudoRevisar;
     default: return {};
     }
@@ -350,14 +378,17 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
             return a;
         }
     } else {
-        // Not while this desk's payment of that number is on its way (the number
-        // may be another desk's then).
-        const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
-        if (!adeudados)
-            return a;
-        if (!adeudados->empty()) {
-            MsgInfoMensaje(kMensajePagoNoRecibidoCtaCte);
-            return a;
+        // A payment not told apart from this desk's payment of that number on its
+        // way to the back office: not while there is one (the number may be
+        // another desk's then).
+        if (!PagoConClaveDeCaja(d)) {
+            const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
+            if (!adeudados)
+                return a;
+            if (!adeudados->empty()) {
+                MsgInfoMensaje(kMensajePagoNoRecibido);
+                return a;
+            }
         }
         if (!(d.nIdPago > 0 ? db.EjecutarSentencia(*cnn, kSqlAnularPagoCargado, {d.nIdPago}, true)
                             : db.EjecutarSentencia(*cnn, kSqlAnularPago, {d.sSerie, *numero}, true)))

@@ -11,10 +11,15 @@
 // this desk's own whose back-office side is still owed: they would land on a
 // voided document), and one with live related operations on this desk (its
 // consumption notes); a check that cannot run (the back office out of reach, a
-// query refused) refuses the void as well. A payment is refused while this desk
-// has a payment of that series and number whose back-office side is still owed:
-// until it is written its number is not settled (another desk's payment may hold
-// it), so the void would not act on this desk's payment. The void acts on the
+// query refused) refuses the void as well. A payment is what its back-office row
+// is: the payments tab loads the row selected (by that row), and a row written
+// with a desk's key (desk and operation code) is a payment received, voidable as
+// any received payment is, whatever payment this desk still owes under the same
+// number (another desk's payment may hold the number of a payment this desk has
+// not sent yet). Where the payment cannot be told apart from this desk's owed one
+// - no row of that number on the back office, or a row written before the desks'
+// key was kept - a payment of that series and number whose back-office side this
+// desk still owes refuses the void (kMensajePagoNoRecibido). The void acts on the
 // document or payment that was loaded and checked (a payment by its back-office
 // row), and on nothing else.
 //
@@ -68,12 +73,20 @@ struct DocumentoCtaCte {
     qint64 nIdPago = 0;        // the back office's row of the payment
 };
 
+// Whether a loaded payment is a payment received from a desk, told apart from any
+// payment this desk still owes under its number: its back-office row, written with
+// the desk's key.
+inline bool PagoConClaveDeCaja(const DocumentoCtaCte& d)
+{
+    return d.nIdPago > 0 && !d.sCajaPago.trimmed().isEmpty() && d.nOperCodePago > 0;
+}
+
 enum class EstadoCargaCtaCte {
     Cargado,
     NumeroNoValido, // "Valor de Numero no válido"
     NoExiste,       // kMensajeDocumentoNoExiste
-    PagoNoRecibido, // not on the back office: this desk's payment of that number is still owed to it
-                    // (kMensajePagoNoRecibidoCtaCte)
+    PagoNoRecibido, // no row of that number on the back office: this desk's payment of that number is
+                    // still owed to it (kMensajePagoNoRecibido)
     Fallo           // the back office could not be asked (its message shown)
 };
 
@@ -82,8 +95,10 @@ struct CargaCtaCte {
     std::optional<DocumentoCtaCte> documento;
 };
 
-// Loads the live document or payment; shows nothing of its own.
-CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString& numero);
+// Loads the live document or payment; shows nothing of its own. A payment with
+// `nIdPago` is that back-office row (a row of the payments grid): NoExiste once it
+// is voided; without it, the live row of that series and number.
+CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString& numero, qint64 nIdPago = 0);
 
 enum class RevisionCtaCte {
     Correcta,
@@ -91,7 +106,7 @@ enum class RevisionCtaCte {
     PagosVivos,  // kMensajePagosVivos
     NotasVivas,  // kMensajeNotasVivas
     Liquidado,   // kMensajeLiquidadoCtaCte
-    PagoNoRecibido, // kMensajePagoNoRecibidoCtaCte
+    PagoNoRecibido, // kMensajePagoNoRecibido
     NoSePudo     // a check could not run (its message shown, then kMensajeNoSePudoRevisar)
 };
 
@@ -107,9 +122,6 @@ inline const QString kMensajeNotasVivas =
     QStringLiteral("El documento seleccionado no se puede anular por presentar Notas de Consumo asociadas sin anular.");
 inline const QString kMensajeLiquidadoCtaCte =
     QStringLiteral("El documento seleccionado no se puede anular porque ya fue liquidado.");
-inline const QString kMensajePagoNoRecibidoCtaCte =
-    QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular cuando la"
-                   " oficina central lo reciba.");
 inline const QString kMensajeNoSePudoRevisar =
     QStringLiteral("No se pudo comprobar si el documento se puede anular: no se anulará.");
 inline const QString kMensajeCargueDocumento = QStringLiteral("Debe cargar el documento a anular");

@@ -15,16 +15,25 @@
 
 namespace teskpos {
 
-namespace {
-
-} // namespace
+frmAnularTransaccionCtaCte::frmAnularTransaccionCtaCte(const QString& serie, const QString& numero, qint64 idPago,
+                                                       QWidget* parent)
+    : frmAnularTransaccionCtaCte(kAnulaPago, serie, numero, idPago, parent)
+{
+}
 
 frmAnularTransaccionCtaCte::frmAnularTransaccionCtaCte(int tipo, const QString& serie, const QString& numero,
                                                        QWidget* parent)
+    : frmAnularTransaccionCtaCte(tipo, serie, numero, 0, parent)
+{
+}
+
+frmAnularTransaccionCtaCte::frmAnularTransaccionCtaCte(int tipo, const QString& serie, const QString& numero,
+                                                       qint64 idPago, QWidget* parent)
     : QDialog(parent)
     , iTipo(tipo)
     , sNroSerie(serie)
     , sNroDoc(numero)
+    , nIdPago(idPago)
 {
     setObjectName(QStringLiteral("frmAnularTransaccionCtaCte"));
     setWindowTitle(QStringLiteral("Anular Documento"));
@@ -115,7 +124,7 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
     CargaCtaCte carga;
     {
         CursorEspera espera;
-        carga = CargarDocumentoCtaCte(tipo, serie, numero);
+        carga = CargarDocumentoCtaCte(tipo, serie, numero, nIdPago);
     }
     switch (carga.estado) {
     case EstadoCargaCtaCte::NumeroNoValido:
@@ -127,7 +136,7 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
         return;
     case EstadoCargaCtaCte::PagoNoRecibido:
         Desligar();
-        MsgInfoMensaje(kMensajePagoNoRecibidoCtaCte);
+        MsgInfoMensaje(kMensajePagoNoRecibido);
         bAbierta_ = false;
         reject();
         return;
@@ -140,6 +149,7 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
             d.iTipo = kAnulaPago;
             d.sSerie = serie.trimmed();
             d.sNumero = numero.trimmed();
+            d.nIdPago = nIdPago;
             cargado_ = d;
             ValidaAnulacion();
             cargado_.reset();
@@ -208,13 +218,28 @@ void frmAnularTransaccionCtaCte::cmdAceptar_Click()
     accept();
 }
 
-bool AnularTransaccionCtaCte(int iTipo, const QString& sNroSerie, const QString& sNroDoc, QWidget* padre)
+namespace {
+
+bool Abrir(frmAnularTransaccionCtaCte& dlg)
 {
-    frmAnularTransaccionCtaCte dlg(iTipo, sNroSerie, sNroDoc, padre);
     if (!dlg.Abierta())
         return false;
     dlg.exec();
     return dlg.Resultado().bAnulado;
+}
+
+} // namespace
+
+bool AnularTransaccionCtaCte(int iTipo, const QString& sNroSerie, const QString& sNroDoc, QWidget* padre)
+{
+    frmAnularTransaccionCtaCte dlg(iTipo, sNroSerie, sNroDoc, padre);
+    return Abrir(dlg);
+}
+
+bool AnularPagoCtaCte(const QString& sNroSerie, const QString& sNroDoc, qint64 nIdPago, QWidget* padre)
+{
+    frmAnularTransaccionCtaCte dlg(sNroSerie, sNroDoc, nIdPago, padre);
+    return Abrir(dlg);
 }
 
 } // namespace teskpos

@@ -1,8 +1,9 @@
 #pragma once
 // "Anular Documento": the void of an advance factura or boleta (opened from the
 // invoice tab with its kind, the series and number typed here) or of a payment
-// (opened from the payments tab with the payment's series and number, loaded and
-// checked as it opens). anulacion_ctacte.h does the work.
+// (opened from the payments tab with the payment of the row selected: its series
+// and number shown, its back-office row loaded and checked as it opens).
+// anulacion_ctacte.h does the work.
 //
 // Once a document is loaded and has passed its checks, its series and number
 // boxes and "Cargar Doc." are locked: "Aceptar" voids that document and no other.
@@ -29,12 +30,16 @@ public:
     // `iTipo`: 0 FADE, 1 BADE, 2 a payment (`sNroSerie`, `sNroDoc`).
     frmAnularTransaccionCtaCte(int iTipo, const QString& sNroSerie = {}, const QString& sNroDoc = {},
                                QWidget* parent = nullptr);
+    // A payment by its back-office row `nIdPago` (a row of the payments grid).
+    frmAnularTransaccionCtaCte(const QString& sNroSerie, const QString& sNroDoc, qint64 nIdPago,
+                               QWidget* parent = nullptr);
     frmAnularTransaccionCtaCte(const frmAnularTransaccionCtaCte&) = delete;
     frmAnularTransaccionCtaCte& operator=(const frmAnularTransaccionCtaCte&) = delete;
 
     const int iTipo;
     const QString sNroSerie;
     const QString sNroDoc;
+    const qint64 nIdPago = 0;
     AccesoSupervisor acceso; // bAcceso, txtsupervisor
 
     // False when a refusal ended the opening: the window is not to be shown.
@@ -46,6 +51,8 @@ public:
     void cmdAceptar_Click();
 
 private:
+    frmAnularTransaccionCtaCte(int iTipo, const QString& sNroSerie, const QString& sNroDoc, qint64 nIdPago,
+                               QWidget* parent);
     void LlenarTiposDocumento();
     void CargarDocumento(int tipo, const QString& serie, const QString& numero);
     bool ValidaAnulacion();
@@ -67,5 +74,7 @@ private:
 // Opens the dialog modal (unless a refusal ended its opening). True when a void
 // was made.
 bool AnularTransaccionCtaCte(int iTipo, const QString& sNroSerie, const QString& sNroDoc, QWidget* padre);
+// The same for the payment of back-office row `nIdPago`.
+bool AnularPagoCtaCte(const QString& sNroSerie, const QString& sNroDoc, qint64 nIdPago, QWidget* padre);
 
 } // namespace teskpos

@@ -34,7 +34,8 @@ const QString kSqlPagosDocumento = QStringLiteral("SELECT P.cSerieDocPago, P.Nro
                                    + QStringLiteral(
                                        ", P.Monto, CASE P.Moneda WHEN 'N' THEN 'Soles' ELSE 'Dolares' END AS Moneda,"
                                        " P.IdTarjeta, P.IdBanco, P.NroCtaBancaria, P.NroOperacion,"
-                                       " P.NroCertificadoRetencion, P.NroDepositoDetraccion, P.cClieCode, P.idLocal"
+                                       " P.NroCertificadoRetencion, P.NroDepositoDetraccion, P.cClieCode, P.idLocal,"
+                                       " P.cCajaCodi, P.cOperCode, P.IDPAGO"
                                        " FROM pagos P WHERE P.TipoDoc = ? AND P.cSerieDoc = ? AND P.NroDoc = ?"
                                        " AND P.FechaAnulacion IS NULL ORDER BY P.NroItem, P.IDPAGO");
 // The same texts for a payment the back office does not hold yet, from its codes.
@@ -184,6 +185,9 @@ std::optional<std::vector<FilaPago>> LeerPagosDocumento(const QString& tipoDoc, 
         f.NroDepositoDetraccion = texto("NroDepositoDetraccion");
         f.cClieCode = texto("cClieCode");
         f.IdLocal = texto("idLocal");
+        f.cCajaCodi = texto("cCajaCodi").trimmed();
+        f.cOperCode = rs[QStringLiteral("cOperCode")].toLongLong();
+        f.IDPAGO = rs[QStringLiteral("IDPAGO")].toLongLong();
         filas.push_back(f);
     }
     return filas;

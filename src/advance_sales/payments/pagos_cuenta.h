@@ -15,9 +15,11 @@
 //   an amount typed               ConvertirMonto -> the other currency's box
 //   "&Grabar"                     ValidaPago, then RegistrarPagoCuenta
 //                                 (registro_pago.h), then LimpiarPagos
-//   "Anular Pago"                 the void dialog, then RecargarDocumento (a
-//                                 payment still owed to the back office is
-//                                 refused at once: kMensajePagoNoRecibidoCtaCte)
+//   "Anular Pago"                 the void dialog on the payment of the row
+//                                 selected (its back-office row), then
+//                                 RecargarDocumento (a payment still owed to the
+//                                 back office is refused at once:
+//                                 kMensajePagoNoRecibido)
 //
 // Balances. What the tab shows is read from the back office (the balance the
 // documents' view computes from their live payments, each payment in the other
@@ -100,7 +102,10 @@ struct DocumentoPago {
 // One live payment of the document, as dgdPagos lists it: the back office's, and
 // this desk's own whose back-office side is still owed (bPendienteOficina: listed
 // with kEstadoPagoPendiente, counted in the balance, not voided until the back
-// office has it).
+// office has it). Each payment is listed once, told apart by what it is rather
+// than by its number (another desk's payment may hold the number of a payment
+// this desk still owes): a received one by its back-office row, an owed one by this
+// desk's key (desk and operation code).
 struct FilaPago {
     QString cSerieDocPago;   // "Serie PADE"
     QString NroDocPago;      // "Nro PADE"
@@ -118,6 +123,9 @@ struct FilaPago {
     QString cClieCode;
     QString IdLocal;
     bool bPendienteOficina = false;  // "Estado"
+    QString cCajaCodi;               // the desk that recorded it ("" for a payment written
+    qint64 cOperCode = 0;            // before the desks' key was kept) and its operation there
+    qint64 IDPAGO = 0;               // its back-office row (0 while it is owed)
 };
 
 // The captions of dgdPagos' sixteen columns; the first eight are shown.
@@ -125,8 +133,10 @@ QStringList ColumnasPagos();
 inline constexpr int kColumnasVisiblesPagos = 8;
 // A row's cell by column number (0 to 15).
 QString CeldaPago(const FilaPago& fila, int columna);
-// The "Estado" of a payment the back office has not received yet ("" for the others).
+// The "Estado" of a payment the back office has not received yet ("" for the others),
+// and its column.
 inline const QString kEstadoPagoPendiente = QStringLiteral("Pendiente de envío");
+inline constexpr int kColumnaEstadoPago = 7;
 
 // What the tab shows once a document is loaded.
 struct CargaPagos {

@@ -219,6 +219,8 @@ PagoAdeudado Adeudado(const QJsonObject& o)
     f.cClieCode = entero("cliente");
     f.IdLocal = entero("local");
     f.bPendienteOficina = true;
+    f.cCajaCodi = Texto(o, "caja").trimmed();
+    f.cOperCode = p.cOperCode;
     return p;
 }
 

@@ -307,7 +307,7 @@ TEST_F(FlujoPagosPg, UnPagoPendienteDeEnvioSeListaYSuAnulacionSeRechazaSinPregun
     EXPECT_FALSE(anular.Atendida());
     EXPECT_EQ(supervisor.Vistas(), 0);
     ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibidoCtaCte});
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos WHERE FechaAnulacion IS NOT NULL")), QStringLiteral("0"));
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cEstado FROM OperacionParalela WHERE cOperCode = %1").arg(pendiente.nOperCode)),
               QStringList{QStringLiteral("1")});

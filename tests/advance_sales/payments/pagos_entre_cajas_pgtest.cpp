@@ -9,6 +9,8 @@
 // after which no number of a series is on the back office twice and every ticket
 // printed once.
 #include <QCheckBox>
+#include <QLabel>
+#include <QTableWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -26,13 +28,16 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/tickets_prueba.h"
 #include "advance_sales/payments/fixtura_pagos.h"
+#include "advance_sales/payments/PestanaPagosCuenta.h"
 #include "advance_sales/payments/frmAnularTransaccionCtaCte.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/anulacion.h"
+#include "reprint_void/anulacion_servidor.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/vista_anulacion.h"
 #include "support/sesion_prueba.h"
+#include "support/ventanas_prueba.h"
 
 using namespace teskpos;
 
@@ -266,49 +271,38 @@ TEST_F(PagosEntreCajas, UnNumeroAnuladoPorOtraCajaNoSeVuelveAEscribir)
 }
 
 // The cashier voids "this desk's" PA1-000001 while its back-office side is owed:
-// the back office's PA1-000001 is desk 07's, and the void is refused, saying why,
-// with nothing voided on either side. Once written (under PA1-000002), this desk's
-// payment is voided on both sides; desk 07's, voided from here, on the back office
-// alone.
+// by its number (the void dialog) while no desk has that number on the back
+// office, or as this desk's parallel operation (the void window) once desk 07's
+// PA1-000001 is there, the void is refused, saying why in one text, with nothing
+// voided on either side. Once written (under PA1-000002), this desk's payment is
+// voided on both sides; desk 07's, voided from here, on the back office alone.
 TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
 {
     OficinaRechazaLaCaja05();
     const ResultadoPagoCuenta propio = PagoPendienteDe100();
     ASSERT_EQ(propio.nNumero, 1);
-    // Refused also while no desk has the number on the back office.
     {
         DocumentoCtaCte d;
         d.iTipo = kAnulaPago;
         d.sSerie = QStringLiteral("PA1");
         d.sNumero = QStringLiteral("000001");
         EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::PagoNoRecibido);
+        EXPECT_EQ(MensajeRevisionCtaCte(RevisionCtaCte::PagoNoRecibido),
+                  QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular"
+                                 " cuando la oficina central lo reciba."));
         // Typed in the void dialog, it is refused for what it is, in one message.
         EXPECT_EQ(CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1")).estado,
                   EstadoCargaCtaCte::PagoNoRecibido);
         prueba::Dialogos().Limpiar();
         frmAnularTransaccionCtaCte w(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("000001"));
         EXPECT_FALSE(w.Abierta());
-        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibidoCtaCte});
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
     }
     OtraCaja otra;
     ASSERT_EQ(otra.Pagar(base), 0);
 
-    const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
-    ASSERT_TRUE(carga.documento.has_value());
-    EXPECT_EQ(ValidaAnulacionCtaCte(*carga.documento), RevisionCtaCte::PagoNoRecibido);
-    EXPECT_EQ(MensajeRevisionCtaCte(RevisionCtaCte::PagoNoRecibido),
-              QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular"
-                             " cuando la oficina central lo reciba."));
-    prueba::Dialogos().Limpiar();
-    const AnulacionCtaCte a = AnularDocumentoCtaCte(*carga.documento, ContextoActual(QStringLiteral("supervisora")));
-    EXPECT_FALSE(a.bAnulado);
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibidoCtaCte});
-    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
-    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
-              QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
-    EXPECT_TRUE(TrabajosPendientes(kTrabajoAnulaPagoCuenta).isEmpty());
     // Nor is it voided as a parallel operation of this desk (the void window), which
-    // would mark the back office's PA1-000001.
+    // would mark the back office's PA1-000001: the same text says why.
     const CargaAnulacion operacion = CargarParaAnular(propio.nOperCode, true);
     ASSERT_TRUE(operacion.transaccion.has_value());
     const std::optional<DatosVistaAnulacion> vista = DatosVistaDeTransaccion(*operacion.transaccion);
@@ -320,8 +314,10 @@ TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
               ResultadoAnulacion::Rechazada);
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
     EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
-    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT count(*) FROM OperacionParalela")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
+              QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
     EXPECT_TRUE(TrabajosPendientes(kTrabajoPagoAnulado).isEmpty());
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoAnulaPagoCuenta).isEmpty());
     EXPECT_TRUE(Trabajos(1).isEmpty()) << "no void printout";
 
     // Written under the next free number, then voided from here on both sides.
@@ -343,6 +339,112 @@ TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
     EXPECT_FALSE(c.bLocalAnulada);
     EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA1-000001|50.00|true"),
                                              QStringLiteral("05|PA1-000002|100.00|true")}));
+}
+
+// "Pagos Realizados" of a document paid from two desks under one number: desk 07's
+// PA1-000001, received, and this desk's PA1-000001, still owed to the back office.
+// Each is listed once, as what it is (desk 07's back-office row; this desk's key,
+// "Pendiente de envío"), and "Anular Pago" acts on the row selected: this desk's
+// owed payment is refused at once, desk 07's is voided as any received payment is
+// (its back-office row alone), whatever this desk still owes under its number.
+// Once this desk's payment is written, it is listed once, under its own number.
+TEST_F(PagosEntreCajas, PagosRealizadosDistingueElPagoAdeudadoDelRecibidoConSuNumero)
+{
+    OficinaRechazaLaCaja05();
+    const ResultadoPagoCuenta propio = PagoPendienteDe100();
+    ASSERT_EQ(propio.nNumero, 1);
+    OtraCaja otra;
+    ASSERT_EQ(otra.Pagar(base), 0);
+    ASSERT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
+
+    const std::optional<CargaPagos> carga =
+        CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
+    ASSERT_TRUE(carga.has_value());
+    ASSERT_EQ(carga->pagos.size(), 2u);
+    const FilaPago& recibido = carga->pagos[0];
+    const FilaPago& adeudado = carga->pagos[1];
+    EXPECT_EQ(recibido.cSerieDocPago + QLatin1Char('-') + recibido.NroDocPago, QStringLiteral("PA1-000001"));
+    EXPECT_EQ(adeudado.cSerieDocPago + QLatin1Char('-') + adeudado.NroDocPago, QStringLiteral("PA1-000001"));
+    EXPECT_EQ(recibido.cCajaCodi, QStringLiteral("07"));
+    EXPECT_GT(recibido.IDPAGO, 0);
+    EXPECT_FALSE(recibido.bPendienteOficina);
+    EXPECT_EQ(adeudado.cCajaCodi, QStringLiteral("05"));
+    EXPECT_EQ(adeudado.cOperCode, propio.nOperCode);
+    EXPECT_EQ(adeudado.IDPAGO, 0);
+    EXPECT_TRUE(adeudado.bPendienteOficina);
+    EXPECT_EQ(carga->lblSaldoSoles, QStringLiteral("690.00"));
+
+    AccesoSupervisor acceso;
+    PestanaPagosCuenta tab(acceso);
+    tab.LlenarCombos();
+    tab.show();
+    tab.CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
+    auto* grilla = tab.findChild<QTableWidget*>(QStringLiteral("dgdPagos"));
+    ASSERT_NE(grilla, nullptr);
+    const auto filas = [grilla] {
+        QStringList f;
+        for (int r = 0; r < grilla->rowCount(); ++r) {
+            QStringList celdas;
+            for (int c = 0; c < kColumnasVisiblesPagos; ++c)
+                celdas << grilla->item(r, c)->text();
+            f << celdas.join(QLatin1Char('|'));
+        }
+        return f;
+    };
+    ASSERT_EQ(filas(), (QStringList{QStringLiteral("PA1|000001|06/05/2031|Efectivo||50.00|Soles|"),
+                                    QStringLiteral("PA1|000001|06/05/2031|Efectivo||100.00|Soles|Pendiente de envío")}));
+
+    // This desk's owed payment: refused before anything is asked.
+    grilla->setCurrentCell(1, 0);
+    prueba::Dialogos().Limpiar();
+    {
+        prueba::Supervisor supervisor(true);
+        prueba::RespuestaModal<frmAnularTransaccionCtaCte> anular([](frmAnularTransaccionCtaCte& w) { w.reject(); });
+        tab.cmdAnularTransaccionPag_Click();
+        EXPECT_FALSE(anular.Atendida());
+        EXPECT_EQ(supervisor.Vistas(), 0);
+    }
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
+    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
+
+    // Desk 07's received payment: the void dialog loads its row and voids it there.
+    grilla->setCurrentCell(0, 0);
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderEnter();
+    QString cargado;
+    {
+        prueba::Supervisor supervisor(true);
+        prueba::RespuestaModal<frmAnularTransaccionCtaCte> anular([&cargado](frmAnularTransaccionCtaCte& w) {
+            if (w.Cargado())
+                cargado = w.Cargado()->sCajaPago + QLatin1Char('|') + w.Cargado()->sSerie + QLatin1Char('-')
+                          + w.Cargado()->sNumero;
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+        });
+        tab.cmdAnularTransaccionPag_Click();
+        EXPECT_TRUE(anular.Atendida());
+        EXPECT_EQ(supervisor.Vistas(), 1);
+    }
+    EXPECT_EQ(cargado, QStringLiteral("07|PA1-000001"));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAnulado})
+        << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|true")});
+    // This desk's payment is untouched: its operation live, its back-office side
+    // still owed, no void of it owed.
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
+              QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
+    EXPECT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoAnulaPagoCuenta).isEmpty());
+    // The tab read the document again: the owed payment alone, 740.00 left.
+    EXPECT_EQ(filas(), QStringList{QStringLiteral("PA1|000001|06/05/2031|Efectivo||100.00|Soles|Pendiente de envío")});
+    EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("lblSaldoSoles"))->text(), QStringLiteral("740.00"));
+
+    // Written (under PA1-000002: desk 07's voided number is never given again),
+    // it is listed once, as received.
+    OficinaAceptaLaCaja05();
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    tab.CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
+    EXPECT_EQ(filas(), QStringList{QStringLiteral("PA1|000002|06/05/2031|Efectivo||100.00|Soles|")});
+    EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("lblSaldoSoles"))->text(), QStringLiteral("740.00"));
 }
 
 // The void window ("Anula Transacción") on the operation of a payment whose

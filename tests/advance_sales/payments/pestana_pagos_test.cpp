@@ -3,7 +3,9 @@
 // currency is chosen asks for one; choosing a currency locks the other box.
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,6 +78,31 @@ TEST_F(PestanaPagos, AbreConLosDosMontosHabilitados)
     moneda->setCurrentIndex(moneda->findText(kMonedaSoles));
     EXPECT_TRUE(soles->isEnabled());
     EXPECT_FALSE(dolares->isEnabled());
+}
+
+// "Pendiente de envío" shows whole in its "Estado" column, on one line, in the
+// grid's own font: as the window opens, and with a larger font.
+TEST_F(PestanaPagos, ElEstadoPendienteCabeEnSuColumna)
+{
+    auto* grilla = Control<QTableWidget>("dgdPagos");
+    ASSERT_EQ(grilla->horizontalHeaderItem(kColumnaEstadoPago)->text(), QStringLiteral("Estado"));
+    EXPECT_FALSE(grilla->isColumnHidden(kColumnaEstadoPago));
+    grilla->setRowCount(1);
+    grilla->setItem(0, kColumnaEstadoPago, new QTableWidgetItem(kEstadoPagoPendiente));
+    for (const int puntos : {0, 16}) {
+        SCOPED_TRACE(puntos);
+        if (puntos > 0) {
+            QFont f = w->font();
+            f.setPointSize(puntos);
+            w->setFont(f);
+            ASSERT_EQ(grilla->font().pointSize(), puntos);
+        }
+        const int ancho = grilla->columnWidth(kColumnaEstadoPago);
+        EXPECT_GT(ancho, QFontMetricsF(grilla->font()).horizontalAdvance(kEstadoPagoPendiente));
+        // What the view itself needs to show the cell whole: the text in the
+        // grid's font, its margins and the grid line.
+        EXPECT_GE(ancho, static_cast<const QAbstractItemView*>(grilla)->sizeHintForColumn(kColumnaEstadoPago));
+    }
 }
 
 } // namespace

@@ -221,10 +221,10 @@ TEST_F(ClienteCajaFull, SinBaseDeClientes)
     // The card stays as typed, padded; the screen goes on.
     EXPECT_EQ(Caja("txtTarjeta")->text(), QStringLiteral("00000045"));
     EXPECT_EQ(Nombre(), QStringLiteral("TORRES VEGA CARLOS"));
-    // Known to be down: no wait, the same one message.
+    // Known to be down: no wait, and not told again (once for the outage).
     prueba::Dialogos().Limpiar();
     BuscarTarjeta(QStringLiteral("46"));
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
     EXPECT_EQ(Caja("txtTarjeta")->text(), QStringLiteral("00000046"));
     // The site list keeps its sites; a site chosen asks nothing and changes nothing.
     EXPECT_EQ(Sitios()->count(), 2);

@@ -432,8 +432,9 @@ TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraConLaOficinaArribaNiCaida)
 }
 
 // The customer database hangs: the card check is cut at the bound once, with the
-// program's offline message; later card sales say it at once. No balance is made up.
-TEST_F(CortesCajaRapida, UnaBaseDeClientesColgadaCuestaUnaEsperaYUnMensajePorVenta)
+// program's offline message; later card sales do not wait, and are not told again.
+// No balance is made up.
+TEST_F(CortesCajaRapida, UnaBaseDeClientesColgadaCuestaUnaEsperaYUnMensaje)
 {
     proxyCliente->Retener();
     for (int i = 0; i < 3; ++i) {
@@ -445,10 +446,57 @@ TEST_F(CortesCajaRapida, UnaBaseDeClientesColgadaCuestaUnaEsperaYUnMensajePorVen
         BuscarTarjeta(QStringLiteral("2"));
         GrabarComoCash();
         EXPECT_LT(reloj.elapsed(), i == 0 ? kEsperaSentenciaMs + 1500 : 1000);
-        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), i == 0 ? QStringList{kMensajeSinBDCliente} : QStringList{});
         ASSERT_EQ(Tickets().size(), i + 1);
         EXPECT_TRUE(Tickets()[i].contains(QStringLiteral(" COD.TARJ.: 00000002")));
         EXPECT_FALSE(Tickets()[i].contains(QStringLiteral("PUNTOS"))) << Tickets()[i].toStdString();
+    }
+}
+
+// The customer database drops for a while, twice, and comes back between: fifty
+// card sales of each outage, each card checked on the screen and the sale
+// recorded, tell the cashier once that it cannot be reached (the first), store
+// every sale and print no balance. Told again only after it answered (a card sale
+// printed the holder's points again) and then dropped again.
+TEST_F(CortesCajaRapida, UnaBaseDeClientesCaidaSeAvisaUnaVezPorCorte)
+{
+    VentaConTarjeta();
+    ASSERT_EQ(Tickets().size(), 1);
+    ASSERT_TRUE(Tickets()[0].contains(kPuntosDelTitular)) << Tickets()[0].toStdString();
+    ASSERT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    for (int corte = 1; corte <= 2; ++corte) {
+        SCOPED_TRACE(corte);
+        proxyCliente->Cortar();
+        const int antes = Ventas();
+        const int tickets = static_cast<int>(Tickets().size());
+        prueba::Dialogos().Limpiar();
+        for (int i = 0; i < 50; ++i)
+            VentaConTarjeta();
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente})
+            << prueba::Dialogos().Mensajes().size() << ": " << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+        EXPECT_EQ(Ventas(), antes + 50);
+        const QStringList impresos = Tickets().mid(tickets);
+        ASSERT_EQ(impresos.size(), 50);
+        for (const QString& t : impresos) {
+            EXPECT_TRUE(t.contains(QStringLiteral(" COD.TARJ.: 00000002")));
+            EXPECT_FALSE(t.contains(QStringLiteral("PUNTOS"))) << t.toStdString();
+        }
+
+        // It answers again: within moments a card sale prints the holder's points,
+        // and nothing is said meanwhile.
+        proxyCliente->Reenviar();
+        prueba::Dialogos().Limpiar();
+        QElapsedTimer reloj;
+        reloj.start();
+        bool conPuntos = false;
+        while (!conPuntos && reloj.elapsed() < 10000) {
+            VentaConTarjeta();
+            conPuntos = Tickets().last().contains(QStringLiteral(" TIENE ACUMULADO: "));
+            if (!conPuntos)
+                QThread::msleep(200);
+        }
+        EXPECT_TRUE(conPuntos) << Tickets().last().toStdString();
+        EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
     }
 }
 
