@@ -487,7 +487,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "", "anterior:el Z1 000004", "anterior:el Z1 000004", ""},
             // The next line was written on a line of its own: the cut one (its desk
             // cut short too) lies in the middle.
-            CasoDiarioCierres{"una linea cortada en medio", kCierresPropios + "\nZ\t4\t340.00\t0" + Anotada(QStringLiteral("CIERRE\t55\t4\t1300\t400\t05")),
+            CasoDiarioCierres{"una linea cortada en medio",
+                              kCierresPropios + "\nZ\t4\t340.00\t0" + Anotada(QStringLiteral("CIERRE\t55\t4\t1300\t400\t05")),
                               "", "anterior:el Z 000004", "anterior:el Z 000004", ""},
             // A folder copied from desk 07: nothing says which closings desk 05 counted.
             CasoDiarioCierres{"solo cierres de otra caja", kCierresDeOtra, "", "", "otra:07",
@@ -600,8 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "dañado: la línea 4 no es una línea del registro", {}, 10},
         // A stop while the last note was written, in its date: it still names its
         // ticket, which printed.
-        CasoDiarioTickets{"la ultima linea cortada en su fecha", kTicketsDespues + '\n' + kNotaImpreso.left(kNotaImpreso.size() - 7).toUtf8(),
-                          "", {6}, 10},
+        CasoDiarioTickets{"la ultima linea cortada en su fecha",
+                          kTicketsDespues + '\n' + kNotaImpreso.left(kNotaImpreso.size() - 7).toUtf8(), "", {6}, 10},
         // Cut before its number: which ticket it names is not known for sure.
         CasoDiarioTickets{"la ultima linea cortada antes de su numero", kTicketsDespues + "\nV\t13\t02\tB0", "", {6, 7}, 10},
         CasoDiarioTickets{"una linea cortada en medio",
