@@ -1,13 +1,17 @@
 #include "core/marcas_caja.h"
 
 #include <QFile>
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <unistd.h>
 
 #include "core/estado.h"
 #include "core/tickets_pendientes.h"
+#include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
 
 namespace teskpos {
@@ -16,26 +20,164 @@ namespace {
 
 const QString kArchivoCierres = QStringLiteral("CierresCaja.log");
 
-// The non-blank lines of a journal; none when there is no journal yet.
-// std::nullopt when it is there but could not be read (said in the daily log).
-std::optional<QList<QByteArray>> Lineas(const QString& ruta, QString* motivo = nullptr)
+// Says `texto` in the daily log once a run (a journal is read again and again),
+// and with `bAviso` leaves it as a notice for the supervisor as well.
+void DecirUnaVez(const QString& texto, bool bAviso = false)
+{
+    static std::mutex cerrojo;
+    static QSet<QString> dichos;
+    {
+        std::lock_guard lk(cerrojo);
+        if (dichos.contains(texto))
+            return;
+        dichos.insert(texto);
+    }
+    GrabarLog(texto);
+    if (bAviso)
+        RegistrarAvisoTrabajo(texto);
+}
+
+bool Cifras(const QByteArray& c)
+{
+    return std::all_of(c.begin(), c.end(), [](char x) { return x >= '0' && x <= '9'; });
+}
+
+// A whole number as the journals write it; with `bCortado` its beginning also (a
+// line cut short ends in it).
+bool EsEntero(QByteArray c, bool bCortado)
+{
+    c = c.trimmed();
+    if (c.startsWith('-'))
+        c.remove(0, 1);
+    return (bCortado || !c.isEmpty()) && Cifras(c);
+}
+
+// An amount as the journal of closings writes it ("1234.50").
+bool EsImporte(QByteArray c, bool bCortado)
+{
+    c = c.trimmed();
+    if (c.startsWith('-'))
+        c.remove(0, 1);
+    const qsizetype punto = c.indexOf('.');
+    const QByteArray entera = punto < 0 ? c : c.left(punto);
+    const QByteArray decimales = punto < 0 ? QByteArray() : c.mid(punto + 1);
+    if (!Cifras(entera) || !Cifras(decimales))
+        return false;
+    return bCortado || (!entera.isEmpty() && (punto < 0 || !decimales.isEmpty()));
+}
+
+// The origin of a ticket's note (tickets_pendientes.h: kOrigen...): a few capital
+// letters.
+bool EsOrigen(QByteArray c, bool bCortado)
+{
+    c = c.trimmed();
+    return (bCortado || !c.isEmpty()) && c.size() <= 3
+           && std::all_of(c.begin(), c.end(), [](char x) { return x >= 'A' && x <= 'Z'; });
+}
+
+// A line of the journal of printed tickets: a note (origin, code, kind, series,
+// number and date, a tab between each), a short note (origin and code, a space
+// between), or the beginning of either.
+bool LineaDeTickets(const QByteArray& linea)
+{
+    const QList<QByteArray> c = linea.split('\t');
+    if (c.size() == 1) {
+        const qsizetype espacio = linea.trimmed().indexOf(' ');
+        if (espacio < 0)
+            return EsOrigen(linea, true);
+        return EsOrigen(linea.trimmed().left(espacio), false) && EsEntero(linea.trimmed().mid(espacio + 1), true);
+    }
+    if (c.size() > 6 || !EsOrigen(c[0], false))
+        return false;
+    // Kind, series and date are text; code and number are numbers, the last field
+    // of a line cut short perhaps their beginning.
+    const qsizetype ultimo = c.size() - 1;
+    return EsEntero(c[1], ultimo == 1) && (c.size() < 5 || EsEntero(c[4], ultimo == 4));
+}
+
+// The fields of each kind of line of the journal of closings, after its kind and
+// before the desk's code (lines of earlier versions end there: they are the
+// desk's own).
+enum class Campo { Entero, Importe };
+struct ClaseCierre {
+    const char* clase;
+    std::vector<Campo> campos;
+};
+const std::array<ClaseCierre, 3>& ClasesCierre()
+{
+    using enum Campo;
+    static const std::array<ClaseCierre, 3> clases{
+        ClaseCierre{"Z1", {Entero, Entero, Importe, Entero, Entero, Entero, Entero}},
+        ClaseCierre{"Z", {Entero, Importe}},
+        ClaseCierre{"CIERRE", {Entero, Entero, Entero, Entero}}};
+    return clases;
+}
+const ClaseCierre* BuscarClase(const QByteArray& clase)
+{
+    for (const ClaseCierre& c : ClasesCierre())
+        if (clase == c.clase)
+            return &c;
+    return nullptr;
+}
+
+// A line of the journal of closings, or its beginning.
+bool LineaDeCierres(const QByteArray& linea)
+{
+    const QList<QByteArray> f = linea.trimmed().split('\t');
+    const QByteArray clase = f[0].trimmed();
+    if (f.size() == 1)
+        return std::any_of(ClasesCierre().begin(), ClasesCierre().end(),
+                           [&](const ClaseCierre& c) { return QByteArray(c.clase).startsWith(clase); });
+    const ClaseCierre* c = BuscarClase(clase);
+    if (!c || f.size() > static_cast<qsizetype>(c->campos.size()) + 2)
+        return false;
+    for (qsizetype i = 1; i < f.size() && i <= static_cast<qsizetype>(c->campos.size()); ++i) {
+        const bool bCortado = i == f.size() - 1;
+        if (!(c->campos[static_cast<size_t>(i - 1)] == Campo::Entero ? EsEntero(f[i], bCortado) : EsImporte(f[i], bCortado)))
+            return false;
+    }
+    return true;
+}
+
+// A journal read whole: its lines (blank ones left out, the line's end cut) but
+// those that hold NUL bytes, are no text or are none of its lines (`valida`),
+// the first of which `dano` names. std::nullopt when it is there but cannot be
+// opened (said in the daily log and in `motivo`).
+std::optional<DiarioLeido> LeerDiario(const QString& ruta, bool (*valida)(const QByteArray&), QString* motivo = nullptr)
 {
     QFile f(ruta);
     if (!f.exists())
-        return QList<QByteArray>();
+        return DiarioLeido();
     if (!f.open(QIODevice::ReadOnly)) {
         GrabarLog(QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": ") + f.errorString());
         if (motivo)
             *motivo = f.errorString();
         return std::nullopt;
     }
-    QList<QByteArray> lineas;
-    for (const QByteArray& linea : f.readAll().split('\n')) {
-        const QByteArray l = linea.trimmed();
-        if (!l.isEmpty())
-            lineas << l;
+    DiarioLeido diario;
+    int numero = 0;
+    for (QByteArray linea : f.readAll().split('\n')) {
+        ++numero;
+        if (linea.endsWith('\r'))
+            linea.chop(1);
+        if (linea.trimmed().isEmpty())
+            continue;
+        QString falla;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString texto = utf8.decode(linea);
+        if (linea.contains('\0'))
+            falla = QStringLiteral("bytes nulos en la línea %1");
+        else if (utf8.hasError()
+                 || std::any_of(linea.begin(), linea.end(),
+                                [](char x) { return (static_cast<unsigned char>(x) < 0x20 && x != '\t') || x == 0x7f; })
+                 || !valida(linea))
+            falla = QStringLiteral("la línea %1 no es una línea del registro");
+        if (falla.isEmpty())
+            diario.lineas << texto;
+        else if (diario.sDano.isEmpty())
+            diario.sDano = QStringLiteral("dañado: ") + falla.arg(numero);
     }
-    return lineas;
+    return diario;
 }
 
 // A whole number of a journal's field; 0 when it is none.
@@ -53,11 +195,16 @@ double Decimal(const QByteArray& campo)
     return ok ? n : 0;
 }
 
-// The fields of each kind of line of the journal of closings, before the desk's
-// code (lines of earlier versions end there: they are the desk's own).
-constexpr int kCamposZ1 = 8;
-constexpr int kCamposZ = 3;
-constexpr int kCamposCierre = 5;
+// A field of a line; 0 when the line ends before it.
+qint64 NumeroEn(const QList<QByteArray>& f, qsizetype i)
+{
+    return i < f.size() ? Numero(f[i]) : 0;
+}
+
+double DecimalEn(const QList<QByteArray>& f, qsizetype i)
+{
+    return i < f.size() ? Decimal(f[i]) : 0;
+}
 
 QString CajaPropia()
 {
@@ -92,15 +239,36 @@ QString ClaveSerieImpresa(const QString& sTipoDoc, const QString& sSerie)
     return sTipoDoc.trimmed() + QLatin1Char('|') + sSerie.trimmed().toUpper();
 }
 
+std::optional<DiarioLeido> LeerDiarioTickets()
+{
+    std::optional<DiarioLeido> diario = LeerDiario(RutaDiarioTickets(), LineaDeTickets);
+    if (diario && !diario->sDano.isEmpty())
+        DecirUnaVez(MensajeDiarioTicketsDanado(diario->sDano));
+    return diario;
+}
+
+QString MensajeDiarioTicketsDanado(const QString& dano)
+{
+    return QStringLiteral("No se pudo leer el registro de tickets impresos TicketsAtendidos.log (") + dano
+           + QStringLiteral("): no se sabe qué tickets se imprimieron. Los tickets que quedaron sin imprimir no se"
+                            " ofrecerán hasta que se corrija el archivo, y la numeración de la caja solo sigue a las"
+                            " líneas que se pudieron leer.");
+}
+
 std::optional<NumerosImpresos> LeerNumerosImpresos()
 {
-    const std::optional<QList<QByteArray>> lineas = Lineas(RutaDiarioTickets());
-    if (!lineas)
+    const std::optional<DiarioLeido> diario = LeerDiarioTickets();
+    if (!diario)
         return std::nullopt;
     NumerosImpresos n;
-    for (const QByteArray& linea : *lineas) {
-        // origin, code, kind, series, number, date (a short note: origin and code).
-        const QList<QByteArray> c = linea.split('\t');
+    n.sDano = diario->sDano;
+    for (const QString& texto : diario->lineas) {
+        // origin, code, kind, series, number, date; a short note: origin and code,
+        // a space between; a line cut short: what it holds.
+        const QByteArray linea = texto.toUtf8();
+        QList<QByteArray> c = linea.split('\t');
+        if (c.size() == 1)
+            c = linea.trimmed().split(' ');
         if (c.size() < 2)
             continue;
         const QByteArray origen = c[0].trimmed();
@@ -122,51 +290,71 @@ std::optional<NumerosImpresos> LeerNumerosImpresos()
     return n;
 }
 
+QString AvisoDiarioCierresIlegible(const QString& motivo)
+{
+    return QStringLiteral("No se puede leer el registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" (") + motivo
+           + QStringLiteral("): sin él no se sabe si la base de datos de la caja es una copia anterior a cierres que esta"
+                            " caja ya imprimió. Hasta que se corrija, el cierre de caja esperará a que la caja se ponga al"
+                            " día con el servidor central.");
+}
+
 std::optional<CierresImpresos> LeerCierresImpresos(QString* motivo)
 {
-    const std::optional<QList<QByteArray>> lineas = Lineas(RutaDiarioCierres(), motivo);
-    if (!lineas)
+    QString motivoApertura;
+    const std::optional<DiarioLeido> diario = LeerDiario(RutaDiarioCierres(), LineaDeCierres, &motivoApertura);
+    if (motivo)
+        *motivo = motivoApertura;
+    if (!diario) {
+        DecirUnaVez(AvisoDiarioCierresIlegible(motivoApertura), true);
         return std::nullopt;
+    }
     const QByteArray caja = CajaPropia().toUtf8();
     CierresImpresos c;
-    int ajenas = 0;
-    QByteArray otra;
-    for (const QByteArray& linea : *lineas) {
-        const QList<QByteArray> f = linea.split('\t');
+    c.sDano = diario->sDano;
+    if (!c.sDano.isEmpty())
+        DecirUnaVez(AvisoDiarioCierresIlegible(c.sDano), true);
+    for (const QString& texto : diario->lineas) {
+        const QList<QByteArray> f = texto.toUtf8().trimmed().split('\t');
         const QByteArray clase = f[0].trimmed();
-        const int campos = clase == "Z1" ? kCamposZ1 : clase == "Z" ? kCamposZ : clase == "CIERRE" ? kCamposCierre : 0;
-        // A line of another desk (a folder copied from it) says nothing of this one.
-        if (campos > 0 && f.size() > campos && f[campos].trimmed() != caja) {
-            ++ajenas;
-            otra = f[campos].trimmed();
-            continue;
+        const ClaseCierre* forma = BuscarClase(clase);
+        if (!forma)
+            continue; // cut short in its kind
+        // A line of another desk (a folder copied from it) says nothing of this
+        // one; a desk's code cut short is the beginning of this desk's.
+        const qsizetype iCaja = static_cast<qsizetype>(forma->campos.size()) + 1;
+        if (f.size() > iCaja) {
+            const QByteArray suya = f[iCaja].trimmed();
+            if (suya != caja && !caja.startsWith(suya)) {
+                ++c.nAjenas;
+                c.sOtraCaja = QString::fromUtf8(suya);
+                continue;
+            }
         }
-        if (clase == "Z1" && f.size() >= kCamposZ1) {
-            c.nIdZ = std::max(c.nIdZ, Numero(f[1]));
-            if (Numero(f[2]) >= c.nCodigoZ1) {
-                c.nCodigoZ1 = Numero(f[2]);
-                c.nAcumuladoZ1 = Decimal(f[3]);
+        ++c.nPropias;
+        if (clase == "Z1") {
+            c.nIdZ = std::max(c.nIdZ, NumeroEn(f, 1));
+            if (NumeroEn(f, 2) >= c.nCodigoZ1) {
+                c.nCodigoZ1 = NumeroEn(f, 2);
+                c.nAcumuladoZ1 = DecimalEn(f, 3);
             }
-            c.nFinLinea = std::max(c.nFinLinea, Numero(f[5]));
-            c.nFinParalela = std::max(c.nFinParalela, Numero(f[7]));
-        } else if (clase == "Z" && f.size() >= kCamposZ) {
-            if (Numero(f[1]) >= c.nCodigoZ) {
-                c.nCodigoZ = Numero(f[1]);
-                c.nAcumuladoZ = Decimal(f[2]);
+            c.nFinLinea = std::max(c.nFinLinea, NumeroEn(f, 5));
+            c.nFinParalela = std::max(c.nFinParalela, NumeroEn(f, 7));
+        } else if (clase == "Z") {
+            if (NumeroEn(f, 1) >= c.nCodigoZ) {
+                c.nCodigoZ = NumeroEn(f, 1);
+                c.nAcumuladoZ = DecimalEn(f, 2);
             }
-        } else if (clase == "CIERRE" && f.size() >= 3) {
-            c.nFinLinea = std::max(c.nFinLinea, Numero(f[1]));
-            c.nFinParalela = std::max(c.nFinParalela, Numero(f[2]));
-            if (f.size() >= kCamposCierre) {
-                c.nCorrelativo1 = std::max(c.nCorrelativo1, Numero(f[3]));
-                c.nCorrelativo2 = std::max(c.nCorrelativo2, Numero(f[4]));
-            }
+        } else {
+            c.nFinLinea = std::max(c.nFinLinea, NumeroEn(f, 1));
+            c.nFinParalela = std::max(c.nFinParalela, NumeroEn(f, 2));
+            c.nCorrelativo1 = std::max(c.nCorrelativo1, NumeroEn(f, 3));
+            c.nCorrelativo2 = std::max(c.nCorrelativo2, NumeroEn(f, 4));
         }
     }
-    if (ajenas > 0)
-        GrabarLog(QStringLiteral("El registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" tiene ") + QString::number(ajenas)
-                  + QStringLiteral(" líneas de otra caja (") + QString::fromUtf8(otra) + QStringLiteral(", no la caja ") + CajaPropia()
-                  + QStringLiteral("): no se tomaron en cuenta."));
+    if (c.nAjenas > 0)
+        DecirUnaVez(QStringLiteral("El registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" tiene ")
+                    + QString::number(c.nAjenas) + QStringLiteral(" líneas de otra caja (") + c.sOtraCaja
+                    + QStringLiteral(", no la caja ") + CajaPropia() + QStringLiteral("): no se tomaron en cuenta."));
     return c;
 }
 

@@ -22,11 +22,39 @@
 //
 // The readers give the highest of each: a file whose own figures are below them
 // is older than what the desk printed.
+//
+// A line cut short (a stop or a full disk while it was written: the next line is
+// written on a line of its own, so it may lie anywhere) is the beginning of a line
+// and counts for the fields it holds. A journal with NUL bytes (a file zero-filled
+// by a crash or a bad copy) or a line that is none of its lines is damaged: it is
+// read for the lines that can be read, and it counts as unreadable - what the
+// damaged lines held is not known. The day's log says so once a run, and so does
+// the start: the journal of printed tickets through its start message
+// (tickets_pendientes.h), the journal of closings through a notice for the
+// supervisor. A journal whose last lines were lost cannot be told from a whole
+// one.
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 
 namespace teskpos {
+
+// A journal beside the file as read: its lines in order (blank ones left out, the
+// line's end cut), a line cut short among them. When it is damaged, `sDano` says
+// where ("dañado: ...") and the lines are those that could be read.
+struct DiarioLeido {
+    QStringList lineas;
+    QString sDano;
+};
+
+// The journal of printed tickets read; an empty one when there is none.
+// std::nullopt when it is there but cannot be opened (the daily log says why).
+std::optional<DiarioLeido> LeerDiarioTickets();
+
+// The start message of a journal of printed tickets that is damaged (`dano`):
+// which tickets printed is not known.
+QString MensajeDiarioTicketsDanado(const QString& dano);
 
 // The highest document numbers and operation codes of the printed tickets.
 struct NumerosImpresos {
@@ -34,10 +62,11 @@ struct NumerosImpresos {
     std::map<QString, qint64> documentos;
     qint64 nCodigoVenta = 0;    // the highest cOperCode of Operacion printed (sales, their voids)
     qint64 nCodigoParalela = 0; // of OperacionParalela (parallel operations, their voids)
+    QString sDano;              // the journal is damaged: where (the figures are those of the lines read)
 };
 
 // The journal of printed tickets read; an empty one when there is none.
-// std::nullopt when it is there but cannot be read (the daily log says why).
+// std::nullopt when it is there but cannot be opened (the daily log says why).
 std::optional<NumerosImpresos> LeerNumerosImpresos();
 
 // The key of a kind and series in NumerosImpresos::documentos.
@@ -54,14 +83,25 @@ struct CierresImpresos {
     qint64 nFinParalela = 0; // the last parallel code of a closed period
     qint64 nCorrelativo1 = 0; // the print correlatives when a period closed
     qint64 nCorrelativo2 = 0;
+    QString sDano;            // the journal is damaged: where (the figures are those of the lines read)
+    int nPropias = 0;         // lines of this desk (those without a desk among them)
+    int nAjenas = 0;          // lines of another desk, left out
+    QString sOtraCaja;        // that desk
 
     bool Vacio() const { return nIdZ == 0 && nCodigoZ1 == 0 && nCodigoZ == 0 && nFinLinea == 0 && nFinParalela == 0; }
+    // Only another desk's closings: nothing says which closings this desk counted.
+    bool SoloDeOtraCaja() const { return nAjenas > 0 && nPropias == 0; }
 };
 
 // The journal of closings read, this desk's lines (Estado().psCaja); an empty one
-// when there is none. std::nullopt when it is there but cannot be read (the daily
-// log says why, and so does `motivo`).
+// when there is none. std::nullopt when it is there but cannot be opened (the
+// daily log says why, and so does `motivo`). Once a run, a journal that cannot be
+// opened or is damaged is left as a notice for the supervisor
+// (AvisoDiarioCierresIlegible).
 std::optional<CierresImpresos> LeerCierresImpresos(QString* motivo = nullptr);
+
+// The notice of a journal of closings that cannot be read (`motivo`).
+QString AvisoDiarioCierresIlegible(const QString& motivo);
 
 // The lines of the journal of closings (after the step's commit). A line that
 // cannot be written is said in the daily log; the closing goes on.

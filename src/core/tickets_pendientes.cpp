@@ -22,6 +22,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/impresion.h"
+#include "core/marcas_caja.h"
 #include "core/sqltexto.h"
 #include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
@@ -181,7 +182,15 @@ QString Ahora()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-std::optional<QSet<QString>> LeerDiario();
+// The notes of the journal. A note cut short after its document's number (a stop
+// while it was written) still names its ticket, which printed: its date as far as
+// it was written is kept under its document (origin, code, kind, series, number).
+struct NotasDiario {
+    QSet<QString> notas;
+    QMultiHash<QString, QString> fechas;
+};
+
+std::optional<NotasDiario> LeerDiario(QString* dano = nullptr);
 
 std::function<bool(const TicketPendiente&)>& Atencion()
 {
@@ -230,17 +239,31 @@ std::optional<QList<TicketPendiente>> LeerFilas(const QString& filtro, const QVa
     return lista;
 }
 
-// Whether the journal notes the ticket as attended.
-bool Anotado(const QSet<QString>& atendidos, const TicketPendiente& t)
+// The document a note names: its fields but the date.
+QString DocumentoDeNota(const QString& nota)
 {
-    return atendidos.contains(ClaveNota(t)) || atendidos.contains(Clave(t.cOrigen, t.cOperCode));
+    return nota.section(QLatin1Char('\t'), 0, 4);
+}
+
+// Whether the journal notes the ticket as attended: its note, its short note, or
+// its note cut short in its date.
+bool Anotado(const NotasDiario& atendidos, const TicketPendiente& t)
+{
+    const QString nota = ClaveNota(t);
+    if (atendidos.notas.contains(nota) || atendidos.notas.contains(Clave(t.cOrigen, t.cOperCode)))
+        return true;
+    const QString documento = DocumentoDeNota(nota);
+    for (auto it = atendidos.fechas.constFind(documento); it != atendidos.fechas.cend() && it.key() == documento; ++it)
+        if (t.dOperFech.startsWith(it.value()))
+            return true;
+    return false;
 }
 
 // Those rows but the tickets the journal or their own row say were attended;
 // std::nullopt when the rows or the journal could not be read.
 std::optional<QList<TicketPendiente>> SinAtender(const std::optional<QList<TicketPendiente>>& filas)
 {
-    const std::optional<QSet<QString>> atendidos = LeerDiario();
+    const std::optional<NotasDiario> atendidos = LeerDiario();
     if (!filas || !atendidos)
         return std::nullopt;
     QList<TicketPendiente> lista;
@@ -277,36 +300,35 @@ QString NombreDocumento(const TicketPendiente& t)
     return nombres.value(t.cDocTipo);
 }
 
-// The journal's lines (blank ones left out); none when there is no journal yet.
-// std::nullopt when it is there but could not be read: which tickets printed is
-// then not known.
-std::optional<QStringList> LineasDiario()
+// The journal's lines (blank ones left out; a note ends in a tab when its
+// ticket's date is empty: only the line's end is cut); none when there is no
+// journal yet. std::nullopt when it is there but could not be opened, or is
+// damaged (marcas_caja.h; `dano` says where): which tickets printed is then not
+// known.
+std::optional<QStringList> LineasDiario(QString* dano = nullptr)
 {
-    QFile f(RutaDiario());
-    if (!f.exists())
-        return QStringList();
-    if (!f.open(QIODevice::ReadOnly)) {
-        GrabarLog(QStringLiteral("No se pudo leer ") + RutaDiario() + QStringLiteral(": ") + f.errorString());
+    std::optional<DiarioLeido> diario = LeerDiarioTickets();
+    if (!diario)
+        return std::nullopt;
+    if (!diario->sDano.isEmpty()) {
+        if (dano)
+            *dano = diario->sDano;
         return std::nullopt;
     }
-    // A note ends in a tab when its ticket's date is empty: only the line's end is
-    // cut.
-    QStringList lineas;
-    for (QByteArray linea : f.readAll().split('\n')) {
-        if (linea.endsWith('\r'))
-            linea.chop(1);
-        if (!linea.trimmed().isEmpty())
-            lineas << QString::fromUtf8(linea);
-    }
-    return lineas;
+    return std::move(diario->lineas);
 }
 
-std::optional<QSet<QString>> LeerDiario()
+std::optional<NotasDiario> LeerDiario(QString* dano)
 {
-    const std::optional<QStringList> lineas = LineasDiario();
+    const std::optional<QStringList> lineas = LineasDiario(dano);
     if (!lineas)
         return std::nullopt;
-    return QSet<QString>(lineas->begin(), lineas->end());
+    NotasDiario n;
+    n.notas = QSet<QString>(lineas->begin(), lineas->end());
+    for (const QString& nota : *lineas)
+        if (nota.count(QLatin1Char('\t')) == 5)
+            n.fechas.insert(DocumentoDeNota(nota), nota.section(QLatin1Char('\t'), 5));
+    return n;
 }
 
 // The notes of those lines the journal keeps, in order, once each.
@@ -703,12 +725,14 @@ QStringList AnunciarTicketsPendientes()
     // tickets printed is not known: nothing is announced, printed or deleted, and
     // the next start looks again.
     const std::optional<QList<TicketPendiente>> filas = LeerFilas({}, {});
-    const std::optional<QSet<QString>> atendidos = LeerDiario();
+    QString dano;
+    const std::optional<NotasDiario> atendidos = LeerDiario(&dano);
     const bool bEscribible = DiarioEscribible();
     if (!filas)
         return avisos; // (its message shown)
     if (!atendidos) {
-        Dialogos().Mensaje(kMensajeDiarioIlegible, IconoMensaje::Exclamacion);
+        Dialogos().Mensaje(dano.isEmpty() ? kMensajeDiarioIlegible : MensajeDiarioTicketsDanado(dano),
+                           IconoMensaje::Exclamacion);
         if (!bEscribible)
             AvisarDiarioNoEscribible();
         return avisos;

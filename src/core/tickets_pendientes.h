@@ -167,8 +167,8 @@ QList<TicketPendiente> TicketsPendientes();
 // a note once their note is written; the others stay owed for the next start. It
 // drops the notes older than kNotaTicketDias days. Returns the announced texts. A
 // journal that is there but cannot be read announces nothing and says so
-// (kMensajeDiarioIlegible); one that cannot be written is told once
-// (MensajeDiarioNoEscribible).
+// (kMensajeDiarioIlegible; a damaged one: marcas_caja.h, MensajeDiarioTicketsDanado);
+// one that cannot be written is told once (MensajeDiarioNoEscribible).
 QStringList AnunciarTicketsPendientes();
 inline const QString kMensajeDiarioIlegible = QStringLiteral(
     "No se pudo leer el registro de tickets impresos TicketsAtendidos.log: los tickets que quedaron sin imprimir se"

@@ -1282,6 +1282,7 @@ const QString kSqlContadoresLocales = QStringLiteral(
     " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 1) AS codigoz,"
     " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 2) AS codigoz1,"
     " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap");
+const QString kSqlCopiaRepuesta = QStringLiteral("SELECT COALESCE(bCopiaRepuesta, 0) FROM Configuracion");
 
 // A failure's reason as the supervisor reads it: its first line, without the
 // statement a database message quotes after it.
@@ -1476,19 +1477,37 @@ QString MensajeDiarioCierresIlegible(const QString& motivo)
                             " servidor central.");
 }
 
+QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja)
+{
+    return QStringLiteral("El registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" solo tiene cierres de otra caja (")
+           + sOtraCaja + QStringLiteral(", no la caja ") + Estado().psCaja.trimmed()
+           + QStringLiteral(") y la base de datos de la caja es una copia repuesta: no se sabe si es anterior a cierres que esta"
+                            " caja ya imprimió. Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando"
+                            " responda el servidor central.");
+}
+
 std::optional<QString> MotivoEsperaCierre()
 {
     if (IdentidadConciliada())
         return std::nullopt;
+    // A journal damaged counts as unreadable: what its damaged lines held is not known.
     QString motivoLectura;
-    if (!LeerCierresImpresos(&motivoLectura))
-        return MensajeDiarioCierresIlegible(motivoLectura);
+    const std::optional<CierresImpresos> cierres = LeerCierresImpresos(&motivoLectura);
+    if (!cierres || !cierres->sDano.isEmpty())
+        return MensajeDiarioCierresIlegible(cierres ? cierres->sDano : motivoLectura);
     QString detalle;
-    if (!ArchivoAnteriorACierres(&detalle))
-        return std::nullopt;
-    // The back office answered and the reconciliation failed: the true reason.
-    const QString fallo = AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible ? UltimoFalloConciliacion() : QString();
-    return MensajeCierreEnEspera(detalle, fallo);
+    if (ArchivoAnteriorACierres(&detalle)) {
+        // The back office answered and the reconciliation failed: the true reason.
+        const QString fallo = AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible ? UltimoFalloConciliacion() : QString();
+        return MensajeCierreEnEspera(detalle, fallo);
+    }
+    // A file the desk knows for a copy put back, beside the closings of another desk
+    // only: nothing says which closings this desk printed after the copy.
+    clsRecordset rs;
+    if (cierres->SoloDeOtraCaja() && DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCopiaRepuesta, {}, rs, false) && !rs.Vacio()
+        && EnteroTruncado(rs.Campo(0)) == 1)
+        return MensajeDiarioCierresDeOtraCaja(cierres->sOtraCaja);
+    return std::nullopt;
 }
 
 void RegistrarConciliacionIdentidad()

@@ -74,7 +74,9 @@
 // a file put back from an older copy from printing again what the desk printed:
 // at start the document series and operation codes move above the printed tickets,
 // and a closing waits for the back office while the journal of closings names a
-// closing the file does not hold (it would count that day again), saying why.
+// closing the file does not hold (it would count that day again), cannot be read
+// or is damaged, or holds another desk's closings only beside a file known for a
+// copy put back, saying why.
 #include <QString>
 #include <optional>
 
@@ -110,9 +112,15 @@ QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo
 // The message of a closing that waits because the journal of closings cannot be
 // read (`motivo`): nothing then says whether the file is older than a closing.
 QString MensajeDiarioCierresIlegible(const QString& motivo);
+// The message of a closing that waits because the file is a copy put back
+// (Configuracion.bCopiaRepuesta) and the journal of closings holds only the lines
+// of another desk (`sOtraCaja`).
+QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja);
 // Why a closing must wait for the back office (the message), while the desk has
 // not reconciled in this run: its file is older than a closing the desk printed,
-// or the journal of closings cannot be read. std::nullopt when it need not wait.
+// the journal of closings cannot be read or is damaged (core/marcas_caja.h), or
+// the file is a copy put back and the journal holds another desk's closings only.
+// std::nullopt when it need not wait.
 std::optional<QString> MotivoEsperaCierre();
 
 // Registers the reconciliation (core/conciliacion.h) and the closing's gate

@@ -3,6 +3,7 @@
 // from an older copy does not print a number again), its placeholders are no
 // operations for the reports, and the journal of closings tells a file older than
 // a closing the desk printed, which makes the closing wait for the back office.
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "core/marcas_caja.h"
 #include "core/servidores.h"
 #include "core/tickets_pendientes.h"
+#include "core/trabajos_pendientes.h"
+#include "core/transaccion_local.h"
 #include "mainwin/cierre_caja.h"
 #include "reports/cash/cifras_operacion.h"
 #include "reports/cash/datos_caja_prueba.h"
@@ -19,6 +22,7 @@
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/log_prueba.h"
+#include "support/nombre_caso.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 #include "sync/identidad.h"
@@ -41,7 +45,7 @@ protected:
 };
 
 // The highest number of each series and the highest codes of the printed tickets;
-// a note cut short, a short note and a line of nothing else count for what they hold.
+// notes cut short and a short note (origin and code) count for what they hold.
 TEST_F(MarcasCaja, LosTicketsImpresosDanLoMasAltoDeCadaSerie)
 {
     Escribir(RutaDiarioTickets(),
@@ -49,10 +53,11 @@ TEST_F(MarcasCaja, LosTicketsImpresosDanLoMasAltoDeCadaSerie)
               QStringLiteral("V\t43\t01\t005\t9\t2026-12-13 10:04:00"), QStringLiteral("P\t12\t12\tPA1\t7\t2026-12-13 11:00:00"),
               QStringLiteral("AP\t15\t12\tPA1\t6\t2026-12-13 11:30:00"), QStringLiteral("AV\t47\t02\t005\t121\t2026-12-13 12:00:00"),
               QStringLiteral("F\t3\t01\tF001\t33\t2026-12-13 12:10:00"), QStringLiteral("V\t52"), QStringLiteral("V\t50\t02\t00"),
-              QStringLiteral("basura")});
+              QStringLiteral("AV 53")});
     const std::optional<NumerosImpresos> n = LeerNumerosImpresos();
     ASSERT_TRUE(n.has_value());
-    EXPECT_EQ(n->nCodigoVenta, 52);
+    EXPECT_TRUE(n->sDano.isEmpty()) << n->sDano.toStdString();
+    EXPECT_EQ(n->nCodigoVenta, 53);
     EXPECT_EQ(n->nCodigoParalela, 15);
     EXPECT_EQ(n->documentos,
               (std::map<QString, qint64>{{QStringLiteral("02|005"), 121}, {QStringLiteral("01|005"), 9},
@@ -365,6 +370,261 @@ TEST_F(CierreEnEspera, UnRegistroDeCierresIlegibleHaceEsperar)
                                    " caja ya imprimió. Para no contar de nuevo un día ya cerrado, el cierre de caja continuará"
                                    " cuando responda el servidor central."));
     DetenerServidores();
+}
+
+// ---- The journals as they may lie beside the file.
+
+QString Linea(const QStringList& campos)
+{
+    return campos.join(QLatin1Char('\t'));
+}
+
+// As the program appends a line: on a line of its own.
+QByteArray Anotada(const QString& linea)
+{
+    return '\n' + linea.toUtf8() + '\n';
+}
+
+void EscribirBytes(const QString& ruta, const QByteArray& contenido)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(contenido), contenido.size());
+}
+
+// The journal of closings of desk 05, whose file counted up to Z 3 (CierreEnEspera),
+// in each state it may be found in; the file the desk's own or a copy put back
+// (Configuracion.bCopiaRepuesta). What the start without the back office leaves
+// for the supervisor, what the day's log says, and whether the closing waits (and
+// why) or goes on to Z 4.
+const QByteArray kCierresPropios = Anotada(QStringLiteral("Z1\t3\t3\t300.00\t20\t40\t2\t4\t05"))
+                                   + Anotada(QStringLiteral("Z\t3\t290.00\t05"))
+                                   + Anotada(QStringLiteral("CIERRE\t40\t4\t1207\t388\t05"));
+const QByteArray kZ1Siguiente = Anotada(QStringLiteral("Z1\t4\t4\t350.00\t40\t55\t4\t4\t05"));
+const QByteArray kCierresDeOtra = Anotada(QStringLiteral("Z1\t4\t4\t350.00\t40\t55\t4\t4\t07"))
+                                  + Anotada(QStringLiteral("Z\t4\t340.00\t07"));
+
+struct CasoDiarioCierres {
+    const char* nombre;
+    std::optional<QByteArray> contenido; // std::nullopt: no journal
+    const char* dano;                    // what the reader finds damaged ("" nothing)
+    // Why the closing waits ("" it goes on): "ilegible", "anterior:<detail>" or
+    // "otra:<desk>"; on the desk's own file and on a copy put back.
+    const char* espera;
+    const char* esperaCopia;
+    const char* log; // besides the damage, in the day's log ("" nothing)
+};
+
+class DiarioDeCierres : public CierreEnEspera,
+                        public ::testing::WithParamInterface<std::tuple<CasoDiarioCierres, bool>> {};
+
+TEST_P(DiarioDeCierres, LoQueDiceElArranqueYSiElCierreEspera)
+{
+    const auto& [caso, bCopia] = GetParam();
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    RegistrarConciliacionIdentidad();
+    if (bCopia)
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1"));
+    if (caso.contenido)
+        EscribirBytes(RutaDiarioCierres(), *caso.contenido);
+
+    // The start without the back office.
+    ConciliarIdentidadAlIniciar(QStringLiteral("05"));
+    const QString dano = QString::fromUtf8(caso.dano);
+    if (dano.isEmpty()) {
+        EXPECT_TRUE(AvisosTrabajos().isEmpty()) << AvisosTrabajos().join(u'|').toStdString();
+        EXPECT_FALSE(prueba::LogDelDia().contains(QStringLiteral("No se puede leer el registro de cierres")));
+    } else {
+        EXPECT_EQ(AvisosTrabajos(), QStringList{AvisoDiarioCierresIlegible(dano)});
+        EXPECT_EQ(prueba::LogDelDia().count(AvisoDiarioCierresIlegible(dano)), 1);
+    }
+    if (*caso.log != '\0')
+        EXPECT_TRUE(prueba::LogDelDia().contains(QString::fromUtf8(caso.log))) << prueba::LogDelDia().toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    // "Reporte Z".
+    const QString espera = QString::fromUtf8(bCopia ? caso.esperaCopia : caso.espera);
+    QStringList mensajes;
+    if (espera == QLatin1String("ilegible"))
+        mensajes << MensajeDiarioCierresIlegible(dano);
+    else if (espera.startsWith(QLatin1String("anterior:")))
+        mensajes << MensajeCierreEnEspera(espera.section(u':', 1));
+    else if (espera.startsWith(QLatin1String("otra:")))
+        mensajes << MensajeDiarioCierresDeOtraCaja(espera.section(u':', 1));
+    EXPECT_EQ(Cierre().PuedeCerrar(), mensajes.isEmpty());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), mensajes);
+    // The damage is told once a run, however often the journal is read.
+    if (!dano.isEmpty())
+        EXPECT_EQ(prueba::LogDelDia().count(AvisoDiarioCierresIlegible(dano)), 1);
+    DetenerServidores();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DiarioDeCierres,
+    ::testing::Combine(
+        ::testing::Values(
+            CasoDiarioCierres{"sin registro", std::nullopt, "", "", "", ""},
+            CasoDiarioCierres{"vacio", QByteArray(), "", "", "", ""},
+            CasoDiarioCierres{"los cierres del archivo", kCierresPropios, "", "", "", ""},
+            CasoDiarioCierres{"un Z1 que el archivo no tiene", kCierresPropios + kZ1Siguiente, "", "anterior:el Z1 000004",
+                              "anterior:el Z1 000004", ""},
+            // A crash or a bad copy left the journal's bytes zeros: it named Z1 4.
+            CasoDiarioCierres{"lleno de ceros", QByteArray(kCierresPropios.size() + kZ1Siguiente.size(), '\0'),
+                              "dañado: bytes nulos en la línea 1", "ilegible", "ilegible", ""},
+            CasoDiarioCierres{"bytes nulos en medio",
+                              kCierresPropios + QByteArray(48, '\0') + Anotada(QStringLiteral("Z\t3\t290.00\t05")),
+                              "dañado: bytes nulos en la línea 7", "ilegible", "ilegible", ""},
+            CasoDiarioCierres{"una linea que no se entiende en medio",
+                              kCierresPropios + Anotada(QStringLiteral("Z1\t4\tcuatro\t350.00\t40\t55\t4\t4\t05"))
+                                  + Anotada(QStringLiteral("Z\t3\t290.00\t05")),
+                              "dañado: la línea 8 no es una línea del registro", "ilegible", "ilegible", ""},
+            CasoDiarioCierres{"una linea de otro archivo",
+                              kCierresPropios + Anotada(QStringLiteral("V\t20\t02\tB01\t12\t2026-12-13 10:00:00")),
+                              "dañado: la línea 8 no es una línea del registro", "ilegible", "ilegible", ""},
+            // A stop while the last line was written: the line counts for what it holds.
+            CasoDiarioCierres{"la ultima linea cortada", kCierresPropios + "\nCIERRE\t4", "", "", "", ""},
+            CasoDiarioCierres{"la ultima linea cortada tras un Z1 que el archivo no tiene", kCierresPropios + "\nZ1\t4\t4\t35",
+                              "", "anterior:el Z1 000004", "anterior:el Z1 000004", ""},
+            // The next line was written on a line of its own: the cut one (its desk
+            // cut short too) lies in the middle.
+            CasoDiarioCierres{"una linea cortada en medio",
+                              kCierresPropios + "\nZ\t4\t340.00\t0" + Anotada(QStringLiteral("CIERRE\t55\t4\t1300\t400\t05")),
+                              "", "anterior:el Z 000004", "anterior:el Z 000004", ""},
+            // A folder copied from desk 07: nothing says which closings desk 05 counted.
+            CasoDiarioCierres{"solo cierres de otra caja", kCierresDeOtra, "", "", "otra:07",
+                              "tiene 2 líneas de otra caja (07, no la caja 05): no se tomaron en cuenta."},
+            CasoDiarioCierres{"cierres de dos cajas", kCierresDeOtra + kCierresPropios, "", "", "",
+                              "tiene 2 líneas de otra caja (07, no la caja 05): no se tomaron en cuenta."}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return prueba::NombreCaso(std::get<0>(info.param).nombre) + (std::get<1>(info.param) ? "_copia" : "_propio");
+    });
+
+// The texts of a journal of closings that cannot be read and of one of another
+// desk only, as the supervisor reads them.
+TEST_F(CierreEnEspera, LosTextosDeUnRegistroDeCierresQueNoSirve)
+{
+    EXPECT_EQ(AvisoDiarioCierresIlegible(QStringLiteral("dañado: bytes nulos en la línea 1")),
+              QStringLiteral("No se puede leer el registro de cierres ") + RutaDiarioCierres()
+                  + QStringLiteral(" (dañado: bytes nulos en la línea 1): sin él no se sabe si la base de datos de la caja es una"
+                                   " copia anterior a cierres que esta caja ya imprimió. Hasta que se corrija, el cierre de caja"
+                                   " esperará a que la caja se ponga al día con el servidor central."));
+    EXPECT_EQ(MensajeDiarioCierresDeOtraCaja(QStringLiteral("07")),
+              QStringLiteral("El registro de cierres ") + RutaDiarioCierres()
+                  + QStringLiteral(" solo tiene cierres de otra caja (07, no la caja 05) y la base de datos de la caja es una"
+                                   " copia repuesta: no se sabe si es anterior a cierres que esta caja ya imprimió. Para no"
+                                   " contar de nuevo un día ya cerrado, el cierre de caja continuará cuando responda el"
+                                   " servidor central."));
+}
+
+// The journal of printed tickets as it may lie beside a file put back from a copy
+// (its boletas up to B01-7), the desk started without the back office: what the
+// start says, which tickets it offers as not printed, and where the boletas go on.
+// The copy holds two tickets owed: B01-6, which did not print, and B01-7, which
+// did (printed again from the reprint window after the copy: its note is last);
+// the desk printed B01-8 to B01-10 after the copy.
+struct CasoDiarioTickets {
+    const char* nombre;
+    std::optional<QByteArray> contenido; // std::nullopt: no journal
+    const char* dano;                    // "" nothing
+    std::vector<int> ofrecidos;          // the boletas announced as not printed
+    qint64 nBoleta;                      // the boletas' counter after the start
+};
+
+const QString kHoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+const TicketPendiente kNoImpreso{kOrigenVenta, 12, QStringLiteral("02"), QStringLiteral("B01"), 6, kHoy + QStringLiteral(" 09:40:00")};
+const TicketPendiente kImpreso{kOrigenVenta, 13, QStringLiteral("02"), QStringLiteral("B01"), 7, kHoy + QStringLiteral(" 09:45:00")};
+QString NotaDe(qint64 codigo, qint64 boleta, const QString& hora)
+{
+    return Linea({QStringLiteral("V"), QString::number(codigo), QStringLiteral("02"), QStringLiteral("B01"), QString::number(boleta),
+                  kHoy + QLatin1Char(' ') + hora});
+}
+const QByteArray kTicketsDespues = Anotada(NotaDe(14, 8, QStringLiteral("10:05:00")))
+                                   + Anotada(NotaDe(15, 9, QStringLiteral("10:20:00")))
+                                   + Anotada(NotaDe(16, 10, QStringLiteral("10:31:00")));
+const QString kNotaImpreso = NotaDe(13, 7, QStringLiteral("09:45:00"));
+
+class DiarioDeTickets : public NumeracionImpresa, public ::testing::WithParamInterface<CasoDiarioTickets> {};
+
+TEST_P(DiarioDeTickets, LoQueDiceElArranqueYDondeSigueLaNumeracion)
+{
+    const CasoDiarioTickets& caso = GetParam();
+    {
+        TransaccionLocal tx;
+        ASSERT_TRUE(tx.Iniciar());
+        ASSERT_TRUE(MarcarTicketPendiente(kNoImpreso));
+        ASSERT_TRUE(MarcarTicketPendiente(kImpreso));
+        ASSERT_TRUE(tx.Confirmar());
+    }
+    if (caso.contenido)
+        EscribirBytes(RutaDiarioTickets(), *caso.contenido);
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    prueba::Dialogos().Limpiar();
+
+    ConciliarIdentidadAlIniciar(QStringLiteral("001"));
+    const QStringList avisos = AnunciarTicketsPendientes();
+
+    const QString dano = QString::fromUtf8(caso.dano);
+    QStringList esperados;
+    for (const int boleta : caso.ofrecidos)
+        esperados << AvisoTicketPendiente(boleta == 6 ? kNoImpreso : kImpreso);
+    EXPECT_EQ(avisos, esperados);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), dano.isEmpty() ? esperados : QStringList{MensajeDiarioTicketsDanado(dano)});
+    EXPECT_EQ(prueba::LogDelDia().count(MensajeDiarioTicketsDanado(dano)), dano.isEmpty() ? 0 : 1);
+    // A damaged journal lets no row go: the tickets are offered once it is mended.
+    if (!dano.isEmpty())
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("2"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02' AND cSerieDoc = 'B01'")),
+              QString::number(caso.nBoleta));
+    DetenerServidores();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DiarioDeTickets,
+    ::testing::Values(
+        // Nothing beside the file tells what printed: the one limit.
+        CasoDiarioTickets{"sin registro", std::nullopt, "", {6, 7}, 7},
+        CasoDiarioTickets{"vacio", QByteArray(), "", {6, 7}, 7},
+        CasoDiarioTickets{"completo", kTicketsDespues + Anotada(kNotaImpreso), "", {6}, 10},
+        // Which tickets printed is not known: none is offered, and the boletas
+        // follow what could be read (here nothing: the message says so).
+        CasoDiarioTickets{"lleno de ceros", QByteArray(kTicketsDespues.size() + kNotaImpreso.size() + 2, '\0'),
+                          "dañado: bytes nulos en la línea 1", {}, 7},
+        CasoDiarioTickets{"bytes nulos en medio",
+                          Anotada(NotaDe(14, 8, QStringLiteral("10:05:00"))) + QByteArray(41, '\0')
+                              + Anotada(NotaDe(16, 10, QStringLiteral("10:31:00"))) + Anotada(kNotaImpreso),
+                          "dañado: bytes nulos en la línea 3", {}, 10},
+        CasoDiarioTickets{"una linea que no se entiende en medio",
+                          Anotada(NotaDe(14, 8, QStringLiteral("10:05:00")))
+                              + Anotada(QStringLiteral("V\t15\t02\tB01\tnueve\t") + kHoy + QStringLiteral(" 10:20:00"))
+                              + Anotada(NotaDe(16, 10, QStringLiteral("10:31:00"))) + Anotada(kNotaImpreso),
+                          "dañado: la línea 4 no es una línea del registro", {}, 10},
+        // A stop while the last note was written, in its date: it still names its
+        // ticket, which printed.
+        CasoDiarioTickets{"la ultima linea cortada en su fecha",
+                          kTicketsDespues + '\n' + kNotaImpreso.left(kNotaImpreso.size() - 7).toUtf8(), "", {6}, 10},
+        // Cut before its number: which ticket it names is not known for sure.
+        CasoDiarioTickets{"la ultima linea cortada antes de su numero", kTicketsDespues + "\nV\t13\t02\tB0", "", {6, 7}, 10},
+        CasoDiarioTickets{"una linea cortada en medio",
+                          Anotada(NotaDe(14, 8, QStringLiteral("10:05:00"))) + "\nV\t15\t02\tB01\t9"
+                              + Anotada(NotaDe(16, 10, QStringLiteral("10:31:00"))) + Anotada(kNotaImpreso),
+                          "", {6}, 10},
+        // A short note (written when the ticket's row could not be read) names it.
+        CasoDiarioTickets{"una nota corta", kTicketsDespues + Anotada(QStringLiteral("V 13")), "", {6}, 10},
+        // Its last lines lost cannot be told from a whole journal: B01-10 and the
+        // printed B01-7 are not known to have printed (the one limit).
+        CasoDiarioTickets{"las ultimas lineas perdidas",
+                          Anotada(NotaDe(14, 8, QStringLiteral("10:05:00"))) + Anotada(NotaDe(15, 9, QStringLiteral("10:20:00"))),
+                          "", {6, 7}, 9}),
+    prueba::PorNombre);
+
+TEST(DiarioDeTicketsDanado, ElTextoDelArranque)
+{
+    EXPECT_EQ(MensajeDiarioTicketsDanado(QStringLiteral("dañado: bytes nulos en la línea 3")),
+              QStringLiteral("No se pudo leer el registro de tickets impresos TicketsAtendidos.log (dañado: bytes nulos en la"
+                             " línea 3): no se sabe qué tickets se imprimieron. Los tickets que quedaron sin imprimir no se"
+                             " ofrecerán hasta que se corrija el archivo, y la numeración de la caja solo sigue a las líneas"
+                             " que se pudieron leer."));
 }
 
 } // namespace

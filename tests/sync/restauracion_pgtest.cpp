@@ -33,6 +33,7 @@
 #include "sales/quick/registro_venta.h"
 #include "core/conciliacion.h"
 #include "core/servicios_arranque.h"
+#include "core/trabajos_pendientes.h"
 #include "support/cierre_dia_prueba.h"
 #include "sync/copia_prueba.h"
 #include "support/log_prueba.h"
@@ -531,6 +532,102 @@ TEST_F(MesaRestaurada, UnCierreInterrumpidoNoSeTomaPorUnaCopia)
 
 INSTANTIATE_TEST_SUITE_P(Casos, CajaRestaurada,
                          ::testing::Values(CasoArranque{"ConOficina", true}, CasoArranque{"SinOficina", false}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// The copy, taken in the middle of day 1, is put back after day 1 closed and went
+// up; beside it lies a journal of closings that does not tell that closing: its
+// bytes zeros (a crash, a bad copy), or another desk's closings (a folder copied
+// from it) beside a file the journal of printed tickets shows to be a copy put
+// back. Started without the back office, the desk sells on; its closing waits,
+// saying why, and prints nothing; once the back office answers, the day closes.
+// Every sale in one Z, no Z printed twice.
+struct CasoCierresJuntoALaCopia {
+    const char* nombre;
+    bool bDeOtraCaja;
+};
+
+class CierresJuntoALaCopia : public MesaRestaurada, public ::testing::WithParamInterface<CasoCierresJuntoALaCopia> {
+protected:
+    // How many reports of a printer's spool folder hold `marca`.
+    int Impresos(const QString& carpetaSpool, const QByteArray& marca) const
+    {
+        int n = 0;
+        for (const QString& t : salida.Trabajos(carpetaSpool))
+            n += salida.Leer(carpetaSpool + QLatin1Char('/') + t).contains(marca) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(CierresJuntoALaCopia, ElCierreEsperaALaOficinaYNingunZSeImprimeDosVeces)
+{
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
+    const QString copia = CopiarBase();
+    Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 3, 9.90)});
+    CerrarDia();
+    ASSERT_EQ(ZServidor().size(), 1);
+    ASSERT_EQ(Impresos(QStringLiteral("spool"), "digo Rep. Z: 000001"), 1);
+
+    RestaurarBase(copia);
+    QFile diario(RutaDiarioCierres());
+    const qint64 tamano = diario.size();
+    ASSERT_TRUE(diario.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (GetParam().bDeOtraCaja)
+        diario.write("\nZ1\t1\t1\t150.00\t0\t30\t0\t2\t07\n\nZ\t1\t140.00\t07\n\nCIERRE\t30\t2\t5\t3\t07\n");
+    else
+        diario.write(QByteArray(tamano, '\0'));
+    diario.close();
+
+    // The start without the back office.
+    const QString oficina = Estado().psCnnLogistica;
+    DetenerServidores();
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    Estado().psTurno = Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion"));
+    RecuperarNumeracionAlIniciar();
+    QString espera;
+    if (GetParam().bDeOtraCaja) {
+        EXPECT_EQ(Local(QStringLiteral("SELECT bCopiaRepuesta FROM Configuracion")), QStringLiteral("1"));
+        EXPECT_TRUE(AvisosTrabajos().isEmpty()) << AvisosTrabajos().join(u'|').toStdString();
+        espera = MensajeDiarioCierresDeOtraCaja(QStringLiteral("07"));
+    } else {
+        const QString dano = QStringLiteral("dañado: bytes nulos en la línea 1");
+        EXPECT_EQ(AvisosTrabajos(), QStringList{AvisoDiarioCierresIlegible(dano)});
+        espera = MensajeDiarioCierresIlegible(dano);
+    }
+    AbrirSiCerrada();
+    Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 3, 3.50)});
+    const int paso = LeerPasoCierre();
+    EXPECT_EQ(IntentarCierre(), paso);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{espera});
+    EXPECT_EQ(LeerPasoCierre(), paso);
+    EXPECT_EQ(Impresos(QStringLiteral("spool"), "digo Rep. Z: "), 1);
+    EXPECT_EQ(Impresos(QStringLiteral("spool2"), "digo Rep. Z1: "), 1);
+
+    // The back office answers (its watcher sees it).
+    DetenerServidores();
+    Estado().psCnnLogistica = oficina;
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    AbrirSiCerrada();
+    Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)});
+    CerrarDia();
+
+    const QStringList z = ZServidor();
+    ASSERT_EQ(z.size(), 2) << z.join(u' ').toStdString();
+    SinSolaparse(z);
+    EXPECT_EQ(z[0].section(u'|', 7), QStringLiteral("Código Rep. Z1: 000001"));
+    EXPECT_EQ(z[1].section(u'|', 7), QStringLiteral("Código Rep. Z1: 000002"));
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) - count(DISTINCT cOperIdLocal) || '|' || SUM(nProdCant * nProdPrecUnit)::float8"
+                                      " FROM Operacion WHERE cCajaCodi = '05'")),
+              QStringLiteral("0|96.4"));
+    for (const char* numero : {"000001", "000002"}) {
+        EXPECT_EQ(Impresos(QStringLiteral("spool"), QByteArray("digo Rep. Z: ") + numero), 1) << numero;
+        EXPECT_EQ(Impresos(QStringLiteral("spool2"), QByteArray("digo Rep. Z1: ") + numero), 1) << numero;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CierresJuntoALaCopia,
+                         ::testing::Values(CasoCierresJuntoALaCopia{"LlenoDeCeros", false},
+                                           CasoCierresJuntoALaCopia{"DeOtraCaja", true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace
