@@ -21,7 +21,7 @@ namespace {
 const QString kArchivoCierres = QStringLiteral("CierresCaja.log");
 
 // Says `texto` in the daily log once a run (a journal is read again and again),
-// and with `bAviso` leaves it as a notice for the supervisor as well.
+// and with `bAviso` leaves it as a notice of the desk for the supervisor as well.
 void DecirUnaVez(const QString& texto, bool bAviso = false)
 {
     static std::mutex cerrojo;
@@ -34,7 +34,7 @@ void DecirUnaVez(const QString& texto, bool bAviso = false)
     }
     GrabarLog(texto);
     if (bAviso)
-        RegistrarAvisoTrabajo(texto);
+        AvisoCaja(texto, texto);
 }
 
 bool Cifras(const QByteArray& c)

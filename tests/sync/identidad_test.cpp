@@ -432,10 +432,10 @@ TEST_P(DiarioDeCierres, LoQueDiceElArranqueYSiElCierreEspera)
     ConciliarIdentidadAlIniciar(QStringLiteral("05"));
     const QString dano = QString::fromUtf8(caso.dano);
     if (dano.isEmpty()) {
-        EXPECT_TRUE(AvisosTrabajos().isEmpty()) << AvisosTrabajos().join(u'|').toStdString();
+        EXPECT_TRUE(AvisosCaja().isEmpty()) << AvisosCaja().join(u'|').toStdString();
         EXPECT_FALSE(prueba::LogDelDia().contains(QStringLiteral("No se puede leer el registro de cierres")));
     } else {
-        EXPECT_EQ(AvisosTrabajos(), QStringList{AvisoDiarioCierresIlegible(dano)});
+        EXPECT_EQ(AvisosCaja(), QStringList{AvisoDiarioCierresIlegible(dano)});
         EXPECT_EQ(prueba::LogDelDia().count(AvisoDiarioCierresIlegible(dano)), 1);
     }
     if (*caso.log != '\0')

@@ -586,11 +586,11 @@ TEST_P(CierresJuntoALaCopia, ElCierreEsperaALaOficinaYNingunZSeImprimeDosVeces)
     QString espera;
     if (GetParam().bDeOtraCaja) {
         EXPECT_EQ(Local(QStringLiteral("SELECT bCopiaRepuesta FROM Configuracion")), QStringLiteral("1"));
-        EXPECT_TRUE(AvisosTrabajos().isEmpty()) << AvisosTrabajos().join(u'|').toStdString();
+        EXPECT_TRUE(AvisosCaja().isEmpty()) << AvisosCaja().join(u'|').toStdString();
         espera = MensajeDiarioCierresDeOtraCaja(QStringLiteral("07"));
     } else {
         const QString dano = QStringLiteral("dañado: bytes nulos en la línea 1");
-        EXPECT_EQ(AvisosTrabajos(), QStringList{AvisoDiarioCierresIlegible(dano)});
+        EXPECT_EQ(AvisosCaja(), QStringList{AvisoDiarioCierresIlegible(dano)});
         espera = MensajeDiarioCierresIlegible(dano);
     }
     AbrirSiCerrada();
