@@ -162,7 +162,6 @@ const QString kSqlMarcas = QStringLiteral("UPDATE Configuracion SET cOperId = ?,
 const QString kSqlConciliada =
     QStringLiteral("UPDATE Configuracion SET nConciliaLinea = NULL, nConciliaParalela = NULL, bCopiaRepuesta = NULL,"
                    " bAperturaSinConciliar = NULL");
-const QString kSqlMarcarCopia = QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1");
 const QString kSqlNotarArranque = QStringLiteral(
     "UPDATE Configuracion SET nConciliaLinea = ?, nConciliaParalela = ? WHERE nConciliaLinea IS NULL");
 const QString kSqlCierreHecho = QStringLiteral("UPDATE Configuracion SET iCierreCaja = 6, cCodiTurno = ''");
@@ -299,44 +298,36 @@ bool Ejecutar(const QString& sql, const QVariantList& valores = {})
 // The work of one reconciliation: what is read of both sides, then written in
 // one local transaction.
 class Conciliador {
+    // What the file is, as both sides say (Diagnosticar): the one answer every
+    // step of the plan reads.
+    enum class Copia {
+        AlDia,      // nothing to do (beyond clearing the start's note)
+        Conflictos, // not behind, but lines not sent yet under ids the back office holds for others
+        Atrasada,   // a copy put back: noted so at start, or the back office holds numbers or a closing it lacks
+        Restaurada, // and the back office holds closings the desk lacks, or the one it is in
+    };
+
 public:
     Conciliador(clsConexion& servidor, const QString& caja, std::optional<qint64> desde = std::nullopt)
         : srv_(servidor), caja_(caja), desde_(desde)
     {
     }
 
-    // False when a side could not be read or a statement failed.
+    // False when a side could not be read or a statement failed. One pipeline:
+    // read both sides, answer once what the file is, plan, write everything in one
+    // local transaction, then the notice.
     bool Ejecutar()
     {
         if (!LeerServidor() || !LeerLocal())
             return false;
-        std::optional<bool> atras = Atrasada();
-        if (atras && !*atras && CierreEnCurso(l_.cierre) && s_.z > 0) {
-            // A closing under way may be one the back office holds done (the copy
-            // was taken inside it); otherwise it is the desk's own, and nothing is
-            // behind.
-            if (!LeerCierres() || !PlanearCierre())
-                return false;
-            atras = Restaurada();
-        }
-        if (atras && !*atras) {
-            // Lines not sent yet under ids the back office holds for other lines
-            // (a file put back under a running program): numbered again before
-            // anything of them goes up.
-            if (!BuscarConflictos())
-                return false;
-            atras = desde_.has_value();
-        }
-        if (!atras)
+        const std::optional<Copia> copia = Diagnosticar();
+        if (!copia)
             return false;
-        if (!*atras) {
-            if ((l_.concilia || l_.conciliaP) && !teskpos::Ejecutar(kSqlConciliada))
-                return false;
-            return true;
-        }
+        copia_ = *copia;
+        if (copia_ == Copia::AlDia)
+            return (!l_.concilia && !l_.conciliaP) || teskpos::Ejecutar(kSqlConciliada);
         try {
-            if (!LeerCierres() || !PlanearCierre() || !Umbrales() || !LeerNuevas() || !PlanearZ() || !LeerCopia()
-                || !LeerEstadosServidor() || !PlanearTurno())
+            if (!Umbrales() || !LeerNuevas() || !PlanearZ() || !LeerCopia() || !LeerEstadosServidor() || !PlanearTurno())
                 return false;
         } catch (const sincro::Fallo& fallo) {
             motivo_ = fallo.Motivo();
@@ -391,11 +382,45 @@ private:
         return true;
     }
 
+    // What the file is, answered once from both sides' reads; every step after
+    // reads this answer. std::nullopt when a side could not be read.
+    std::optional<Copia> Diagnosticar()
+    {
+        std::optional<bool> atras = Detras();
+        if (atras && !*atras && CierreEnCurso(l_.cierre) && s_.z > 0) {
+            // A closing under way may be one the back office holds done (the copy
+            // was taken inside it); otherwise it is the desk's own, and nothing is
+            // behind.
+            if (!LeerCierres() || !PlanearCierre())
+                return std::nullopt;
+            atras = !faltan_.empty() || cierreHecho_;
+        }
+        if (atras && !*atras) {
+            // Lines not sent yet under ids the back office holds for other lines
+            // (a file put back under a running program): numbered again before
+            // anything of them goes up.
+            if (!BuscarConflictos())
+                return std::nullopt;
+            atras = desde_.has_value();
+        }
+        if (!atras)
+            return std::nullopt;
+        if (!*atras)
+            return Copia::AlDia;
+        if (!LeerCierres() || !PlanearCierre())
+            return std::nullopt;
+        if (!faltan_.empty() || cierreHecho_)
+            return Copia::Restaurada;
+        if (l_.copia || atrasada_)
+            return Copia::Atrasada;
+        return Copia::Conflictos;
+    }
+
     // Whether the back office holds what the desk lacks (one local query at most).
     // The note of a copy put back (its start found it older than what the desk
     // printed) counts whatever the numbers say: the start may have moved them past
     // the back office's already.
-    std::optional<bool> Atrasada()
+    std::optional<bool> Detras()
     {
         if (desde_ || l_.copia)
             return true;
@@ -521,10 +546,10 @@ private:
     }
 
     // The back office holds closings the desk lacks, or the one it is in.
-    bool Restaurada() const { return !faltan_.empty() || cierreHecho_; }
+    bool Restaurada() const { return copia_ == Copia::Restaurada; }
     // The file is a copy put back: its start said so, or the back office holds
     // what it lacks.
-    bool CopiaRepuesta() const { return l_.copia || atrasada_ || Restaurada(); }
+    bool CopiaRepuesta() const { return copia_ >= Copia::Atrasada; }
 
     // Where the copy's rows end: the note of the first start since the desk last
     // reconciled, past any row the back
@@ -1269,6 +1294,7 @@ private:
     bool cierreHecho_ = false;
     Z zCierreHecho_;
     bool cierresLeidos_ = false;
+    Copia copia_ = Copia::AlDia;
     bool atrasada_ = false;     // the back office holds numbers or a closing the desk lacks
     bool turnoCerrado_ = false; // the copy's turn is left closed (PlanearTurno)
 };
@@ -1282,7 +1308,6 @@ const QString kSqlContadoresLocales = QStringLiteral(
     " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 1) AS codigoz,"
     " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 2) AS codigoz1,"
     " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap");
-const QString kSqlCopiaRepuesta = QStringLiteral("SELECT COALESCE(bCopiaRepuesta, 0) FROM Configuracion");
 
 // A failure's reason as the supervisor reads it: its first line, without the
 // statement a database message quotes after it.
@@ -1421,12 +1446,25 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja)
                       + QStringLiteral("): ") + QString::number(movidos) + QStringLiteral(" series o códigos."));
     }
     if (bSinConciliar && ArchivoAnteriorACierres())
-        Ejecutar(kSqlMarcarCopia);
+        NotarCopiaRepuesta(CnnLocal());
     // The print correlatives above what the closings the desk printed had reached.
     if (const std::optional<CierresImpresos> cierres = LeerCierresImpresos()) {
         Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo1, 1});
         Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo2, 2});
     }
+}
+
+bool NotarCopiaRepuesta(clsConexion& cnn)
+{
+    return DBAdmin().EjecutarSentencia(cnn, QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1"), {}, true);
+}
+
+bool CopiaRepuestaNotada()
+{
+    clsRecordset rs;
+    return DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT COALESCE(bCopiaRepuesta, 0) FROM Configuracion"),
+                                      {}, rs, false)
+           && !rs.Vacio() && EnteroTruncado(rs.Campo(0)) == 1;
 }
 
 bool ArchivoAnteriorACierres(QString* detalle)
@@ -1503,9 +1541,7 @@ std::optional<QString> MotivoEsperaCierre()
     }
     // A file the desk knows for a copy put back, beside the closings of another desk
     // only: nothing says which closings this desk printed after the copy.
-    clsRecordset rs;
-    if (cierres->SoloDeOtraCaja() && DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCopiaRepuesta, {}, rs, false) && !rs.Vacio()
-        && EnteroTruncado(rs.Campo(0)) == 1)
+    if (cierres->SoloDeOtraCaja() && CopiaRepuestaNotada())
         return MensajeDiarioCierresDeOtraCaja(cierres->sOtraCaja);
     return std::nullopt;
 }

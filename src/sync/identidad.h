@@ -102,6 +102,14 @@ std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QStri
 // and the document series and codes above the journal of printed tickets.
 void ConciliarIdentidadAlIniciar(const QString& sCaja);
 
+// Notes on `cnn` (inside its transaction when one is open) that the file is a
+// copy put back: it is older than what the desk printed. The reconciliation
+// counts it whatever the numbers say, and clears it once it is done. False when
+// the statement failed.
+bool NotarCopiaRepuesta(clsConexion& cnn);
+// The file carries that note (false when it cannot be read).
+bool CopiaRepuestaNotada();
+
 // The file is older than a closing the desk printed (the journal of closings
 // names a Z1, Z or closed period past the file's): `detalle` says which.
 bool ArchivoAnteriorACierres(QString* detalle = nullptr);

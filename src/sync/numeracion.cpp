@@ -9,6 +9,7 @@
 #include "core/estado.h"
 #include "core/marcas_caja.h"
 #include "core/servidores.h"
+#include "sync/identidad.h"
 #include "sync/valores.h"
 
 namespace teskpos {
@@ -53,8 +54,6 @@ const QString kSqlActualizarNumeracion = QStringLiteral(
 const QString kSqlCrearNumeracion = QStringLiteral(
     "INSERT INTO Config_Documento (cTipoDoc, cOperCode, nDocCodigo, cSerieDoc, cUserDesc, dUltAct, observacion)"
     " VALUES (?, ?, ?, ?, '', ?, 'Numeracion recuperada')");
-// The file is a copy put back: what the desk printed is past it (identidad.h).
-const QString kSqlMarcarCopia = QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1");
 
 enum class Tabla { Operacion, Paralela };
 
@@ -163,7 +162,7 @@ Subida SubirContador(Tabla tabla, const std::optional<Contador>& contador, const
                       : DBAdmin().EjecutarSentencia(
                           local, kSqlCrearNumeracion,
                           {tipoFila, *cod, numero, serieFila, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}, true))
-         && (!bMarcarCopia || DBAdmin().EjecutarSentencia(local, kSqlMarcarCopia, true));
+         && (!bMarcarCopia || NotarCopiaRepuesta(local));
     if (!ok || !local.CommitTrans()) {
         local.RollbackTrans();
         return Subida::Fallida;
@@ -277,7 +276,7 @@ Subida SubirCodigo(Tabla tabla, qint64 codigo, bool bMarcarCopia)
                                                                    QVariant(), QVariant()}
                                                     : QVariantList{codigo, sincro::AhoraLocal(), e.psCaja, QVariant(), QVariant(), QVariant()},
                                                 true)
-                    && (!bMarcarCopia || DBAdmin().EjecutarSentencia(local, kSqlMarcarCopia, true));
+                    && (!bMarcarCopia || NotarCopiaRepuesta(local));
     if (!ok || !local.CommitTrans()) {
         local.RollbackTrans();
         return Subida::Fallida;
