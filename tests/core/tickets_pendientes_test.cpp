@@ -140,10 +140,10 @@ TEST_P(DiarioNoEscribible, LosTicketsImpresosNoSeAnuncianNiSeImprimenOtraVez)
     for (int i = 0; i < 3; ++i)
         Vender();
     EXPECT_EQ(Impresos(), 3);
-    // Told once; no row went without its note, each says its ticket was attended.
+    // Told once; no row went without its note, and none is owed (each ticket's end
+    // is marked beside the file, its row marked by the next recording).
     EXPECT_EQ(Mensajes(), QStringList{aviso});
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) || '|' || count(dAtendido) FROM TicketPendiente")),
-              QStringLiteral("3|3"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("3"));
     EXPECT_TRUE(TicketsPendientes().isEmpty());
 
     // The next start, the journal as it was: nothing is announced or printed, and
