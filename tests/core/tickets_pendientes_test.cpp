@@ -62,6 +62,47 @@ TEST(TicketsPendientesDiario, UnDiarioQueNoSePuedeLeerNoAnunciaNiBorraNada)
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
 }
 
+// The same for the journal of prints: whether a ticket owed began to print is not
+// known, so neither offer is made on a guess; read again, each ticket gets its own.
+TEST(TicketsPendientesDiario, UnDiarioDeImpresionesQueNoSePuedeLeerNoAnunciaNiBorraNada)
+{
+    prueba::CarpetaPrograma carpeta;
+    const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 12:30:00"));
+    const TicketPendiente empezado{kOrigenVenta, 51, QStringLiteral("03"), QStringLiteral("B01"), 410, fecha};
+    const TicketPendiente perdido{kOrigenVenta, 52, QStringLiteral("03"), QStringLiteral("B01"), 411, fecha};
+    {
+        TransaccionLocal tx;
+        ASSERT_TRUE(tx.Iniciar());
+        ASSERT_TRUE(MarcarTicketPendiente(empezado));
+        ASSERT_TRUE(MarcarTicketPendiente(perdido));
+        ASSERT_TRUE(tx.Confirmar());
+    }
+    // The first one's bytes were about to go when the program stopped; the second
+    // never reached the printer.
+    const NotasImpresion notas = NotaTicketImpreso(kOrigenVenta, 51);
+    ASSERT_TRUE(notas.alEnviar);
+    notas.alEnviar();
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    ASSERT_TRUE(QFile::exists(impresiones));
+
+    ASSERT_TRUE(QFile::rename(impresiones, impresiones + QStringLiteral(".guardado")));
+    ASSERT_TRUE(QDir().mkpath(impresiones));
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeImpresionesIlegible});
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("2"));
+
+    ASSERT_TRUE(QDir(impresiones).removeRecursively());
+    ASSERT_TRUE(QFile::rename(impresiones + QStringLiteral(".guardado"), impresiones));
+    prueba::Dialogos().Limpiar();
+    TicketPendiente puedeHaberse = empezado;
+    puedeHaberse.bImpresionEmpezada = true;
+    EXPECT_EQ(AnunciarTicketsPendientes(),
+              (QStringList{AvisoTicketPendiente(puedeHaberse), AvisoTicketPendiente(perdido)}));
+    EXPECT_TRUE(AvisoTicketPendiente(puedeHaberse).contains(QStringLiteral("puede haberse impreso. Revise el papel")));
+    EXPECT_TRUE(AvisoTicketPendiente(perdido).contains(QStringLiteral("no se imprimió")));
+}
+
 // A ticket owed from an earlier run that printed while its row could not be read
 // (to name it in the journal) is still noted, and the next start does not offer it.
 TEST(TicketsPendientesDiario, UnTicketImpresoSinPoderLeerSuFilaQuedaAnotado)
