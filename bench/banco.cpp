@@ -14,6 +14,11 @@
 //    the middle of the day (a proxy that stops forwarding with the desk connected:
 //    the sales after the hang, and the first of them alone); and a sale with a
 //    loyalty card;
+//  - a ticket's mark once the printer took it (its note in the journal of printed
+//    tickets, or with that journal a folder its end mark beside it), timed on the
+//    print queue's worker from the printer taking the ticket to the mark on the
+//    disk, while a recording holds the desk's file; against the journal's own line
+//    (a line appended and synced) measured in turns;
 //  - a full-screen boleta of five lines beside the same statements replayed and a
 //    one-row commit (bench/banco_full.cpp);
 //  - a product key press on the quick screen, back office up and hung (the
@@ -34,6 +39,7 @@
 // system picks, which would make a ratio measure the machine instead of the
 // program. TESKPOS_BANCO_SIN_FIJAR=1 leaves the process free to move.
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,6 +67,8 @@
 #include "core/ini.h"
 #include "core/puntos.h"
 #include "core/servidores.h"
+#include "core/tickets_pendientes.h"
+#include "core/transaccion_local.h"
 #include "reports/cash/alcance_reporte.h"
 #include "reports/cash/cifras_operacion.h"
 #include "reports/cash/reporte_x1z1.h"
@@ -518,6 +526,93 @@ void Ventas(const char* nombre, Oficina o, bool conTarjeta, int n, TransaccionDe
     Linea(nombre, m, linea);
 }
 
+// A ticket's mark once the printer took it: tickets of rows recorded by the
+// program's own MarcarTicketPendiente go through the print queue with their own
+// marks (NotaTicketImpreso), the end one timed on the worker, while the window's
+// thread holds a recording's transaction open on the desk's file (as a payment
+// holds it across its back-office write). The floor: the journal's own line, a
+// line appended to a file of the folder and synced, after the same pause.
+void MarcasTrasImprimir(const QString& carpeta, int n)
+{
+    const QString diario = RutaDiarioTickets();
+    const QString guardado = diario + QStringLiteral(".banco");
+    static qint64 codigo = 900000000;
+    for (const bool bEscribible : {true, false}) {
+        if (!bEscribible) {
+            QFile::rename(diario, guardado);
+            QDir().mkpath(diario);
+        }
+        std::vector<double> marca;
+        std::vector<double> suelo;
+        int fallidas = 0;
+        for (int i = 0; i < n + 5; ++i) {
+            const TicketPendiente t{kOrigenVenta, ++codigo, QStringLiteral("02"), QStringLiteral("B99"), codigo,
+                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+            {
+                TransaccionLocal tx;
+                if (!tx.Iniciar() || !MarcarTicketPendiente(t) || !tx.Confirmar()) {
+                    ++fallidas;
+                    continue;
+                }
+            }
+            const NotasImpresion notas = NotaTicketImpreso(t.cOrigen, t.cOperCode);
+            double ms = -1;
+            QThread::msleep(15);
+            {
+                // A recording holds the desk's file while the printer takes the ticket.
+                TransaccionLocal tx;
+                tx.Iniciar();
+                DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE _Tmp1 SET idct = idct WHERE prn = 1"),
+                                            {}, true);
+                ImprimirTextoEnCola(QStringLiteral("TICKET ") + QString::number(t.cOperCode), 1, QString(), {},
+                                    {notas.alEnviar, [&ms, alSalir = notas.alSalir](bool bImpreso) {
+                                         QElapsedTimer reloj;
+                                         reloj.start();
+                                         alSalir(bImpreso);
+                                         ms = bImpreso ? Ms(reloj) : -1;
+                                     }});
+                EsperarColaVacia();
+                tx.Confirmar();
+            }
+            EntregarResultadosImpresion();
+            QThread::msleep(15);
+            QElapsedTimer reloj;
+            reloj.start();
+            {
+                QFile f(carpeta + QStringLiteral("/linea-banco.log"));
+                const QByteArray linea =
+                    "\nV\t" + QByteArray::number(t.cOperCode) + "\t02\tB99\t1\t2026-01-01 00:00:00\n";
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()
+                    || ::fsync(f.handle()) != 0)
+                    ++fallidas;
+            }
+            const double msSuelo = Ms(reloj);
+            if (ms < 0)
+                ++fallidas;
+            else if (i >= 5) {
+                marca.push_back(ms);
+                suelo.push_back(msSuelo);
+            }
+        }
+        if (!bEscribible) {
+            QDir(diario).removeRecursively();
+            QFile::rename(guardado, diario);
+        }
+        DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("DELETE FROM TicketPendiente WHERE cDocSerie = 'B99'"),
+                                    {}, true);
+        const Medida m = Medir(marca);
+        const Medida f = Medir(suelo);
+        char extra[200];
+        std::snprintf(extra, sizeof extra, "journal's line %.3f ratio %.2f (goal <= 1.5: %s)%s", f.mediana,
+                      m.mediana / f.mediana, m.mediana / f.mediana <= 1.5 ? "met" : "NOT MET",
+                      fallidas ? "  (SOME MARKS FAILED)" : "");
+        Linea(bEscribible ? "ticket's note once the printer took it, journal writable"
+                          : "ticket's mark once the printer took it, journal a folder",
+              m, extra);
+    }
+    QFile::remove(carpeta + QStringLiteral("/linea-banco.log"));
+}
+
 void Teclas(const char* nombre, Oficina o)
 {
     PonerOficina(o);
@@ -730,6 +825,10 @@ int main(int argc, char** argv)
     QFile::copy(carpeta + QStringLiteral("/TeskPos.db"), copia);
     TransaccionDesnuda desnuda(copia);
     AbrirPrograma(carpeta);
+    // The whole run with the journal of printed tickets unwritable (a folder in
+    // its place), as a desk whose journal was broken runs.
+    if (qEnvironmentVariableIsSet("TESKPOS_BANCO_DIARIO_CARPETA"))
+        QDir().mkpath(RutaDiarioTickets());
 
     if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("anticipo")) {
         std::printf("\nThe advance sales (%d rounds of recordings)\n", n);
@@ -746,6 +845,10 @@ int main(int argc, char** argv)
     Ventas("quick sale, back office refusing", Oficina::Rechaza, false, n, desnuda);
     Ventas("quick sale, back office hung", Oficina::Colgada, false, n, desnuda);
     Ventas("quick sale, back office hangs mid-day", Oficina::ColgadaAMedioDia, false, n, desnuda);
+
+    std::printf("\nA ticket's mark once the printer took it, a recording holding the desk's file (%d each)\n", n);
+    PonerOficina(Oficina::Arriba);
+    MarcasTrasImprimir(carpeta, n);
 
     std::printf("\nRecording a full-screen boleta of five lines (%d each; both floors on the copy)\n", n);
     PonerOficina(Oficina::Arriba);

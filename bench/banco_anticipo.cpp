@@ -593,7 +593,11 @@ struct Fila {
 template <typename F>
 double Cronometrar(F&& f)
 {
-    QThread::msleep(15);
+    // TESKPOS_BANCO_SIN_PAUSA=1: each recording right after the one before, as a
+    // loop of recordings meets the print queue's worker still marking the last ticket.
+    static const bool bSinPausa = qEnvironmentVariableIsSet("TESKPOS_BANCO_SIN_PAUSA");
+    if (!bSinPausa)
+        QThread::msleep(15);
     QElapsedTimer t;
     t.start();
     f();
@@ -608,6 +612,9 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     e.psSerieImpresora1 = QStringLiteral("FFCF123456");
     e.psSerieImpresora2 = QStringLiteral("FFCF654321");
     e.pnFlagCortaPapelALT = 1;
+    // Printer 2, where these documents' tickets go, a device as printer 1 is: the
+    // tickets print, and their marks are made as a desk makes them.
+    e.kPAR_IMPRESORA_ALTERNA = QStringLiteral("/dev/null");
     RegistrarTrabajosPagosCuenta();
     RegistrarTrabajoLiquidacionVentaFutura();
 

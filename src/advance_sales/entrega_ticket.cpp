@@ -75,7 +75,8 @@ ImpresionTicketFull EntregarTicketGuardado(const QString& cOrigen, qint64 nCodig
         EncolarTicketFull(sTicket, nImpresora, nTrabajo, fin, NotaTicketImpreso(cOrigen, nCodigo));
         return ImpresionTicketFull::EnCola;
     }
-    const ImpresionTicketFull impresion = ImprimirTicketFull(sTicket, nImpresora, nTrabajo);
+    const ImpresionTicketFull impresion =
+        ImprimirTicketFull(sTicket, nImpresora, nTrabajo, NotaTicketImpreso(cOrigen, nCodigo).alEnviar);
     fin(impresion != ImpresionTicketFull::Fallido);
     return impresion;
 }

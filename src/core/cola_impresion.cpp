@@ -17,8 +17,8 @@ struct Pedido {
     TrabajoCrudo trabajo;
     bool bGaveta = false;
     std::function<void(bool)> alTerminar;
-    std::function<void()> alImprimir; // on the worker, once the printer took it
-    std::function<QString()> armar;   // builds the job's text on the worker
+    NotasImpresion notas;           // on the worker, around the printer taking it
+    std::function<QString()> armar; // builds the job's text on the worker
 };
 
 struct Resultado {
@@ -84,9 +84,9 @@ private:
             Resultado r;
             if (p.armar)
                 PonerTextoTrabajo(p.trabajo, p.armar());
-            r.ok = RealizarTrabajo(p.trabajo, &r.error);
-            if (r.ok && p.alImprimir)
-                p.alImprimir();
+            r.ok = RealizarTrabajo(p.trabajo, &r.error, p.notas.alEnviar);
+            if (p.notas.alSalir)
+                p.notas.alSalir(r.ok);
             r.pedido = std::move(p);
             lk.lock();
             resultados_.push_back(std::move(r));
@@ -132,24 +132,24 @@ bool ImpresionDiferida()
 }
 
 void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                         std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
+                         std::function<void(bool impreso)> alTerminar, NotasImpresion notas)
 {
     LaCola().Encolar(
-        {PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(alImprimir), nullptr});
+        {PrepararTrabajo(texto, nImpresora, nombreTrabajo), false, std::move(alTerminar), std::move(notas), nullptr});
 }
 
 void ImprimirEnCola(std::function<QString()> armar, short nImpresora, const QString& nombreTrabajo,
-                    std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
+                    std::function<void(bool impreso)> alTerminar, NotasImpresion notas)
 {
     LaCola().Encolar({PrepararTrabajo(QString(), nImpresora, nombreTrabajo), false, std::move(alTerminar),
-                      std::move(alImprimir), std::move(armar)});
+                      std::move(notas), std::move(armar)});
 }
 
 void AbrirGavetaEnCola(const QString& modelo, short nImpresora)
 {
     std::optional<TrabajoCrudo> pulso = PrepararPulsoGaveta(modelo, nImpresora);
     if (pulso)
-        LaCola().Encolar({std::move(*pulso), true, nullptr, nullptr, nullptr});
+        LaCola().Encolar({std::move(*pulso), true, nullptr, {}, nullptr});
 }
 
 bool EsperarImpresiones(int msMaximo)

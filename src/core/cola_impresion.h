@@ -18,23 +18,32 @@
 
 namespace teskpos {
 
+// What a ticket's print notes, on the thread that hands it to the printer
+// (tickets_pendientes.h: NotaTicketImpreso): `alEnviar` right before its bytes go
+// to the printer (the job file is written by then), `alSalir` as soon as the
+// printer took them (true) or refused them (false). Each is safe on any thread;
+// either may be empty.
+struct NotasImpresion {
+    std::function<void()> alEnviar;
+    std::function<void(bool impreso)> alSalir;
+};
+
 void EstablecerImpresionDiferida(bool bDiferida);
 bool ImpresionDiferida();
 
 // Queues ImprimirTexto's job for printer `nImpresora` and returns at once.
-// `alImprimir` runs on the worker itself as soon as the printer has taken the job
-// (so a ticket's note that it printed does not wait for the window's thread: a
-// stop in between does not make a printed ticket look owed); it must be safe on
-// any thread (tickets_pendientes.h: NotaTicketImpreso). `alTerminar` runs later on
+// `notas` run on the worker itself, around the moment the printer takes the job
+// (so what a ticket's marks say does not wait for the window's thread: a stop in
+// between does not make a printed ticket look owed). `alTerminar` runs later on
 // the window's thread with true when the job was handed to the printer, false
 // after its failure has been shown.
 void ImprimirTextoEnCola(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                         std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir = {});
+                         std::function<void(bool impreso)> alTerminar, NotasImpresion notas = {});
 
 // The same for a text the worker builds (`armar` runs there, on data of its own:
 // it must read no shared state); the job's destination is taken now.
 void ImprimirEnCola(std::function<QString()> armar, short nImpresora, const QString& nombreTrabajo,
-                    std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir = {});
+                    std::function<void(bool impreso)> alTerminar, NotasImpresion notas = {});
 
 // Queues AbrirGaveta's pulse of `modelo` through printer `nImpresora` (a failure
 // is only logged, as AbrirGaveta's). An unknown model queues nothing.

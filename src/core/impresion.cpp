@@ -373,6 +373,11 @@ QFont FuenteTicket()
 
 bool ImprimirEnImpresora(const QString& texto)
 {
+    return ImprimirEnImpresoraAvisando(texto, {});
+}
+
+bool ImprimirEnImpresoraAvisando(const QString& texto, const std::function<void()>& alEnviar)
+{
     if (RechazarDuranteEspera())
         return false;
     QPrinter& impresora = Impresora();
@@ -397,6 +402,8 @@ bool ImprimirEnImpresora(const QString& texto)
         pintor.drawText(0, y, linea);
         y += medidas.lineSpacing();
     }
+    if (alEnviar)
+        alEnviar();
     return pintor.end();
 }
 
@@ -470,7 +477,8 @@ QString SiguienteCorrelativo(short nImpresora)
 
 // ---------------------------------------------------------------- raw jobs
 
-bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombreTrabajo)
+bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombreTrabajo,
+                   const std::function<void()>& alEnviar)
 {
     if (RechazarDuranteEspera())
         return false;
@@ -478,7 +486,7 @@ bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombre
     EsperarColaVacia();
     const TrabajoCrudo t = PrepararTrabajo(texto, nImpresora, nombreTrabajo);
     QString error;
-    if (!RealizarTrabajo(t, &error))
+    if (!RealizarTrabajo(t, &error, alEnviar))
         return Fallo(error);
     return true;
 }
@@ -507,7 +515,7 @@ TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QStri
     return t;
 }
 
-bool RealizarTrabajo(const TrabajoCrudo& t, QString* error)
+bool RealizarTrabajo(const TrabajoCrudo& t, QString* error, const std::function<void()>& alEnviar)
 {
     if (!EscribirArchivo(t.archivo, t.bytes, error))
         return false;
@@ -516,6 +524,8 @@ bool RealizarTrabajo(const TrabajoCrudo& t, QString* error)
         if (log.open(QIODevice::WriteOnly | QIODevice::Append))
             log.write((LineaLog(t.momentoLog, t.mensajeLog) + QStringLiteral("\r\n")).toLatin1());
     }
+    if (alEnviar)
+        alEnviar();
     return EnviarTrabajo(t.archivo, t.bytes, t.puerto, t.nombre, error);
 }
 

@@ -118,6 +118,9 @@ QFont FuenteTicket();
 // the reason shown) when the printer cannot start the document or a print wait is
 // in progress.
 bool ImprimirEnImpresora(const QString& texto);
+// The same; `alEnviar` runs right before the document is ended (handed to the
+// printer).
+bool ImprimirEnImpresoraAvisando(const QString& texto, const std::function<void()>& alEnviar);
 
 // ---------------------------------------------------------------- header, serial, correlative
 
@@ -151,8 +154,10 @@ QString SiguienteCorrelativo(short nImpresora);
 
 // One raw job holding `texto` for printer `nImpresora` (1 main, anything else the
 // alternate). One trace line in the daily log. False when the job could not be
-// written or sent (or a print wait is in progress).
-bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombreTrabajo = {});
+// written or sent (or a print wait is in progress). `alEnviar`, when given, runs
+// right before the job's bytes go to the printer.
+bool ImprimirTexto(const QString& texto, short nImpresora, const QString& nombreTrabajo = {},
+                   const std::function<void()>& alEnviar = {});
 
 // A raw job made ready on the window's thread (its bytes, its job file, its
 // destination, its trace line), so that anything may carry it out afterwards.
@@ -172,9 +177,10 @@ TrabajoCrudo PrepararTrabajo(const QString& texto, short nImpresora, const QStri
 // Puts `texto` into a job as ImprimirTexto writes it (initialise, text, feed, cut).
 // Reads no shared state: any thread may call it.
 void PonerTextoTrabajo(TrabajoCrudo& trabajo, const QString& texto);
-// Writes the job file (whole or not at all), traces it and sends it. False with the
+// Writes the job file (whole or not at all), traces it and sends it; `alEnviar`,
+// when given, runs between the job file written and its bytes sent. False with the
 // reason in `error`; shows nothing, reads no shared state: any thread may run it.
-bool RealizarTrabajo(const TrabajoCrudo& trabajo, QString* error);
+bool RealizarTrabajo(const TrabajoCrudo& trabajo, QString* error, const std::function<void()>& alEnviar = {});
 // AbrirGaveta's pulse made ready (no trace line); std::nullopt for an unknown model.
 std::optional<TrabajoCrudo> PrepararPulsoGaveta(const QString& modelo, short nImpresora);
 

@@ -8,14 +8,14 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/clsDBAdmin.h"
@@ -70,6 +70,10 @@ struct Notas {
     // Rows marked in this run that wait for a work (their number may change).
     QSet<QString> conTrabajo;
     QSet<QString> anotados;
+    // Tickets whose start mark is on the disk, their print not over yet; and those
+    // whose print is marked over (IMPRESO) because their note could not be written.
+    QSet<QString> empezados;
+    QSet<QString> terminados;
     // The cashier was told that the journal cannot be written (once a start, and
     // again only after a note was written since).
     bool bDiarioAvisado = false;
@@ -119,14 +123,14 @@ bool Vencida(const QString& fecha)
 }
 
 // Appends a note to the journal, the caller holding the writers' lock: on a line
-// of its own even after a line a stop cut short, synced to the disk. False (logged)
-// when it could not be written.
-bool AnadirAlDiario(const QString& ruta, const QString& nota)
+// of its own even after a line a stop cut short, synced to the disk unless told
+// not to. False (logged) when it could not be written.
+bool AnadirAlDiario(const QString& ruta, const QString& nota, bool bSincronizar = true)
 {
     QFile f(ruta);
     const QByteArray linea = '\n' + nota.toUtf8() + '\n';
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()
-        || ::fsync(f.handle()) != 0) {
+        || (bSincronizar && ::fsync(f.handle()) != 0)) {
         GrabarLog(QStringLiteral("No se pudo anotar el ticket impreso ") + nota + QStringLiteral(": ") + f.errorString());
         return false;
     }
@@ -134,8 +138,11 @@ bool AnadirAlDiario(const QString& ruta, const QString& nota)
 }
 
 // Appends the note of the ticket `clave` to the journal (any thread), once. False
-// when it could not be written (it is tried again by the next caller).
-bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota)
+// when it could not be written (it is tried again by the next caller). A note
+// written without its sync (`bSincronizar` false: its ticket's start mark answers
+// for it should it not reach the disk) does not count as on the disk: its row is
+// not deleted for it.
+bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota, bool bSincronizar = true)
 {
     Notas& n = LasNotas();
     std::lock_guard escribiendo(n.escritura);
@@ -144,12 +151,305 @@ bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota
         if (n.anotados.contains(clave))
             return true;
     }
-    if (!AnadirAlDiario(ruta, nota))
+    if (!AnadirAlDiario(ruta, nota, bSincronizar))
         return false;
     std::lock_guard lk(n.cerrojo);
-    n.anotados.insert(clave);
+    if (bSincronizar)
+        n.anotados.insert(clave);
+    n.empezados.remove(clave);
     n.bDiarioAvisado = false;
     return true;
+}
+
+// The journal of prints begun, "TicketsEnImpresion.log" beside the journal: one
+// line a mark, its kind and the ticket's note:
+//   EMPIEZA  the ticket's bytes are about to go to the printer (on the disk before
+//            they go);
+//   IMPRESO  the printer took it and its note could not be written in the journal;
+//   FALLO    the printer refused it: its start says nothing any more.
+// A ticket's last mark tells. Its one writer keeps the file open, and the file
+// holds room (blank lines) after its last mark, written when the file is made or
+// runs short: a mark overwrites blanks in place, so it needs no new room on the
+// disk (a full disk still takes it) and its sync writes no size. Another process
+// that wrote marks meanwhile (a test's) is followed: the room is looked at before
+// each mark; a file removed or replaced meanwhile is opened again.
+const QByteArray kMarcaEmpieza = QByteArrayLiteral("EMPIEZA");
+const QByteArray kMarcaImpreso = QByteArrayLiteral("IMPRESO");
+const QByteArray kMarcaFallo = QByteArrayLiteral("FALLO");
+constexpr qint64 kReservaMarcas = 64 * 1024;
+
+QString RutaImpresiones()
+{
+    return QFileInfo(RutaDiario()).absolutePath() + QStringLiteral("/TicketsEnImpresion.log");
+}
+
+// The ticket a mark or a note names: its origin and code (the first two fields of
+// a note; a short note is that already).
+QString ClaveDeNota(const QString& nota)
+{
+    const QStringList campos = nota.split(QLatin1Char('\t'));
+    return campos.size() >= 2 ? Clave(campos[0], campos[1].toLongLong()) : nota;
+}
+
+class DiarioImpresiones {
+public:
+    DiarioImpresiones() = default;
+    DiarioImpresiones(const DiarioImpresiones&) = delete;
+    DiarioImpresiones& operator=(const DiarioImpresiones&) = delete;
+    ~DiarioImpresiones() { Cerrar(); }
+
+    // Writes the mark `marca` of the ticket `nota` (any thread), synced to the
+    // disk when asked. False (logged) when it could not be written.
+    bool Anotar(const QString& ruta, const QByteArray& marca, const QString& nota, bool bSincronizar)
+    {
+        std::lock_guard lk(m_);
+        const QByteArray linea = '\n' + marca + '\t' + nota.toUtf8() + '\n';
+        QString error;
+        if (!Abrir(ruta, &error) || !Seguir(&error) || !Escribir(linea, pos_, &error)
+            || (bSincronizar && ::fdatasync(fd_) != 0 && Error(&error))) {
+            GrabarLog(QStringLiteral("No se pudo marcar la impresión del ticket ") + nota + QStringLiteral(" en ")
+                      + ruta + QStringLiteral(": ") + error);
+            Cerrar();
+            return false;
+        }
+        pos_ += linea.size() - 1;
+        tam_ = std::max(tam_, pos_ + 1);
+        return true;
+    }
+
+    // The marks, in the order they were written; none when there is no file.
+    // std::nullopt (logged) when it is there but cannot be read.
+    std::optional<QList<QByteArray>> Lineas(const QString& ruta)
+    {
+        std::lock_guard lk(m_);
+        return Leer(ruta);
+    }
+
+    // Keeps the marks `conservar` answers true for: the file is replaced (with its
+    // room) when some go. Left as it is when it cannot be (a full disk).
+    void Conservar(const QString& ruta, const std::function<bool(const QByteArray& linea)>& conservar)
+    {
+        std::lock_guard lk(m_);
+        const std::optional<QList<QByteArray>> lineas = Leer(ruta);
+        if (!lineas)
+            return;
+        QList<QByteArray> quedan;
+        for (const QByteArray& linea : *lineas)
+            if (conservar(linea))
+                quedan << linea;
+        if (quedan.size() == lineas->size())
+            return;
+        QSaveFile f(ruta);
+        bool ok = f.open(QIODevice::WriteOnly);
+        for (const QByteArray& linea : quedan)
+            ok = ok && f.write(linea + '\n') == linea.size() + 1;
+        ok = ok && f.write(QByteArray(kReservaMarcas, '\n')) == kReservaMarcas && f.commit();
+        if (!ok) {
+            GrabarLog(QStringLiteral("No se pudo depurar ") + ruta + QStringLiteral(": ") + f.errorString());
+            return;
+        }
+        if (ruta_ == ruta)
+            Cerrar(); // the file replaced: the next mark opens the new one
+    }
+
+private:
+    static bool Error(QString* error)
+    {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return true;
+    }
+
+    std::optional<QList<QByteArray>> Leer(const QString& ruta)
+    {
+        QFile f(ruta);
+        if (!f.exists())
+            return QList<QByteArray>();
+        if (!f.open(QIODevice::ReadOnly)) {
+            GrabarLog(QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": ") + f.errorString());
+            return std::nullopt;
+        }
+        const QByteArray contenido = f.readAll();
+        QList<QByteArray> lineas;
+        for (const QByteArray& linea : contenido.split('\n'))
+            if (!linea.trimmed().isEmpty())
+                lineas << linea;
+        // Damaged (zero-filled, or a line that is no mark) it says nothing for
+        // sure; a last mark cut short by a stop is only left out.
+        const auto esMarca = [](const QByteArray& l) {
+            return l.startsWith(kMarcaEmpieza + '\t') || l.startsWith(kMarcaImpreso + '\t')
+                   || l.startsWith(kMarcaFallo + '\t');
+        };
+        if (!lineas.isEmpty() && !esMarca(lineas.last()) && !lineas.last().contains('\0'))
+            lineas.removeLast();
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            if (lineas[i].contains('\0') || !esMarca(lineas[i])) {
+                GrabarLog(QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": dañado en la línea ")
+                          + QString::number(i + 1));
+                return std::nullopt;
+            }
+        return lineas;
+    }
+
+    // The file of `ruta` open, its next mark's place found. The file kept open is
+    // the one at `ruta` still (not removed or replaced meanwhile).
+    bool Abrir(const QString& ruta, QString* error)
+    {
+        if (fd_ >= 0 && ruta_ == ruta) {
+            struct stat abierto {};
+            struct stat actual {};
+            if (::fstat(fd_, &abierto) == 0 && ::stat(QFile::encodeName(ruta).constData(), &actual) == 0
+                && abierto.st_ino == actual.st_ino && abierto.st_dev == actual.st_dev)
+                return true;
+        }
+        Cerrar();
+        fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            return !Error(error);
+        ruta_ = ruta;
+        return Buscar(error);
+    }
+
+    void Cerrar()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        ruta_.clear();
+    }
+
+    // The place after the last mark (the file's end when it has no room).
+    bool Buscar(QString* error)
+    {
+        struct stat datos {};
+        if (::fstat(fd_, &datos) != 0)
+            return !Error(error);
+        if (!S_ISREG(datos.st_mode)) {
+            *error = QStringLiteral("no es un archivo");
+            return false;
+        }
+        tam_ = datos.st_size;
+        pos_ = 0;
+        QByteArray bloque(4096, '\0');
+        for (qint64 fin = tam_; fin > 0 && pos_ == 0;) {
+            const qint64 inicio = std::max<qint64>(0, fin - bloque.size());
+            const ssize_t leidos = ::pread(fd_, bloque.data(), fin - inicio, inicio);
+            if (leidos != fin - inicio)
+                return !Error(error);
+            for (qint64 i = leidos - 1; i >= 0; --i)
+                if (bloque[i] != '\n') {
+                    pos_ = inicio + i + 1;
+                    break;
+                }
+            fin = inicio;
+        }
+        return true;
+    }
+
+    // Another process may have written marks where this one's next goes.
+    bool Seguir(QString* error)
+    {
+        char c = '\n';
+        if (pos_ + 1 < tam_ && ::pread(fd_, &c, 1, pos_ + 1) == 1 && c != '\n')
+            return Buscar(error);
+        return true;
+    }
+
+    // Writes `bytes` at `en`, after making room when the file runs short (room
+    // that cannot be made is not needed yet: the mark may still fit).
+    bool Escribir(const QByteArray& bytes, qint64 en, QString* error)
+    {
+        if (en + bytes.size() + 1 > tam_) {
+            const QByteArray reserva(kReservaMarcas, '\n');
+            if (EscribirEn(reserva, tam_) && ::fsync(fd_) == 0)
+                tam_ += reserva.size();
+            struct stat datos {};
+            if (::fstat(fd_, &datos) == 0)
+                tam_ = datos.st_size;
+        }
+        return EscribirEn(bytes, en) || !Error(error);
+    }
+
+    bool EscribirEn(const QByteArray& bytes, qint64 en)
+    {
+        for (qint64 hecho = 0; hecho < bytes.size();) {
+            const ssize_t n = ::pwrite(fd_, bytes.constData() + hecho, bytes.size() - hecho, en + hecho);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            hecho += n;
+        }
+        return true;
+    }
+
+    std::mutex m_;
+    QString ruta_;
+    int fd_ = -1;
+    qint64 pos_ = 0; // the end of the last mark: the next one's line starts there
+    qint64 tam_ = 0;
+};
+
+DiarioImpresiones& LasImpresiones()
+{
+    static DiarioImpresiones impresiones;
+    return impresiones;
+}
+
+// A ticket's print begins: its start mark, synced. When it cannot be written the
+// ticket prints all the same (a stop then leaves it as a ticket that did not print).
+void MarcarInicio(const QString& ruta, const QString& clave, const QString& nota)
+{
+    const bool bMarcado = LasImpresiones().Anotar(ruta, kMarcaEmpieza, nota, true);
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    n.terminados.remove(clave);
+    if (bMarcado)
+        n.empezados.insert(clave);
+    else
+        n.empezados.remove(clave);
+}
+
+// A ticket's print did not happen: its start says nothing any more (no sync: a
+// start mark that outlives a power cut only asks to look at the paper).
+void MarcarFallo(const QString& ruta, const QString& clave, const QString& nota)
+{
+    Notas& n = LasNotas();
+    {
+        std::lock_guard lk(n.cerrojo);
+        if (!n.empezados.contains(clave))
+            return;
+        n.empezados.remove(clave);
+    }
+    LasImpresiones().Anotar(ruta, kMarcaFallo, nota, false);
+}
+
+// A ticket the printer took whose note could not be written: its mark says it
+// printed. False when that could not be written either.
+bool MarcarImpreso(const QString& ruta, const QString& clave, const QString& nota, bool bSincronizar)
+{
+    if (!LasImpresiones().Anotar(ruta, kMarcaImpreso, nota, bSincronizar))
+        return false;
+    Notas& n = LasNotas();
+    std::lock_guard lk(n.cerrojo);
+    n.empezados.remove(clave);
+    n.terminados.insert(clave);
+    return true;
+}
+
+// The last mark of each ticket (by its note); std::nullopt when the marks cannot
+// be read.
+std::optional<QHash<QString, QByteArray>> LeerImpresiones()
+{
+    const std::optional<QList<QByteArray>> lineas = LasImpresiones().Lineas(RutaImpresiones());
+    if (!lineas)
+        return std::nullopt;
+    QHash<QString, QByteArray> marcas;
+    for (const QByteArray& linea : *lineas) {
+        const qsizetype tab = linea.indexOf('\t');
+        if (tab > 0)
+            marcas.insert(QString::fromUtf8(linea.mid(tab + 1)), linea.left(tab));
+    }
+    return marcas;
 }
 
 // Whether a note can be appended to the journal now: the journal opens to append,
@@ -266,9 +566,15 @@ std::optional<QList<TicketPendiente>> SinAtender(const std::optional<QList<Ticke
     const std::optional<NotasDiario> atendidos = LeerDiario();
     if (!filas || !atendidos)
         return std::nullopt;
+    QSet<QString> terminados;
+    {
+        Notas& n = LasNotas();
+        std::lock_guard lk(n.cerrojo);
+        terminados = n.terminados;
+    }
     QList<TicketPendiente> lista;
     for (const TicketPendiente& t : *filas)
-        if (t.dAtendido.isEmpty() && !Anotado(*atendidos, t))
+        if (t.dAtendido.isEmpty() && !Anotado(*atendidos, t) && !terminados.contains(Clave(t.cOrigen, t.cOperCode)))
             lista.append(t);
     return lista;
 }
@@ -414,6 +720,8 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
             n.marcados.remove(Clave(origen, codigo));
             n.conTrabajo.remove(Clave(origen, codigo));
             n.anotados.remove(Clave(origen, codigo));
+            n.empezados.remove(Clave(origen, codigo));
+            n.terminados.remove(Clave(origen, codigo));
         }
     }
     Atendidos().clear();
@@ -438,8 +746,10 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
         n.conTrabajo.insert(clave);
     n.enImpresion.remove(clave);
     // A new row under a code marked before (a recording that rolled back): its
-    // ticket is not noted yet.
+    // ticket is not noted yet, nor its print begun.
     n.anotados.remove(clave);
+    n.empezados.remove(clave);
+    n.terminados.remove(clave);
     return true;
 }
 
@@ -510,86 +820,68 @@ QString NotaDelTicket(const QString& cOrigen, qint64 cOperCode)
     return nota;
 }
 
-// On a thread other than the window's (the print queue's worker), whose note of a
-// printed ticket could not be written: the ticket's row in the desk's file at
-// `rutaBD` says it was attended, through a connection of that thread's own (the
-// window's connection belongs to the window's thread), committed and synced to the
-// disk before the caller goes on. A recording's transaction that holds the file is
-// waited for (it commits in milliseconds); the recordings hand a ticket to the
-// queue only after the commit that wrote its row, so the row is there. A mark
-// that fails is logged: the window's thread marks the row when it hears of the
-// print.
-void MarcarAtendidoDesdeOtroHilo(const QString& rutaBD, const QString& cOrigen, qint64 cOperCode)
-{
-    static std::atomic<int> conexiones{0};
-    const QString nombre = QStringLiteral("marca-ticket-") + QString::number(++conexiones);
-    QString error;
-    {
-        QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-        bd.setDatabaseName(rutaBD);
-        bd.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        // SQLite would make a missing file: a desk without its file has no row to mark.
-        if (!QFileInfo(rutaBD).isFile()) {
-            error = QStringLiteral("no se encuentra ") + rutaBD;
-        } else if (!bd.open()) {
-            error = bd.lastError().text();
-        } else {
-            QSqlQuery q(bd);
-            if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")) || !q.prepare(kSqlAtendidoSinNota)) {
-                error = q.lastError().text();
-            } else {
-                q.addBindValue(Ahora());
-                q.addBindValue(cOrigen);
-                q.addBindValue(cOperCode);
-                if (!q.exec())
-                    error = q.lastError().text();
-            }
-            q.finish();
-            bd.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(nombre);
-    if (!error.isEmpty())
-        GrabarLog(QStringLiteral("No se pudo marcar como atendido el ticket ") + Clave(cOrigen, cOperCode)
-                  + QStringLiteral(": ") + error);
-}
-
 } // namespace
 
-std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
+NotasImpresion NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
 {
     const QString nota = NotaDelTicket(cOrigen, cOperCode);
     if (nota.isEmpty())
         return {};
-    // A ticket the printer took is never offered again: when its note cannot be
-    // written, its row is marked before the outcome goes on to the window's thread.
-    return [ruta = RutaDiario(), rutaBD = CnnLocal().Bd().databaseName(), cOrigen, cOperCode, nota] {
-        if (!EscribirNota(ruta, Clave(cOrigen, cOperCode), nota))
-            MarcarAtendidoDesdeOtroHilo(rutaBD, cOrigen, cOperCode);
+    const QString clave = Clave(cOrigen, cOperCode);
+    NotasImpresion notas;
+    notas.alEnviar = [marcas = RutaImpresiones(), clave, nota] { MarcarInicio(marcas, clave, nota); };
+    // A ticket the printer took is never offered as not printed: its note, or when
+    // that cannot be written its mark, is on the disk before the outcome goes on to
+    // the window's thread.
+    notas.alSalir = [ruta = RutaDiario(), marcas = RutaImpresiones(), clave, nota](bool bImpreso) {
+        if (!bImpreso)
+            MarcarFallo(marcas, clave, nota);
+        else if (!EscribirNota(ruta, clave, nota))
+            MarcarImpreso(marcas, clave, nota, true);
     };
+    return notas;
 }
 
 void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
 {
     const QString clave = Clave(cOrigen, cOperCode);
     const QString nota = NotaDelTicket(cOrigen, cOperCode);
-    if (!nota.isEmpty())
-        EscribirNota(RutaDiario(), clave, nota);
-    else
-        GrabarLog(QStringLiteral("Ticket atendido sin marca: ") + clave);
     Atendidos().append({cOrigen, cOperCode});
     Notas& n = LasNotas();
     bool bAnotado = false;
+    bool bEmpezado = false;
+    bool bTerminado = false;
     {
         std::lock_guard lk(n.cerrojo);
         n.enImpresion.remove(clave);
         bAnotado = n.anotados.contains(clave);
+        bEmpezado = n.empezados.contains(clave);
+        bTerminado = n.terminados.contains(clave);
     }
-    if (nota.isEmpty() || bAnotado)
+    if (nota.isEmpty()) {
+        GrabarLog(QStringLiteral("Ticket atendido sin marca: ") + clave);
         return;
-    // Its note is not on the disk: its row says it was attended, at once unless a
-    // recording's transaction is open (that recording marks it), so that no start
-    // announces it as not printed.
+    }
+    if (bAnotado)
+        return;
+    // The print queue's worker could not note it, and marked that it printed.
+    if (bTerminado) {
+        AvisarDiarioNoEscribible();
+        return;
+    }
+    // A ticket printed at once whose start mark is on the disk: its note (or, the
+    // journal not written, its end mark) needs no sync of its own, should a power
+    // cut keep it from the disk the start mark still says it may have printed. So
+    // the cashier's path holds no more disk syncs than before the start mark.
+    if (EscribirNota(RutaDiario(), clave, nota, !bEmpezado))
+        return;
+    if (bEmpezado && MarcarImpreso(RutaImpresiones(), clave, nota, false)) {
+        AvisarDiarioNoEscribible();
+        return;
+    }
+    // Nothing beside the file says it was attended: its row says so, at once
+    // unless a recording's transaction is open (that recording marks it), so that
+    // no start announces it as not printed.
     if (!CnnLocal().EnTransaccion()
         && !DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAtendidoSinNota, {Ahora(), cOrigen, cOperCode}, false))
         GrabarLog(QStringLiteral("No se pudo marcar como atendido el ticket ") + clave + QStringLiteral(": ")
@@ -622,10 +914,21 @@ void TicketEnImpresion(const QString& cOrigen, qint64 cOperCode)
 
 void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode)
 {
-    GrabarLog(QStringLiteral("Ticket no impreso, sigue pendiente: ") + Clave(cOrigen, cOperCode));
+    const QString clave = Clave(cOrigen, cOperCode);
+    GrabarLog(QStringLiteral("Ticket no impreso, sigue pendiente: ") + clave);
     Notas& n = LasNotas();
-    std::lock_guard lk(n.cerrojo);
-    n.enImpresion.remove(Clave(cOrigen, cOperCode));
+    bool bEmpezado = false;
+    {
+        std::lock_guard lk(n.cerrojo);
+        n.enImpresion.remove(clave);
+        bEmpezado = n.empezados.contains(clave);
+    }
+    // Printed at once and refused: its start mark says nothing any more.
+    if (bEmpezado) {
+        const QString nota = NotaDelTicket(cOrigen, cOperCode);
+        if (!nota.isEmpty())
+            MarcarFallo(RutaImpresiones(), clave, nota);
+    }
 }
 
 QList<TicketPendiente> TicketsPendientes()
@@ -646,13 +949,19 @@ QString AvisoTicketPendiente(const TicketPendiente& t)
                + (t.cDocTipo == QLatin1String("01") ? QStringLiteral("de la factura ") : QStringLiteral("del documento "))
                + t.cDocSerie + QLatin1Char('-') + numeroSeis
                + QStringLiteral(" (operación ") + QString::number(t.cOperCode) + QStringLiteral(", ") + t.dOperFech
-               + QStringLiteral(") quedó registrada pero su constancia TRANSACCION ANULADA no se imprimió.");
+               + (t.bImpresionEmpezada
+                      ? QStringLiteral(") quedó registrada y su constancia TRANSACCION ANULADA se estaba imprimiendo"
+                                       " cuando el programa se detuvo: puede haberse impreso. Revise el papel.")
+                      : QStringLiteral(") quedó registrada pero su constancia TRANSACCION ANULADA no se imprimió."));
     // A document with no operation of its own is named by its date alone.
     const QString origen = t.cOrigen == kOrigenVentaFutura
                                ? QStringLiteral(" (") + t.dOperFech
                                : QStringLiteral(" (operación ") + QString::number(t.cOperCode) + QStringLiteral(", ") + t.dOperFech;
     return QStringLiteral("El ticket ") + documento + t.cDocSerie + QLatin1Char('-') + numeroSeis + origen
-           + QStringLiteral(") quedó registrado pero no se imprimió. Reimprímalo.");
+           + (t.bImpresionEmpezada ? QStringLiteral(") quedó registrado y se estaba imprimiendo cuando el programa se"
+                                                    " detuvo: puede haberse impreso. Revise el papel antes de"
+                                                    " reimprimirlo.")
+                                   : QStringLiteral(") quedó registrado pero no se imprimió. Reimprímalo."));
 }
 
 void EstablecerAtencionTicketPendiente(std::function<bool(const TicketPendiente&)> atender)
@@ -727,27 +1036,37 @@ QStringList AnunciarTicketsPendientes()
     const std::optional<QList<TicketPendiente>> filas = LeerFilas({}, {});
     QString dano;
     const std::optional<NotasDiario> atendidos = LeerDiario(&dano);
+    const std::optional<QHash<QString, QByteArray>> impresiones = LeerImpresiones();
     const bool bEscribible = DiarioEscribible();
     if (!filas)
         return avisos; // (its message shown)
-    if (!atendidos) {
-        Dialogos().Mensaje(dano.isEmpty() ? kMensajeDiarioIlegible : MensajeDiarioTicketsDanado(dano),
-                           IconoMensaje::Exclamacion);
+    if (!atendidos || !impresiones) {
+        if (!atendidos)
+            Dialogos().Mensaje(dano.isEmpty() ? kMensajeDiarioIlegible : MensajeDiarioTicketsDanado(dano),
+                               IconoMensaje::Exclamacion);
+        if (!impresiones)
+            Dialogos().Mensaje(kMensajeImpresionesIlegible, IconoMensaje::Exclamacion);
         if (!bEscribible)
             AvisarDiarioNoEscribible();
         return avisos;
     }
     if (!bEscribible)
         AvisarDiarioNoEscribible();
+    // The last mark of a ticket's print.
+    const auto marca = [&impresiones](const TicketPendiente& t) {
+        const QByteArray m = impresiones->value(ClaveNota(t));
+        return m.isEmpty() ? impresiones->value(Clave(t.cOrigen, t.cOperCode)) : m;
+    };
     // The rows that stay: the tickets held back by a work still owed, those
     // attended whose note cannot be written yet, and those still owed.
     QSet<QString> conservar;
-    for (const TicketPendiente& t : *filas) {
+    for (TicketPendiente t : *filas) {
         if (Anotado(*atendidos, t))
             continue;
-        if (!t.dAtendido.isEmpty()) {
-            // Attended while the journal could not be written: its note now, then
-            // its row goes.
+        const QByteArray ultima = marca(t);
+        if (!t.dAtendido.isEmpty() || ultima == kMarcaImpreso) {
+            // Attended while the journal could not be written (its row or its
+            // print's mark says so): its note now, then its row goes.
             if (Vencida(t.dOperFech))
                 continue;
             bool bAnotado = false;
@@ -755,8 +1074,15 @@ QStringList AnunciarTicketsPendientes()
                 std::lock_guard escribiendo(LasNotas().escritura);
                 bAnotado = AnadirAlDiario(RutaDiario(), ClaveNota(t));
             }
-            if (!bAnotado)
+            if (!bAnotado) {
                 conservar.insert(Clave(t.cOrigen, t.cOperCode));
+                // Its row says it too (the mark is kept all the same).
+                if (t.dAtendido.isEmpty()
+                    && !DBAdmin().EjecutarSentencia(CnnLocal(), kSqlAtendidoSinNota, {Ahora(), t.cOrigen, t.cOperCode},
+                                                    false))
+                    GrabarLog(QStringLiteral("No se pudo marcar como atendido el ticket ")
+                              + Clave(t.cOrigen, t.cOperCode) + QStringLiteral(": ") + DBAdmin().UltimoError());
+            }
             continue;
         }
         if (Retenido(t)) {
@@ -766,6 +1092,9 @@ QStringList AnunciarTicketsPendientes()
             conservar.insert(Clave(t.cOrigen, t.cOperCode));
             continue;
         }
+        // Its print began in an earlier run and its end is not on the disk: it may
+        // have printed.
+        t.bImpresionEmpezada = ultima == kMarcaEmpieza;
         const QString aviso = AvisoTicketPendiente(t);
         GrabarLog(aviso);
         if (Vencida(t.dOperFech))
@@ -776,13 +1105,22 @@ QStringList AnunciarTicketsPendientes()
         if (!bSaldado)
             conservar.insert(Clave(t.cOrigen, t.cOperCode));
     }
+    QSet<QString> quedan = conservar;
     for (const TicketPendiente& t : *filas) {
         if (conservar.contains(Clave(t.cOrigen, t.cOperCode)))
             continue;
         if (DBAdmin().EjecutarSentencia(CnnLocal(), kSqlBorrar, {t.cOrigen, t.cOperCode}, true))
             Atendidos().removeAll(QPair<QString, qint64>(t.cOrigen, t.cOperCode));
+        else
+            quedan.insert(Clave(t.cOrigen, t.cOperCode));
     }
     PodarDiario();
+    // The marks of prints kept are those of the rows that stay (a ticket printed
+    // again at this start included: its row stays until its print is noted).
+    LasImpresiones().Conservar(RutaImpresiones(), [&quedan](const QByteArray& linea) {
+        const qsizetype tab = linea.indexOf('\t');
+        return tab > 0 && quedan.contains(ClaveDeNota(QString::fromUtf8(linea.mid(tab + 1))));
+    });
     return avisos;
 }
 

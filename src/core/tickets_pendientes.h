@@ -12,27 +12,42 @@
 // transaction. So a sale costs one commit, and a stop anywhere between the commit
 // and the printer taking the ticket leaves the row behind: the next start
 // announces each such document with its number, writes it to the daily log and
-// offers it for printing. Only a ticket that really did not print is announced.
+// offers it for printing.
+//
+// Right before a ticket's bytes go to the printer, whoever hands it over writes
+// its start mark (EMPIEZA) in the journal of prints "TicketsEnImpresion.log",
+// beside the other, synced to the disk: a file of its own, kept open, that no
+// recording ever holds, with room written ahead of its marks (a full disk takes
+// them). A stop after the start mark and before the ticket's end is on the disk
+// (its note, or its end mark IMPRESO) leaves a ticket that may have printed: the
+// next start announces it with words that say so and ask to look at the paper
+// (AvisoTicketPendiente), never as not printed; a stop before the start mark
+// leaves a ticket that did not print, announced as such. A refusal of the printer
+// voids the start mark (FALLO).
 //
 // A ticket is noted once, by the first that reaches it: for a ticket of the print
-// queue that is the worker, so the window's thread, told later, writes and syncs
-// nothing, and the cashier's path holds one disk sync per sale (its commit). The
-// note is synced all the same: a note lost to a power cut would make a printed
-// ticket look owed, and the next start would offer to print it a second time. A
-// note is never written before the printer took the ticket (or the cashier was
-// told it did not print): a ticket that did not print is always announced.
+// queue that is the worker (start mark, then note, both synced on the worker), so
+// the window's thread, told later, writes and syncs nothing, and the cashier's path
+// holds one disk sync per sale (its commit). The note is synced all the same: a
+// note lost to a power cut would make a printed ticket look begun only. A ticket
+// printed at once on the window's thread costs that thread one sync besides the
+// commit, its start mark: its note is written without a sync of its own (the
+// start mark answers for it after a power cut), and so does not count as on the
+// disk (its row is marked attended, not deleted, by the next recording). A note
+// is never written before the printer took the ticket (or the cashier was told it
+// did not print).
 //
 // A row is deleted only once its note is on the disk. A journal that cannot be
 // written (another owner, a folder in its place, a full disk) is told to the
 // cashier once (MensajeDiarioNoEscribible: that printed tickets cannot be noted,
-// and where), and a ticket attended meanwhile is marked attended on its own row
-// (dAtendido), committed and synced before anything else happens to the ticket:
-// by the print queue's worker itself, on a connection of its own, before it hands
-// the outcome to the window's thread (which may be busy with a recording, or
+// and where), and a ticket attended meanwhile gets its end mark IMPRESO in the
+// journal of prints instead: by the print queue's worker itself, synced, before it
+// hands the outcome to the window's thread (which may be busy with a recording, or
 // stopped, long after the printer took the ticket); by the window's thread for a
-// ticket it printed itself (at once, or by the next recording when one is open);
-// and again by the next recording. It is never announced as not printed, and its
-// row stays until a later start writes its note and deletes it.
+// ticket it printed at once (after its synced start mark). Its row is marked
+// attended (dAtendido) by the next recording, or at once by the window's thread
+// when not even the journal of prints takes the mark. It is never announced, and
+// its row stays until a later start writes its note and deletes it.
 //
 // The journal names each ticket by its row (where it lives, its code, document
 // and date), so a note keeps answering for that ticket and no other: it is kept
@@ -43,9 +58,10 @@
 // while the print queue's worker may be noting a ticket printed again at that very
 // start: the pruning reads and replaces the journal under the writers' lock, so a
 // note is never lost to it and a ticket that printed is never offered again. When
-// the rows or the journal cannot be read, which tickets printed is not known:
-// nothing is announced, printed or deleted on a guess (the next start looks
-// again).
+// the rows, the journal or the journal of prints cannot be read, which tickets
+// printed is not known: nothing is announced, printed or deleted on a guess (the
+// next start looks again). The start keeps the marks of the rows that stay only
+// (a ticket that may have printed keeps its start mark until it prints).
 //
 // A ticket owed is owed until it printed (or kNotaTicketDias days passed): a
 // failed print or a cashier who does not print it now leaves it owed, offered
@@ -62,6 +78,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "core/cola_impresion.h"
 
 namespace teskpos {
 
@@ -95,6 +113,9 @@ struct TicketPendiente {
     QByteArray datosJson{};
     // When it was attended while its note could not be written ("" otherwise).
     QString dAtendido{};
+    // Its print began in an earlier run and its end was never noted (the program
+    // stopped while the printer took it): it may have printed. Set by the start.
+    bool bImpresionEmpezada = false;
 };
 
 // Inside the caller's local transaction: records the ticket about to be printed
@@ -142,11 +163,15 @@ void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode);
 // ticket's note is the one marked (its row need not be read again).
 void TrabajoDelTicketHecho(const QString& cOrigen, qint64 cOperCode);
 
-// The note of a ticket, as something a thread other than the window's runs once
-// the printer has taken the ticket (the print queue's worker does): when the
-// journal cannot be written, it marks the ticket's row attended on a connection
-// of that thread's own. Empty when the ticket has no row.
-std::function<void()> NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode);
+// The marks of a ticket's print, for the thread that hands it to the printer (the
+// print queue's worker, or the window's thread printing at once): `alEnviar`
+// writes its start mark, synced, right before its bytes go; `alSalir` (the
+// worker's) its note once the printer took it, synced, or when the journal cannot
+// be written its end mark in the journal of prints, synced; a refusal voids the
+// start mark. Printed at once, the window's thread runs `alEnviar` only, and
+// TicketAtendido / TicketNoImpreso note the rest. Nothing here waits for the
+// desk's file. Empty when the ticket has no row.
+NotasImpresion NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode);
 
 // How long a note lasts after the ticket's date.
 inline constexpr int kNotaTicketDias = 120;
@@ -159,20 +184,27 @@ QString RutaDiarioTickets();
 QList<TicketPendiente> TicketsPendientes();
 
 // Start-up: announces every ticket still owed ("El ticket del documento ... no se
-// imprimió ..."), but those held back by a work still owed (or whose work cannot
-// be read) and those attended while the journal could not be written, logs it and
-// hands it to the attention registered below (the reprint offers to print it
-// again). Then it deletes the rows the journal notes, those of tickets older than
-// kNotaTicketDias days, those the attention settled, and those it attended without
-// a note once their note is written; the others stay owed for the next start. It
-// drops the notes older than kNotaTicketDias days. Returns the announced texts. A
-// journal that is there but cannot be read announces nothing and says so
-// (kMensajeDiarioIlegible; a damaged one: marcas_caja.h, MensajeDiarioTicketsDanado);
-// one that cannot be written is told once (MensajeDiarioNoEscribible).
+// imprimió ...", or "... puede haberse impreso ..." for one whose print began and
+// whose end was not noted), but those held back by a work still owed (or whose
+// work cannot be read) and those attended while the journal could not be written
+// (their row or their end mark says so), logs it and hands it to the attention
+// registered below (the reprint offers to print it again). Then it deletes the
+// rows the journal notes, those of tickets older than kNotaTicketDias days, those
+// the attention settled, and those it attended without a note once their note is
+// written; the others stay owed for the next start. It drops the notes older than
+// kNotaTicketDias days, and the marks of prints of rows gone. Returns the
+// announced texts. A journal (or journal of prints) that is there but cannot be
+// read announces nothing and says so (kMensajeDiarioIlegible; a damaged journal:
+// marcas_caja.h, MensajeDiarioTicketsDanado; kMensajeImpresionesIlegible); one
+// that cannot be written is told once (MensajeDiarioNoEscribible).
 QStringList AnunciarTicketsPendientes();
 inline const QString kMensajeDiarioIlegible = QStringLiteral(
     "No se pudo leer el registro de tickets impresos TicketsAtendidos.log: los tickets que quedaron sin imprimir se"
     " revisarán al iniciar de nuevo el programa.");
+// The same for the journal of prints begun.
+inline const QString kMensajeImpresionesIlegible = QStringLiteral(
+    "No se pudo leer el registro de tickets en impresión TicketsEnImpresion.log: los tickets que quedaron sin imprimir"
+    " se revisarán al iniciar de nuevo el programa.");
 // The journal at `ruta` cannot be written.
 QString MensajeDiarioNoEscribible(const QString& ruta);
 

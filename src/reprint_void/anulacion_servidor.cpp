@@ -188,7 +188,7 @@ void Imprimir(const PartesVistaAnulacion& partes, const ContextoAnulacion& c, co
                                             if (!origenPendiente.isEmpty())
                                                 TicketAtendido(origenPendiente, nuevo);
                                         },
-                                        origenPendiente.isEmpty() ? std::function<void()>()
+                                        origenPendiente.isEmpty() ? NotasImpresion()
                                                                   : NotaTicketImpreso(origenPendiente, nuevo));
 }
 

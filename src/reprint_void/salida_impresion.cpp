@@ -31,7 +31,7 @@ private:
 } // namespace
 
 EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                                      std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
+                                      std::function<void(bool impreso)> alTerminar, NotasImpresion notas)
 {
     const EstadoPrograma& e = Estado();
     const bool principal = nImpresora == 1;
@@ -41,8 +41,9 @@ EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, co
         ImpresoraPrestada impresora(principal ? e.kPAR_IMPRESORA : e.kPAR_IMPRESORA_ALTERNA);
         switch (modo) {
         case 0:
-            estado = ImprimirEnImpresora(texto + QStringLiteral("\r\n \r\n ")) ? EstadoImpresion::Impreso
-                                                                                : EstadoImpresion::Fallido;
+            estado = ImprimirEnImpresoraAvisando(texto + QStringLiteral("\r\n \r\n "), notas.alEnviar)
+                         ? EstadoImpresion::Impreso
+                         : EstadoImpresion::Fallido;
             break;
         case 1:
             if (ImpresionDiferida()) {
@@ -53,10 +54,10 @@ EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, co
                         if (alTerminar)
                             alTerminar(impreso);
                     },
-                    std::move(alImprimir));
+                    std::move(notas));
                 return EstadoImpresion::EnCola;
             }
-            estado = ImprimirTexto(texto, principal ? 1 : 2, nombreTrabajo) ? EstadoImpresion::Impreso
+            estado = ImprimirTexto(texto, principal ? 1 : 2, nombreTrabajo, notas.alEnviar) ? EstadoImpresion::Impreso
                                                                              : EstadoImpresion::Fallido;
             break;
         default:

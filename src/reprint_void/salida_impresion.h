@@ -17,14 +17,16 @@
 #include <QString>
 #include <functional>
 
+#include "core/cola_impresion.h"
 #include "sales/quick/ticket_rapido.h"
 
 namespace teskpos {
 
-// `alImprimir` runs on the print worker as soon as the printer took a queued job
-// (the note that an owed printout printed).
+// `notas` are the marks of an owed printout (tickets_pendientes.h:
+// NotaTicketImpreso): on the print worker for a queued job; printed at once, its
+// `alEnviar` runs right before the text goes to the printer, and `alTerminar`
+// notes the rest.
 EstadoImpresion ImprimirEnImpresoraDe(const QString& texto, short nImpresora, const QString& nombreTrabajo,
-                                      std::function<void(bool impreso)> alTerminar = {},
-                                      std::function<void()> alImprimir = {});
+                                      std::function<void(bool impreso)> alTerminar = {}, NotasImpresion notas = {});
 
 } // namespace teskpos

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/cola_impresion.h"
@@ -60,6 +61,70 @@ TEST(TicketsPendientesDiario, UnDiarioQueNoSePuedeLeerNoAnunciaNiBorraNada)
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
     prueba::Dialogos().Limpiar();
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+}
+
+// The same for the journal of prints: whether a ticket owed began to print is not
+// known, so neither offer is made on a guess; read again, each ticket gets its own.
+TEST(TicketsPendientesDiario, UnDiarioDeImpresionesQueNoSePuedeLeerNoAnunciaNiBorraNada)
+{
+    prueba::CarpetaPrograma carpeta;
+    const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 12:30:00"));
+    const TicketPendiente empezado{kOrigenVenta, 51, QStringLiteral("03"), QStringLiteral("B01"), 410, fecha};
+    const TicketPendiente perdido{kOrigenVenta, 52, QStringLiteral("03"), QStringLiteral("B01"), 411, fecha};
+    {
+        TransaccionLocal tx;
+        ASSERT_TRUE(tx.Iniciar());
+        ASSERT_TRUE(MarcarTicketPendiente(empezado));
+        ASSERT_TRUE(MarcarTicketPendiente(perdido));
+        ASSERT_TRUE(tx.Confirmar());
+    }
+    // The first one's bytes were about to go when the program stopped; the second
+    // never reached the printer.
+    const NotasImpresion notas = NotaTicketImpreso(kOrigenVenta, 51);
+    ASSERT_TRUE(notas.alEnviar);
+    notas.alEnviar();
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    ASSERT_TRUE(QFile::exists(impresiones));
+
+    QFile leido(impresiones);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    const QByteArray bueno = leido.readAll();
+    leido.close();
+    const auto escribir = [&](const QByteArray& bytes) {
+        QFile f(impresiones);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+
+    // A folder in its place, zero-filled by a crash, a line that is no mark before
+    // the marks: nothing says which tickets began.
+    const struct {
+        const char* nombre;
+        std::function<bool()> danar;
+    } casos[] = {
+        {"una carpeta", [&] { return QFile::remove(impresiones) && QDir().mkpath(impresiones); }},
+        {"bytes nulos", [&] { return escribir(QByteArray(bueno.size(), '\0')); }},
+        {"una linea que no es marca", [&] { return escribir("basura sin marca\n" + bueno); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ASSERT_TRUE(caso.danar());
+        prueba::Dialogos().Limpiar();
+        EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeImpresionesIlegible});
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("2"));
+        QDir(impresiones).removeRecursively();
+        QFile::remove(impresiones);
+    }
+
+    // Read again, a last mark cut short by a stop left out.
+    ASSERT_TRUE(escribir(bueno.trimmed() + "\nEMPI"));
+    prueba::Dialogos().Limpiar();
+    TicketPendiente puedeHaberse = empezado;
+    puedeHaberse.bImpresionEmpezada = true;
+    EXPECT_EQ(AnunciarTicketsPendientes(),
+              (QStringList{AvisoTicketPendiente(puedeHaberse), AvisoTicketPendiente(perdido)}));
+    EXPECT_TRUE(AvisoTicketPendiente(puedeHaberse).contains(QStringLiteral("puede haberse impreso. Revise el papel")));
+    EXPECT_TRUE(AvisoTicketPendiente(perdido).contains(QStringLiteral("no se imprimió")));
 }
 
 // A ticket owed from an earlier run that printed while its row could not be read
@@ -140,10 +205,10 @@ TEST_P(DiarioNoEscribible, LosTicketsImpresosNoSeAnuncianNiSeImprimenOtraVez)
     for (int i = 0; i < 3; ++i)
         Vender();
     EXPECT_EQ(Impresos(), 3);
-    // Told once; no row went without its note, each says its ticket was attended.
+    // Told once; no row went without its note, and none is owed (each ticket's end
+    // is marked beside the file, its row marked by the next recording).
     EXPECT_EQ(Mensajes(), QStringList{aviso});
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) || '|' || count(dAtendido) FROM TicketPendiente")),
-              QStringLiteral("3|3"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("3"));
     EXPECT_TRUE(TicketsPendientes().isEmpty());
 
     // The next start, the journal as it was: nothing is announced or printed, and

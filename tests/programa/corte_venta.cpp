@@ -1,6 +1,6 @@
 // A quick sale recorded by a process of its own, so that a test can stop it at a
 // chosen point and look at what the stop left behind.
-//   teskpos_corte_venta FOLDER PORT [cola]
+//   teskpos_corte_venta FOLDER PORT [cola|colgada] [gaveta]
 // FOLDER holds TeskPos.db; PORT is where the ticket goes (a printer port name, e.g.
 // "cups:corte", whose program the test may have replaced by one that kills this
 // process). Exit 0 when the sale was recorded and its ticket handed over, 1 when
@@ -9,7 +9,8 @@
 // through the print queue and the window's thread waits until the queue's worker
 // is done with it, says "cola vacia" on the standard output and then hangs (no
 // event is processed, so the outcome of the print never reaches it) until the
-// test kills the process.
+// test kills the process. With "gaveta" the sale opens the drawer (an EPSON
+// pulse to the same port) before its ticket.
 #include <QApplication>
 #include <QDir>
 #include <QThread>
@@ -65,15 +66,22 @@ int main(int argc, char** argv)
     e.psCnnLogistica = QStringLiteral("Provider=SQLOLEDB.1;User ID=x;Password=;Initial Catalog=x;Data Source=127.0.0.1,1");
     e.psCnnCliente = e.psCnnLogistica;
     EstablecerProgramaCola(QDir(carpeta).filePath(QStringLiteral("lp")));
-    DBAdmin().EjecutarSentencia(e.pcnnLocal, QStringLiteral("UPDATE Configuracion SET GAVETA='N', PuertoPrinter=?"),
-                                {QString::fromLocal8Bit(argv[2])}, true);
+    QStringList opciones;
+    for (int i = 3; i < argc; ++i)
+        opciones << QString::fromLocal8Bit(argv[i]);
+    const QString gaveta = opciones.contains(QStringLiteral("gaveta")) ? QStringLiteral("S") : QStringLiteral("N");
+    DBAdmin().EjecutarSentencia(e.pcnnLocal,
+                                QStringLiteral("UPDATE Configuracion SET GAVETA=?, PRINTER='EPSON', PuertoPrinter=?"),
+                                {gaveta, QString::fromLocal8Bit(argv[2])}, true);
 
     VentaRapida v;
     TomarDatosCaja(v);
     v.iTipoVenta = kVentaCash;
     v.lineas = {prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15)};
-    const QString modo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    const bool bCola = modo == QLatin1String("cola") || modo == QLatin1String("colgada");
+    const QString modo = opciones.contains(QStringLiteral("colgada")) ? QStringLiteral("colgada")
+                         : opciones.contains(QStringLiteral("cola"))  ? QStringLiteral("cola")
+                                                                      : QString();
+    const bool bCola = !modo.isEmpty();
     EstablecerImpresionDiferida(bCola);
     const ResultadoVentaRapida r = RegistrarVentaRapida(v);
     if (modo == QLatin1String("colgada")) {

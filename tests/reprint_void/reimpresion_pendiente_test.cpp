@@ -3,6 +3,7 @@
 // start (answered No, or refused by the supervisor) until it prints; a void's
 // printout is only announced.
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "core/tickets_pendientes.h"
@@ -30,8 +31,9 @@ protected:
                           caja.Valor(QStringLiteral("SELECT cDocSerie FROM Operacion WHERE cOperCode = %1").arg(venta)), 1,
                           caja.Valor(QStringLiteral("SELECT dOperFech FROM Operacion WHERE cOperCode = %1").arg(venta))};
         EXPECT_TRUE(MarcarTicketPendiente(t));
-        // The stop came before the print was noted.
+        // The stop came before the print began.
         QFile::remove(caja.carpeta.Archivo(QStringLiteral("TicketsAtendidos.log")));
+        QFile::remove(caja.carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log")));
         prueba::Dialogos().Limpiar();
         return t;
     }
@@ -158,6 +160,46 @@ TEST_F(ReimpresionPendiente, ParalelaRespondidaNoSeOfreceDeNuevo)
     prueba::Dialogos().Limpiar();
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_EQ(caja.Trabajos(2).size(), 1);
+}
+
+// A ticket whose print began and whose end was never noted (the stop came while
+// the printer took it) may be on paper: the start says so, and asks to look at the
+// paper before it is reprinted. Reprinted then, once, no start offers it again. A
+// void's printout in that state is only announced, in the same words.
+TEST_F(ReimpresionPendiente, UnTicketQuePudoImprimirseLoDiceYSeReimprimeUnaVez)
+{
+    const TicketPendiente t = VentaSinTicket();
+    ASSERT_TRUE(MarcarTicketPendiente({kOrigenAnulacionVenta, 3, QStringLiteral("02"), QStringLiteral("B01"), 12,
+                                       QStringLiteral("2026-12-10 10:00:00")}));
+    for (const auto& [origen, codigo] :
+         {std::pair{kOrigenVenta, t.cOperCode}, std::pair{kOrigenAnulacionVenta, qint64{3}}}) {
+        const NotasImpresion notas = NotaTicketImpreso(origen, codigo);
+        ASSERT_TRUE(notas.alEnviar);
+        notas.alEnviar();
+    }
+    const int antes = caja.Trabajos(1).size();
+    prueba::Dialogos().ResponderEnter();
+    prueba::SupervisorPrueba supervisor(true);
+
+    const QStringList avisos = AnunciarTicketsPendientes();
+
+    const QStringList esperados{
+        QStringLiteral("El ticket del documento %1-000001 (operación %2, %3) quedó registrado y se estaba imprimiendo"
+                       " cuando el programa se detuvo: puede haberse impreso. Revise el papel antes de reimprimirlo.")
+            .arg(t.cDocSerie)
+            .arg(t.cOperCode)
+            .arg(t.dOperFech),
+        QStringLiteral("La anulación del documento B01-000012 (operación 3, 2026-12-10 10:00:00) quedó registrada y"
+                       " su constancia TRANSACCION ANULADA se estaba imprimiendo cuando el programa se detuvo: puede"
+                       " haberse impreso. Revise el papel.")};
+    EXPECT_EQ(QSet<QString>(avisos.begin(), avisos.end()), QSet<QString>(esperados.begin(), esperados.end()));
+    EXPECT_EQ(prueba::Dialogos().Textos().count(kPreguntaReimprimirPendiente), 1);
+    EXPECT_EQ(supervisor.Vistas(), 1);
+    EXPECT_EQ(caja.Trabajos(1).size(), antes + 1);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+    EXPECT_EQ(caja.Trabajos(1).size(), antes + 1);
 }
 
 } // namespace

@@ -821,7 +821,9 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
                           NotaTicketImpreso(o.bParalela ? kOrigenParalela : kOrigenVenta, r.nOperCode));
         return Fin(v, r);
     }
-    r.impresion = ImprimirTicketFull(r.sTicket, o.nImpresora, r.nOperCode);
+    const QString origen = o.bParalela ? kOrigenParalela : kOrigenVenta;
+    r.impresion =
+        ImprimirTicketFull(r.sTicket, o.nImpresora, r.nOperCode, NotaTicketImpreso(origen, r.nOperCode).alEnviar);
     atendido(r.impresion != ImpresionTicketFull::Fallido);
     return Fin(v, r);
 }

@@ -372,7 +372,7 @@ int ModoImpresion(short nImpresora)
 }
 
 void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
-                       std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir)
+                       std::function<void(bool impreso)> alTerminar, NotasImpresion notas)
 {
     const EstadoPrograma& e = Estado();
     const bool bPrincipal = nImpresora == 1;
@@ -384,10 +384,11 @@ void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
         SeleccionarImpresora(nombre);
     // The job's bytes are made by the queue's worker.
     ImprimirEnCola([texto] { return texto; }, bPrincipal ? 1 : 2, bPrincipal ? QString::number(cOperCode) : QString(),
-                   std::move(alTerminar), std::move(alImprimir));
+                   std::move(alTerminar), std::move(notas));
 }
 
-ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode)
+ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
+                                       const std::function<void()>& alEnviar)
 {
     const EstadoPrograma& e = Estado();
     const bool bPrincipal = nImpresora == 1;
@@ -397,12 +398,12 @@ ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, q
         // A carriage return alone moves nothing on the printer object's page.
         QString pagina = texto;
         pagina.replace(QRegularExpression(QStringLiteral("\r(?!\n)")), QString());
-        return ImprimirEnImpresora(pagina + kFin + QStringLiteral(" ") + kFin + QStringLiteral(" "))
+        return ImprimirEnImpresoraAvisando(pagina + kFin + QStringLiteral(" ") + kFin + QStringLiteral(" "), alEnviar)
                    ? ImpresionTicketFull::Impreso
                    : ImpresionTicketFull::Fallido;
     }
     case 1:
-        return ImprimirTexto(texto, bPrincipal ? 1 : 2, bPrincipal ? QString::number(cOperCode) : QString())
+        return ImprimirTexto(texto, bPrincipal ? 1 : 2, bPrincipal ? QString::number(cOperCode) : QString(), alEnviar)
                    ? ImpresionTicketFull::Impreso
                    : ImpresionTicketFull::Fallido;
     default: return ImpresionTicketFull::SinImprimir;

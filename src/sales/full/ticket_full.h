@@ -44,6 +44,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/cola_impresion.h"
 #include "sales/comun/numeros_venta.h"
 #include "sales/full/venta_full.h"
 
@@ -146,16 +147,19 @@ int ModoImpresion(short nImpresora);
 // printer object by its name, then by the printer's print mode (pnFlagCortaPapel
 // or pnFlagCortaPapelALT): 0 through the printer object (the text, then two lines
 // holding one blank); 1 as a raw job, named after `cOperCode` on printer 1 and
-// with the default name on printer 2; any other mode prints nothing.
-ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode);
+// with the default name on printer 2; any other mode prints nothing. `alEnviar`
+// runs right before the ticket goes to the printer (the mark that its printing
+// began: tickets_pendientes.h).
+ImpresionTicketFull ImprimirTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
+                                       const std::function<void()>& alEnviar = {});
 
 // The same raw job (print mode 1) handed to the print queue: the printer is
 // selected and the job made ready here, its worker writes and sends it, and
 // `alTerminar` runs on the window's thread with its outcome (a failure has been
-// shown and logged by then); `alImprimir` on the worker as soon as the printer
-// took it (the ticket's note, cola_impresion.h).
+// shown and logged by then); `notas` on the worker around the printer taking it
+// (the ticket's marks, cola_impresion.h).
 void EncolarTicketFull(const QString& texto, short nImpresora, qint64 cOperCode,
-                       std::function<void(bool impreso)> alTerminar, std::function<void()> alImprimir = {});
+                       std::function<void(bool impreso)> alTerminar, NotasImpresion notas = {});
 
 // The clock and the language of the ticket's date line (tests fix them); an
 // empty function restores the computer's clock and the program's language.

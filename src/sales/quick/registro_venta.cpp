@@ -606,7 +606,8 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
         return r;
     }
     r.sTicket = TextoTicketRapido(ticket);
-    r.impresion = ImprimirTicketRapido(r.sTicket, QString::number(r.nOperCode));
+    r.impresion = ImprimirTicketRapido(r.sTicket, QString::number(r.nOperCode),
+                                       NotaTicketImpreso(kOrigenVenta, r.nOperCode).alEnviar);
     if (r.impresion == EstadoImpresion::Fallido)
         Dialogos().Mensaje(MensajeTicketNoImpreso(r.sSerie, r.nNumero), IconoMensaje::Exclamacion);
     TicketAtendido(kOrigenVenta, r.nOperCode);

@@ -201,15 +201,16 @@ QString TextoTicketRapido(const DatosTicketRapido& d)
     return AjustarLineas(s, kAnchoTicket, kFin);
 }
 
-EstadoImpresion ImprimirTicketRapido(const QString& texto, const QString& nombreTrabajo)
+EstadoImpresion ImprimirTicketRapido(const QString& texto, const QString& nombreTrabajo,
+                                     const std::function<void()>& alEnviar)
 {
     switch (Estado().pnFlagCortaPapel) {
     case 0:
-        return ImprimirEnImpresora(texto + kFin + QStringLiteral(" ") + kFin + QStringLiteral(" "))
+        return ImprimirEnImpresoraAvisando(texto + kFin + QStringLiteral(" ") + kFin + QStringLiteral(" "), alEnviar)
                    ? EstadoImpresion::Impreso
                    : EstadoImpresion::Fallido;
     case 1:
-        return ImprimirTexto(texto, 1, nombreTrabajo) ? EstadoImpresion::Impreso : EstadoImpresion::Fallido;
+        return ImprimirTexto(texto, 1, nombreTrabajo, alEnviar) ? EstadoImpresion::Impreso : EstadoImpresion::Fallido;
     default:
         return EstadoImpresion::SinImprimir;
     }

@@ -30,6 +30,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -110,7 +111,10 @@ enum class EstadoImpresion {
 // Prints the ticket on printer 1 (the current printer object, selected by the quick
 // screen when it opened) by its print mode pnFlagCortaPapel: 0 through the printer
 // object (the text, then two lines holding one blank); 1 as a raw job named
-// `nombreTrabajo` (the operation code); any other mode prints nothing.
-EstadoImpresion ImprimirTicketRapido(const QString& texto, const QString& nombreTrabajo);
+// `nombreTrabajo` (the operation code); any other mode prints nothing. `alEnviar`
+// runs right before the ticket goes to the printer (the mark that its printing
+// began: tickets_pendientes.h).
+EstadoImpresion ImprimirTicketRapido(const QString& texto, const QString& nombreTrabajo,
+                                     const std::function<void()>& alEnviar = {});
 
 } // namespace teskpos

@@ -206,7 +206,8 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
     EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela")),
               QStringList{QStringLiteral("PA1|2")});
-    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM TicketPendiente")),
+    // (The tickets printed at once before are attended: their rows go at the next start.)
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM TicketPendiente WHERE dAtendido IS NULL")),
               QStringList{QStringLiteral("PA1|2")});
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '12'")),
               QStringList{QStringLiteral("2")});

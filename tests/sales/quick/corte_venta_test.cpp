@@ -5,13 +5,16 @@
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/clsDBAdmin.h"
 #include "core/estado.h"
 #include "core/tickets_pendientes.h"
+#include "reprint_void/reimpresion.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
+#include "support/nombre_caso.h"
 
 using namespace teskpos;
 
@@ -26,24 +29,40 @@ protected:
         carpeta.Ejecutar(QStringLiteral("INSERT INTO Cabecera_Impresion VALUES (1, 'PARQUE DE DIVERSIONES')"));
     }
 
+    // Files' permissions bind the sale's process even when the tests run as root.
+    bool bPermisosParaTodos = false;
+
     // The printer queue's program: kills the recording process while it prints.
-    void ColaQueMata()
+    void ColaQueMata() { ProgramaCola("kill -9 $PPID\nsleep 5\n"); }
+
+    // The printer queue's program: `cuerpo` after the shell's first line.
+    void ProgramaCola(const QByteArray& cuerpo)
     {
         QFile lp(carpeta.Archivo(QStringLiteral("lp")));
         ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
-        lp.write("#!/bin/sh\nkill -9 $PPID\nsleep 5\n");
+        lp.write("#!/bin/sh\n" + cuerpo);
         lp.close();
         lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // Starts the sale's process with `argumentos` after the folder and the port.
+    void Iniciar(QProcess& venta, const QString& puerto, const QStringList& argumentos)
+    {
+        const QStringList todos = QStringList{carpeta.Ruta(), puerto} + argumentos;
+        if (bPermisosParaTodos && ::geteuid() == 0)
+            venta.start(QStringLiteral("setpriv"),
+                        QStringList{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
+                                    QStringLiteral("--"), QStringLiteral(TESKPOS_CORTE_VENTA)}
+                            + todos);
+        else
+            venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), todos);
+    }
+
     // Records one sale in a process of its own; true when that process was killed.
-    bool VenderEnOtroProceso(const QString& puerto, bool bCola = false)
+    bool VenderEnOtroProceso(const QString& puerto, bool bCola = false, const QStringList& opciones = {})
     {
         QProcess venta;
-        QStringList argumentos{carpeta.Ruta(), puerto};
-        if (bCola)
-            argumentos << QStringLiteral("cola");
-        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), argumentos);
+        Iniciar(venta, puerto, (bCola ? QStringList{QStringLiteral("cola")} : QStringList()) + opciones);
         EXPECT_TRUE(venta.waitForFinished(30000));
         return venta.exitStatus() == QProcess::CrashExit;
     }
@@ -54,7 +73,7 @@ protected:
     void VenderYCortarTrasLaCola(const QString& puerto)
     {
         QProcess venta;
-        venta.start(QStringLiteral(TESKPOS_CORTE_VENTA), {carpeta.Ruta(), puerto, QStringLiteral("colgada")});
+        Iniciar(venta, puerto, {QStringLiteral("colgada")});
         ASSERT_TRUE(venta.waitForStarted());
         QByteArray salida;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (salida += venta.readAllStandardOutput()).contains("cola vacia"); }, 20000))
@@ -149,9 +168,9 @@ TEST_F(CorteVenta, TrasLaColaYAntesDeQueLaVentanaSeEntereSoloSeAnunciaElQueNoSeI
 }
 
 // The same stop while the journal cannot be written (a folder in its place): the
-// worker, unable to note the ticket the printer took, marked its row itself before
-// it handed the outcome on, so no start offers it again; the first start that can
-// write the journal notes it there and lets the row go.
+// worker, unable to note the ticket the printer took, marked its end beside the
+// journal before it handed the outcome on, so no start offers it again; the first
+// start that can write the journal notes it there and lets the row go.
 TEST_F(CorteVenta, SinPoderEscribirElDiarioUnTicketImpresoPorLaColaNoSeVuelveAOfrecer)
 {
     QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool"));
@@ -159,8 +178,7 @@ TEST_F(CorteVenta, SinPoderEscribirElDiarioUnTicketImpresoPorLaColaNoSeVuelveAOf
     ASSERT_TRUE(QDir().mkpath(diario));
     VenderYCortarTrasLaCola(carpeta.Archivo(QStringLiteral("spool/")));
     ASSERT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) || '|' || count(dAtendido) FROM TicketPendiente")),
-              QStringLiteral("1|1"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
 
     // The next start, the journal mended: nothing is offered or said.
     ASSERT_TRUE(QDir(diario).removeRecursively());
@@ -233,5 +251,121 @@ TEST_F(CorteVenta, UnaCopiaRestauradaNoAnunciaLosTicketsImpresos)
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos[0].contains(QStringLiteral("005-000001"))) << avisos[0].toStdString();
 }
+
+// The sale's process stopped around its ticket's print, with the journal of
+// printed tickets writable or not, the ticket through the print queue or printed
+// at once. The next start (the journal mended) offers a ticket that never reached
+// the printer as not printed, one the printer took before the stop as one that
+// may have printed (look at the paper first), and one whose end was noted not at
+// all; it prints nothing by itself, and a second start says the same.
+enum class Diario { Escribible, Carpeta, SinPermisos };
+enum class Corte {
+    AntesDeImprimir,   // the drawer's pulse, sent before the ticket, stops it
+    ImpresoraLoTomo,   // the printer took the ticket, the process died before it heard so
+    TrasAnotarlo,      // once the ticket's end was noted
+};
+struct CasoCorte {
+    std::string nombre;
+    Diario diario;
+    Corte corte;
+    bool bCola;
+};
+
+std::vector<CasoCorte> CasosCorte()
+{
+    std::vector<CasoCorte> casos;
+    for (const auto& [diario, nombreDiario] : {std::pair{Diario::Escribible, "diario_escribible"},
+                                               std::pair{Diario::Carpeta, "diario_carpeta"},
+                                               std::pair{Diario::SinPermisos, "diario_sin_permisos"}})
+        for (const auto& [corte, nombreCorte] : {std::pair{Corte::AntesDeImprimir, "antes_de_imprimir"},
+                                                 std::pair{Corte::ImpresoraLoTomo, "la_impresora_lo_tomo"},
+                                                 std::pair{Corte::TrasAnotarlo, "tras_anotarlo"}})
+            for (const bool bCola : {false, true})
+                casos.push_back({std::string(nombreDiario) + "_" + nombreCorte + (bCola ? "_cola" : "_al_momento"),
+                                 diario, corte, bCola});
+    return casos;
+}
+
+class CorteImpresion : public CorteVenta, public ::testing::WithParamInterface<CasoCorte> {
+protected:
+    void TearDown() override { EstablecerAtencionTicketPendiente({}); }
+
+    int Impresos() const
+    {
+        return static_cast<int>(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size());
+    }
+};
+
+TEST_P(CorteImpresion, ElArranqueOfreceLoQueNoConstaImpresoYNadaSeImprimeDosVeces)
+{
+    const CasoCorte& caso = GetParam();
+    ASSERT_TRUE(QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool")));
+    // The printer: takes the job into the spool folder (the ticket is on paper).
+    const QByteArray tomar = "for a; do f=$a; done\ncp \"$f\" '" + carpeta.Archivo(QStringLiteral("spool")).toUtf8()
+                             + "/'$$.prn\n";
+    QStringList opciones;
+    switch (caso.corte) {
+    case Corte::AntesDeImprimir:
+        ColaQueMata();
+        opciones << QStringLiteral("gaveta");
+        break;
+    case Corte::ImpresoraLoTomo: ProgramaCola(tomar + "kill -9 $PPID\nsleep 5\n"); break;
+    case Corte::TrasAnotarlo: ProgramaCola(tomar); break;
+    }
+    const QString diario = carpeta.Archivo(QStringLiteral("TicketsAtendidos.log"));
+    if (caso.diario == Diario::Carpeta)
+        ASSERT_TRUE(QDir().mkpath(diario));
+    if (caso.diario == Diario::SinPermisos) {
+        QFile f(diario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::Permissions()));
+        bPermisosParaTodos = true;
+    }
+
+    if (caso.corte == Corte::TrasAnotarlo && caso.bCola)
+        VenderYCortarTrasLaCola(QStringLiteral("cups:corte"));
+    else
+        EXPECT_EQ(VenderEnOtroProceso(QStringLiteral("cups:corte"), caso.bCola, opciones),
+                  caso.corte != Corte::TrasAnotarlo);
+    ASSERT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cDocCodigo = 1")),
+              QStringLiteral("2"));
+    const int impresos = caso.corte == Corte::AntesDeImprimir ? 0 : 1;
+    ASSERT_EQ(Impresos(), impresos);
+    const QString operacion = carpeta.Valor(QStringLiteral("SELECT max(cOperCode) FROM Operacion"));
+    const QString fecha = carpeta.Valor(QStringLiteral("SELECT max(dOperFech) FROM Operacion"));
+
+    // The journal mended.
+    if (caso.diario == Diario::Carpeta)
+        ASSERT_TRUE(QDir(diario).removeRecursively());
+    if (caso.diario == Diario::SinPermisos)
+        ASSERT_TRUE(QFile::setPermissions(diario, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QStringList esperados;
+    if (caso.corte == Corte::AntesDeImprimir)
+        esperados << QStringLiteral("El ticket del documento 005-000001 (operación %1, %2) quedó registrado pero"
+                                    " no se imprimió. Reimprímalo.")
+                         .arg(operacion, fecha);
+    if (caso.corte == Corte::ImpresoraLoTomo)
+        esperados << QStringLiteral("El ticket del documento 005-000001 (operación %1, %2) quedó registrado y se"
+                                    " estaba imprimiendo cuando el programa se detuvo: puede haberse impreso. Revise"
+                                    " el papel antes de reimprimirlo.")
+                         .arg(operacion, fecha);
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    for (const char* arranque : {"primero", "segundo"}) {
+        SCOPED_TRACE(arranque);
+        prueba::Dialogos().Limpiar();
+        // Offered, the cashier answers No (it stays owed).
+        if (!esperados.isEmpty())
+            prueba::Dialogos().ResponderSiNo(false);
+        EXPECT_EQ(AnunciarTicketsPendientes(), esperados);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), esperados);
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")),
+                  QString::number(esperados.size()));
+        EXPECT_EQ(Impresos(), impresos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CorteImpresion, ::testing::ValuesIn(CasosCorte()), prueba::PorNombre);
 
 } // namespace
