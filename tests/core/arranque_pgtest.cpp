@@ -35,6 +35,37 @@ protected:
     {
         return QDate::currentDate().addDays(desplazamiento).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
     }
+    // VARU.cfg of a desk against the test's back office and a customer database
+    // of its own, logging in to the latter as `usuarioCliente`; starts without
+    // the splash's pause.
+    bool EscribirConfiguracion(const QString& usuarioCliente)
+    {
+        const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+        const QString servidor = QStringLiteral("127.0.0.1,%1").arg(prueba::PuertoServidor());
+        const struct {
+            const QString& seccion;
+            const char* clave;
+            QString valor;
+        } claves[] = {
+            {kSeccionParametros, "Caja", QStringLiteral("001")},  {kSeccionParametros, "Almacen", QStringLiteral("01")},
+            {kSeccionParametros, "PorcServ", QStringLiteral("10")}, {kSeccionInicio, "UserName", QStringLiteral("postgres")},
+            {kSeccionInicio, "DataBase", base},                    {kSeccionInicio, "DataServer", servidor},
+            {kSeccionSQLServer, "UserSQL", usuarioCliente},       {kSeccionSQLServer, "BaseDatosSQL", cliente},
+            {kSeccionSQLServer, "ServidorSQL", servidor},
+        };
+        for (const auto& c : claves)
+            if (!EscribirPerfil(c.seccion, QString::fromLatin1(c.clave), c.valor, carpeta.RutaConfig()))
+                return false;
+        EstablecerEsperaSplash(0);
+        return true;
+    }
+    // The program started again, the dialogs recorded afresh.
+    static bool Arrancar()
+    {
+        LiberarInstancia();
+        prueba::Dialogos().Limpiar();
+        return Main();
+    }
     prueba::CarpetaPrograma carpeta;
     QString base;
     QSqlDatabase bd;
@@ -77,35 +108,14 @@ TEST_F(ArranqueServidor, SinIGVEsCeroYSeAvisa)
 TEST_F(ArranqueServidor, CadaArranqueAvisaQueFaltaElIGVHastaQueEste)
 {
     QSqlQuery(bd).exec(QStringLiteral("DELETE FROM parametro WHERE cCodParam='IGV'"));
-    const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
-    const QString servidor = QStringLiteral("127.0.0.1,%1").arg(prueba::PuertoServidor());
-    const QString cfg = carpeta.RutaConfig();
-    const struct {
-        const QString& seccion;
-        const char* clave;
-        QString valor;
-    } claves[] = {
-        {kSeccionParametros, "Caja", QStringLiteral("001")},  {kSeccionParametros, "Almacen", QStringLiteral("01")},
-        {kSeccionParametros, "PorcServ", QStringLiteral("10")}, {kSeccionInicio, "UserName", QStringLiteral("postgres")},
-        {kSeccionInicio, "DataBase", base},                    {kSeccionInicio, "DataServer", servidor},
-        {kSeccionSQLServer, "UserSQL", QStringLiteral("postgres")}, {kSeccionSQLServer, "BaseDatosSQL", cliente},
-        {kSeccionSQLServer, "ServidorSQL", servidor},
-    };
-    for (const auto& c : claves)
-        ASSERT_TRUE(EscribirPerfil(c.seccion, QString::fromLatin1(c.clave), c.valor, cfg));
-    EstablecerEsperaSplash(0);
-    const auto arrancar = [] {
-        LiberarInstancia();
-        prueba::Dialogos().Limpiar();
-        return Main();
-    };
+    ASSERT_TRUE(EscribirConfiguracion(QStringLiteral("postgres")));
     const auto enElLog = [] {
         return QString::fromLatin1(prueba::LeerArchivo(RutaLog(QDate::currentDate()))).count(kMensajeSinIGV);
     };
 
     for (int arranque = 1; arranque <= 2; ++arranque) {
         SCOPED_TRACE(arranque);
-        ASSERT_TRUE(arrancar());
+        ASSERT_TRUE(Arrancar());
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinIGV});
         EXPECT_EQ(enElLog(), arranque);
         EXPECT_EQ(Estado().pnIGV, 0);
@@ -114,7 +124,7 @@ TEST_F(ArranqueServidor, CadaArranqueAvisaQueFaltaElIGVHastaQueEste)
     }
 
     ASSERT_TRUE(QSqlQuery(bd).exec(QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES ('IGV', 18)")));
-    ASSERT_TRUE(arrancar());
+    ASSERT_TRUE(Arrancar());
     EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{});
     EXPECT_EQ(enElLog(), 2);
     EXPECT_DOUBLE_EQ(Estado().pnIGV, 0.18);
@@ -128,48 +138,28 @@ TEST_F(ArranqueServidor, SinBDClienteElLogDiceElMotivoYLaClaveCorregidaSeLeeAlVa
 {
     QSqlQuery(bd).exec(QStringLiteral("DELETE FROM parametro WHERE cCodParam='IGV'"));
     ASSERT_TRUE(QSqlQuery(bd).exec(QStringLiteral("INSERT INTO parametro (cCodParam, nmonto1) VALUES ('IGV', 18)")));
-    const QString cliente = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
-    const QString servidor = QStringLiteral("127.0.0.1,%1").arg(prueba::PuertoServidor());
-    const QString cfg = carpeta.RutaConfig();
-    const struct {
-        const QString& seccion;
-        const char* clave;
-        QString valor;
-    } claves[] = {
-        {kSeccionParametros, "Caja", QStringLiteral("001")},  {kSeccionParametros, "Almacen", QStringLiteral("01")},
-        {kSeccionParametros, "PorcServ", QStringLiteral("10")}, {kSeccionInicio, "UserName", QStringLiteral("postgres")},
-        {kSeccionInicio, "DataBase", base},                    {kSeccionInicio, "DataServer", servidor},
-        {kSeccionSQLServer, "UserSQL", QStringLiteral("cajañ")}, {kSeccionSQLServer, "BaseDatosSQL", cliente},
-        {kSeccionSQLServer, "ServidorSQL", servidor},
-    };
-    for (const auto& c : claves)
-        ASSERT_TRUE(EscribirPerfil(c.seccion, QString::fromLatin1(c.clave), c.valor, cfg));
-    EstablecerEsperaSplash(0);
-    const auto arrancar = [] {
-        LiberarInstancia();
-        prueba::Dialogos().Limpiar();
-        return Main();
-    };
+    ASSERT_TRUE(EscribirConfiguracion(QStringLiteral("cajañ")));
     const auto lineasDelLog = [] {
         return QString::fromLatin1(prueba::LeerArchivo(RutaLog(QDate::currentDate())))
             .count(kLogSinBDCliente);
     };
 
-    ASSERT_TRUE(arrancar());
+    ASSERT_TRUE(Arrancar());
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
     const QString log = QString::fromLatin1(prueba::LeerArchivo(RutaLog(QDate::currentDate())));
     EXPECT_TRUE(log.contains(QStringLiteral("role \"cajañ\" does not exist"))) << log.toStdString();
     EXPECT_EQ(lineasDelLog(), 1) << log.toStdString();
 
     // Corrected in the file only: the row's login is still the one used.
-    ASSERT_TRUE(EscribirPerfil(kSeccionSQLServer, QStringLiteral("UserSQL"), QStringLiteral("postgres"), cfg));
-    ASSERT_TRUE(arrancar());
+    ASSERT_TRUE(EscribirPerfil(kSeccionSQLServer, QStringLiteral("UserSQL"), QStringLiteral("postgres"),
+                              carpeta.RutaConfig()));
+    ASSERT_TRUE(Arrancar());
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeSinBDCliente});
     EXPECT_EQ(lineasDelLog(), 2);
 
     // Emptied in the row: the file's login is read, and the desk reaches the server.
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET UserSQL = NULL"));
-    ASSERT_TRUE(arrancar());
+    ASSERT_TRUE(Arrancar());
     EXPECT_EQ(prueba::Dialogos().Textos(), QStringList{});
     EXPECT_EQ(lineasDelLog(), 2);
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT UserSQL FROM Configuracion")), QStringLiteral("postgres"));
