@@ -486,15 +486,12 @@ TEST_F(CortesCajaRapida, UnaBaseDeClientesCaidaSeAvisaUnaVezPorCorte)
         // and nothing is said meanwhile.
         proxyCliente->Reenviar();
         prueba::Dialogos().Limpiar();
-        QElapsedTimer reloj;
-        reloj.start();
-        bool conPuntos = false;
-        while (!conPuntos && reloj.elapsed() < 10000) {
-            VentaConTarjeta();
-            conPuntos = Tickets().last().contains(QStringLiteral(" TIENE ACUMULADO: "));
-            if (!conPuntos)
-                QThread::msleep(200);
-        }
+        const bool conPuntos = QTest::qWaitFor(
+            [&] {
+                VentaConTarjeta();
+                return Tickets().last().contains(QStringLiteral(" TIENE ACUMULADO: "));
+            },
+            10000);
         EXPECT_TRUE(conPuntos) << Tickets().last().toStdString();
         EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
     }
