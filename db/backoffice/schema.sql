@@ -384,6 +384,8 @@ END;
 $$;
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_codigo ON OperacionParalela (cCajaCodi, cOperCode);
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_serie ON OperacionParalela (cCajaCodi, cDocSerie);
+-- The highest number of a kind in a series, of every desk (a desk numbering).
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_documento ON OperacionParalela (cDocTipo, cDocSerie, cDocCodigo);
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_fecha ON OperacionParalela (dOperFech);
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_caja_fecha ON OperacionParalela (cCajaCodi, dOperFech);
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_rela ON OperacionParalela (cOperCodeRela);

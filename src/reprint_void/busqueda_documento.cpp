@@ -14,12 +14,14 @@ namespace {
 const QString kDocumentosVenta = QStringLiteral(" cDocTipo IN ('01', '02') ");
 const QString kDocumentosParalela = QStringLiteral(" cDocTipo IN ('10', '11', '12', '13', '14') ");
 
-// The latest sale document: the largest code of each kind, each the end of its
-// range of the index on (cDocTipo, cOperCode), whatever the size of the history.
+// The latest sale document: the largest code of each kind, each read from the end
+// of its range of the index on (cDocTipo, cOperCode), whatever the size of the
+// history. The numbering's placeholders (cOperTipo 0) are no documents.
 const QString kSqlUltimaVenta = QStringLiteral(
-    "SELECT MAX(maximo) AS maximo FROM"
-    " (SELECT MAX(cOperCode) AS maximo FROM Operacion INDEXED BY ixOperacion_DocTipoOper WHERE cDocTipo = '01'"
-    " UNION ALL SELECT MAX(cOperCode) FROM Operacion INDEXED BY ixOperacion_DocTipoOper WHERE cDocTipo = '02')");
+    "SELECT MAX(IFNULL((SELECT cOperCode FROM Operacion INDEXED BY ixOperacion_DocTipoOper"
+    " WHERE cDocTipo = '01' AND cOperTipo <> 0 ORDER BY cOperCode DESC LIMIT 1), 0),"
+    " IFNULL((SELECT cOperCode FROM Operacion INDEXED BY ixOperacion_DocTipoOper"
+    " WHERE cDocTipo = '02' AND cOperTipo <> 0 ORDER BY cOperCode DESC LIMIT 1), 0)) AS maximo");
 
 std::vector<DocumentoEncontrado> Documentos(const clsRecordset& rs)
 {
@@ -71,7 +73,7 @@ DocumentosEncontrados BuscarDocumento(VentanaBusqueda ventana, bool bParalela, c
 
     QString sql = QStringLiteral("SELECT DISTINCT cDocTipo, cDocSerie, cDocCodigo, cOperCode FROM ");
     if (!bParalela) {
-        sql += QStringLiteral("Operacion WHERE cOperFlagAnula = 0 AND") + kDocumentosVenta;
+        sql += QStringLiteral("Operacion WHERE cOperFlagAnula = 0 AND cOperTipo <> 0 AND") + kDocumentosVenta;
         if (ventana == VentanaBusqueda::Anulacion)
             sql += QStringLiteral(" AND cOperFlagAbierto = 1 ");
     } else {
@@ -103,7 +105,7 @@ DocumentosEncontrados Busca_operacion(VentanaBusqueda ventana)
             return std::vector<DocumentoEncontrado>{};
     }
     DocumentosEncontrados r = Consultar(QStringLiteral("SELECT cDocTipo, cDocSerie, cDocCodigo, cOperCode, IdLocal FROM Operacion"
-                                                   " WHERE cOperCode = ? AND") + kDocumentosVenta
+                                                   " WHERE cOperCode = ? AND cOperTipo <> 0 AND") + kDocumentosVenta
                                         + QStringLiteral(" ORDER BY cOperID LIMIT 1"),
                                     {codigo});
     return r;

@@ -22,6 +22,7 @@
 #include "sync/envio_lineas.h"
 #include "sync/fallo.h"
 #include "sync/filas_locales.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sync/numeracion.h"
 #include "sync/resumen_z1.h"
 #include "sync/transaccion.h"
@@ -1427,6 +1428,11 @@ std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QStri
 
 void ConciliarIdentidadAlIniciar(const QString& sCaja)
 {
+    // A factura counter the previous version left in its shared series goes to
+    // the desk's own, before anything follows numbers into it.
+    if (const std::optional<QString> anterior = PasarFacturasASerieDeLaCaja(sCaja.trimmed()); anterior && !anterior->isEmpty())
+        GrabarLog(QStringLiteral("Las facturas de la caja pasaron de la serie ") + *anterior + QStringLiteral(" a la serie ")
+                  + SeriePrimerUso(kDocFactura, sCaja.trimmed()) + QStringLiteral("."));
     // A new run: the desk has not reconciled in it yet.
     MarcarIdentidadConciliada(false);
     Estado().pbFalloConciliacionAvisado = false;

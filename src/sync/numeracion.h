@@ -1,24 +1,13 @@
 #pragma once
 // The catch-up of document numbers: when the back office holds documents of this
-// desk with higher numbers than the desk's numbering table (documents issued
-// from another copy of the desk, a restored database), or the desk's journal of
+// desk with higher numbers than the desk's numbering (documents issued from
+// another copy of the desk, a restored database), or the desk's journal of
 // printed tickets names higher numbers than its file holds (a file put back from
-// an older copy, with or without the back office), the numbering moves up to the
-// highest number of each series, and a placeholder row carrying that number goes
-// into the local operations, so that the next document of the series is
-// numbered above it. A placeholder is of kind 0, closed and marked as sent: it is
-// never counted by a report nor uploaded.
-//
-// Per series: every counter of the series moves above the highest number printed
-// or held in it, whatever its kind (the quick screen numbers facturas from the
-// boleta counter of its series). A counter whose number is 0 is behind when the
-// number is above the desk's highest document of its kind in the series. A
-// series no counter numbers gives a kind the desk has no counter for a counter
-// there, so that its first document follows its numbers as any other; a kind the
-// desk numbers in another series now is not moved by the old one's numbers. The
-// placeholder and the counter are one local transaction. A back office that
-// cannot be reached is skipped without a word (start-up has said so already); the
-// desk starts offline.
+// an older copy, with or without the back office), the counters that number
+// those kinds in those series move up to them, each with its placeholder row
+// (sales/comun/numeracion_documentos.h says which counter numbers what and what
+// moves). A back office that cannot be reached is skipped without a word
+// (start-up has said so already); the desk starts offline.
 #include <QString>
 
 namespace teskpos {
@@ -32,11 +21,12 @@ struct NumerosImpresos;
 bool RecuperarNumeracionOperacion();
 bool RecuperarNumeracionParalela();
 
-// The same from the journal of printed tickets (marcas_caja.h): every series of
-// a printed ticket, and the operation codes (sales and parallel operations) move
-// above the highest printed. With bMarcarCopia each move also notes, in its
-// transaction, that the file is a copy put back (older than what the desk
-// printed: identidad.h). Returns how many series or codes moved.
+// The same from the journal of printed tickets (marcas_caja.h): the counters of
+// every printed ticket's kind and series, and the operation codes (sales and
+// parallel operations) move above the highest printed. With bMarcarCopia each
+// move also notes, in its transaction, that the file is a copy put back (older
+// than what the desk printed: identidad.h). Returns how many counters or codes
+// moved: 0 on a file that is not behind.
 int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia = false);
 
 } // namespace teskpos

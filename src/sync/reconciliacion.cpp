@@ -7,6 +7,7 @@
 #include "core/ini.h"
 #include "core/servidores.h"
 #include "core/valores.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sync/valores.h"
 
 namespace teskpos {
@@ -18,7 +19,6 @@ using sincro::Texto;
 const QString kRemitentePorDefecto = QStringLiteral("soporte.cajas@teskpos.local");
 const QString kDestinatariosPorDefecto = QStringLiteral("soporte.cajas@teskpos.local;administracion@teskpos.local");
 
-const QString kSqlSeries = QStringLiteral("SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc IN ('01','02')");
 const QString kSqlCorreo = QStringLiteral("SELECT sp_send_cdosysmail(?, ?, ?, ?)");
 const QString kSqlRegistroError = QStringLiteral("INSERT INTO MsgErrorRegistroVentas VALUES (?, ?, ?)");
 const QString kMensajeTotales =
@@ -33,12 +33,11 @@ struct Series {
 // there are none (nothing to compare).
 std::optional<Series> LeerSeries()
 {
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlSeries, rs) || rs.Vacio())
+    const std::optional<QStringList> series = SeriesDeVentas();
+    if (!series || series->isEmpty())
         return std::nullopt;
     Series s;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        s.lista << rs.Campo(0).toString();
+    s.lista = *series;
     s.etiqueta = QStringLiteral("Caja ") + formato::Derecha(s.lista.back().trimmed(), 2);
     return s;
 }

@@ -77,7 +77,8 @@ protected:
     QString Filas(const QString& tabla) { return Local(QStringLiteral("SELECT count(*) FROM ") + tabla); }
 };
 
-const QString kTrasNumerar = QStringLiteral("AFTER UPDATE ON main.Config_Documento");
+// The number stored: its counter's row changed, or made by its kind's first document.
+const QString kTrasNumerar = QStringLiteral("AFTER UPDATE ON main.Config_Documento|AFTER INSERT ON main.Config_Documento");
 
 // One operation to run while the back office hangs.
 struct Caso {

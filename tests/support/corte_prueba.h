@@ -55,7 +55,8 @@ inline void Morir()
 }
 
 // A stop point: its name and the statement after which the process dies (a
-// trigger's timing and event, "AFTER INSERT ON main.X WHEN ...").
+// trigger's timing and event, "AFTER INSERT ON main.X WHEN ..."; several joined
+// by "|" when the statement may be any of them).
 struct PuntoCorte {
     const char* punto;
     const char* disparador;
@@ -68,7 +69,7 @@ struct PuntoCorte {
 inline QString Disparador(const QString& punto, std::initializer_list<PuntoCorte> propios)
 {
     static constexpr PuntoCorte kComunes[] = {
-        {"numero", "AFTER UPDATE ON main.Config_Documento"},
+        {"numero", "AFTER UPDATE ON main.Config_Documento|AFTER INSERT ON main.Config_Documento"},
         {"correlativo", "AFTER UPDATE ON main._Tmp1"},
         {"pendiente", "AFTER INSERT ON main.TicketPendiente"},
     };
@@ -109,9 +110,14 @@ inline bool ArmarCorte(const QString& disparador)
     sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
     sqlite3_create_function(bd, "morir", 0, SQLITE_UTF8, nullptr,
                             [](sqlite3_context*, int, sqlite3_value**) { Morir(); }, nullptr, nullptr);
-    return teskpos::DBAdmin().EjecutarSentencia(
-        e.pcnnLocal, QStringLiteral("CREATE TEMP TRIGGER corte ") + disparador + QStringLiteral(" BEGIN SELECT morir(); END"),
-        true);
+    const QStringList disparadores = disparador.split(QLatin1Char('|'));
+    for (int i = 0; i < disparadores.size(); ++i)
+        if (!teskpos::DBAdmin().EjecutarSentencia(e.pcnnLocal,
+                                                  QStringLiteral("CREATE TEMP TRIGGER corte%1 ").arg(i) + disparadores[i]
+                                                      + QStringLiteral(" BEGIN SELECT morir(); END"),
+                                                  true))
+            return false;
+    return true;
 }
 
 } // namespace prueba

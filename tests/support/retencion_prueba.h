@@ -46,16 +46,22 @@ inline bool RetenerTras(ProxyTcp& proxy, const QString& disparador)
         bd, "retener_oficina", 0, SQLITE_UTF8, &proxy,
         [](sqlite3_context* ctx, int, sqlite3_value**) { static_cast<ProxyTcp*>(sqlite3_user_data(ctx))->Retener(); },
         nullptr, nullptr);
-    return teskpos::DBAdmin().EjecutarSentencia(
-        e.pcnnLocal,
-        QStringLiteral("CREATE TEMP TRIGGER retencion ") + disparador + QStringLiteral(" BEGIN SELECT retener_oficina(); END"),
-        true);
+    // Several statements joined by "|": whichever runs first.
+    const QStringList disparadores = disparador.split(QLatin1Char('|'));
+    for (int i = 0; i < disparadores.size(); ++i)
+        if (!teskpos::DBAdmin().EjecutarSentencia(e.pcnnLocal,
+                                                  QStringLiteral("CREATE TEMP TRIGGER retencion%1 ").arg(i) + disparadores[i]
+                                                      + QStringLiteral(" BEGIN SELECT retener_oficina(); END"),
+                                                  true))
+            return false;
+    return true;
 }
 
 inline void QuitarRetencion()
 {
-    teskpos::DBAdmin().EjecutarSentencia(teskpos::Estado().pcnnLocal, QStringLiteral("DROP TRIGGER IF EXISTS temp.retencion"),
-                                         false);
+    for (int i = 0; i < 4; ++i)
+        teskpos::DBAdmin().EjecutarSentencia(teskpos::Estado().pcnnLocal,
+                                             QStringLiteral("DROP TRIGGER IF EXISTS temp.retencion%1").arg(i), false);
 }
 
 class Liberador {

@@ -46,8 +46,8 @@ protected:
         Linea({.id = 1, .codigo = 10});
         Periodo(1, 0, 1, 0, 0);
         Local(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode) VALUES ('02', 'B01', 58, 10)"), {});
-        Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocSerie, cDocCodigo)"
-                          " VALUES ('001', 1, 500, now(), 'B01', 70)"));
+        Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocTipo, cDocSerie, cDocCodigo)"
+                          " VALUES ('001', 1, 500, now(), '02', 'B01', 70)"));
         Pg(QStringLiteral("INSERT INTO Articulo (cCodArtic, vDscartic) VALUES ('000120', 'VASO')"));
     }
 };

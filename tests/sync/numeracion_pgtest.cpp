@@ -13,19 +13,21 @@ namespace {
 
 class Numeracion : public prueba::SincroPg {
 protected:
-    void Servidor(const QString& caja, const QString& serie, qint64 numero, qint64 codigo)
+    void Servidor(const QString& caja, const QString& serie, qint64 numero, qint64 codigo,
+                  const QString& tipo = QStringLiteral("02"))
     {
         Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocTipo, cDocSerie, cDocCodigo)"
                           " VALUES ('%1', (SELECT COALESCE(MAX(cOperID), 0) + 1 FROM Operacion WHERE cCajaCodi = '%1'), %4, now(),"
-                          " '02', '%2', %3)")
+                          " '%5', '%2', %3)")
                .arg(caja, serie)
                .arg(numero)
-               .arg(codigo));
+               .arg(codigo)
+               .arg(tipo));
     }
     void ServidorParalela(const QString& serie, qint64 numero)
     {
-        Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocSerie, cDocCodigo)"
-                          " VALUES ('001', 1, 20, now(), '%1', %2)")
+        Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocTipo, cDocSerie,"
+                          " cDocCodigo) VALUES ('001', 1, 20, now(), '10', '%1', %2)")
                .arg(serie)
                .arg(numero));
     }
@@ -94,13 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Numeracion, DosSeriesAtrasadasYUnaEnBlanco)
 {
     Servidor(QStringLiteral("001"), QStringLiteral("B01"), 125, 40);
-    Servidor(QStringLiteral("001"), QStringLiteral("F01"), 31, 41);
+    Servidor(QStringLiteral("001"), QStringLiteral("F01"), 31, 41, QStringLiteral("01"));
     Servidor(QStringLiteral("001"), QStringLiteral("  "), 900, 42);
     Contador(QStringLiteral("01"), QStringLiteral("F01"), 30);
     Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
     RecuperarNumeracionOperacion();
     EXPECT_EQ(Contadores(), QStringLiteral("01:F01:31:41 02:B01:125:40"));
-    EXPECT_EQ(Marcadores(), QStringLiteral("40:02:B01:125:admin:0:1:001:01:0 41:01:F01:31:admin:0:1:001:01:0"));
+    EXPECT_EQ(Marcadores(), QStringLiteral("41:01:F01:31:admin:0:1:001:01:0 40:02:B01:125:admin:0:1:001:01:0"));
     // A second start-up finds nothing more to do.
     RecuperarNumeracionOperacion();
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("2"));

@@ -9,6 +9,7 @@
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "core/formato.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
@@ -62,7 +63,7 @@ const QString kSqlNotasOficina = QStringLiteral(
 // (the note's columns empty on the one row of a document without notes).
 const QString kSqlDocumentoYNotasOficina = QStringLiteral(
     "SELECT v.TipoDoc, v.cSerieDoc, v.NroDoc, CASE WHEN v.FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado,"
-    " v.bLiquidado, n.cCajaCodi, n.cDocSerie, n.cDocCodigo, n.nMontoSoles"
+    " v.bLiquidado, n.cCajaCodi, n.cDocSerie, n.cDocCodigo, n.nMontoSoles%1"
     " FROM venta01 v LEFT JOIN (") + kSqlNotasOficina + QStringLiteral(") n ON true WHERE v.cCodVta = ?");
 
 const QString kSqlProductoVigente =
@@ -115,13 +116,21 @@ std::optional<double> ObtenerMontoConsumido(qint64 cCodVta)
     return MontoConsumido(cCodVta, rs);
 }
 
-std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta)
+std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta, const std::optional<QString>& serieNota)
 {
     clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
     if (!logistica)
         return std::nullopt;
+    QString columna;
+    QVariantList valores;
+    if (serieNota) {
+        const ConsultaServidor maximo = ExpresionMaximoServidor(kDocNC, *serieNota);
+        columna = QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie");
+        valores = maximo.valores;
+    }
+    valores << cCodVta << cCodVta;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlDocumentoYNotasOficina, {cCodVta, cCodVta}, rs))
+    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlDocumentoYNotasOficina.arg(columna), valores, rs))
         return std::nullopt;
     return rs;
 }

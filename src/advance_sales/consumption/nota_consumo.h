@@ -85,8 +85,10 @@ std::optional<double> ObtenerMontoConsumido(qint64 cCodVta);
 // NroDoc, bAnulado, bLiquidado) with the notes the back office holds of it
 // (cCajaCodi, cDocSerie, cDocCodigo, nMontoSoles), in one read: a row per note, one
 // row with empty note columns when it has none, no row when the back office does
-// not have it. std::nullopt when it cannot be read (its message shown).
-std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta);
+// not have it. With `serieNota`, each row carries too the highest number of a
+// consumption note of that series on the back office, of every desk
+// (nMaximoSerie). std::nullopt when it cannot be read (its message shown).
+std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta, const std::optional<QString>& serieNota = std::nullopt);
 
 // What was consumed of the document: the notes the back office holds (rows as
 // LeerDocumentoYNotasOficina gives them, or of the note columns alone) and this

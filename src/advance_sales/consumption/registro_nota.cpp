@@ -84,7 +84,11 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     // The document as the back office holds it now: live and not liquidated (a tab
     // kept open across a void or a liquidation is refused here). A LIQPAD of this
     // desk whose mark is still owed counts as liquidated.
-    const std::optional<clsRecordset> oficina = LeerDocumentoYNotasOficina(cCodVta);
+    // With it, the highest note of the desk's series another desk holds there.
+    const std::optional<QString> serie = SerieDelTipo(kDocNC, e.psCaja);
+    if (!serie)
+        return false;
+    const std::optional<clsRecordset> oficina = LeerDocumentoYNotasOficina(cCodVta, serie);
     if (!oficina)
         return false;
     const clsRecordset& rs = *oficina;
@@ -133,7 +137,8 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
         return false;
     g.nOperCode = (maximo.Vacio() ? 0 : EnteroCelda(maximo[QStringLiteral("maximo")])) + 1;
 
-    const std::optional<NumeroDocumento> documento = NumerarDocumento(kDocNC, e.psCaja, 0, g.nOperCode, e.psUsuario);
+    const std::optional<NumeroDocumento> documento =
+        NumerarDocumento(kDocNC, e.psCaja, EnteroCelda(rs[QStringLiteral("nMaximoSerie")]), g.nOperCode, e.psUsuario);
     if (!documento)
         return false;
     g.documento = *documento;

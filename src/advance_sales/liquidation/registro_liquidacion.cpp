@@ -65,7 +65,7 @@ namespace {
 
 const QString kSqlBloquearDocumento = QStringLiteral(
     "SELECT TipoDoc, cSerieDoc, NroDoc, bLiquidado, CASE WHEN FechaAnulacion IS NULL THEN 0 ELSE 1 END AS bAnulado,"
-    " cCajaLiquidacion, cOperCodeLiquidacion FROM venta01 WHERE cCodVta = ? FOR UPDATE");
+    " cCajaLiquidacion, cOperCodeLiquidacion%1 FROM venta01 WHERE cCodVta = ? FOR UPDATE");
 // Another desk's LIQPAD, once its upload reached the back office.
 const QString kSqlNumeroLiquidacionOficina = QStringLiteral(
     "SELECT cDocSerie, cDocCodigo FROM OperacionParalela WHERE cCajaCodi = ? AND cOperCode = ? AND cDocTipo = '14'"
@@ -191,7 +191,7 @@ std::optional<bool> ListaVigente(const Liquidacion& l, qint64 cCodVta, std::vect
 // the back office's mark inside its own. False at the first failure (its message
 // has been shown).
 bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m, const QString& sFecha,
-            DatosTicketLiquidacion& ticket, clsConexion& srv, Grabacion& g)
+            qint64 maximoSerie, DatosTicketLiquidacion& ticket, clsConexion& srv, Grabacion& g)
 {
     const EstadoPrograma& e = Estado();
     clsDBAdmin& db = DBAdmin();
@@ -217,7 +217,7 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
         return false;
     g.nOperCode = (rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")])) + 1;
     const std::optional<NumeroDocumento> documento =
-        NumerarDocumento(kDocLIQPAD, e.psCaja, 0, g.nOperCode, e.psUsuario);
+        NumerarDocumento(kDocLIQPAD, e.psCaja, maximoSerie, g.nOperCode, e.psUsuario);
     if (!documento)
         return false;
     g.documento = *documento;
@@ -292,12 +292,19 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
 }
 
 // The document on the back office, locked for this transaction: live and not
-// liquidated. False (its message shown) otherwise.
-bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d)
+// liquidated; and the highest liquidation of the desk's series there, of every
+// desk (`maximoSerie`). False (its message shown) otherwise.
+bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d, qint64& maximoSerie)
 {
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(srv, kSqlBloquearDocumento, {d.cCodVta}, rs))
+    const std::optional<QString> serie = SerieDelTipo(kDocLIQPAD, Estado().psCaja);
+    if (!serie)
         return false;
+    const ConsultaServidor maximo = ExpresionMaximoServidor(kDocLIQPAD, *serie);
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(srv, kSqlBloquearDocumento.arg(QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie")),
+                                    maximo.valores + QVariantList{d.cCodVta}, rs))
+        return false;
+    maximoSerie = EnteroCelda(rs[QStringLiteral("nMaximoSerie")]);
     if (rs.Vacio()) {
         MsgInfo(MensajeDocumentoInexistente(QString::number(d.cCodVta)));
         return false;
@@ -396,10 +403,11 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
             MsgInfo(QStringLiteral("No se pudo iniciar la liquidación en la central: ") + servidor.motivo);
             return r;
         }
-        if (!DocumentoLiquidable(*srv, d))
+        qint64 maximoSerie = 0;
+        if (!DocumentoLiquidable(*srv, d, maximoSerie))
             return r;
         TransaccionLocal local(QStringLiteral("grabación de la liquidación"));
-        if (!local.IniciarEnTurno(e.psTurno) || !Grabar(l, d, m, sFecha, ticket, *srv, g) || !local.Confirmar())
+        if (!local.IniciarEnTurno(e.psTurno) || !Grabar(l, d, m, sFecha, maximoSerie, ticket, *srv, g) || !local.Confirmar())
             return r;
         bOficina = servidor.Confirmar();
         motivo = servidor.motivo;
@@ -478,7 +486,7 @@ EjecucionTrabajo EjecutarLiquidacionVentaFutura(const TrabajoPendiente& trabajo)
     if (!servidor.Iniciar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlBloquearDocumento, {cCodVta}, rs))
+    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlBloquearDocumento.arg(QString()), {cCodVta}, rs))
         return fallo(ResultadoTrabajo::Fallido, {});
     if (rs.Vacio())
         return sinMarca(QStringLiteral("la central no tiene el documento ") + sDocumento + QStringLiteral(" (código ")

@@ -50,8 +50,6 @@ const QString kSqlDocumentoDeLaOperacion =
 // The desk's rows of a payment that the work owed numbered again.
 const QString kSqlSeguirParalela = QStringLiteral(
     "UPDATE OperacionParalela SET cDocSerie = ?, cDocCodigo = ? WHERE cOperCode = ? AND cDocTipo IN ('12', '13')");
-const QString kSqlSeguirContador =
-    QStringLiteral("UPDATE Config_Documento SET nDocCodigo = ? WHERE cTipoDoc = ? AND nDocCodigo < ?");
 
 // ---- back office
 // The paid document, locked until the commit (voided or not: a payment owed is
@@ -358,7 +356,7 @@ bool SeguirNumeroLocal(const TrabajoPendiente& t, qint64 cOperCode, const QStrin
     clsConexion& local = CnnLocal();
     return db.EjecutarSentencia(local, kSqlSeguirParalela, {sSerie, nNumero, cOperCode}, true)
            && SeguirNumeroTicketRetenido(t.cTipo, t.cClave, sSerie, nNumero)
-           && db.EjecutarSentencia(local, kSqlSeguirContador, {nNumero, sTipoDoc, nNumero}, true);
+           && SeguirContador(sTipoDoc, nNumero);
 }
 
 // The work owed of a payment's back-office side. Shows nothing.

@@ -9,6 +9,7 @@
 #include "core/sqltexto.h"
 #include "reports/cash/alcance_reporte.h"
 #include "reports/cash/cifras_operacion.h"
+#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 
@@ -26,10 +27,11 @@ const QString kSqlServicioParalelo = QStringLiteral(
     "    AND +o.cOperTipo = 20 AND p.cProdCode <> 0"
     "    AND o.cOperCodeAnul = 0 ");
 
-// -- IGV of the live advance documents of the desk's two series (back office).
+// -- IGV of the desk's live advance documents (back office): its facturas and
+// boletas in the series the desk numbers them in.
 const QString kSqlIGVServidor = QStringLiteral(
     "SELECT TipoDoc, SUM(igv) AS SumaIgv FROM venta01"
-    " WHERE (cSerieDoc = ? OR cSerieDoc = ?)"
+    " WHERE cCodCaja = ? AND ((TipoDoc = '01' AND cSerieDoc = ?) OR (TipoDoc = '02' AND cSerieDoc = ?))"
     "   AND FechaAnulacion IS NULL");
 
 // A sum read from a result: Null counts as 0.
@@ -61,10 +63,14 @@ bool Consultar(const QString& base, QVariantList valores, const CondicionReporte
 bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const std::optional<QDate>& desde,
                   SumasIGV& s)
 {
-    const QString caja = Estado().psCaja.trimmed().right(2);
+    const QString caja = Estado().psCaja;
+    const std::optional<QString> serieFactura = SerieDelTipo(kDocFactura, caja.trimmed());
+    const std::optional<QString> serieBoleta = SerieDelTipo(kDocBoleta, caja.trimmed());
+    if (!serieFactura || !serieBoleta)
+        return false;
     const QString kDia = QStringLiteral("yyyy-MM-dd");
     QString sql = kSqlIGVServidor;
-    QVariantList valores{QStringLiteral("B") + caja, QStringLiteral("F") + caja};
+    QVariantList valores{caja, *serieFactura, *serieBoleta};
     if (alcance.diaServidor) {
         sql += QStringLiteral(" AND fechaemision >= CAST(? AS date) AND fechaemision < CAST(? AS date)");
         valores << alcance.diaServidor->toString(kDia) << alcance.diaServidor->addDays(1).toString(kDia);

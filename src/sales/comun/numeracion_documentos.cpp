@@ -5,14 +5,17 @@
 #include <QFile>
 #include <QVariantMap>
 #include <algorithm>
+#include <map>
 
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
+#include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
 #include "core/valores.h"
 
@@ -23,30 +26,115 @@ namespace {
 // ---- local database (each served by the key or an index)
 
 const QString kSqlConfigDocumento = QStringLiteral("SELECT  * FROM Config_Documento WHERE cTipoDoc=?");
-const QString kSqlPrimerRegistro =
-    QStringLiteral("INSERT INTO Config_Documento (cTipoDoc,cOperCode,nDocCodigo,cSerieDoc,cUserDesc,dUltAct,observacion)"
-                   " VALUES (?,0, 0, ?,'',?,'Primer Registro') ");
+const QString kSqlContadores = QStringLiteral("SELECT cTipoDoc, cSerieDoc, nDocCodigo FROM Config_Documento");
+const QString kSqlSerieDelTipo = QStringLiteral("SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?");
+const QString kSqlSeriesDeVentas = QStringLiteral(
+    "SELECT TRIM(cSerieDoc) AS cSerieDoc FROM Config_Documento"
+    " WHERE cTipoDoc IN ('01', '02') AND TRIM(IFNULL(cSerieDoc, '')) <> '' ORDER BY cTipoDoc");
+// The highest number of a kind: in every series (the advance documents'
+// check), or in one series (the end of its range of the index on the kind, the
+// series and the number).
 const QString kSqlMaximoOperacion =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ?");
 const QString kSqlMaximoParalela =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM OperacionParalela WHERE cDocTipo = ?");
-// The highest number of a kind in one series (the end of its range of the index
-// on the kind, the series and the number).
-const QString kSqlMaximoSerie =
+const QString kSqlMaximoSerieOperacion =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ? AND cDocSerie = ?");
+const QString kSqlMaximoSerieParalela =
+    QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?");
+// A counter stored: made, with the series it prints, by its kind's first document.
 const QString kSqlGuardar = QStringLiteral(
-    "UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?, cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
-const QString kSqlGuardarAnticipo =
-    QStringLiteral("UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?  WHERE cTipodoc=?");
+    "INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)"
+    " VALUES (?, ?, ?, ?, ?, ?, 'Primer Registro')"
+    " ON CONFLICT (cTipoDoc) DO UPDATE SET cSerieDoc = excluded.cSerieDoc, nDocCodigo = excluded.nDocCodigo,"
+    " cOperCode = excluded.cOperCode, cUserDesc = excluded.cUserDesc");
+// The same leaving the operation code and the cashier as they were.
+const QString kSqlGuardarNumero = QStringLiteral(
+    "INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)"
+    " VALUES (?, ?, ?, 0, '', ?, 'Primer Registro')"
+    " ON CONFLICT (cTipoDoc) DO UPDATE SET cSerieDoc = excluded.cSerieDoc, nDocCodigo = excluded.nDocCodigo");
+// A quick factura: the factura row takes its operation code and cashier, and its
+// number when it numbers the factura's series (made with that series when the
+// desk has none).
+const QString kSqlGuardarFacturaRapida = QStringLiteral(
+    "INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)"
+    " VALUES ('01', ?, ?, ?, ?, ?, 'Primer Registro')"
+    " ON CONFLICT (cTipoDoc) DO UPDATE SET cOperCode = excluded.cOperCode, cUserDesc = excluded.cUserDesc,"
+    " nDocCodigo = CASE WHEN cSerieDoc = excluded.cSerieDoc THEN MAX(IFNULL(nDocCodigo, 0), excluded.nDocCodigo)"
+    " ELSE nDocCodigo END");
+const QString kSqlSeguirContador =
+    QStringLiteral("UPDATE Config_Documento SET nDocCodigo = ? WHERE cTipoDoc = ? AND nDocCodigo < ?");
 
-// ---- back office: the desk's highest factura and boleta numbers
+// The quick screen's reads of its counters. The series is the shared counter's,
+// or the first use's ("?") without it.
+const QString kSerieRapida =
+    QStringLiteral("COALESCE((SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = '02'), ?)");
+const QString kColumnasVentaRapida =
+    QStringLiteral("(SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = '02') AS cTipoContador,"
+                   " ") + kSerieRapida + QStringLiteral(" AS cSerieContador,"
+                   " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02') AS nContador,"
+                   " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '01' AND cSerieDoc = ")
+    + kSerieRapida + QStringLiteral(") AS nFacturaSerie,"
+                                    " (SELECT MAX(maximo) FROM"
+                                    " (SELECT MAX(cDocCodigo) AS maximo FROM Operacion INDEXED BY ixOperacion_Documento"
+                                    " WHERE cDocTipo = '01' AND cDocSerie = ")
+    + kSerieRapida + QStringLiteral(" UNION ALL SELECT MAX(cDocCodigo) FROM Operacion INDEXED BY ixOperacion_Documento"
+                                    " WHERE cDocTipo = '02' AND cDocSerie = ")
+    + kSerieRapida + QStringLiteral(")) AS maximoSerie");
+constexpr int kValoresColumnasVentaRapida = 4;
 
-const QString kSqlMaximosLogistica =
-    QStringLiteral("SELECT TipoDoc, coalesce(max(cast(NroDoc as int)),0) AS maximo FROM venta01"
-                   " WHERE cCodCaja=? AND TipoDoc IN ('01','02') GROUP BY TipoDoc");
-const QString kSqlMaximoLogistica =
-    QStringLiteral("select coalesce(max(cast(NroDoc as int)),0) as maximo from venta01 "
-                   " WHERE cCodCaja=? AND TipoDoc = ?");
+// ---- the placeholders of the catch-up: of kind 0, closed and marked as sent
+// (never counted by a report nor uploaded), carrying the number (and the code) the
+// desk goes on from.
+const QString kSqlMarcadorOperacion = QStringLiteral(
+    "INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperTipo, cOperFlagAnula, cOperCodeAnula, cOperFlagAbierto,"
+    " cCajaCodi, cFlagSincronizacion, cAlmaCode, cDocCodigo, cDocSerie, cDocTipo)"
+    " VALUES (?, 'admin', ?, 0, '0', '0', '0', ?, '1', ?, ?, ?, ?)");
+const QString kSqlMarcadorParalela = QStringLiteral(
+    "INSERT INTO OPERACIONPARALELA (cOperCode, cOperTipo, dOperFech, cEstado, cCajaCodi, cFlagSincronizacion,"
+    " cTurnoCodi, cUserDesc, cOperFlagAbierto, cDocCodigo, cDocSerie, cDocTipo)"
+    " VALUES (?, '0', ?, '0', ?, '1', '01', 'ADMIN', '0', ?, ?, ?)");
+const QString kSqlMoverContador =
+    QStringLiteral("UPDATE Config_Documento SET cOperCode = ?, nDocCodigo = ? WHERE cTipoDoc = ?");
+// The counter of a kind the desk has not issued yet, made where its numbers go on
+// (the first document of the kind then follows them as any other).
+const QString kSqlCrearContador = QStringLiteral(
+    "INSERT INTO Config_Documento (cTipoDoc, cOperCode, nDocCodigo, cSerieDoc, cUserDesc, dUltAct, observacion)"
+    " VALUES (?, ?, ?, ?, '', ?, 'Numeracion recuperada')");
+const QString kSqlCodigoVentaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM Operacion");
+const QString kSqlCodigoParalelaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela");
+// The previous version's factura counter left at F01.
+const QString kSerieFacturaAnterior = QStringLiteral("F01");
+const QString kSqlPasarFacturas = QStringLiteral(
+    "UPDATE Config_Documento SET cSerieDoc = ?, nDocCodigo = ? WHERE cTipoDoc = '01' AND cSerieDoc = ?");
+
+// ---- back office: the highest number of a kind in a series, of every desk (the
+// desk's own documents there and those of any desk sharing the series)
+
+// Facturas and boletas: the advance documents (venta01) and the sales the desks
+// have sent (Operacion). %1 and %2 leave a desk out, when asked.
+const QString kSqlMaximoVentaServidor = QStringLiteral(
+    "GREATEST((SELECT coalesce(max(cast(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ?%1),"
+    " (SELECT coalesce(max(cDocCodigo), 0) FROM Operacion WHERE cDocSerie = ? AND cDocTipo = ?%2))");
+// The parallel kinds: the operations the desks have sent; the payments' numbers
+// also those of the payments on account.
+const QString kSqlMaximoParalelaServidor = QStringLiteral(
+    "(SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%2)");
+const QString kSqlMaximoPagoServidor = QStringLiteral(
+    "GREATEST((SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%2),"
+    " (SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = ?%2))");
+// The quick screen's: facturas and boletas of the series.
+const QString kSqlMaximoVentaRapidaServidor = QStringLiteral(
+    "SELECT GREATEST((SELECT coalesce(max(cast(NroDoc AS int)), 0) FROM venta01"
+    " WHERE TipoDoc IN ('01', '02') AND cSerieDoc = ?),"
+    " (SELECT coalesce(max(cDocCodigo), 0) FROM Operacion WHERE cDocSerie = ? AND cDocTipo IN ('01', '02'))) AS maximo");
+
+// The kinds the full screen numbers.
+const QStringList& TiposFull()
+{
+    static const QStringList tipos{kDocFactura, kDocBoleta, kDocOC, kDocNC, kDocPADE, kDocPADV, kDocLIQPAD};
+    return tipos;
+}
 
 // The runtime's description of a value that is no number where one is needed.
 const QString kErrorTipos = QStringLiteral("No coinciden los tipos");
@@ -72,15 +160,9 @@ QString SerieParalela(const QString& sTipoDoc)
     return {};
 }
 
-// The row a kind's first document creates holds this series until the number is
-// stored (which writes the desk's series over it for facturas and boletas).
-QString SerieDeLaFila(const QString& sTipoDoc)
+QString Hoy()
 {
-    if (sTipoDoc == kDocFactura)
-        return QStringLiteral("F01");
-    if (sTipoDoc == kDocBoleta)
-        return QStringLiteral("B01");
-    return SerieParalela(sTipoDoc);
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString LineasConflicto(qint64 generado, qint64 nuevo)
@@ -91,7 +173,22 @@ QString LineasConflicto(qint64 generado, qint64 nuevo)
            + formato::FormatoFecha(QDateTime::currentDateTime(), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
 }
 
+bool MismaSerie(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<qint64> Mayor(const QString& sql, const QVariantList& valores = {})
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), sql, valores, rs))
+        return std::nullopt;
+    return rs.Vacio() ? 0 : EnteroTruncado(rs.Campo(0));
+}
+
 } // namespace
+
+// ---- The model
 
 QString SeriePrimerUso(const QString& sTipoDoc, const QString& sCaja)
 {
@@ -103,18 +200,69 @@ QString SeriePrimerUso(const QString& sTipoDoc, const QString& sCaja)
     return SerieParalela(sTipoDoc);
 }
 
+QStringList TiposDelContador(const QString& sTipoContador)
+{
+    if (sTipoContador == kContadorVentaRapida)
+        return {kDocBoleta, kDocFactura};
+    return {sTipoContador};
+}
+
+std::optional<std::vector<ContadorDocumento>> LeerContadores()
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlContadores, rs))
+        return std::nullopt;
+    std::vector<ContadorDocumento> contadores;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        contadores.push_back({NuloACadena(rs[QStringLiteral("cTipoDoc")]).trimmed(),
+                              NuloACadena(rs[QStringLiteral("cSerieDoc")]).trimmed(),
+                              EnteroTruncado(rs[QStringLiteral("nDocCodigo")])});
+    return contadores;
+}
+
+std::optional<QString> SerieDelTipo(const QString& sTipoDoc, const QString& sCaja)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlSerieDelTipo, {sTipoDoc}, rs))
+        return std::nullopt;
+    if (rs.Vacio())
+        return SeriePrimerUso(sTipoDoc, sCaja);
+    return NuloACadena(rs.Campo(0)).trimmed();
+}
+
+std::optional<QStringList> SeriesDeVentas()
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlSeriesDeVentas, {}, rs, false))
+        return std::nullopt;
+    QStringList series;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        const QString serie = NuloACadena(rs[QStringLiteral("cSerieDoc")]);
+        if (!series.contains(serie, Qt::CaseInsensitive))
+            series << serie;
+    }
+    return series;
+}
+
+// ---- The full screen, the advance window and the parallel kinds
+
 RevisionNumero RevisarNumeroFull(const QString& sTipoDoc, qint64 candidato, qint64 maximoLogistica,
-                                 qint64 maximoLocal)
+                                 qint64 maximoLocal, qint64 maximoOtrasCajas)
 {
     RevisionNumero r{candidato, false};
     if (EsVenta(sTipoDoc) && maximoLogistica > 0) {
         const qint64 maximo = std::max(maximoLogistica, maximoLocal);
-        if (candidato <= maximo)
+        if (candidato <= maximo) {
             r.nNumero = maximo + 1;
+            // A number another desk holds in the series is never passed over
+            // silently.
+            r.bAnunciar = candidato <= maximoOtrasCajas;
+        }
         return r;
     }
-    if (maximoLocal > 0 && candidato <= maximoLocal) {
-        r.nNumero = maximoLocal + 1;
+    const qint64 maximo = std::max(maximoLocal, EsVenta(sTipoDoc) ? 0 : maximoLogistica);
+    if (maximo > 0 && candidato <= maximo) {
+        r.nNumero = maximo + 1;
         r.bAnunciar = true;
     }
     return r;
@@ -122,10 +270,12 @@ RevisionNumero RevisarNumeroFull(const QString& sTipoDoc, qint64 candidato, qint
 
 namespace {
 
-// Reads (or creates) the kind's counter row: the series and the candidate, and the
-// desk's own highest number of the kind. False at the first failure (its message
+// Reads a kind's counter: the series and the candidate (its first use: the series
+// it prints, number 1; the row is made as the number is stored), and the desk's
+// own highest number of the kind, in the counter's series or (the advance
+// documents' check) in every series. False at the first failure (its message
 // shown).
-bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento& d, qint64& maximoLocal)
+bool LeerContador(const QString& sTipoDoc, const QString& sCaja, bool bEnLaSerie, NumeroDocumento& d, qint64& maximoLocal)
 {
     clsDBAdmin& db = DBAdmin();
     clsConexion& cnn = CnnLocal();
@@ -143,28 +293,16 @@ bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento
             return false;
         }
         d.nGenerado = Entero(*ultimo) + 1;
-        if (EsVenta(sTipoDoc) && Entero(*ultimo) == 0
-            && d.sSerie.trimmed().compare(SerieDeLaFila(sTipoDoc), Qt::CaseInsensitive) == 0) {
-            // The row as a first use leaves it, never numbered from (the quick
-            // screen makes the factura row so at its first factura): the kind's
-            // first number here takes the desk's series, after the documents of
-            // the kind already printed in it.
-            d.sSerie = SeriePrimerUso(sTipoDoc, sCaja);
-            if (!db.EjecutarConsulta(cnn, kSqlMaximoSerie, {sTipoDoc, d.sSerie}, rs))
-                return false;
-            d.nGenerado = (rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")))) + 1;
-        }
     } else {
-        if (!db.EjecutarSentencia(cnn, kSqlPrimerRegistro,
-                                  {sTipoDoc, SerieDeLaFila(sTipoDoc),
-                                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
-                                  true))
-            return false;
         d.sSerie = SeriePrimerUso(sTipoDoc, sCaja);
         d.nGenerado = 1;
     }
 
-    if (!db.EjecutarConsulta(cnn, EsVenta(sTipoDoc) ? kSqlMaximoOperacion : kSqlMaximoParalela, {sTipoDoc}, rs))
+    const bool bVenta = EsVenta(sTipoDoc);
+    const bool ok = bEnLaSerie ? db.EjecutarConsulta(cnn, bVenta ? kSqlMaximoSerieOperacion : kSqlMaximoSerieParalela,
+                                                     {sTipoDoc, d.sSerie}, rs)
+                               : db.EjecutarConsulta(cnn, bVenta ? kSqlMaximoOperacion : kSqlMaximoParalela, {sTipoDoc}, rs);
+    if (!ok)
         return false;
     maximoLocal = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
     return true;
@@ -173,18 +311,18 @@ bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento
 } // namespace
 
 std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const QString& sCaja, qint64 maximoLogistica,
-                                                qint64 cOperCode, const QString& sUsuario)
+                                                qint64 cOperCode, const QString& sUsuario, qint64 maximoOtrasCajas)
 {
     NumeroDocumento d;
     qint64 maximoLocal = 0;
-    if (!LeerContador(sTipoDoc, sCaja, d, maximoLocal))
+    if (!LeerContador(sTipoDoc, sCaja, true, d, maximoLocal))
         return std::nullopt;
-    const RevisionNumero revision = RevisarNumeroFull(sTipoDoc, d.nGenerado, maximoLogistica, maximoLocal);
+    const RevisionNumero revision = RevisarNumeroFull(sTipoDoc, d.nGenerado, maximoLogistica, maximoLocal, maximoOtrasCajas);
     d.nNumero = revision.nNumero;
     d.bAnunciar = revision.bAnunciar;
 
     if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardar,
-                                     {d.sSerie, d.nNumero, cOperCode, sUsuario.trimmed(), sTipoDoc}, true))
+                                     {sTipoDoc, d.sSerie, d.nNumero, cOperCode, sUsuario.trimmed(), Hoy()}, true))
         return std::nullopt;
     return d;
 }
@@ -200,7 +338,7 @@ RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, q
 std::optional<ContadorAnticipo> LeerContadorAnticipo(const QString& sTipoDoc, const QString& sCaja)
 {
     ContadorAnticipo c;
-    if (!LeerContador(sTipoDoc, sCaja, c.numero, c.nMaximoLocal))
+    if (!LeerContador(sTipoDoc, sCaja, false, c.numero, c.nMaximoLocal))
         return std::nullopt;
     return c;
 }
@@ -211,7 +349,7 @@ std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& c
     const RevisionNumero revision = RevisarNumeroAnticipo(d.nGenerado, maximoLogistica, contador.nMaximoLocal);
     d.nNumero = revision.nNumero;
     d.bAnunciar = revision.bAnunciar;
-    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardarAnticipo, {d.sSerie, d.nNumero, d.sTipoDoc}, true))
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardarNumero, {d.sTipoDoc, d.sSerie, d.nNumero, Hoy()}, true))
         return std::nullopt;
     return d;
 }
@@ -223,6 +361,11 @@ std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc,
     if (!contador)
         return std::nullopt;
     return NumerarContadorAnticipo(*contador, maximoLogistica);
+}
+
+bool SeguirContador(const QString& sTipoDoc, qint64 nNumero)
+{
+    return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlSeguirContador, {nNumero, sTipoDoc, nNumero}, true);
 }
 
 void AnunciarCorreccionNumero(const NumeroDocumento& d)
@@ -241,26 +384,101 @@ void AnunciarCorreccionNumero(const NumeroDocumento& d)
                        IconoMensaje::Ninguno);
 }
 
-qint64 MaximoLogisticaFull(const QString& sCaja, const QString& sTipoDoc)
+ConsultaServidor ExpresionMaximoServidor(const QString& sTipoDoc, const QString& sSerie, const QString& sSinCaja)
 {
-    if (!EsVenta(sTipoDoc))
-        return 0;
+    const bool bSin = !sSinCaja.isEmpty();
+    const QString sinVenta = bSin ? QStringLiteral(" AND cCodCaja <> ?") : QString();
+    const QString sinOperacion = bSin ? QStringLiteral(" AND cCajaCodi <> ?") : QString();
+    const QVariantList caja = bSin ? QVariantList{sSinCaja} : QVariantList{};
+    if (EsVenta(sTipoDoc))
+        return {kSqlMaximoVentaServidor.arg(sinVenta, sinOperacion),
+                QVariantList{sTipoDoc, sSerie} + caja + QVariantList{sSerie, sTipoDoc} + caja};
+    if (sTipoDoc == kDocPADE || sTipoDoc == kDocPADV)
+        return {kSqlMaximoPagoServidor.arg(QString(), sinOperacion),
+                QVariantList{sTipoDoc, sSerie} + caja + QVariantList{sSerie} + caja};
+    return {kSqlMaximoParalelaServidor.arg(QString(), sinOperacion), QVariantList{sTipoDoc, sSerie} + caja};
+}
+
+namespace {
+
+// The full screen's read: a row per kind, "kind|SERIES" and its highest number;
+// for facturas and boletas another, "kind|SERIES|otras", the highest of the
+// other desks.
+std::optional<ConsultaServidor> ConsultaMaximosFull(const QString& sCaja)
+{
+    QStringList partes;
+    QVariantList valores;
+    for (const QString& tipo : TiposFull()) {
+        const std::optional<QString> serie = SerieDelTipo(tipo, sCaja);
+        if (!serie)
+            return std::nullopt;
+        const QString clave = tipo + QLatin1Char('|') + serie->trimmed().toUpper();
+        const ConsultaServidor c = ExpresionMaximoServidor(tipo, *serie);
+        partes << QStringLiteral("SELECT CAST(? AS varchar), ") + c.sql;
+        valores << clave;
+        valores += c.valores;
+        if (EsVenta(tipo)) {
+            const ConsultaServidor otras = ExpresionMaximoServidor(tipo, *serie, sCaja);
+            partes << QStringLiteral("SELECT CAST(? AS varchar), ") + otras.sql;
+            valores << clave + QStringLiteral("|otras");
+            valores += otras.valores;
+        }
+    }
+    return ConsultaServidor{partes.join(QStringLiteral(" UNION ALL ")), valores};
+}
+
+} // namespace
+
+ConsultaServidor ConsultaMaximoServidor(const QString& sTipoDoc, const QString& sSerie)
+{
+    ConsultaServidor c = ExpresionMaximoServidor(sTipoDoc, sSerie);
+    c.sql = QStringLiteral("SELECT ") + c.sql + QStringLiteral(" AS maximo");
+    return c;
+}
+
+MaximosLogistica MaximoLogisticaFull(const QString& sCaja, const QString& sTipoDoc)
+{
+    MaximosLogistica m;
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
     if (!cnn)
-        return 0;
-    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaFull(sCaja)))
-        return Entero(leido->toMap().value(sTipoDoc));
+        return m;
+    const std::optional<QString> serie = SerieDelTipo(sTipoDoc, sCaja);
+    if (!serie)
+        return m;
+    // The read asked for while the operation was keyed, when it was of the series
+    // the kind is numbered in now.
+    const QString clave = sTipoDoc + QLatin1Char('|') + serie->trimmed().toUpper();
+    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaFull(sCaja))) {
+        const QVariantMap mapa = leido->toMap();
+        if (mapa.contains(clave)) {
+            m.nMaximo = Entero(mapa.value(clave));
+            m.nOtrasCajas = Entero(mapa.value(clave + QStringLiteral("|otras")));
+            return m;
+        }
+    }
+    ConsultaServidor c = ExpresionMaximoServidor(sTipoDoc, *serie);
+    QString sql = QStringLiteral("SELECT ") + c.sql + QStringLiteral(" AS maximo");
+    if (EsVenta(sTipoDoc)) {
+        const ConsultaServidor otras = ExpresionMaximoServidor(sTipoDoc, *serie, sCaja);
+        sql += QStringLiteral(", ") + otras.sql + QStringLiteral(" AS otras");
+        c.valores += otras.valores;
+    }
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoLogistica, {sCaja, sTipoDoc}, rs) || rs.Vacio())
-        return 0;
-    return Entero(rs.Campo(QStringLiteral("maximo")));
+    if (!DBAdmin().EjecutarConsulta(*cnn, sql, c.valores, rs) || rs.Vacio())
+        return m;
+    m.nMaximo = Entero(rs.Campo(QStringLiteral("maximo")));
+    m.nOtrasCajas = Entero(rs.Campo(QStringLiteral("otras")));
+    return m;
 }
 
 void PrepararVentaFull(const QString& sCaja)
 {
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return;
-    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), {kSqlMaximosLogistica, {sCaja}, FormaLectura::Mapa});
+    const std::optional<ConsultaServidor> c = ConsultaMaximosFull(sCaja);
+    if (!c)
+        return;
+    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), {c->sql, c->valores, FormaLectura::Mapa});
 }
 
 QString ClaveMaximoVentaFull(const QString& sCaja)
@@ -268,10 +486,301 @@ QString ClaveMaximoVentaFull(const QString& sCaja)
     return QStringLiteral("maximo-venta-full:") + sCaja;
 }
 
-QStringList ConsultasLocalesNumeracionFull()
+// ---- The quick screen
+
+QString ColumnasVentaRapida()
 {
-    return {kSqlConfigDocumento, kSqlMaximoOperacion, kSqlMaximoParalela, kSqlMaximoSerie, kSqlGuardar,
-            kSqlGuardarAnticipo};
+    return kColumnasVentaRapida;
+}
+
+int ValoresColumnasVentaRapida()
+{
+    return kValoresColumnasVentaRapida;
+}
+
+ContadorVentaRapida ContadorVentaRapidaDe(const clsRecordset& rs, const QString& sCaja)
+{
+    ContadorVentaRapida c;
+    c.bFila = !rs.Campo(QStringLiteral("cTipoContador")).isNull();
+    c.sSerie = c.bFila ? NuloACadena(rs.Campo(QStringLiteral("cSerieContador")))
+                       : SeriePrimerUso(kContadorVentaRapida, sCaja);
+    c.nNumero = c.bFila ? Entero(rs.Campo(QStringLiteral("nContador"))) : 0;
+    const QVariant factura = rs.Campo(QStringLiteral("nFacturaSerie"));
+    if (!factura.isNull())
+        c.nFactura = Entero(factura);
+    c.nMaximoLocal = Entero(rs.Campo(QStringLiteral("maximoSerie")));
+    return c;
+}
+
+std::optional<ContadorVentaRapida> LeerContadorVentaRapida(const QString& sCaja)
+{
+    clsRecordset rs;
+    const QString serie = SeriePrimerUso(kContadorVentaRapida, sCaja);
+    QVariantList valores;
+    for (int i = 0; i < kValoresColumnasVentaRapida; ++i)
+        valores << serie;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT ") + kColumnasVentaRapida, valores, rs) || rs.Vacio())
+        return std::nullopt;
+    return ContadorVentaRapidaDe(rs, sCaja);
+}
+
+qint64 CandidatoVentaRapida(const ContadorVentaRapida& c)
+{
+    qint64 numero = c.nNumero + 1;
+    if (c.nFactura)
+        numero = std::max(numero, *c.nFactura + 1);
+    return numero;
+}
+
+bool GuardarNumeroVentaRapida(bool bFactura, const QString& sSerie, qint64 nNumero, qint64 cOperCode,
+                              const QString& sUsuario)
+{
+    clsDBAdmin& db = DBAdmin();
+    clsConexion& cnn = CnnLocal();
+    if (!bFactura)
+        return db.EjecutarSentencia(cnn, kSqlGuardar, {kContadorVentaRapida, sSerie, nNumero, cOperCode, sUsuario, Hoy()},
+                                    true);
+    return db.EjecutarSentencia(cnn, kSqlGuardarNumero, {kContadorVentaRapida, sSerie, nNumero, Hoy()}, true)
+           && db.EjecutarSentencia(cnn, kSqlGuardarFacturaRapida, {sSerie, nNumero, cOperCode, sUsuario, Hoy()}, true);
+}
+
+ConsultaServidor ConsultaMaximoVentaRapida(const QString& sSerie)
+{
+    return {kSqlMaximoVentaRapidaServidor, {sSerie, sSerie}};
+}
+
+QString ClaveMaximoVentaRapida(const QString& sSerie)
+{
+    return QStringLiteral("maximo-venta-rapida:") + sSerie.trimmed().toUpper();
+}
+
+// ---- Catch-up
+
+namespace {
+
+enum class Subida { Ninguna, Hecha, Fallida };
+
+bool EsContadorDeVentas(const QString& tipo)
+{
+    return EsVenta(tipo);
+}
+
+// The number a counter stands at for the kinds it numbers: the quick screen's
+// shared counter goes on after the factura row of its series too.
+qint64 NumeroEfectivo(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores)
+{
+    qint64 numero = c.nNumero;
+    if (c.sTipoDoc == kContadorVentaRapida)
+        for (const ContadorDocumento& f : contadores)
+            if (f.sTipoDoc == kDocFactura && MismaSerie(f.sSerie, c.sSerie))
+                numero = std::max(numero, f.nNumero);
+    return numero;
+}
+
+// One counter behind `numero`: its placeholder and its number, together or not at
+// all (with the note that the file is a copy put back, when asked). `contador` is
+// std::nullopt for a kind the desk has not issued: its counter is made.
+Subida SubirContador(const std::optional<ContadorDocumento>& contador, const QString& tipo, const QString& serie,
+                     qint64 numero, qint64 numeroLocal, const CodigoMarcador& codigo, const AlMover& alMover)
+{
+    const EstadoPrograma& e = Estado();
+    clsConexion& local = CnnLocal();
+    const bool bVenta = EsContadorDeVentas(tipo);
+    if (numeroLocal <= 0) {
+        // A counter that has not numbered (a file made anew for a desk the back
+        // office knows): the desk's rows of the kinds it numbers say whether it is
+        // behind.
+        for (const QString& t : TiposDelContador(tipo)) {
+            const std::optional<qint64> mayor = Mayor(bVenta ? kSqlMaximoSerieOperacion : kSqlMaximoSerieParalela, {t, serie});
+            if (!mayor)
+                return Subida::Fallida;
+            numeroLocal = std::max(numeroLocal, *mayor);
+        }
+    }
+    if (numero <= numeroLocal)
+        return Subida::Ninguna;
+    bool bFallo = false;
+    std::optional<qint64> cod = codigo(serie, bFallo);
+    if (!cod)
+        return bFallo ? Subida::Fallida : Subida::Ninguna;
+    if (!local.BeginTrans())
+        return Subida::Fallida;
+    bool ok = true;
+    if (!bVenta) {
+        const std::optional<qint64> mayor = Mayor(kSqlCodigoParalelaLocal);
+        ok = mayor.has_value();
+        if (ok)
+            cod = std::max(*cod, *mayor + 1);
+    }
+    const QString ahora = TextoFechaHora(QDateTime::currentDateTime());
+    ok = ok
+         && DBAdmin().EjecutarSentencia(local, bVenta ? kSqlMarcadorOperacion : kSqlMarcadorParalela,
+                                        bVenta ? QVariantList{*cod, ahora, e.psCaja, e.psAlmacen, numero, serie, tipo}
+                                               : QVariantList{*cod, ahora, e.psCaja, numero, serie, tipo},
+                                        true)
+         && (contador ? DBAdmin().EjecutarSentencia(local, kSqlMoverContador, {*cod, numero, tipo}, true)
+                      : DBAdmin().EjecutarSentencia(local, kSqlCrearContador, {tipo, *cod, numero, serie, Hoy()}, true))
+         && (!alMover || alMover());
+    if (!ok || !local.CommitTrans()) {
+        local.RollbackTrans();
+        return Subida::Fallida;
+    }
+    return Subida::Hecha;
+}
+
+// The counters in the order the catch-up takes them: the factura row before the
+// quick screen's counter, which goes on after it.
+void Ordenar(std::vector<ContadorDocumento>& contadores)
+{
+    std::stable_sort(contadores.begin(), contadores.end(), [](const ContadorDocumento& a, const ContadorDocumento& b) {
+        return a.sTipoDoc < b.sTipoDoc;
+    });
+}
+
+} // namespace
+
+int SeguirNumeros(const std::vector<NumeroSerie>& numeros, const CodigoMarcador& codigoVenta,
+                  const CodigoMarcador& codigoParalela, const AlMover& alMover, bool& bFallo)
+{
+    // The highest number of each kind in each series.
+    std::map<std::pair<QString, QString>, NumeroSerie> mayores;
+    for (const NumeroSerie& n : numeros) {
+        const QString tipo = n.sTipoDoc.trimmed();
+        const QString serie = n.sSerie.trimmed();
+        if (serie.isEmpty() || tipo.isEmpty())
+            continue;
+        NumeroSerie& m = mayores[{tipo, serie.toUpper()}];
+        if (m.sSerie.isEmpty())
+            m = {tipo, serie, 0};
+        m.nNumero = std::max(m.nNumero, n.nNumero);
+    }
+    if (mayores.empty())
+        return 0;
+
+    int movidos = 0;
+    const auto subir = [&](const std::optional<ContadorDocumento>& contador, const QString& tipo, const QString& serie,
+                           qint64 numero, qint64 numeroLocal) {
+        const Subida s = SubirContador(contador, tipo, serie, numero, numeroLocal,
+                                       EsContadorDeVentas(tipo) ? codigoVenta : codigoParalela, alMover);
+        if (s == Subida::Hecha)
+            ++movidos;
+        else if (s == Subida::Fallida)
+            bFallo = true;
+    };
+
+    std::optional<std::vector<ContadorDocumento>> contadores = LeerContadores();
+    if (!contadores) {
+        bFallo = true;
+        return movidos;
+    }
+    Ordenar(*contadores);
+    // Each counter above the numbers of the kinds it numbers in its series.
+    for (std::size_t i = 0; i < contadores->size(); ++i) {
+        const ContadorDocumento c = (*contadores)[i];
+        qint64 numero = 0;
+        for (const QString& tipo : TiposDelContador(c.sTipoDoc)) {
+            const auto it = mayores.find({tipo, c.sSerie.toUpper()});
+            if (it != mayores.end())
+                numero = std::max(numero, it->second.nNumero);
+        }
+        if (numero <= 0)
+            continue;
+        const qint64 antes = movidos;
+        subir(c, c.sTipoDoc, c.sSerie, numero, NumeroEfectivo(c, *contadores));
+        if (movidos != antes)
+            (*contadores)[i].nNumero = numero;
+    }
+    // A kind no counter numbers in a series: its counter there, when the desk has
+    // none for it.
+    for (const auto& [clave, n] : mayores) {
+        const bool numerada = std::any_of(contadores->begin(), contadores->end(), [&](const ContadorDocumento& c) {
+            return MismaSerie(c.sSerie, n.sSerie) && TiposDelContador(c.sTipoDoc).contains(n.sTipoDoc);
+        });
+        const bool tieneContador = std::any_of(contadores->begin(), contadores->end(),
+                                               [&](const ContadorDocumento& c) { return c.sTipoDoc == n.sTipoDoc; });
+        if (numerada || tieneContador)
+            continue;
+        const qint64 antes = movidos;
+        subir(std::nullopt, n.sTipoDoc, n.sSerie, n.nNumero, 0);
+        if (movidos != antes)
+            contadores->push_back({n.sTipoDoc, n.sSerie, n.nNumero});
+    }
+    return movidos;
+}
+
+bool SeguirCodigo(bool bParalela, qint64 codigo, const AlMover& alMover, bool& bFallo)
+{
+    const std::optional<qint64> mayor = Mayor(bParalela ? kSqlCodigoParalelaLocal : kSqlCodigoVentaLocal);
+    if (!mayor) {
+        bFallo = true;
+        return false;
+    }
+    if (codigo <= *mayor)
+        return false;
+    const EstadoPrograma& e = Estado();
+    clsConexion& local = CnnLocal();
+    if (!local.BeginTrans()) {
+        bFallo = true;
+        return false;
+    }
+    const QString ahora = TextoFechaHora(QDateTime::currentDateTime());
+    const bool ok = DBAdmin().EjecutarSentencia(local, bParalela ? kSqlMarcadorParalela : kSqlMarcadorOperacion,
+                                                bParalela ? QVariantList{codigo, ahora, e.psCaja, QVariant(), QVariant(), QVariant()}
+                                                          : QVariantList{codigo, ahora, e.psCaja, e.psAlmacen, QVariant(),
+                                                                         QVariant(), QVariant()},
+                                                true)
+                    && (!alMover || alMover());
+    if (!ok || !local.CommitTrans()) {
+        local.RollbackTrans();
+        bFallo = true;
+        return false;
+    }
+    return true;
+}
+
+QString MensajeFacturasEnSerieDeLaCaja(const QString& sAnterior, const QString& sSerie, qint64 nSiguiente)
+{
+    return QStringLiteral("Las facturas de la caja se numeran desde ahora en la serie ") + sSerie
+           + QStringLiteral(", la de sus boletas, desde el ") + formato::Formato(static_cast<double>(nSiguiente), QStringLiteral("000000"))
+           + QStringLiteral(": la serie ") + sAnterior
+           + QStringLiteral(" que les daba la versión anterior del programa era la misma en otras cajas.");
+}
+
+std::optional<QString> PasarFacturasASerieDeLaCaja(const QString& sCaja)
+{
+    const std::optional<std::vector<ContadorDocumento>> contadores = LeerContadores();
+    if (!contadores)
+        return std::nullopt;
+    const auto fila = [&](const QString& tipo) -> const ContadorDocumento* {
+        for (const ContadorDocumento& c : *contadores)
+            if (c.sTipoDoc == tipo)
+                return &c;
+        return nullptr;
+    };
+    const ContadorDocumento* factura = fila(kDocFactura);
+    const ContadorDocumento* boleta = fila(kDocBoleta);
+    const QString serie = SeriePrimerUso(kDocFactura, sCaja);
+    if (!factura || !boleta || !MismaSerie(factura->sSerie, kSerieFacturaAnterior) || !MismaSerie(boleta->sSerie, serie)
+        || MismaSerie(serie, kSerieFacturaAnterior))
+        return QString();
+    clsConexion& local = CnnLocal();
+    if (!local.BeginTrans())
+        return std::nullopt;
+    const std::optional<qint64> mayor = Mayor(kSqlMaximoSerieOperacion, {kDocFactura, serie});
+    const bool ok = mayor
+                    && DBAdmin().EjecutarSentencia(local, kSqlPasarFacturas, {serie, *mayor, kSerieFacturaAnterior}, true)
+                    && RegistrarAvisoTrabajo(MensajeFacturasEnSerieDeLaCaja(factura->sSerie, serie, *mayor + 1));
+    if (!ok || !local.CommitTrans()) {
+        local.RollbackTrans();
+        return std::nullopt;
+    }
+    return factura->sSerie;
+}
+
+QStringList ConsultasLocalesNumeracion()
+{
+    return {kSqlConfigDocumento, kSqlSerieDelTipo,        kSqlMaximoSerieOperacion, kSqlMaximoSerieParalela,
+            kSqlMaximoOperacion, kSqlMaximoParalela,      QStringLiteral("SELECT ") + kColumnasVentaRapida};
 }
 
 } // namespace teskpos

@@ -305,7 +305,7 @@ struct Operacion {
     DineroVenta dinero;          // the screen's money, read once
     Montos montos;
     qint64 liquidacion = 0;      // the LIQPAD a liquidation's sales document (or O/C) completes
-    qint64 maximoLogistica = 0;
+    MaximosLogistica maximoLogistica;
     QString sTiposTarjeta;       // sales: "," + code of each card
 };
 
@@ -524,7 +524,8 @@ Resultado Grabar(const VentaFull& v, const Operacion& o, DatosTicketFull& ticket
 
     const EstadoPrograma& e = Estado();
     const std::optional<NumeroDocumento> documento =
-        NumerarDocumento(o.sTipoDoc, e.psCaja, o.maximoLogistica, g.nOperCode, e.psUsuario);
+        NumerarDocumento(o.sTipoDoc, e.psCaja, o.maximoLogistica.nMaximo, g.nOperCode, e.psUsuario,
+                         o.maximoLogistica.nOtrasCajas);
     if (!documento)
         return Resultado::Fallo;
     g.documento = *documento;
@@ -740,8 +741,7 @@ ResultadoRegistroFull RegistrarOperacionFull(VentaFull& v, QWidget* padre)
         Mensaje(kMensajeInconsistencia);
 
     o.sFecha = FechaHoraActual();
-    if (!o.bParalela)
-        o.maximoLogistica = MaximoLogisticaFull(e.psCaja, o.sTipoDoc);
+    o.maximoLogistica = MaximoLogisticaFull(e.psCaja, o.sTipoDoc);
 
     // One transaction: code, number, rows, correlative and the ticket owed.
     clsConexion& cnn = CnnLocal();

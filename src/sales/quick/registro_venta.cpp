@@ -25,62 +25,22 @@
 #include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
 #include "core/valores.h"
+#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 
 namespace {
 
-// The shared counter of facturas and boletas on this screen: the boleta row.
-const QString kTipoContador = QStringLiteral("02");
-
 // ---- local database (every read and update is served by an index or the key)
 
-const QString kSqlConfigDocumento = QStringLiteral("SELECT  * FROM Config_Documento WHERE cTipoDoc=?");
-const QString kSqlSembrarContador =
-    QStringLiteral("INSERT INTO Config_Documento (cTipoDoc,cOperCode,nDocCodigo,cSerieDoc,cUserDesc,dUltAct,observacion)"
-                   " VALUES ('02',0, 0, 'B01', '', ?,'Primer Registro') ");
-// The factura row, made by the first factura of the desk so that the step that
-// stores the factura's operation code and cashier has a row to change.
-const QString kSqlSembrarFactura =
-    QStringLiteral("INSERT OR IGNORE INTO Config_Documento (cTipoDoc,cOperCode,nDocCodigo,cSerieDoc,cUserDesc,dUltAct,observacion)"
-                   " VALUES ('01',0, 0, 'F01', '', ?,'Primer Registro') ");
-// The highest factura or boleta number: the end of each kind's range of the index
-// on (cDocTipo, cDocCodigo) (an IN over both kinds would read the whole range of
-// each).
-const QString kMaximoDocumento = QStringLiteral(
-    "SELECT MAX(maximo) FROM"
-    " (SELECT MAX(cDocCodigo) AS maximo FROM Operacion INDEXED BY ixOperacion_DocTipoCodigo WHERE cDocTipo = '01'"
-    " UNION ALL SELECT MAX(cDocCodigo) FROM Operacion INDEXED BY ixOperacion_DocTipoCodigo WHERE cDocTipo = '02')");
-const QString kSqlMaximoDocumento = QStringLiteral("SELECT (") + kMaximoDocumento + QStringLiteral(") AS maximo");
-const QString kSqlGuardarNumero =
-    QStringLiteral("UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?  WHERE cTipodoc=?");
 const QString kSqlMaximoOperacion = QStringLiteral("SELECT MAX(cOperCode) AS maximo FROM Operacion");
-const QString kSqlGuardarOperacion =
-    QStringLiteral("UPDATE Config_Documento  SET cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
-// A factura moves the factura row too, when that row numbers the same series (or
-// is the first use's F01, never numbered from): the full screen's next factura
-// then follows it.
-const QString kSqlSeguirFactura = QStringLiteral(
-    "UPDATE Config_Documento SET cSerieDoc=?, nDocCodigo=MAX(IFNULL(nDocCodigo, 0), ?)"
-    " WHERE cTipoDoc='01' AND (cSerieDoc=? OR (nDocCodigo=0 AND cSerieDoc='F01'))");
-// What a sale reads before it writes, in one statement: the shared counter's row
-// (none: no cTipoDoc), the factura row's series and number, the highest factura or
-// boleta number and the largest operation code. Each "?" takes the counter's kind
-// (a placeholder is bound once: Qt's driver counts them). When it cannot run, the
-// reads are made one by one as the numbering describes them (their failures have
-// their own messages and outcomes).
-const QString kSqlLecturasVenta = QStringLiteral(
-    "SELECT (SELECT cTipoDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cTipoDoc,"
-    " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = ?) AS cSerieDoc,"
-    " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = ?) AS nDocCodigo,"
-    " (SELECT cSerieDoc FROM Config_Documento WHERE cTipoDoc = '01') AS cSerieFactura,"
-    " (SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '01') AS nDocFactura,"
-    " (") + kMaximoDocumento + QStringLiteral(") AS maximoDocumento,"
-    " (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion,"
-    " (SELECT cCodiTurno FROM Configuracion) AS cCodiTurno");
-// A boleta stores its number and its operation code and cashier on the same row.
-const QString kSqlGuardarBoleta = QStringLiteral(
-    "UPDATE Config_Documento  SET cSerieDoc=?, nDocCodigo=?, cOperCode=?, cUserDesc=?  WHERE cTipodoc=?");
+// What a sale reads before it writes, in one statement: its counters (what the
+// numbering asks of them, each "?" the desk's first-use series), the largest
+// operation code and the desk's turn. When it cannot run, the reads are made one
+// by one (their failures have their own messages and outcomes).
+const QString kSqlLecturasVenta = QStringLiteral("SELECT ") + ColumnasVentaRapida()
+                                  + QStringLiteral(", (SELECT MAX(cOperCode) FROM Operacion) AS maximoOperacion,"
+                                                   " (SELECT cCodiTurno FROM Configuracion) AS cCodiTurno");
 const QString kSqlLineaVenta = QStringLiteral(
     "INSERT INTO OPERACION (cOperCode, cUserDesc, nTarjNumb, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit,"
     "nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nServicio, cDocCodigo, cRuc, cDocSerie, cDocTipo, "
@@ -92,17 +52,15 @@ const QString kSqlLineaDinero = QStringLiteral(
 
 // ---- back office
 
-const QString kSqlMaximoLogistica =
-    QStringLiteral("select coalesce(max(cast(NroDoc as int)),0) as maximo from venta01 "
-                   " WHERE cCodCaja=? AND TipoDoc in ('01','02')");
-
 // Text columns are written as '' rather than Null.
 constexpr auto Texto = &TextoColumna;
 
-// What the back office says for this sale: its clock and the desk's highest factura
-// or boleta number (0 when it knows none or cannot be asked).
+// What the back office says for this sale: its clock and the highest factura or
+// boleta number of the series the desk numbers its sales in, of every desk (0 when
+// it knows none or cannot be asked).
 struct DatosLogistica {
     QString sFecha;
+    QString sSerie; // the series the highest number is of
     qint64 nMaximo = 0;
 };
 
@@ -118,12 +76,17 @@ DatosLogistica LeerLogistica(const QString& sCaja)
     if (!cnn)
         return d;
     d.sFecha = FechaServidor().value_or(QString());
-    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaRapida(sCaja))) {
+    const std::optional<QString> serie = SerieDelTipo(kContadorVentaRapida, sCaja);
+    if (!serie)
+        return d;
+    d.sSerie = *serie;
+    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaRapida(d.sSerie))) {
         d.nMaximo = Entero(*leido);
         return d;
     }
+    const ConsultaServidor consulta = ConsultaMaximoVentaRapida(d.sSerie);
     clsRecordset rs;
-    if (DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoLogistica, {sCaja}, rs, false)) {
+    if (DBAdmin().EjecutarConsulta(*cnn, consulta.sql, consulta.valores, rs, false)) {
         if (!rs.Vacio())
             d.nMaximo = Entero(rs.Campo(QStringLiteral("maximo")));
     } else if (cnn->EstaAbierta()) {
@@ -186,25 +149,6 @@ void AnunciarConflicto(const ConflictoNumeracion& c)
                        IconoMensaje::Ninguno);
 }
 
-// The series of the desk's first sale: "0" and the last two characters of the
-// desk, cut to three.
-QString SerieCaja(bool bFactura, const QString& sCaja)
-{
-    const QString caja = sCaja.right(2);
-    return bFactura ? (QStringLiteral("000") + caja).right(3) : (QStringLiteral("00") + caja).right(3);
-}
-
-// The factura row as a sale reads it.
-struct FilaFactura {
-    QString sSerie;
-    qint64 nNumero = 0;
-    // True when it numbers the series `serie` (the shared counter's).
-    bool Numera(const QString& serie) const
-    {
-        return !sSerie.trimmed().isEmpty() && sSerie.trimmed().compare(serie.trimmed(), Qt::CaseInsensitive) == 0;
-    }
-};
-
 // What the transaction settled.
 struct Grabacion {
     QString sSerie;
@@ -217,70 +161,44 @@ struct Grabacion {
 // Everything the sale writes, inside the caller's transaction. False at the first
 // failure (its message shown); the caller rolls back.
 bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& sRuc, const QString& sTarjeta,
-                 const QVariant& idLocal, const QString& sFecha, qint64 maximoLogistica, Grabacion& g)
+                 const QVariant& idLocal, const QString& sFecha, const DatosLogistica& logistica, Grabacion& g)
 {
     clsDBAdmin& db = DBAdmin();
     clsConexion& cnn = CnnLocal();
     const bool bFactura = sTipoDoc == QStringLiteral("01");
 
-    // Series and candidate number from the shared counter, the highest number and
-    // the largest operation code: one read when it can be.
+    // The counters and the largest operation code: one read when it can be.
     clsRecordset rs;
-    std::optional<qint64> maximoLocalLeido;
+    std::optional<ContadorVentaRapida> contador;
     std::optional<qint64> maximoOperacionLeido;
-    std::optional<FilaFactura> factura;
-    bool bDeLaFila = false;
-    if (db.EjecutarConsulta(cnn, kSqlLecturasVenta, {kTipoContador, kTipoContador, kTipoContador}, rs, false)
-        && !rs.Vacio()) {
+    QVariantList valores;
+    for (int i = 0; i < ValoresColumnasVentaRapida(); ++i)
+        valores << SeriePrimerUso(kContadorVentaRapida, v.sCaja);
+    if (db.EjecutarConsulta(cnn, kSqlLecturasVenta, valores, rs, false) && !rs.Vacio()) {
         // The sale's turn, as the desk's file holds it now (in the same read).
         const QString turno = NuloACadena(rs.Campo(QStringLiteral("cCodiTurno"))).trimmed();
         if (turno.isEmpty() || turno != v.sTurno.trimmed()) {
             g.bCajaCerrada = true;
             return false;
         }
-        maximoLocalLeido = Entero(rs.Campo(QStringLiteral("maximoDocumento")));
+        contador = ContadorVentaRapidaDe(rs, v.sCaja);
         maximoOperacionLeido = Entero(rs.Campo(QStringLiteral("maximoOperacion")));
-        if (!rs.Campo(QStringLiteral("cTipoDoc")).isNull()) {
-            g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
-            g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
-            bDeLaFila = true;
-        }
-        factura = FilaFactura{NuloACadena(rs.Campo(QStringLiteral("cSerieFactura"))),
-                              Entero(rs.Campo(QStringLiteral("nDocFactura")))};
-    }
-    // The one read did not answer: the turn on its own.
-    if (!maximoLocalLeido && !TurnoVigente(v.sTurno)) {
-        g.bCajaCerrada = true;
-        return false;
-    }
-    if (maximoLocalLeido && !g.sSerie.isNull()) {
-        // Read above.
-    } else if (maximoLocalLeido) {
-        // First sale of the desk, factura or boleta: the counter row is created.
-        g.sSerie = SerieCaja(bFactura, v.sCaja);
-        if (!db.EjecutarSentencia(cnn, kSqlSembrarContador, {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
-                                  true))
-            return false;
-        g.nNumero = 1;
-    } else if (db.EjecutarConsulta(cnn, kSqlConfigDocumento, {kTipoContador}, rs)) {
-        if (!rs.Vacio()) {
-            g.sSerie = NuloACadena(rs.Campo(QStringLiteral("cSerieDoc")));
-            g.nNumero = Entero(rs.Campo(QStringLiteral("nDocCodigo"))) + 1;
-            bDeLaFila = true;
-        } else {
-            // First sale of the desk, factura or boleta: the counter row is created.
-            g.sSerie = SerieCaja(bFactura, v.sCaja);
-            if (!db.EjecutarSentencia(cnn, kSqlSembrarContador,
-                                      {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}, true))
-                return false;
-            g.nNumero = 1;
-        }
-        if (!db.EjecutarConsulta(cnn, kSqlConfigDocumento, {QStringLiteral("01")}, rs))
-            return false;
-        if (!rs.Vacio())
-            factura = FilaFactura{NuloACadena(rs.Campo(QStringLiteral("cSerieDoc"))),
-                                  Entero(rs.Campo(QStringLiteral("nDocCodigo")))};
     } else {
+        // The one read did not answer: the turn on its own, then the counters.
+        if (!TurnoVigente(v.sTurno)) {
+            g.bCajaCerrada = true;
+            return false;
+        }
+        contador = LeerContadorVentaRapida(v.sCaja);
+    }
+
+    qint64 maximoLocal = 0;
+    if (contador) {
+        g.sSerie = contador->sSerie;
+        g.nNumero = CandidatoVentaRapida(*contador);
+        maximoLocal = contador->nMaximoLocal;
+    } else {
+        // The counters cannot be read: the configured series and last number.
         const QString& ruta = Estado().psRutaConfig;
         g.sSerie = LeerConfig(kSeccionParametros, bFactura ? QStringLiteral("SerieFAC") : QStringLiteral("SerieBOL"), ruta);
         g.nNumero = Entero(LeerConfig(kSeccionParametros, bFactura ? QStringLiteral("cOpeF") : QStringLiteral("cOpeB"),
@@ -288,23 +206,11 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
                     + 1;
     }
 
-    // A counter never numbered from that still holds the B01 its first use writes
-    // (the desk's series replaces it as the number is stored): the desk's series.
-    if (bDeLaFila && g.nNumero == 1 && g.sSerie.trimmed().compare(QStringLiteral("B01"), Qt::CaseInsensitive) == 0)
-        g.sSerie = SerieCaja(bFactura, v.sCaja);
-
-    // The factura row of the same series numbers the full screen's facturas: the
-    // shared counter goes on after it.
-    if (factura && factura->Numera(g.sSerie))
-        g.nNumero = std::max(g.nNumero, factura->nNumero + 1);
-
-    // The number check, before anything of the sale is written.
-    if (!maximoLocalLeido) {
-        if (!db.EjecutarConsulta(cnn, kSqlMaximoDocumento, rs))
-            return false;
-        maximoLocalLeido = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
-    }
-    g.conflicto = RevisarNumero(sTipoDoc, g.nNumero, maximoLogistica, *maximoLocalLeido);
+    // The number check, before anything of the sale is written: the back office's
+    // highest of the series counts when it was read for this one.
+    const qint64 maximoLogistica =
+        logistica.sSerie.trimmed().compare(g.sSerie.trimmed(), Qt::CaseInsensitive) == 0 ? logistica.nMaximo : 0;
+    g.conflicto = RevisarNumero(sTipoDoc, g.nNumero, maximoLogistica, maximoLocal);
 
     if (!maximoOperacionLeido) {
         if (!db.EjecutarConsulta(cnn, kSqlMaximoOperacion, rs))
@@ -313,20 +219,8 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
     }
     g.nOperCode = *maximoOperacionLeido + 1;
 
-    if (bFactura) {
-        if (!db.EjecutarSentencia(cnn, kSqlGuardarNumero, {g.sSerie, g.nNumero, kTipoContador}, true))
-            return false;
-        if (!db.EjecutarSentencia(cnn, kSqlSembrarFactura, {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
-                                  true))
-            return false;
-        if (!db.EjecutarSentencia(cnn, kSqlGuardarOperacion, {g.nOperCode, Texto(v.sUsuario), sTipoDoc}, true))
-            return false;
-        if (!db.EjecutarSentencia(cnn, kSqlSeguirFactura, {g.sSerie, g.nNumero, g.sSerie}, true))
-            return false;
-    } else if (!db.EjecutarSentencia(cnn, kSqlGuardarBoleta,
-                                     {g.sSerie, g.nNumero, g.nOperCode, Texto(v.sUsuario), kTipoContador}, true)) {
+    if (!GuardarNumeroVentaRapida(bFactura, g.sSerie, g.nNumero, g.nOperCode, Texto(v.sUsuario).toString()))
         return false;
-    }
 
     const int cOperTipo = v.iTipoVenta == kVentaVoucher ? 2 : 1;
     const double servicio = formato::Val(v.sPorcServ);
@@ -540,7 +434,7 @@ ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
     }
     // The sale takes its turn inside the transaction (in its first read).
     Grabacion g;
-    if (!GrabarVenta(venta, r.sTipoDoc, sRuc, sTarjeta, idLocal, r.sFecha, logistica.nMaximo, g)) {
+    if (!GrabarVenta(venta, r.sTipoDoc, sRuc, sTarjeta, idLocal, r.sFecha, logistica, g)) {
         cnn.RollbackTrans();
         if (g.bCajaCerrada)
             RechazarCajaCerrada();
@@ -618,18 +512,16 @@ void PrepararVentaRapida(const QString& sCaja)
 {
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return;
-    PedirLecturaLogistica(ClaveMaximoVentaRapida(sCaja), {kSqlMaximoLogistica, {sCaja}, FormaLectura::Valor});
-}
-
-QString ClaveMaximoVentaRapida(const QString& sCaja)
-{
-    return QStringLiteral("maximo-venta-rapida:") + sCaja;
+    const std::optional<QString> serie = SerieDelTipo(kContadorVentaRapida, sCaja);
+    if (!serie)
+        return;
+    const ConsultaServidor consulta = ConsultaMaximoVentaRapida(*serie);
+    PedirLecturaLogistica(ClaveMaximoVentaRapida(*serie), {consulta.sql, consulta.valores, FormaLectura::Valor});
 }
 
 QStringList ConsultasLocalesVentaRapida()
 {
-    return {kSqlLecturasVenta, kSqlConfigDocumento, kSqlMaximoDocumento, kSqlGuardarNumero, kSqlMaximoOperacion,
-            kSqlGuardarOperacion, kSqlSeguirFactura, kSqlGuardarBoleta};
+    return QStringList{kSqlLecturasVenta, kSqlMaximoOperacion} + ConsultasLocalesNumeracion();
 }
 
 } // namespace teskpos

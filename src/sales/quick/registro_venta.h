@@ -7,20 +7,20 @@
 // other. A sale with change (C/VUELTO) asks the change dialog before it is handed
 // over: a cancelled dialog means no call, so nothing is written.
 //
-// Numbering. On this screen facturas and boletas share one sequence: its counter is
-// the boleta row ('02') of Config_Documento, which the first sale of the desk
-// creates whatever its kind (series "0" + the last two characters of the desk; a
-// counter made before, never numbered from, that still holds the first use's B01
-// gives the desk's series too). The full screen numbers its facturas from the
-// factura row ('01'): a factura of this screen takes that row to its series and
-// number when the row numbers the same series (or is the F01 a first use leaves,
-// never numbered from), and the next number here is the larger of the two rows of
-// the series plus one, so that neither screen's documents look like a numbering
-// error to the other. That number is checked against the highest factura or boleta
-// number the desk has issued: the back office's venta01 when it knows one, together
-// with the local Operacion rows; else the local rows alone. The check only raises a
-// number, never lowers it. A correction is written to a file in the program's Temp
-// folder ("Error_Full_1" or "Error_Rapida_1", the document kind, the number,
+// Numbering (sales/comun/numeracion_documentos.h). On this screen facturas and
+// boletas share one sequence: its counter is the boleta row ('02') of
+// Config_Documento, which the first sale of the desk makes whatever its kind, with
+// the series it prints ("0" + the last two characters of the desk); a row present
+// gives its series. The full screen numbers its facturas from the factura row
+// ('01'): a factura of this screen takes that row along when it numbers the same
+// series (and makes it, with the factura's series, when the desk has none), and the
+// next number here is the larger of the two rows of the series plus one, so that
+// neither screen's documents look like a numbering error to the other. That number
+// is checked against the highest factura or boleta number of the series: the back
+// office's (every desk's, venta01 and the sales sent) when it knows one, together
+// with the desk's Operacion rows; else the desk's rows alone. The check only raises
+// a number, never lowers it. A correction is written to a file in the program's
+// Temp folder ("Error_Full_1" or "Error_Rapida_1", the document kind, the number,
 // ".log") and announced with "Ocurrio un error en la numeración, se asignará el <n>
 // al documento ".
 //
@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "core/entrada_venta.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/caja_rapida.h"
 #include "sales/quick/ticket_rapido.h"
 
@@ -145,13 +146,12 @@ EntradaVenta EntradaDeVenta(const VentaRapida& venta);
 // balance (the customer database out of reach): they are the holder's all the same.
 ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta);
 
-// Asks the back office's watcher for the desk's highest number while the cashier
-// keys the sale (the screen calls it when a sale opens), so that the recording
-// does not wait for it. Nothing happens while the back office is not known to
+// Asks the back office's watcher for the highest number of the desk's series
+// while the cashier keys the sale (the screen calls it when a sale opens), so that
+// the recording does not wait for it: the read of ClaveMaximoVentaRapida(series)
+// (numeracion_documentos.h). Nothing happens while the back office is not known to
 // answer.
 void PrepararVentaRapida(const QString& sCaja);
-// The read PrepararVentaRapida asks the watcher for (servidores.h), by desk.
-QString ClaveMaximoVentaRapida(const QString& sCaja);
 
 // Shown after a stored sale whose ticket did not print (after the printer's own
 // message): the document that was stored.

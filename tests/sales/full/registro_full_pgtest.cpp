@@ -44,13 +44,14 @@ protected:
         QSqlQuery q(pg);
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
-    // A document of venta01.
-    void Venta01(int codigo, const QString& tipo, const QString& numero, const QString& caja)
+    // A document of venta01 (of the desk's series unless another is given).
+    void Venta01(int codigo, const QString& tipo, const QString& numero, const QString& caja,
+                 const QString& serie = QStringLiteral("005"))
     {
         Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) "
-                          "VALUES (%1, '%2', '005', '%3', '%4')")
+                          "VALUES (%1, '%2', '%5', '%3', '%4')")
                .arg(codigo)
-               .arg(tipo, numero, caja));
+               .arg(tipo, numero, caja, serie));
     }
     void Contador(const QString& tipo, qint64 numero)
     {
@@ -107,11 +108,12 @@ TEST_F(RegistroFullPg, ElMaximoDeLaOficinaCentralDeCadaClase)
         qint64 contador, local;
         qint64 numero;
     };
-    // venta01 of desk 05: facturas up to 150, boletas up to 149; other desks and
-    // kinds do not count.
+    // venta01 of desk 05: facturas up to 150, boletas up to 149; other series
+    // (another desk's own, one the desk numbered before) and kinds do not count.
     Venta01(1, QStringLiteral("02"), QStringLiteral("149"), QStringLiteral("05"));
     Venta01(2, QStringLiteral("01"), QStringLiteral(" 150 "), QStringLiteral("05"));
-    Venta01(3, QStringLiteral("02"), QStringLiteral("999"), QStringLiteral("06"));
+    Venta01(3, QStringLiteral("02"), QStringLiteral("999"), QStringLiteral("06"), QStringLiteral("006"));
+    Venta01(5, QStringLiteral("01"), QStringLiteral("977"), QStringLiteral("05"), QStringLiteral("F01"));
     Venta01(4, QStringLiteral("12"), QStringLiteral("800"), QStringLiteral("05"));
     const std::vector<Caso> casos{
         {"factura: la oficina central por delante", QStringLiteral("20512345678"), QStringLiteral("01"), 120, 120, 151},
@@ -140,9 +142,53 @@ TEST_F(RegistroFullPg, ElMaximoDeLaOficinaCentralDeCadaClase)
     }
 }
 
+// A number another desk holds in the desk's series (the advance documents it
+// issued there, the sales it sent) is passed over, and said; the desk's own
+// documents there are followed silently.
+TEST_F(RegistroFullPg, UnNumeroDeOtraCajaDeLaSerieNoSePasaEnSilencio)
+{
+    struct Caso {
+        const char* nombre;
+        bool bFactura;
+        const char* oficina; // what the back office holds of the series
+        qint64 numero;
+        bool bAviso;
+    };
+    const std::vector<Caso> casos{
+        {"a boleta of desk 06 in series 005", false, "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
+                                                     " VALUES (10, '02', '005', '160', '06')", 161, true},
+        {"a factura desk 06 sent in series 005", true, "INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech,"
+                                                       " cDocTipo, cDocSerie, cDocCodigo) VALUES ('06', 1, 1, now(), '01', '005', 42)", 43, true},
+        {"a boleta of this desk", false, "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
+                                         " VALUES (10, '02', '005', '160', '05')", 161, false},
+        {"a factura of desk 06 under a boleta of its number", false,
+         "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES (10, '01', '005', '160', '06')", 1, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::Dialogos().Limpiar();
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
+        QDir(carpeta.Archivo(QStringLiteral("Temp"))).removeRecursively();
+        QDir().mkpath(carpeta.Archivo(QStringLiteral("Temp")));
+        Pg(QStringLiteral("DELETE FROM venta01"));
+        Pg(QStringLiteral("DELETE FROM Operacion"));
+        Pg(QString::fromLatin1(c.oficina));
+        VentaFull v = Venta(c.bFactura ? QStringLiteral("20512345678") : QString());
+        const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_EQ(r.sSerie, QStringLiteral("005"));
+        EXPECT_EQ(r.nNumero, c.numero);
+        EXPECT_EQ(Mensajes(), c.bAviso ? QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el ")
+                                                     + QString::number(c.numero) + QStringLiteral(" al documento ")}
+                                       : QStringList{});
+        EXPECT_EQ(Conflictos().size(), c.bAviso ? 1 : 0);
+    }
+}
+
 TEST_F(RegistroFullPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
 {
-    Venta01(1, QStringLiteral("02"), QStringLiteral("500"), QStringLiteral("06"));
+    Venta01(1, QStringLiteral("02"), QStringLiteral("500"), QStringLiteral("06"), QStringLiteral("006"));
     Contador(QStringLiteral("02"), 118);
     DocumentoLocal(QStringLiteral("02"), 120);
     VentaFull v = Venta();
@@ -164,20 +210,24 @@ TEST_F(RegistroFullPg, ElMaximoSeLeeMientrasSeDigitaLaOperacion)
     PrepararVentaFull(QStringLiteral("05"));
     const std::optional<QVariant> leido = EsperarLecturaLogistica(ClaveMaximoVentaFull(QStringLiteral("05")), 5000);
     ASSERT_TRUE(leido);
-    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("05"), QStringLiteral("02")), 149);
-    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("05"), QStringLiteral("01")), 70);
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("05"), QStringLiteral("02")).nMaximo, 149);
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("05"), QStringLiteral("01")).nMaximo, 70);
     // A document that reaches the back office afterwards is not waited for.
     Venta01(3, QStringLiteral("02"), QStringLiteral("180"), QStringLiteral("05"));
     VentaFull v = Venta();
     const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
     ASSERT_TRUE(r.bGrabada);
     EXPECT_EQ(r.nNumero, 150);
-    // Without the read, the shared connection is asked at the recording.
-    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")), 0);
-    Venta01(4, QStringLiteral("02"), QStringLiteral("12"), QStringLiteral("06"));
-    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")), 12);
-    // The parallel kinds are not numbered by the back office.
-    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("05"), QStringLiteral("12")), 0);
+    // Without the read (none was asked for the desk code "06"), the shared
+    // connection is asked at the recording: the series' highest of every desk, and
+    // of the desks other than the one asking.
+    Venta01(4, QStringLiteral("02"), QStringLiteral("190"), QStringLiteral("06"));
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")).nMaximo, 190);
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")).nOtrasCajas, 180);
+    // The parallel kinds: the operations the desks sent of the desk's series.
+    Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocTipo, cDocSerie,"
+                      " cDocCodigo) VALUES ('07', 3, 21, now(), '11', 'NC1', 44), ('07', 4, 21, now(), '11', 'N07', 90)"));
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("11")).nMaximo, 44);
 }
 
 // The PADV recorded twice within the minute is recognised with the server's

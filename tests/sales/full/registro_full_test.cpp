@@ -781,24 +781,30 @@ TEST(RevisarNumeroFull, ConElMaximoDeLaOficinaCentral)
 {
     struct Caso {
         QString tipo;
-        qint64 candidato, logistica, local, numero;
+        qint64 candidato, logistica, local, otras, numero;
         bool bAnunciar;
     };
     const std::vector<Caso> casos{
-        // The back office ahead: silently above it.
-        {QStringLiteral("02"), 120, 120, 118, 121, false},
-        {QStringLiteral("01"), 100, 150, 0, 151, false},
+        // The back office ahead with the desk's own documents: silently above it.
+        {QStringLiteral("02"), 120, 120, 118, 0, 121, false},
+        {QStringLiteral("01"), 100, 150, 0, 0, 151, false},
+        // A number another desk holds in the series: above it, said.
+        {QStringLiteral("01"), 100, 150, 0, 150, 151, true},
+        {QStringLiteral("02"), 120, 120, 118, 119, 121, false},
         // The desk's own documents ahead of the back office count too.
-        {QStringLiteral("02"), 100, 90, 110, 111, false},
-        {QStringLiteral("02"), 130, 120, 110, 130, false},
+        {QStringLiteral("02"), 100, 90, 110, 0, 111, false},
+        {QStringLiteral("02"), 130, 120, 110, 0, 130, false},
         // Without the back office: the desk's documents, announced.
-        {QStringLiteral("02"), 100, 0, 110, 111, true},
-        {QStringLiteral("02"), 105, 0, 100, 105, false},
-        // Parallel kinds never look at the back office.
-        {QStringLiteral("10"), 5, 50, 0, 5, false},
+        {QStringLiteral("02"), 100, 0, 110, 0, 111, true},
+        {QStringLiteral("02"), 105, 0, 100, 0, 105, false},
+        // Parallel kinds: the series' highest of every desk and the desk's own,
+        // announced.
+        {QStringLiteral("10"), 5, 50, 0, 50, 51, true},
+        {QStringLiteral("11"), 5, 0, 7, 0, 8, true},
+        {QStringLiteral("14"), 60, 50, 0, 50, 60, false},
     };
     for (const Caso& c : casos) {
-        const RevisionNumero r = RevisarNumeroFull(c.tipo, c.candidato, c.logistica, c.local);
+        const RevisionNumero r = RevisarNumeroFull(c.tipo, c.candidato, c.logistica, c.local, c.otras);
         EXPECT_EQ(r.nNumero, c.numero) << c.candidato << "/" << c.logistica << "/" << c.local;
         EXPECT_EQ(r.bAnunciar, c.bAnunciar) << c.candidato << "/" << c.logistica << "/" << c.local;
     }
@@ -1183,7 +1189,7 @@ TEST_F(RegistroFullTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
         "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, nMontoSoles, cEstado, cDocTipo, cDocSerie, "
         "cDocCodigo, cOperCodeRela) "
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30000) "
-        "SELECT x, 20 + x % 5, '2025-01-01 10:00:00', 10, '2', '1' || (x % 5), 'X', x / 5 + 1, 0 FROM n"));
+        "SELECT x, 20 + x % 5, '2025-01-01 10:00:00', 10, '2', '1' || (x % 5), CASE x % 5 WHEN 0 THEN 'OC1' WHEN 1 THEN 'NC1' WHEN 2 THEN 'PA1' WHEN 3 THEN 'PV1' ELSE 'LQ1' END, x / 5 + 1, 0 FROM n"));
     carpeta.Ejecutar(QStringLiteral(
         "INSERT INTO OperacionParalelaProducto (cOperCode, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit) "
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
@@ -1191,7 +1197,7 @@ TEST_F(RegistroFullTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
     carpeta.Ejecutar(QStringLiteral("ANALYZE"));
 
     QStringList consultas = ConsultasLocalesRegistroFull();
-    consultas << ConsultasLocalesNumeracionFull();
+    consultas << ConsultasLocalesNumeracion();
     for (const QString& sql : consultas) {
         QSqlQuery q(CnnLocal().Bd());
         ASSERT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << sql.toStdString();
@@ -1202,7 +1208,9 @@ TEST_F(RegistroFullTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
         while (q.next())
             plan << q.value(QStringLiteral("detail")).toString();
         const QString texto = plan.join(u'|');
-        EXPECT_FALSE(texto.contains(QStringLiteral("SCAN"))) << sql.toStdString() << ": " << texto.toStdString();
+        // The one constant row of a SELECT without FROM is no table.
+        EXPECT_FALSE(QString(texto).remove(QStringLiteral("SCAN CONSTANT ROW")).contains(QStringLiteral("SCAN")))
+            << sql.toStdString() << ": " << texto.toStdString();
     }
 
     QElapsedTimer reloj;

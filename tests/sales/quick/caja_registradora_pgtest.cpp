@@ -256,14 +256,15 @@ TEST_F(TarjetaCajaRapida, ElSitioElegidoSinBaseDeClientesDejaElNombre)
 
 // No network on the key path: product keys open no server connection, and opening
 // the screen again reuses the shared ones. The sale that opens asks the back
-// office's watcher for the desk's highest number meanwhile.
+// office's watcher for the highest number of the desk's series (its counter's,
+// B01 here) meanwhile.
 TEST_F(TarjetaCajaRapida, LasTeclasNoAbrenConexiones)
 {
     {
         QSqlDatabase bd = prueba::ConectarPg(baseLogistica);
         QSqlQuery q(bd);
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) "
-                                          "VALUES (1, '02', '005', '150', '05')")))
+                                          "VALUES (1, '02', 'B01', '150', '05'), (2, '02', '005', '170', '05')")))
             << q.lastError().text().toStdString();
     }
     ASSERT_EQ(AlcanceServidor(Servidor::Logistica), Alcance::Disponible);
@@ -272,7 +273,7 @@ TEST_F(TarjetaCajaRapida, LasTeclasNoAbrenConexiones)
     for (const Qt::Key tecla : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F1})
         Tecla(tecla);
     ASSERT_EQ(w->Lineas().size(), 4u);
-    const std::optional<QVariant> maximo = EsperarLecturaLogistica(ClaveMaximoVentaRapida(QStringLiteral("05")), 3000);
+    const std::optional<QVariant> maximo = EsperarLecturaLogistica(ClaveMaximoVentaRapida(QStringLiteral("B01")), 3000);
     ASSERT_TRUE(maximo.has_value()) << "the opening sale asked for the desk's highest number";
     EXPECT_EQ(maximo->toInt(), 150);
 

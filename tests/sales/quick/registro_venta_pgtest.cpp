@@ -58,13 +58,14 @@ protected:
         QSqlQuery q(pg);
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
-    // A document of venta01.
-    void Venta01(int codigo, const QString& tipo, const QString& numero, const QString& caja)
+    // A document of venta01 (of the desk's series unless another is given).
+    void Venta01(int codigo, const QString& tipo, const QString& numero, const QString& caja,
+                 const QString& serie = QStringLiteral("005"))
     {
         Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) "
-                          "VALUES (%1, '%2', '005', '%3', '%4')")
+                          "VALUES (%1, '%2', '%5', '%3', '%4')")
                .arg(codigo)
-               .arg(tipo, numero, caja));
+               .arg(tipo, numero, caja, serie));
     }
     void Contador(qint64 numero)
     {
@@ -109,8 +110,9 @@ TEST_F(RegistroVentaPg, ElMaximoDeLaOficinaCentralSubeElNumero)
 {
     Venta01(1, QStringLiteral("02"), QStringLiteral("149"), QStringLiteral("05"));
     Venta01(2, QStringLiteral("01"), QStringLiteral(" 150 "), QStringLiteral("05"));
-    Venta01(3, QStringLiteral("02"), QStringLiteral("999"), QStringLiteral("06"));  // another desk
-    Venta01(4, QStringLiteral("12"), QStringLiteral("800"), QStringLiteral("05"));  // another kind
+    Venta01(3, QStringLiteral("02"), QStringLiteral("999"), QStringLiteral("06"), QStringLiteral("006")); // another series
+    Venta01(5, QStringLiteral("01"), QStringLiteral("977"), QStringLiteral("05"), QStringLiteral("F01")); // one the desk left
+    Venta01(4, QStringLiteral("12"), QStringLiteral("800"), QStringLiteral("05"));                        // another kind
     Contador(120);
     DocumentoLocal(120);
 
@@ -146,9 +148,35 @@ TEST_F(RegistroVentaPg, ElMaximoDeLaOficinaCentralNoBajaElNumero)
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
+// Another desk's documents of the series (its advance documents, the sales it
+// sent) count: their numbers are not printed again, and the cashier is told.
+TEST_F(RegistroVentaPg, LosNumerosDeOtraCajaEnLaSerieCuentan)
+{
+    for (const char* oficina : {"INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
+                                " VALUES (1, '01', '005', '130', '06')",
+                                "INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocTipo, cDocSerie,"
+                                " cDocCodigo) VALUES ('06', 1, 1, now(), '02', '005', 130)"}) {
+        SCOPED_TRACE(oficina);
+        prueba::Dialogos().Limpiar();
+        Pg(QStringLiteral("DELETE FROM venta01"));
+        Pg(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        Pg(QString::fromLatin1(oficina));
+        Contador(120);
+        DocumentoLocal(120);
+        const ResultadoVentaRapida r = RegistrarVentaRapida(Venta());
+        ASSERT_TRUE(r.bGrabada);
+        EXPECT_EQ(r.nNumero, 131);
+        EXPECT_TRUE(r.bNumeroCorregido);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(),
+                  QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 131 al documento ")});
+    }
+}
+
 TEST_F(RegistroVentaPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
 {
-    Venta01(1, QStringLiteral("02"), QStringLiteral("500"), QStringLiteral("06"));
+    Venta01(1, QStringLiteral("02"), QStringLiteral("500"), QStringLiteral("06"), QStringLiteral("006"));
     Contador(118);
     DocumentoLocal(120);
 
