@@ -52,16 +52,22 @@ protected:
         base = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
         bd = prueba::ConectarPg(base);
         Estado().psCnnLogistica = prueba::CadenaServidor(base);
+        // The desk numbers its facturas in F01 and its boletas in B01 (its counters).
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode)"
+                                        " VALUES ('01', 'F01', 4, 11), ('02', 'B01', 7, 14)"));
         // Issue dates are days, as the back office keeps them; the last Z was printed
-        // after midnight, on the 8th.
+        // after midnight, on the 8th. The desk's advance documents are those of its
+        // code (cCodCaja) in its series.
         Servidor(QStringLiteral(
-            "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion) VALUES "
-            "(1, '02', 'B01', '8', 9.00, '2024-07-08', NULL), "     // in the period
-            "(2, '01', 'F01', '4', 4.50, '2024-07-08', NULL), "     // in the period
-            "(3, '02', 'B01', '9', 100.00, '2024-07-08', '2024-07-08'), "  // voided
-            "(4, '02', 'B02', '1', 50.00, '2024-07-08', NULL), "    // another desk's series
-            "(5, '02', 'B01', '2', 70.00, '2024-07-06', NULL), "    // before the last Z
-            "(6, '01', 'F01', '1', 3.00, '2024-07-05', NULL)"));    // the history day
+            "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion, cCodCaja) VALUES "
+            "(1, '02', 'B01', '8', 9.00, '2024-07-08', NULL, '%1'), "     // in the period
+            "(2, '01', 'F01', '4', 4.50, '2024-07-08', NULL, '%1'), "     // in the period
+            "(3, '02', 'B01', '9', 100.00, '2024-07-08', '2024-07-08', '%1'), "  // voided
+            "(4, '02', 'B02', '1', 50.00, '2024-07-08', NULL, '002'), "   // another desk's series
+            "(9, '02', 'B01', '1', 60.00, '2024-07-08', NULL, '002'), "   // another desk sharing the series
+            "(10, '01', 'B01', '5', 80.00, '2024-07-08', NULL, '%1'), "   // a factura in the boletas' series
+            "(5, '02', 'B01', '2', 70.00, '2024-07-06', NULL, '%1'), "    // before the last Z
+            "(6, '01', 'F01', '1', 3.00, '2024-07-05', NULL, '%1')").arg(Estado().psCaja));    // the history day
         salida.Impresora1(QStringLiteral("cola/"));
         RegistrarReportesCaja();
     }
@@ -529,8 +535,9 @@ TEST_F(BloqueIGV, ConServicioParaleloVeintidosLineas)
 
 TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
 {
-    Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision) VALUES "
-                            "(7, '02', 'B01', '10', 2.25, '2024-07-08'), (8, '01', 'F01', '5', 1.10, '2024-07-08')"));
+    Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, cCodCaja) VALUES "
+                            "(7, '02', 'B01', '10', 2.25, '2024-07-08', '%1'), (8, '01', 'F01', '5', 1.10, '2024-07-08', '%1')")
+                 .arg(Estado().psCaja));
     BufferReporte b;
     ReportesConsolidado(b, false, 1);
     const QStringList l = Lineas(b);
@@ -545,14 +552,55 @@ TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
     EXPECT_EQ(Lineas(todo)[7], Total(QStringLiteral("90.25")));
 }
 
+// The desk's advance documents are those it numbers in its own series: a desk
+// made from db/local (its counters in 003, made by its first documents) and a desk
+// whose counters were made in F01 and B01 count theirs, and no other desk's of the
+// same series.
+TEST_F(BloqueIGV, CuentaLosDocumentosDeLaCajaEnSusSeries)
+{
+    struct Caso {
+        const char* nombre;
+        const char* caja;
+        const char* factura; // the series of its counters
+        const char* boleta;
+    };
+    const QString caja = Estado().psCaja;
+    for (const Caso& c : {Caso{"db/local", "003", "003", "003"}, Caso{"seeded", "005", "F05", "B05"}}) {
+        SCOPED_TRACE(c.nombre);
+        Estado().psCaja = QString::fromLatin1(c.caja);
+        carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET cSerieDoc = '%1' WHERE cTipoDoc = '01'").arg(c.factura));
+        carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET cSerieDoc = '%1' WHERE cTipoDoc = '02'").arg(c.boleta));
+        Servidor(QStringLiteral("DELETE FROM venta01"));
+        Servidor(QStringLiteral(
+            "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion, cCodCaja) VALUES "
+            "(1, '01', '%1', '7', 1.10, '2024-07-08', NULL, '%3'),"
+            " (2, '02', '%2', '8', 2.25, '2024-07-08', NULL, '%3'),"
+            " (3, '02', '%2', '9', 40.00, '2024-07-08', NULL, '099'),"
+            " (4, '01', 'F01', '9', 50.00, '2024-07-08', NULL, '%3'),"
+            " (5, '02', 'B%4', '9', 60.00, '2024-07-08', NULL, '%3')")
+                     .arg(QString::fromLatin1(c.factura), QString::fromLatin1(c.boleta), QString::fromLatin1(c.caja),
+                          QString::fromLatin1(c.caja).right(2) == QLatin1String("05") ? QStringLiteral("99")
+                                                                                        : QString::fromLatin1(c.caja).right(2)));
+        BufferReporte b;
+        ReportesConsolidado(b, false, 1);
+        const QStringList l = Lineas(b);
+        ASSERT_EQ(l.size(), 17);
+        EXPECT_EQ(l[3], Total(QStringLiteral("1.10")));
+        EXPECT_EQ(l[7], Total(QStringLiteral("20.25")));
+        EXPECT_EQ(l[11], Total(QStringLiteral("21.35")));
+    }
+    Estado().psCaja = caja;
+}
+
 // The documents of the open period by day: from the day of the last Z, or from
 // the period's first sale when that is later. A Z printed after midnight or in the
 // morning (closing the day before) leaves its own day's documents to the new
 // period; one printed in the evening keeps its day's documents to itself.
 TEST_F(BloqueIGV, LosDocumentosDelServidorSeTomanPorDia)
 {
-    Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision) VALUES "
-                            "(7, '02', 'B01', '10', 2.25, '2024-07-08'), (8, '02', 'B01', '11', 1.00, '2024-07-07')"));
+    Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, cCodCaja) VALUES "
+                            "(7, '02', 'B01', '10', 2.25, '2024-07-08', '%1'), (8, '02', 'B01', '11', 1.00, '2024-07-07', '%1')")
+                 .arg(Estado().psCaja));
     struct Caso {
         const char* nombre;
         const char* ultimoZ;   // empty: no Z printed yet
