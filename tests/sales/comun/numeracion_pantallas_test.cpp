@@ -270,11 +270,12 @@ TEST_F(NumeracionHeredada, LaSerieF01DeLaVersionAnteriorPasaALaDeLaCaja)
         qint64 nFacturaF01;       // the factura counter's number at F01
         const char* contador;     // the factura counter after the start
         const char* impreso;      // the full screen's next factura
+        const char* rapida;       // then the quick screen's next boleta
         bool bAviso;
     };
-    for (const Caso& c : {Caso{"numbered in F01", "001", 1177, "001/3", "001-000004", true},
-                          Caso{"never numbered from", "001", 0, "001/3", "001-000004", true},
-                          Caso{"a desk that chose F01 and B01", "B01", 1177, "F01/1177", "F01-001178", false}}) {
+    for (const Caso& c : {Caso{"numbered in F01", "001", 1177, "001/3", "001-000004", "001-000005", true},
+                          Caso{"never numbered from", "001", 0, "001/3", "001-000004", "001-000005", true},
+                          Caso{"a desk that chose F01 and B01", "B01", 1177, "F01/1177", "F01-001178", "B01-000005", false}}) {
         SCOPED_TRACE(c.nombre);
         prueba::Dialogos().Limpiar();
         carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
@@ -300,6 +301,9 @@ TEST_F(NumeracionHeredada, LaSerieF01DeLaVersionAnteriorPasaALaDeLaCaja)
 
         EXPECT_TRUE(Vender(CF(0), 9).contains(QStringLiteral(" TK NRO: ") + QString::fromLatin1(c.impreso)
                                                + QStringLiteral(" NS:")));
+        // A factura of another series is no numbering error to the quick screen.
+        EXPECT_TRUE(Vender(RB(0), 10).contains(QStringLiteral(" TK NRO: ") + QString::fromLatin1(c.rapida)
+                                                + QStringLiteral(" NS:")));
         EXPECT_TRUE(MensajesNumeracion().isEmpty()) << MensajesNumeracion().join(u'|').toStdString();
     }
     EXPECT_EQ(MensajeFacturasEnSerieDeLaCaja(QStringLiteral("F01"), QStringLiteral("001"), 4),
