@@ -164,10 +164,11 @@ TEST(TicketsPendientesDiario, LosTextosDeUnDiarioDeImpresionesQueNoSePuedeEscrib
 
 // Tickets owed while the journal of prints is a folder: one recorded then, and one
 // recorded before whose print began then, went to the printer without their start
-// mark. The start tells the folder for what it is, and announces every ticket owed
-// as one that may have printed (which marks the file held is not known), Enter
+// mark; a payment's ticket recorded then was refused by the printer (the cashier
+// was told). The start tells the folder for what it is, and announces every ticket
+// owed as one that may have printed (which marks the file held is not known), Enter
 // answering No to its reprint; mended, the two printed without a mark still are,
-// and the one that never reached the printer is one that did not print.
+// and the one that never reached the printer and the refused one did not print.
 TEST(TicketsPendientesDiario, SinPoderMarcarSuImpresionUnTicketPuedeHaberseImpreso)
 {
     prueba::CarpetaPrograma carpeta;
@@ -175,6 +176,7 @@ TEST(TicketsPendientesDiario, SinPoderMarcarSuImpresionUnTicketPuedeHaberseImpre
     const TicketPendiente antes{kOrigenVenta, 61, QStringLiteral("02"), QStringLiteral("005"), 120, fecha};
     const TicketPendiente empezado{kOrigenVenta, 62, QStringLiteral("02"), QStringLiteral("005"), 121, fecha};
     const TicketPendiente durante{kOrigenVenta, 63, QStringLiteral("01"), QStringLiteral("005"), 122, fecha};
+    const TicketPendiente rechazado{kOrigenParalela, 64, QStringLiteral("12"), QStringLiteral("PA1"), 3, fecha};
     const auto marcar = [](const TicketPendiente& t) {
         TransaccionLocal tx;
         ASSERT_TRUE(tx.Iniciar());
@@ -187,6 +189,9 @@ TEST(TicketsPendientesDiario, SinPoderMarcarSuImpresionUnTicketPuedeHaberseImpre
     QFile::remove(impresiones);
     ASSERT_TRUE(QDir().mkpath(impresiones));
     marcar(durante);
+    marcar(rechazado);
+    NotaTicketImpreso(kOrigenParalela, 64).alEnviar();
+    TicketNoImpreso(kOrigenParalela, 64);
     // The second's bytes go to the printer, and the program stops as it takes them.
     const NotasImpresion notas = NotaTicketImpreso(kOrigenVenta, 62);
     ASSERT_TRUE(notas.alEnviar);
@@ -212,20 +217,22 @@ TEST(TicketsPendientesDiario, SinPoderMarcarSuImpresionUnTicketPuedeHaberseImpre
         return d;
     };
 
-    const QStringList todos{puede(antes), puede(empezado), puede(durante)};
-    EXPECT_EQ(arrancar(3), todos);
+    const QStringList todos{puede(antes), puede(empezado), puede(durante), puede(rechazado)};
+    EXPECT_EQ(arrancar(4), todos);
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{SinMarcasCarpeta(impresiones)} + todos);
-    EXPECT_EQ(defectos(), (QList<RespuestaDefecto>{RespuestaDefecto::No, RespuestaDefecto::No, RespuestaDefecto::No}));
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("3"));
+    EXPECT_EQ(defectos(), QList<RespuestaDefecto>(4, RespuestaDefecto::No));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("4"));
 
     // Mended.
     ASSERT_TRUE(QDir(impresiones).removeRecursively());
     for (const char* arranque : {"primero", "segundo"}) {
         SCOPED_TRACE(arranque);
-        const QStringList avisos{AvisoTicketPendiente(antes), puede(empezado), puede(durante)};
-        EXPECT_EQ(arrancar(3), avisos);
+        const QStringList avisos{AvisoTicketPendiente(antes), puede(empezado), puede(durante),
+                                 AvisoTicketPendiente(rechazado)};
+        EXPECT_EQ(arrancar(4), avisos);
         EXPECT_EQ(prueba::Dialogos().Mensajes(), avisos);
-        EXPECT_EQ(defectos(), (QList<RespuestaDefecto>{RespuestaDefecto::Si, RespuestaDefecto::No, RespuestaDefecto::No}));
+        EXPECT_EQ(defectos(), (QList<RespuestaDefecto>{RespuestaDefecto::Si, RespuestaDefecto::No, RespuestaDefecto::No,
+                                                      RespuestaDefecto::Si}));
     }
     EstablecerAtencionTicketPendiente({});
 }
