@@ -254,7 +254,8 @@ public:
         std::lock_guard lk(m_);
         const QByteArray linea = '\n' + marca + '\t' + nota.toUtf8() + '\n';
         huella_ = qHash(ruta);
-        if (!Abrir(ruta) || !Seguir() || !Escribir(linea, pos_) || (bSincronizar && ::fdatasync(fd_) != 0 && !Fallar(errno))) {
+        if (!Abrir(ruta) || !Seguir() || !Escribir(linea, pos_)
+            || (bSincronizar && ::fdatasync(fd_) != 0 && !Fallar(errno))) {
             GrabarLog(QStringLiteral("No se pudo marcar la impresión del ticket ") + nota + QStringLiteral(" en ")
                       + ruta + QStringLiteral(": ") + ultimo_.detalle);
             Cerrar();

@@ -210,10 +210,13 @@ QList<TicketPendiente> TicketsPendientes();
 // the attention settled, and those it attended without a note once their note is
 // written; the others stay owed for the next start. It drops the notes older than
 // kNotaTicketDias days, and the marks of prints of rows gone. Returns the
-// announced texts. A journal (or journal of prints) that is there but cannot be
-// read announces nothing and says so (kMensajeDiarioIlegible; a damaged journal:
-// marcas_caja.h, MensajeDiarioTicketsDanado; kMensajeImpresionesIlegible); one
-// that cannot be written is told once (MensajeDiarioNoEscribible).
+// announced texts. A journal that is there but cannot be read, or a damaged
+// journal of prints, announces nothing and says so (kMensajeDiarioIlegible; a
+// damaged journal: marcas_caja.h, MensajeDiarioTicketsDanado;
+// kMensajeImpresionesIlegible); a journal of prints that cannot be opened leaves
+// every ticket owed announced as one that may have printed. A journal that cannot
+// be written is told once (MensajeDiarioNoEscribible), and so is a journal of
+// prints (MensajeImpresionesNoEscribibles).
 QStringList AnunciarTicketsPendientes();
 inline const QString kMensajeDiarioIlegible = QStringLiteral(
     "No se pudo leer el registro de tickets impresos TicketsAtendidos.log: los tickets que quedaron sin imprimir se"
