@@ -322,7 +322,9 @@ CREATE INDEX IF NOT EXISTS ix_Tmp_prn ON _Tmp (prn, fec);
 -- (JSON); it stays until it printed. dAtendido: when the ticket was attended
 -- (printed, or its failure told to the cashier) while its note could not be
 -- written to the journal of printed tickets: the ticket is not owed, and the row
--- stays until its note is on the disk.
+-- stays until its note is on the disk. bImpresionSinMarca: 1 when the ticket's
+-- print may go (or went) without its start mark, the journal of prints failing: a
+-- stop before its note leaves it announced as one that may have printed.
 CREATE TABLE IF NOT EXISTS TicketPendiente (
     cOrigen             TEXT NOT NULL,
     cOperCode           INTEGER NOT NULL,
@@ -335,6 +337,7 @@ CREATE TABLE IF NOT EXISTS TicketPendiente (
     cClase              TEXT,
     sDatos              TEXT,
     dAtendido           TEXT,
+    bImpresionSinMarca  INTEGER,
     PRIMARY KEY (cOrigen, cOperCode)
 );
 
@@ -716,4 +719,4 @@ CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClie
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
 
 -- The version of this schema (kVersionBaseLocal, src/core/arranque.h).
-PRAGMA user_version = 5;
+PRAGMA user_version = 6;

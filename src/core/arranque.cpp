@@ -276,12 +276,20 @@ bool MarcaAperturaSinConciliar(clsConexion& cnn)
     return Sentencias(cnn, {"ALTER TABLE Configuracion ADD COLUMN bAperturaSinConciliar INTEGER"});
 }
 
+// Step 6: a ticket whose print may go without its start mark (the journal of
+// prints failing) is marked on its row (tickets_pendientes.h).
+bool MarcaImpresionSinMarca(clsConexion& cnn)
+{
+    return Sentencias(cnn, {"ALTER TABLE TicketPendiente ADD COLUMN bImpresionSinMarca INTEGER"});
+}
+
 constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {1, PonerAlDiaArchivoSinVersion},
     {2, MarcaTicketAtendido},
     {3, IdentidadConciliable},
     {4, MarcaCopiaRepuesta},
     {5, MarcaAperturaSinConciliar},
+    {6, MarcaImpresionSinMarca},
 };
 static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
                   && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,

@@ -46,7 +46,7 @@ inline const QString kMensajeSinIGV = QStringLiteral(
     " supervisor.");
 // The version of the desk's file that this program keeps (its PRAGMA
 // user_version); db/local/schema.sql makes a new file at it.
-inline constexpr int kVersionBaseLocal = 5;
+inline constexpr int kVersionBaseLocal = 6;
 // Brings the desk's file up to kVersionBaseLocal, from any earlier version of the
 // program, with all its rows: each upgrade step runs in one transaction with its
 // version, so a stop leaves a file that the next start takes on from there. An

@@ -255,38 +255,57 @@ QString MensajeDiarioTicketsDanado(const QString& dano)
                             " líneas que se pudieron leer.");
 }
 
+namespace {
+
+// Counts a ticket's note (origin, code, kind, series, number, date; a short note:
+// origin and code, a space between; a note cut short: what it holds).
+void ContarNota(NumerosImpresos& n, const QString& texto)
+{
+    const QByteArray linea = texto.toUtf8();
+    QList<QByteArray> c = linea.split('\t');
+    if (c.size() == 1)
+        c = linea.trimmed().split(' ');
+    if (c.size() < 2)
+        return;
+    const QByteArray origen = c[0].trimmed();
+    const qint64 codigo = Numero(c[1]);
+    if (origen == "V" || origen == "AV")
+        n.nCodigoVenta = std::max(n.nCodigoVenta, codigo);
+    else if (origen == "P" || origen == "AP")
+        n.nCodigoParalela = std::max(n.nCodigoParalela, codigo);
+    if (c.size() < 5)
+        return;
+    const QString tipo = QString::fromUtf8(c[2]).trimmed();
+    const QString serie = QString::fromUtf8(c[3]).trimmed();
+    const qint64 numero = Numero(c[4]);
+    if (tipo.isEmpty() || serie.isEmpty() || numero <= 0)
+        return;
+    qint64& mayor = n.documentos[ClaveSerieImpresa(tipo, serie)];
+    mayor = std::max(mayor, numero);
+}
+
+} // namespace
+
 std::optional<NumerosImpresos> LeerNumerosImpresos()
 {
     const std::optional<DiarioLeido> diario = LeerDiarioTickets();
-    if (!diario)
+    // The tickets whose print began: a stop before their note leaves them in the
+    // journal of prints only (a file put back from before them lacks their rows).
+    const std::optional<QStringList> empezados = NotasEnImpresion();
+    if (!empezados)
+        DecirUnaVez(QStringLiteral("La numeración de la caja no sigue a los tickets en impresión: no se pudo leer ")
+                    + RutaDiarioImpresiones());
+    if (!diario && (!empezados || empezados->isEmpty()))
         return std::nullopt;
     NumerosImpresos n;
-    n.sDano = diario->sDano;
-    for (const QString& texto : diario->lineas) {
-        // origin, code, kind, series, number, date; a short note: origin and code,
-        // a space between; a line cut short: what it holds.
-        const QByteArray linea = texto.toUtf8();
-        QList<QByteArray> c = linea.split('\t');
-        if (c.size() == 1)
-            c = linea.trimmed().split(' ');
-        if (c.size() < 2)
-            continue;
-        const QByteArray origen = c[0].trimmed();
-        const qint64 codigo = Numero(c[1]);
-        if (origen == "V" || origen == "AV")
-            n.nCodigoVenta = std::max(n.nCodigoVenta, codigo);
-        else if (origen == "P" || origen == "AP")
-            n.nCodigoParalela = std::max(n.nCodigoParalela, codigo);
-        if (c.size() < 5)
-            continue;
-        const QString tipo = QString::fromUtf8(c[2]).trimmed();
-        const QString serie = QString::fromUtf8(c[3]).trimmed();
-        const qint64 numero = Numero(c[4]);
-        if (tipo.isEmpty() || serie.isEmpty() || numero <= 0)
-            continue;
-        qint64& mayor = n.documentos[ClaveSerieImpresa(tipo, serie)];
-        mayor = std::max(mayor, numero);
+    if (diario) {
+        n.sDano = diario->sDano;
+        for (const QString& texto : diario->lineas)
+            ContarNota(n, texto);
     }
+    if (empezados)
+        for (const QString& nota : *empezados)
+            ContarNota(n, nota);
     return n;
 }
 

@@ -4,7 +4,9 @@
 //
 //  - the journal of printed tickets (TicketsAtendidos.log, tickets_pendientes.h):
 //    the origin, code, document kind, series and number of every ticket printed
-//    in the last kNotaTicketDias days;
+//    in the last kNotaTicketDias days; and the journal of prints
+//    (TicketsEnImpresion.log), the same of each ticket whose print began since
+//    the last start (and of those still owed);
 //  - the journal of closings (CierresCaja.log), one line for each Z1 and Z report
 //    counted and each period closed, appended and synced to the disk once the
 //    closing's step has committed (a line is never written for a count that did
@@ -65,8 +67,11 @@ struct NumerosImpresos {
     QString sDano;              // the journal is damaged: where (the figures are those of the lines read)
 };
 
-// The journal of printed tickets read; an empty one when there is none.
-// std::nullopt when it is there but cannot be opened (the daily log says why).
+// The journal of printed tickets read, with the tickets whose print began that
+// the journal of prints marks (their note may never have been written: a stop
+// as the printer took them); an empty one when there is neither. std::nullopt
+// when the journal is there but cannot be opened (the daily log says why) and the
+// journal of prints marks nothing.
 std::optional<NumerosImpresos> LeerNumerosImpresos();
 
 // The key of a kind and series in NumerosImpresos::documentos.

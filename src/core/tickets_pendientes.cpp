@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "core/clsDBAdmin.h"
@@ -33,11 +35,18 @@ namespace {
 
 const QString kSqlMarcar = QStringLiteral(
     "INSERT OR REPLACE INTO TicketPendiente (cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech,"
-    " cTrabajo, cClaveTrabajo, cClase, sDatos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    " cTrabajo, cClaveTrabajo, cClase, sDatos, bImpresionSinMarca) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kSqlBorrar = QStringLiteral("DELETE FROM TicketPendiente WHERE cOrigen = ? AND cOperCode = ?");
 const QString kSqlLeer = QStringLiteral(
     "SELECT cOrigen, cOperCode, cDocTipo, cDocSerie, cDocCodigo, dOperFech, cTrabajo, cClaveTrabajo, cClase, sDatos,"
-    " dAtendido FROM TicketPendiente");
+    " dAtendido, bImpresionSinMarca FROM TicketPendiente");
+// The print of a ticket may go without its start mark (the journal of prints
+// fails), or its refusal is known (its print did not happen).
+const QString kSqlSinMarca = QStringLiteral(
+    "UPDATE TicketPendiente SET bImpresionSinMarca = 1 WHERE cOrigen = ? AND cOperCode = ?"
+    " AND bImpresionSinMarca IS NULL");
+const QString kSqlNoImpresoSinMarca = QStringLiteral(
+    "UPDATE TicketPendiente SET bImpresionSinMarca = NULL WHERE cOrigen = ? AND cOperCode = ?");
 // A ticket attended whose note could not be written.
 const QString kSqlAtendidoSinNota = QStringLiteral(
     "UPDATE TicketPendiente SET dAtendido = ? WHERE cOrigen = ? AND cOperCode = ? AND dAtendido IS NULL");
@@ -77,6 +86,11 @@ struct Notas {
     // The cashier was told that the journal cannot be written (once a start, and
     // again only after a note was written since).
     bool bDiarioAvisado = false;
+    // Rows whose print may go without its start mark (their row says so).
+    QSet<QString> sinMarca;
+    // The same for the journal of prints (again only after its marks were written
+    // as they should since).
+    bool bImpresionesAvisado = false;
     std::mutex escritura;
 };
 Notas& LasNotas()
@@ -168,15 +182,21 @@ bool EscribirNota(const QString& ruta, const QString& clave, const QString& nota
 //   IMPRESO  the printer took it and its note could not be written in the journal;
 //   FALLO    the printer refused it: its start says nothing any more.
 // A ticket's last mark tells. Its one writer keeps the file open, and the file
-// holds room (blank lines) after its last mark, written when the file is made or
-// runs short: a mark overwrites blanks in place, so it needs no new room on the
-// disk (a full disk still takes it) and its sync writes no size. Another process
-// that wrote marks meanwhile (a test's) is followed: the room is looked at before
-// each mark; a file removed or replaced meanwhile is opened again.
+// holds room (blank lines) after its last mark, written when the file is made and
+// renewed once less than half of it is left: a mark overwrites blanks in place,
+// so it needs no new room on the disk (a full disk still takes it) and its sync
+// writes no size. Another process that wrote marks meanwhile (a test's) is
+// followed: the room is looked at before each mark; a file removed or replaced
+// meanwhile is opened again.
+//
+// Room that cannot be renewed (a full disk) leaves the marks going on in what is
+// left, and the cashier is told; they count as failing once less than
+// kHolguraMinima is left (for the tickets queued meanwhile).
 const QByteArray kMarcaEmpieza = QByteArrayLiteral("EMPIEZA");
 const QByteArray kMarcaImpreso = QByteArrayLiteral("IMPRESO");
 const QByteArray kMarcaFallo = QByteArrayLiteral("FALLO");
 constexpr qint64 kReservaMarcas = 64 * 1024;
+constexpr qint64 kHolguraMinima = 4 * 1024;
 
 QString RutaImpresiones()
 {
@@ -191,6 +211,35 @@ QString ClaveDeNota(const QString& nota)
     return campos.size() >= 2 ? Clave(campos[0], campos[1].toLongLong()) : nota;
 }
 
+// Why the journal of prints last failed, and the system's words.
+struct FalloImpresiones {
+    FallaImpresiones falla = FallaImpresiones::Otra;
+    QString detalle;
+};
+
+FalloImpresiones FalloDeError(int error)
+{
+    FalloImpresiones f;
+    f.detalle = QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case EISDIR: f.falla = FallaImpresiones::Carpeta; break;
+    case ENOSPC:
+    case EDQUOT: f.falla = FallaImpresiones::DiscoLleno; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: f.falla = FallaImpresiones::SinPermiso; break;
+    default: f.falla = FallaImpresiones::Otra; break;
+    }
+    return f;
+}
+
+// The journal of prints as read: its marks (the lines that are marks, in order),
+// and whether a line was none (damaged: zero-filled, or a line that is no mark).
+struct MarcasLeidas {
+    QList<QByteArray> lineas;
+    bool bDanado = false;
+};
+
 class DiarioImpresiones {
 public:
     DiarioImpresiones() = default;
@@ -204,40 +253,105 @@ public:
     {
         std::lock_guard lk(m_);
         const QByteArray linea = '\n' + marca + '\t' + nota.toUtf8() + '\n';
-        QString error;
-        if (!Abrir(ruta, &error) || !Seguir(&error) || !Escribir(linea, pos_, &error)
-            || (bSincronizar && ::fdatasync(fd_) != 0 && Error(&error))) {
+        huella_ = qHash(ruta);
+        if (!Abrir(ruta) || !Seguir() || !Escribir(linea, pos_)
+            || (bSincronizar && ::fdatasync(fd_) != 0 && !Fallar(errno))) {
             GrabarLog(QStringLiteral("No se pudo marcar la impresión del ticket ") + nota + QStringLiteral(" en ")
-                      + ruta + QStringLiteral(": ") + error);
+                      + ruta + QStringLiteral(": ") + ultimo_.detalle);
             Cerrar();
+            falla_ = true;
             return false;
         }
         pos_ += linea.size() - 1;
         tam_ = std::max(tam_, pos_ + 1);
+        holgura_ = tam_ - pos_;
+        falla_ = false;
         return true;
     }
 
-    // The marks, in the order they were written; none when there is no file.
-    // std::nullopt (logged) when it is there but cannot be read.
-    std::optional<QList<QByteArray>> Lineas(const QString& ruta)
+    // The journal looked at as a start does: it opens, and it has room ahead of
+    // its marks or room can be made (the disk is not full). Its failure, else
+    // std::nullopt.
+    std::optional<FalloImpresiones> Comprobar(const QString& ruta)
+    {
+        std::lock_guard lk(m_);
+        huella_ = qHash(ruta);
+        sinReserva_ = false;
+        if (!Abrir(ruta) || !Seguir()) {
+            Cerrar();
+            falla_ = true;
+            return ultimo_;
+        }
+        falla_ = false;
+        struct statvfs disco {};
+        if (::fstatvfs(fd_, &disco) == 0
+            && static_cast<qint64>(disco.f_bavail) * static_cast<qint64>(disco.f_frsize) < kReservaMarcas) {
+            sinReserva_ = true;
+            ultimo_ = FalloDeError(ENOSPC);
+        } else if (tam_ - pos_ < kReservaMarcas / 2) {
+            Reservar();
+        } else {
+            sinReserva_ = false;
+        }
+        holgura_ = tam_ - pos_;
+        if (sinReserva_)
+            return ultimo_;
+        return std::nullopt;
+    }
+
+    // Why the marks at `ruta` fail or their room ran short, or std::nullopt while
+    // they are written as they should (any thread).
+    std::optional<FalloImpresiones> Fallo(const QString& ruta)
+    {
+        if (huella_ != qHash(ruta) || (!falla_ && !sinReserva_))
+            return std::nullopt;
+        std::lock_guard lk(m_);
+        return ultimo_;
+    }
+
+    // Whether a ticket's start mark may not reach the disk: the marks fail, the
+    // room left on a full disk is almost gone, or the file at `ruta` could not be
+    // opened to write. Waits for no mark (the window's thread asks it at each
+    // recording).
+    bool Incierto(const QString& ruta) const
+    {
+        if (huella_ == qHash(ruta) && (falla_ || (sinReserva_ && holgura_ < kHolguraMinima)))
+            return true;
+        const QByteArray archivo = QFile::encodeName(ruta);
+        struct stat datos {};
+        if (::stat(archivo.constData(), &datos) != 0)
+            return errno != ENOENT
+                   || ::access(QFile::encodeName(QFileInfo(ruta).absolutePath()).constData(), W_OK | X_OK) != 0;
+        if (!S_ISREG(datos.st_mode))
+            return true;
+        if (static_cast<quint64>(datos.st_ino) == inodo_ && static_cast<quint64>(datos.st_dev) == dispositivo_)
+            return false; // the file kept open
+        return ::access(archivo.constData(), R_OK | W_OK) != 0;
+    }
+
+    // The marks, in the order they were written, and whether the file is damaged;
+    // none when there is no file. std::nullopt (logged) when it is there but
+    // cannot be opened.
+    std::optional<MarcasLeidas> Lineas(const QString& ruta)
     {
         std::lock_guard lk(m_);
         return Leer(ruta);
     }
 
     // Keeps the marks `conservar` answers true for: the file is replaced (with its
-    // room) when some go. Left as it is when it cannot be (a full disk).
+    // room) when some go. Left as it is when it cannot be (a full disk), or when
+    // it is damaged.
     void Conservar(const QString& ruta, const std::function<bool(const QByteArray& linea)>& conservar)
     {
         std::lock_guard lk(m_);
-        const std::optional<QList<QByteArray>> lineas = Leer(ruta);
-        if (!lineas)
+        const std::optional<MarcasLeidas> lineas = Leer(ruta);
+        if (!lineas || lineas->bDanado)
             return;
         QList<QByteArray> quedan;
-        for (const QByteArray& linea : *lineas)
+        for (const QByteArray& linea : lineas->lineas)
             if (conservar(linea))
                 quedan << linea;
-        if (quedan.size() == lineas->size())
+        if (quedan.size() == lineas->lineas.size())
             return;
         QSaveFile f(ruta);
         bool ok = f.open(QIODevice::WriteOnly);
@@ -253,46 +367,53 @@ public:
     }
 
 private:
-    static bool Error(QString* error)
+    // Notes the failure of `error`; false, for the caller's condition.
+    bool Fallar(int error)
     {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return true;
+        ultimo_ = FalloDeError(error);
+        return false;
     }
 
-    std::optional<QList<QByteArray>> Leer(const QString& ruta)
+    std::optional<MarcasLeidas> Leer(const QString& ruta)
     {
         QFile f(ruta);
         if (!f.exists())
-            return QList<QByteArray>();
+            return MarcasLeidas();
         if (!f.open(QIODevice::ReadOnly)) {
             GrabarLog(QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": ") + f.errorString());
             return std::nullopt;
         }
         const QByteArray contenido = f.readAll();
-        QList<QByteArray> lineas;
+        MarcasLeidas leidas;
         for (const QByteArray& linea : contenido.split('\n'))
             if (!linea.trimmed().isEmpty())
-                lineas << linea;
+                leidas.lineas << linea;
         // Damaged (zero-filled, or a line that is no mark) it says nothing for
-        // sure; a last mark cut short by a stop is only left out.
+        // sure; a last mark cut short in its kind by a stop is only left out.
         const auto esMarca = [](const QByteArray& l) {
             return l.startsWith(kMarcaEmpieza + '\t') || l.startsWith(kMarcaImpreso + '\t')
                    || l.startsWith(kMarcaFallo + '\t');
         };
+        QList<QByteArray>& lineas = leidas.lineas;
         if (!lineas.isEmpty() && !esMarca(lineas.last()) && !lineas.last().contains('\0'))
             lineas.removeLast();
-        for (qsizetype i = 0; i < lineas.size(); ++i)
-            if (lineas[i].contains('\0') || !esMarca(lineas[i])) {
+        for (qsizetype i = 0; i < lineas.size();) {
+            if (!lineas[i].contains('\0') && esMarca(lineas[i])) {
+                ++i;
+                continue;
+            }
+            if (!leidas.bDanado)
                 GrabarLog(QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": dañado en la línea ")
                           + QString::number(i + 1));
-                return std::nullopt;
-            }
-        return lineas;
+            leidas.bDanado = true;
+            lineas.removeAt(i);
+        }
+        return leidas;
     }
 
     // The file of `ruta` open, its next mark's place found. The file kept open is
     // the one at `ruta` still (not removed or replaced meanwhile).
-    bool Abrir(const QString& ruta, QString* error)
+    bool Abrir(const QString& ruta)
     {
         if (fd_ >= 0 && ruta_ == ruta) {
             struct stat abierto {};
@@ -304,9 +425,18 @@ private:
         Cerrar();
         fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0)
-            return !Error(error);
+            return Fallar(errno);
         ruta_ = ruta;
-        return Buscar(error);
+        if (!Buscar()) {
+            Cerrar();
+            return false;
+        }
+        struct stat abierto {};
+        if (::fstat(fd_, &abierto) == 0) {
+            inodo_ = static_cast<quint64>(abierto.st_ino);
+            dispositivo_ = static_cast<quint64>(abierto.st_dev);
+        }
+        return true;
     }
 
     void Cerrar()
@@ -315,16 +445,19 @@ private:
             ::close(fd_);
         fd_ = -1;
         ruta_.clear();
+        inodo_ = 0;
+        dispositivo_ = 0;
     }
 
     // The place after the last mark (the file's end when it has no room).
-    bool Buscar(QString* error)
+    bool Buscar()
     {
         struct stat datos {};
         if (::fstat(fd_, &datos) != 0)
-            return !Error(error);
+            return Fallar(errno);
         if (!S_ISREG(datos.st_mode)) {
-            *error = QStringLiteral("no es un archivo");
+            ultimo_ = {S_ISDIR(datos.st_mode) ? FallaImpresiones::Carpeta : FallaImpresiones::Otra,
+                       QStringLiteral("no es un archivo")};
             return false;
         }
         tam_ = datos.st_size;
@@ -334,7 +467,7 @@ private:
             const qint64 inicio = std::max<qint64>(0, fin - bloque.size());
             const ssize_t leidos = ::pread(fd_, bloque.data(), fin - inicio, inicio);
             if (leidos != fin - inicio)
-                return !Error(error);
+                return Fallar(errno);
             for (qint64 i = leidos - 1; i >= 0; --i)
                 if (bloque[i] != '\n') {
                     pos_ = inicio + i + 1;
@@ -346,27 +479,36 @@ private:
     }
 
     // Another process may have written marks where this one's next goes.
-    bool Seguir(QString* error)
+    bool Seguir()
     {
         char c = '\n';
         if (pos_ + 1 < tam_ && ::pread(fd_, &c, 1, pos_ + 1) == 1 && c != '\n')
-            return Buscar(error);
+            return Buscar();
         return true;
     }
 
-    // Writes `bytes` at `en`, after making room when the file runs short (room
-    // that cannot be made is not needed yet: the mark may still fit).
-    bool Escribir(const QByteArray& bytes, qint64 en, QString* error)
+    // Writes `bytes` at `en`, after renewing the room when less than half of it
+    // would be left (room that cannot be made is not needed yet: the mark may
+    // still fit).
+    bool Escribir(const QByteArray& bytes, qint64 en)
     {
-        if (en + bytes.size() + 1 > tam_) {
-            const QByteArray reserva(kReservaMarcas, '\n');
-            if (EscribirEn(reserva, tam_) && ::fsync(fd_) == 0)
-                tam_ += reserva.size();
-            struct stat datos {};
-            if (::fstat(fd_, &datos) == 0)
-                tam_ = datos.st_size;
-        }
-        return EscribirEn(bytes, en) || !Error(error);
+        if (tam_ - (en + bytes.size() + 1) < kReservaMarcas / 2)
+            Reservar();
+        return EscribirEn(bytes, en) || Fallar(errno);
+    }
+
+    // Room after the file's end, synced; on a full disk what could be written.
+    void Reservar()
+    {
+        const QByteArray reserva(kReservaMarcas, '\n');
+        const bool ok = EscribirEn(reserva, tam_) && ::fsync(fd_) == 0;
+        const int error = errno;
+        struct stat datos {};
+        if (::fstat(fd_, &datos) == 0)
+            tam_ = datos.st_size;
+        sinReserva_ = !ok;
+        if (!ok)
+            Fallar(error);
     }
 
     bool EscribirEn(const QByteArray& bytes, qint64 en)
@@ -375,8 +517,11 @@ private:
             const ssize_t n = ::pwrite(fd_, bytes.constData() + hecho, bytes.size() - hecho, en + hecho);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
                 return false;
+            }
             hecho += n;
         }
         return true;
@@ -387,6 +532,14 @@ private:
     int fd_ = -1;
     qint64 pos_ = 0; // the end of the last mark: the next one's line starts there
     qint64 tam_ = 0;
+    FalloImpresiones ultimo_;
+    // What any thread reads without waiting for a mark.
+    std::atomic<bool> falla_{false};      // the last mark (or the start's look) failed
+    std::atomic<bool> sinReserva_{false}; // the room could not be renewed
+    std::atomic<qint64> holgura_{kReservaMarcas}; // room left after the last mark
+    std::atomic<quint64> inodo_{0};       // the file kept open
+    std::atomic<quint64> dispositivo_{0};
+    std::atomic<size_t> huella_{0};       // the journal the state above is of (its path's hash)
 };
 
 DiarioImpresiones& LasImpresiones()
@@ -400,6 +553,7 @@ DiarioImpresiones& LasImpresiones()
 void MarcarInicio(const QString& ruta, const QString& clave, const QString& nota)
 {
     const bool bMarcado = LasImpresiones().Anotar(ruta, kMarcaEmpieza, nota, true);
+    const bool bSano = bMarcado && !LasImpresiones().Fallo(ruta);
     Notas& n = LasNotas();
     std::lock_guard lk(n.cerrojo);
     n.terminados.remove(clave);
@@ -407,6 +561,9 @@ void MarcarInicio(const QString& ruta, const QString& clave, const QString& nota
         n.empezados.insert(clave);
     else
         n.empezados.remove(clave);
+    // Written as it should again: a later failure is news.
+    if (bSano)
+        n.bImpresionesAvisado = false;
 }
 
 // A ticket's print did not happen: its start says nothing any more (no sync: a
@@ -436,20 +593,44 @@ bool MarcarImpreso(const QString& ruta, const QString& clave, const QString& not
     return true;
 }
 
-// The last mark of each ticket (by its note); std::nullopt when the marks cannot
-// be read.
-std::optional<QHash<QString, QByteArray>> LeerImpresiones()
+// The marks of the journal of prints as the start reads them.
+struct ImpresionesLeidas {
+    enum class Estado { Leidas, SinAbrir, Danadas };
+    Estado estado = Estado::Leidas;
+    // Each mark's note and kind, in the order they were written.
+    QList<QPair<QString, QByteArray>> marcas;
+
+    // The last mark that names the ticket `t`: by its note, its short note, or
+    // the beginning of its note that a mark cut short holds (once it holds the
+    // ticket's code whole). Empty when none does.
+    QByteArray Ultima(const TicketPendiente& t) const
+    {
+        const QString nota = ClaveNota(t);
+        const QString corta = Clave(t.cOrigen, t.cOperCode);
+        QByteArray ultima;
+        for (const auto& [suya, marca] : marcas)
+            if (suya == corta || (suya.count(QLatin1Char('\t')) >= 2 && nota.startsWith(suya)))
+                ultima = marca;
+        return ultima;
+    }
+};
+
+ImpresionesLeidas LeerImpresiones()
 {
-    const std::optional<QList<QByteArray>> lineas = LasImpresiones().Lineas(RutaImpresiones());
-    if (!lineas)
-        return std::nullopt;
-    QHash<QString, QByteArray> marcas;
-    for (const QByteArray& linea : *lineas) {
+    ImpresionesLeidas leidas;
+    const std::optional<MarcasLeidas> lineas = LasImpresiones().Lineas(RutaImpresiones());
+    if (!lineas) {
+        leidas.estado = ImpresionesLeidas::Estado::SinAbrir;
+        return leidas;
+    }
+    if (lineas->bDanado)
+        leidas.estado = ImpresionesLeidas::Estado::Danadas;
+    for (const QByteArray& linea : lineas->lineas) {
         const qsizetype tab = linea.indexOf('\t');
         if (tab > 0)
-            marcas.insert(QString::fromUtf8(linea.mid(tab + 1)), linea.left(tab));
+            leidas.marcas.append({QString::fromUtf8(linea.mid(tab + 1)), linea.left(tab)});
     }
-    return marcas;
+    return leidas;
 }
 
 // Whether a note can be appended to the journal now: the journal opens to append,
@@ -475,6 +656,24 @@ void AvisarDiarioNoEscribible()
     }
     GrabarLog(MensajeDiarioNoEscribible(RutaDiario()));
     Dialogos().Mensaje(MensajeDiarioNoEscribible(RutaDiario()), IconoMensaje::Exclamacion);
+}
+
+// Tells the cashier, once, that the journal of prints cannot take the marks.
+void AvisarImpresionesNoEscribibles()
+{
+    const std::optional<FalloImpresiones> fallo = LasImpresiones().Fallo(RutaImpresiones());
+    if (!fallo)
+        return;
+    Notas& n = LasNotas();
+    {
+        std::lock_guard lk(n.cerrojo);
+        if (n.bImpresionesAvisado)
+            return;
+        n.bImpresionesAvisado = true;
+    }
+    const QString mensaje = MensajeImpresionesNoEscribibles(RutaImpresiones(), fallo->falla, fallo->detalle);
+    GrabarLog(mensaje);
+    Dialogos().Mensaje(mensaje, IconoMensaje::Exclamacion);
 }
 
 QString Ahora()
@@ -534,6 +733,7 @@ std::optional<QList<TicketPendiente>> LeerFilas(const QString& filtro, const QVa
         t.cClase = NuloACadena(rs[QStringLiteral("cClase")]);
         t.datos = QJsonDocument::fromJson(NuloACadena(rs[QStringLiteral("sDatos")]).toUtf8()).object();
         t.dAtendido = NuloACadena(rs[QStringLiteral("dAtendido")]);
+        t.bImpresionSinMarca = rs[QStringLiteral("bImpresionSinMarca")].toInt() == 1;
         lista.append(t);
     }
     return lista;
@@ -722,9 +922,13 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
             n.anotados.remove(Clave(origen, codigo));
             n.empezados.remove(Clave(origen, codigo));
             n.terminados.remove(Clave(origen, codigo));
+            n.sinMarca.remove(Clave(origen, codigo));
         }
     }
     Atendidos().clear();
+    // While the journal of prints fails, the row says that the ticket's print may
+    // go without its start mark.
+    const bool bSinMarca = LasImpresiones().Incierto(RutaImpresiones());
     const QVariant nulo(QMetaType::fromType<QString>());
     const auto texto = [&nulo](const QString& v) { return v.isEmpty() ? nulo : QVariant(v); };
     if (!DBAdmin().EjecutarSentencia(
@@ -734,12 +938,17 @@ bool MarcarTicketPendiente(const TicketPendiente& t)
              t.cClase.isEmpty() ? nulo
                                 : QVariant(QString::fromUtf8(t.datosJson.isEmpty()
                                                                  ? QJsonDocument(t.datos).toJson(QJsonDocument::Compact)
-                                                                 : t.datosJson))},
+                                                                 : t.datosJson)),
+             bSinMarca ? QVariant(1) : QVariant(QMetaType::fromType<int>())},
             true))
         return false;
     std::lock_guard lk(n.cerrojo);
     const QString clave = Clave(t.cOrigen, t.cOperCode);
     n.marcados.insert(clave, ClaveNota(t));
+    if (bSinMarca)
+        n.sinMarca.insert(clave);
+    else
+        n.sinMarca.remove(clave);
     if (t.cTrabajo.isEmpty())
         n.conTrabajo.remove(clave);
     else
@@ -828,6 +1037,27 @@ NotasImpresion NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
     if (nota.isEmpty())
         return {};
     const QString clave = Clave(cOrigen, cOperCode);
+    // Its start mark may not reach the disk: its row says so first (a row marked
+    // by its recording says so already), so that a stop after the printer took it
+    // never leaves it offered as not printed.
+    if (LasImpresiones().Incierto(RutaImpresiones())) {
+        bool bDicho = false;
+        {
+            Notas& n = LasNotas();
+            std::lock_guard lk(n.cerrojo);
+            bDicho = n.sinMarca.contains(clave);
+        }
+        if (!bDicho) {
+            if (DBAdmin().EjecutarSentencia(CnnLocal(), kSqlSinMarca, {cOrigen, cOperCode}, false)) {
+                Notas& n = LasNotas();
+                std::lock_guard lk(n.cerrojo);
+                n.sinMarca.insert(clave);
+            } else {
+                GrabarLog(QStringLiteral("No se pudo anotar que el ticket ") + clave
+                          + QStringLiteral(" se imprime sin su marca de inicio: ") + DBAdmin().UltimoError());
+            }
+        }
+    }
     NotasImpresion notas;
     notas.alEnviar = [marcas = RutaImpresiones(), clave, nota] { MarcarInicio(marcas, clave, nota); };
     // A ticket the printer took is never offered as not printed: its note, or when
@@ -842,7 +1072,10 @@ NotasImpresion NotaTicketImpreso(const QString& cOrigen, qint64 cOperCode)
     return notas;
 }
 
-void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
+namespace {
+
+// TicketAtendido but the word of the journal of prints.
+void AnotarAtendido(const QString& cOrigen, qint64 cOperCode)
 {
     const QString clave = Clave(cOrigen, cOperCode);
     const QString nota = NotaDelTicket(cOrigen, cOperCode);
@@ -889,6 +1122,15 @@ void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
     AvisarDiarioNoEscribible();
 }
 
+} // namespace
+
+void TicketAtendido(const QString& cOrigen, qint64 cOperCode)
+{
+    AnotarAtendido(cOrigen, cOperCode);
+    // The marks of its print failed meanwhile: said once.
+    AvisarImpresionesNoEscribibles();
+}
+
 bool TicketRetenido(const QString& cOrigen, qint64 cOperCode)
 {
     const std::optional<QList<TicketPendiente>> filas =
@@ -929,6 +1171,19 @@ void TicketNoImpreso(const QString& cOrigen, qint64 cOperCode)
         if (!nota.isEmpty())
             MarcarFallo(RutaImpresiones(), clave, nota);
     }
+    // Nor does its row's word that its print went without a mark: it did not
+    // happen (the cashier was told).
+    bool bSinMarca = false;
+    {
+        std::lock_guard lk(n.cerrojo);
+        bSinMarca = n.sinMarca.contains(clave);
+    }
+    if (bSinMarca && !CnnLocal().EnTransaccion()
+        && DBAdmin().EjecutarSentencia(CnnLocal(), kSqlNoImpresoSinMarca, {cOrigen, cOperCode}, false)) {
+        std::lock_guard lk(n.cerrojo);
+        n.sinMarca.remove(clave);
+    }
+    AvisarImpresionesNoEscribibles();
 }
 
 QList<TicketPendiente> TicketsPendientes()
@@ -1021,6 +1276,54 @@ QString MensajeDiarioNoEscribible(const QString& ruta)
                             " no se volverán a ofrecer; corrija el archivo para que se anoten en él.");
 }
 
+QString MensajeImpresionesNoEscribibles(const QString& ruta, FallaImpresiones falla, const QString& detalle)
+{
+    QString causa;
+    QString arreglo;
+    switch (falla) {
+    case FallaImpresiones::Carpeta:
+        causa = QStringLiteral("hay una carpeta en su lugar");
+        arreglo = QStringLiteral("Quite esa carpeta");
+        break;
+    case FallaImpresiones::DiscoLleno:
+        causa = QStringLiteral("el disco está lleno");
+        arreglo = QStringLiteral("Libere espacio en el disco");
+        break;
+    case FallaImpresiones::SinPermiso:
+        causa = QStringLiteral("el usuario de la caja no tiene permiso para escribirlo");
+        arreglo = QStringLiteral("Dé al usuario de la caja permiso para escribir el archivo y su carpeta");
+        break;
+    case FallaImpresiones::Otra:
+        causa = detalle;
+        arreglo = QStringLiteral("Corrija el archivo");
+        break;
+    }
+    return QStringLiteral("No se pueden marcar los tickets en impresión en ") + QDir::toNativeSeparators(ruta)
+           + QStringLiteral(": el archivo no se puede escribir (") + causa + QStringLiteral("). ") + arreglo
+           + QStringLiteral(" para que los tickets se marquen en él. Mientras tanto los tickets se imprimen igual, y uno"
+                            " que quede sin anotar como impreso por un corte se ofrecerá al iniciar como un ticket que"
+                            " puede haberse impreso.");
+}
+
+QString RutaDiarioImpresiones()
+{
+    return RutaImpresiones();
+}
+
+std::optional<QStringList> NotasEnImpresion()
+{
+    const std::optional<MarcasLeidas> leidas = LasImpresiones().Lineas(RutaImpresiones());
+    if (!leidas)
+        return std::nullopt;
+    QStringList notas;
+    for (const QByteArray& linea : leidas->lineas) {
+        const qsizetype tab = linea.indexOf('\t');
+        if (tab > 0)
+            notas << QString::fromUtf8(linea.mid(tab + 1));
+    }
+    return notas;
+}
+
 QStringList AnunciarTicketsPendientes()
 {
     QStringList avisos;
@@ -1029,6 +1332,9 @@ QStringList AnunciarTicketsPendientes()
         Notas& n = LasNotas();
         std::lock_guard lk(n.cerrojo);
         n.bDiarioAvisado = false;
+        n.bImpresionesAvisado = false;
+        // The rows of earlier runs say for themselves how their print went.
+        n.sinMarca.clear();
     }
     // The rows and the journal, each read once. Should either read fail, which
     // tickets printed is not known: nothing is announced, printed or deleted, and
@@ -1036,34 +1342,38 @@ QStringList AnunciarTicketsPendientes()
     const std::optional<QList<TicketPendiente>> filas = LeerFilas({}, {});
     QString dano;
     const std::optional<NotasDiario> atendidos = LeerDiario(&dano);
-    const std::optional<QHash<QString, QByteArray>> impresiones = LeerImpresiones();
+    const ImpresionesLeidas impresiones = LeerImpresiones();
     const bool bEscribible = DiarioEscribible();
+    // The journal of prints takes marks (and has room for them) this run.
+    const bool bMarcasEscribibles = !LasImpresiones().Comprobar(RutaImpresiones());
     if (!filas)
         return avisos; // (its message shown)
-    if (!atendidos || !impresiones) {
+    if (!atendidos || impresiones.estado == ImpresionesLeidas::Estado::Danadas) {
         if (!atendidos)
             Dialogos().Mensaje(dano.isEmpty() ? kMensajeDiarioIlegible : MensajeDiarioTicketsDanado(dano),
                                IconoMensaje::Exclamacion);
-        if (!impresiones)
+        if (impresiones.estado == ImpresionesLeidas::Estado::Danadas)
             Dialogos().Mensaje(kMensajeImpresionesIlegible, IconoMensaje::Exclamacion);
         if (!bEscribible)
             AvisarDiarioNoEscribible();
+        if (!bMarcasEscribibles)
+            AvisarImpresionesNoEscribibles();
         return avisos;
     }
     if (!bEscribible)
         AvisarDiarioNoEscribible();
-    // The last mark of a ticket's print.
-    const auto marca = [&impresiones](const TicketPendiente& t) {
-        const QByteArray m = impresiones->value(ClaveNota(t));
-        return m.isEmpty() ? impresiones->value(Clave(t.cOrigen, t.cOperCode)) : m;
-    };
+    if (!bMarcasEscribibles)
+        AvisarImpresionesNoEscribibles();
+    // A journal of prints that cannot be opened (a folder in its place) says
+    // nothing of which prints began: any ticket owed may have printed.
+    const bool bMarcasDesconocidas = impresiones.estado == ImpresionesLeidas::Estado::SinAbrir;
     // The rows that stay: the tickets held back by a work still owed, those
     // attended whose note cannot be written yet, and those still owed.
     QSet<QString> conservar;
     for (TicketPendiente t : *filas) {
         if (Anotado(*atendidos, t))
             continue;
-        const QByteArray ultima = marca(t);
+        const QByteArray ultima = impresiones.Ultima(t);
         if (!t.dAtendido.isEmpty() || ultima == kMarcaImpreso) {
             // Attended while the journal could not be written (its row or its
             // print's mark says so): its note now, then its row goes.
@@ -1093,8 +1403,9 @@ QStringList AnunciarTicketsPendientes()
             continue;
         }
         // Its print began in an earlier run and its end is not on the disk: it may
-        // have printed.
-        t.bImpresionEmpezada = ultima == kMarcaEmpieza;
+        // have printed. So may one whose print went without its start mark, and
+        // any while the marks cannot be read.
+        t.bImpresionEmpezada = ultima == kMarcaEmpieza || t.bImpresionSinMarca || bMarcasDesconocidas;
         const QString aviso = AvisoTicketPendiente(t);
         GrabarLog(aviso);
         if (Vencida(t.dOperFech))

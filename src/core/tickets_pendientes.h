@@ -25,6 +25,19 @@
 // leaves a ticket that did not print, announced as such. A refusal of the printer
 // voids the start mark (FALLO).
 //
+// A journal of prints that cannot be written (a folder in its place, no
+// permission, a full disk that leaves no room for its marks) is told to the
+// cashier once (MensajeImpresionesNoEscribibles: where it is, why, and what to
+// do): at each start, and while the program runs once its marks fail. A ticket
+// still prints without its start mark; so that a stop after the printer took it
+// never leaves it announced as not printed, its row says that its print may go
+// without its mark (bImpresionSinMarca): written by the recording when the
+// journal of prints is failing then, or by whoever hands the ticket to the
+// printer when it fails by then. Such a ticket, its end never noted, is announced
+// as one that may have printed. So is every ticket owed while the journal of
+// prints cannot be opened at all (which marks it held is not known); a mark cut
+// inside its line by a file cut short counts for the ticket it still names.
+//
 // A ticket is noted once, by the first that reaches it: for a ticket of the print
 // queue that is the worker (start mark, then note, both synced on the worker), so
 // the window's thread, told later, writes and syncs nothing, and the cashier's path
@@ -78,6 +91,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "core/cola_impresion.h"
 
@@ -116,6 +130,9 @@ struct TicketPendiente {
     // Its print began in an earlier run and its end was never noted (the program
     // stopped while the printer took it): it may have printed. Set by the start.
     bool bImpresionEmpezada = false;
+    // Its row says its print may have gone without its start mark (the journal
+    // of prints could not be written).
+    bool bImpresionSinMarca = false;
 };
 
 // Inside the caller's local transaction: records the ticket about to be printed
@@ -193,10 +210,13 @@ QList<TicketPendiente> TicketsPendientes();
 // the attention settled, and those it attended without a note once their note is
 // written; the others stay owed for the next start. It drops the notes older than
 // kNotaTicketDias days, and the marks of prints of rows gone. Returns the
-// announced texts. A journal (or journal of prints) that is there but cannot be
-// read announces nothing and says so (kMensajeDiarioIlegible; a damaged journal:
-// marcas_caja.h, MensajeDiarioTicketsDanado; kMensajeImpresionesIlegible); one
-// that cannot be written is told once (MensajeDiarioNoEscribible).
+// announced texts. A journal that is there but cannot be read, or a damaged
+// journal of prints, announces nothing and says so (kMensajeDiarioIlegible; a
+// damaged journal: marcas_caja.h, MensajeDiarioTicketsDanado;
+// kMensajeImpresionesIlegible); a journal of prints that cannot be opened leaves
+// every ticket owed announced as one that may have printed. A journal that cannot
+// be written is told once (MensajeDiarioNoEscribible), and so is a journal of
+// prints (MensajeImpresionesNoEscribibles).
 QStringList AnunciarTicketsPendientes();
 inline const QString kMensajeDiarioIlegible = QStringLiteral(
     "No se pudo leer el registro de tickets impresos TicketsAtendidos.log: los tickets que quedaron sin imprimir se"
@@ -207,6 +227,20 @@ inline const QString kMensajeImpresionesIlegible = QStringLiteral(
     " se revisarán al iniciar de nuevo el programa.");
 // The journal at `ruta` cannot be written.
 QString MensajeDiarioNoEscribible(const QString& ruta);
+// Why the journal of prints cannot take the marks of the tickets.
+enum class FallaImpresiones { Carpeta, DiscoLleno, SinPermiso, Otra };
+// The journal of prints at `ruta` cannot be written, for `falla` (`detalle`: the
+// system's words, for Otra).
+QString MensajeImpresionesNoEscribibles(const QString& ruta, FallaImpresiones falla, const QString& detalle = {});
+
+// Where the journal of prints lives (beside the journal of printed tickets).
+QString RutaDiarioImpresiones();
+
+// The notes of the tickets the journal of prints marks (their print began), in
+// the order of their marks, a mark cut short as far as it goes; the lines that
+// cannot be read are left out. std::nullopt when it is there but cannot be
+// opened. None when there is none.
+std::optional<QStringList> NotasEnImpresion();
 
 // For the tests: runs when the start-up has read the journal to prune it and is
 // about to replace it (a note the print queue's worker appends then must stay).

@@ -80,9 +80,11 @@ bool AtenderTicketPendiente(const TicketPendiente& ticket)
     if (!bGuardado && !bParalela && ticket.cOrigen != kOrigenVenta)
         return true; // only announced
     // Answered No, or not printed: still owed, offered again at the next start. A
-    // ticket handed to the printer is noted by its print (its row goes then).
+    // ticket handed to the printer is noted by its print (its row goes then). One
+    // that may have printed is reprinted only by a cashier who looked at the paper
+    // and answers Yes: Enter answers No.
     if (!Dialogos().PreguntaSiNo(kPreguntaReimprimirPendiente, QStringLiteral("Reimpresión"), IconoMensaje::Pregunta,
-                                 RespuestaDefecto::Si))
+                                 ticket.bImpresionEmpezada ? RespuestaDefecto::No : RespuestaDefecto::Si))
         return false;
     if (bGuardado) {
         ImprimirTicketGuardado(ticket);

@@ -46,7 +46,8 @@ EstadoImpresion ImprimirReimpresion(const QString& texto, bool bParalela, qint64
 
 // Start-up, for a ticket a stop kept from printing (registered with
 // EstablecerAtencionTicketPendiente): asks "¿Desea reimprimir el ticket ahora?"
-// (Yes by default); a sale's reprint asks a supervisor, as the quick screen does;
+// (Yes by default; No for a ticket that may have printed, whose paper the cashier
+// looks at first); a sale's reprint asks a supervisor, as the quick screen does;
 // then the reprint of the document is printed (a card sale's points lines with
 // the loyalty rule in force, read first when no sales screen has loaded it yet),
 // noted as the ticket's print. A ticket kept whole prints as it was built

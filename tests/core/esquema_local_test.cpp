@@ -79,6 +79,8 @@ const std::vector<Cambio>& Cambios()
         {"the note of a copy put back", {"ALTER TABLE Configuracion DROP COLUMN bCopiaRepuesta"}},
         // Version 5.
         {"the note of a desk opened before it reconciled", {"ALTER TABLE Configuracion DROP COLUMN bAperturaSinConciliar"}},
+        // Version 6.
+        {"prints that may go without their start mark", {"ALTER TABLE TicketPendiente DROP COLUMN bImpresionSinMarca"}},
     };
     return cambios;
 }
@@ -125,26 +127,27 @@ struct CasoBase {
 // Every shape of the desk's file that earlier versions of the program made, each
 // with every change it had (the lines of work met in different orders).
 const std::vector<CasoBase> kFormasAnteriores{
-    {"first file", "000000000000000"},
-    {"tickets owed", "100000000000000"},
-    {"Z1 opening amounts", "110000000000000"},
-    {"work owed", "111000000000000"},
-    {"reports while they print", "111100000000000"},
-    {"latest document of a kind", "111110000000000"},
-    {"latest document of a kind, no reports while they print", "111010000000000"},
-    {"related parallel operations, no reports while they print nor latest document", "111001000000000"},
-    {"related parallel operations, no reports while they print", "111011000000000"},
-    {"related parallel operations", "111111000000000"},
-    {"lines still to upload", "111111100000000"},
-    {"notices of work done, no points balance nor state changes", "111111100100000"},
-    {"balance a ticket printed", "111111110000000"},
-    {"state changes owed", "111111111000000"},
-    {"notices of work done", "111111111100000"},
-    {"every change, no version", "111111111110000"},
-    {"version 1", "111111111110000", {}, 1},
-    {"version 2", "111111111111000", {}, 2},
-    {"version 3", "111111111111100", {}, 3},
-    {"version 4", "111111111111110", {}, 4},
+    {"first file", "0000000000000000"},
+    {"tickets owed", "1000000000000000"},
+    {"Z1 opening amounts", "1100000000000000"},
+    {"work owed", "1110000000000000"},
+    {"reports while they print", "1111000000000000"},
+    {"latest document of a kind", "1111100000000000"},
+    {"latest document of a kind, no reports while they print", "1110100000000000"},
+    {"related parallel operations, no reports while they print nor latest document", "1110010000000000"},
+    {"related parallel operations, no reports while they print", "1110110000000000"},
+    {"related parallel operations", "1111110000000000"},
+    {"lines still to upload", "1111111000000000"},
+    {"notices of work done, no points balance nor state changes", "1111111001000000"},
+    {"balance a ticket printed", "1111111100000000"},
+    {"state changes owed", "1111111110000000"},
+    {"notices of work done", "1111111111000000"},
+    {"every change, no version", "1111111111100000"},
+    {"version 1", "1111111111100000", {}, 1},
+    {"version 2", "1111111111110000", {}, 2},
+    {"version 3", "1111111111111000", {}, 3},
+    {"version 4", "1111111111111100", {}, 4},
+    {"version 5", "1111111111111110", {}, 5},
 };
 
 std::vector<CasoBase> CasosAnteriores()
@@ -153,7 +156,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The first file, with the start-up before versions stopped after each of its
     // statements (on that file it ran every one).
     for (int k = 1; k <= static_cast<int>(kArranqueSinVersion.size()); ++k) {
-        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "000000000000000"};
+        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "0000000000000000"};
         for (int i = 1; i <= k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -161,7 +164,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The last file before versions: the start-up added the columns of the kept
     // tickets one by one, and a stop after the first, second or third left it so.
     for (int k = 1; k <= 3; ++k) {
-        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "111111111100000"};
+        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "1111111111000000"};
         for (int i = 9; i < 9 + k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -559,14 +562,15 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoEnUnaVersionYElSiguienteArranqueLoP
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaEnLaActualizacion,
-                         ::testing::Values(CasoBase{"first file", "000000000000000"},
-                                           CasoBase{"last file before versions", "111111111100000"},
+                         ::testing::Values(CasoBase{"first file", "0000000000000000"},
+                                           CasoBase{"last file before versions", "1111111111000000"},
                                            CasoBase{"last file before versions, start-up stopped after its first column",
-                                                    "111111111100000", {9}},
-                                           CasoBase{"version 1", "111111111110000", {}, 1},
-                                           CasoBase{"version 2", "111111111111000", {}, 2},
-                                           CasoBase{"version 3", "111111111111100", {}, 3},
-                                           CasoBase{"version 4", "111111111111110", {}, 4}),
+                                                    "1111111111000000", {9}},
+                                           CasoBase{"version 1", "1111111111100000", {}, 1},
+                                           CasoBase{"version 2", "1111111111110000", {}, 2},
+                                           CasoBase{"version 3", "1111111111111000", {}, 3},
+                                           CasoBase{"version 4", "1111111111111100", {}, 4},
+                                           CasoBase{"version 5", "1111111111111110", {}, 5}),
                          prueba::PorNombre);
 
 // ---- The current file, and one of a newer version.

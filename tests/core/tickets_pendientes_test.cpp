@@ -63,9 +63,10 @@ TEST(TicketsPendientesDiario, UnDiarioQueNoSePuedeLeerNoAnunciaNiBorraNada)
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
 }
 
-// The same for the journal of prints: whether a ticket owed began to print is not
-// known, so neither offer is made on a guess; read again, each ticket gets its own.
-TEST(TicketsPendientesDiario, UnDiarioDeImpresionesQueNoSePuedeLeerNoAnunciaNiBorraNada)
+// The same for a journal of prints that is damaged: whether a ticket owed began to
+// print is not known, so neither offer is made on a guess; read again, each ticket
+// gets its own.
+TEST(TicketsPendientesDiario, UnDiarioDeImpresionesDanadoNoAnunciaNiBorraNada)
 {
     prueba::CarpetaPrograma carpeta;
     const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 12:30:00"));
@@ -95,13 +96,12 @@ TEST(TicketsPendientesDiario, UnDiarioDeImpresionesQueNoSePuedeLeerNoAnunciaNiBo
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
     };
 
-    // A folder in its place, zero-filled by a crash, a line that is no mark before
-    // the marks: nothing says which tickets began.
+    // Zero-filled by a crash, a line that is no mark before the marks: nothing
+    // says which tickets began.
     const struct {
         const char* nombre;
         std::function<bool()> danar;
     } casos[] = {
-        {"una carpeta", [&] { return QFile::remove(impresiones) && QDir().mkpath(impresiones); }},
         {"bytes nulos", [&] { return escribir(QByteArray(bueno.size(), '\0')); }},
         {"una linea que no es marca", [&] { return escribir("basura sin marca\n" + bueno); }},
     };
@@ -125,6 +125,163 @@ TEST(TicketsPendientesDiario, UnDiarioDeImpresionesQueNoSePuedeLeerNoAnunciaNiBo
               (QStringList{AvisoTicketPendiente(puedeHaberse), AvisoTicketPendiente(perdido)}));
     EXPECT_TRUE(AvisoTicketPendiente(puedeHaberse).contains(QStringLiteral("puede haberse impreso. Revise el papel")));
     EXPECT_TRUE(AvisoTicketPendiente(perdido).contains(QStringLiteral("no se imprimió")));
+}
+
+// ---- A journal of prints that cannot be written.
+
+// What the cashier is told, for each reason: where the journal of prints is, why
+// it cannot be written and what to do.
+QString SinMarcas(const QString& ruta, const QString& causa, const QString& arreglo)
+{
+    return QStringLiteral("No se pueden marcar los tickets en impresión en ") + QDir::toNativeSeparators(ruta)
+           + QStringLiteral(": el archivo no se puede escribir (") + causa + QStringLiteral("). ") + arreglo
+           + QStringLiteral(" para que los tickets se marquen en él. Mientras tanto los tickets se imprimen igual, y uno"
+                            " que quede sin anotar como impreso por un corte se ofrecerá al iniciar como un ticket que"
+                            " puede haberse impreso.");
+}
+
+QString SinMarcasCarpeta(const QString& ruta)
+{
+    return SinMarcas(ruta, QStringLiteral("hay una carpeta en su lugar"), QStringLiteral("Quite esa carpeta"));
+}
+
+TEST(TicketsPendientesDiario, LosTextosDeUnDiarioDeImpresionesQueNoSePuedeEscribir)
+{
+    const QString ruta = QStringLiteral("/opt/caja/TicketsEnImpresion.log");
+    EXPECT_EQ(MensajeImpresionesNoEscribibles(ruta, FallaImpresiones::Carpeta),
+              QStringLiteral("No se pueden marcar los tickets en impresión en /opt/caja/TicketsEnImpresion.log: el archivo no"
+                             " se puede escribir (hay una carpeta en su lugar). Quite esa carpeta para que los tickets se"
+                             " marquen en él. Mientras tanto los tickets se imprimen igual, y uno que quede sin anotar como"
+                             " impreso por un corte se ofrecerá al iniciar como un ticket que puede haberse impreso."));
+    EXPECT_EQ(MensajeImpresionesNoEscribibles(ruta, FallaImpresiones::DiscoLleno),
+              SinMarcas(ruta, QStringLiteral("el disco está lleno"), QStringLiteral("Libere espacio en el disco")));
+    EXPECT_EQ(MensajeImpresionesNoEscribibles(ruta, FallaImpresiones::SinPermiso),
+              SinMarcas(ruta, QStringLiteral("el usuario de la caja no tiene permiso para escribirlo"),
+                        QStringLiteral("Dé al usuario de la caja permiso para escribir el archivo y su carpeta")));
+    EXPECT_EQ(MensajeImpresionesNoEscribibles(ruta, FallaImpresiones::Otra, QStringLiteral("Input/output error")),
+              SinMarcas(ruta, QStringLiteral("Input/output error"), QStringLiteral("Corrija el archivo")));
+}
+
+// Tickets owed while the journal of prints is a folder: one recorded then, and one
+// recorded before whose print began then, went to the printer without their start
+// mark; a payment's ticket recorded then was refused by the printer (the cashier
+// was told). The start tells the folder for what it is, and announces every ticket
+// owed as one that may have printed (which marks the file held is not known), Enter
+// answering No to its reprint; mended, the two printed without a mark still are,
+// and the one that never reached the printer and the refused one did not print.
+TEST(TicketsPendientesDiario, SinPoderMarcarSuImpresionUnTicketPuedeHaberseImpreso)
+{
+    prueba::CarpetaPrograma carpeta;
+    const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 09:15:00"));
+    const TicketPendiente antes{kOrigenVenta, 61, QStringLiteral("02"), QStringLiteral("005"), 120, fecha};
+    const TicketPendiente empezado{kOrigenVenta, 62, QStringLiteral("02"), QStringLiteral("005"), 121, fecha};
+    const TicketPendiente durante{kOrigenVenta, 63, QStringLiteral("01"), QStringLiteral("005"), 122, fecha};
+    const TicketPendiente rechazado{kOrigenParalela, 64, QStringLiteral("12"), QStringLiteral("PA1"), 3, fecha};
+    const auto marcar = [](const TicketPendiente& t) {
+        TransaccionLocal tx;
+        ASSERT_TRUE(tx.Iniciar());
+        ASSERT_TRUE(MarcarTicketPendiente(t));
+        ASSERT_TRUE(tx.Confirmar());
+    };
+    marcar(antes);
+    marcar(empezado);
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    QFile::remove(impresiones);
+    ASSERT_TRUE(QDir().mkpath(impresiones));
+    marcar(durante);
+    marcar(rechazado);
+    NotaTicketImpreso(kOrigenParalela, 64).alEnviar();
+    TicketNoImpreso(kOrigenParalela, 64);
+    // The second's bytes go to the printer, and the program stops as it takes them.
+    const NotasImpresion notas = NotaTicketImpreso(kOrigenVenta, 62);
+    ASSERT_TRUE(notas.alEnviar);
+    notas.alEnviar();
+
+    const auto puede = [](TicketPendiente t) {
+        t.bImpresionEmpezada = true;
+        return AvisoTicketPendiente(t);
+    };
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    const auto arrancar = [](int ofrecidos) {
+        prueba::Dialogos().Limpiar();
+        for (int i = 0; i < ofrecidos; ++i)
+            prueba::Dialogos().ResponderSiNo(false);
+        return AnunciarTicketsPendientes();
+    };
+    // The buttons Enter presses, one a question.
+    const auto defectos = [] {
+        QList<RespuestaDefecto> d;
+        for (const prueba::DialogoRegistrado& r : prueba::Dialogos().Registro())
+            if (r.tipo == prueba::DialogoRegistrado::Tipo::Pregunta)
+                d << r.defecto.value_or(RespuestaDefecto::Si);
+        return d;
+    };
+
+    const QStringList todos{puede(antes), puede(empezado), puede(durante), puede(rechazado)};
+    EXPECT_EQ(arrancar(4), todos);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{SinMarcasCarpeta(impresiones)} + todos);
+    EXPECT_EQ(defectos(), QList<RespuestaDefecto>(4, RespuestaDefecto::No));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("4"));
+
+    // Mended.
+    ASSERT_TRUE(QDir(impresiones).removeRecursively());
+    for (const char* arranque : {"primero", "segundo"}) {
+        SCOPED_TRACE(arranque);
+        const QStringList avisos{AvisoTicketPendiente(antes), puede(empezado), puede(durante),
+                                 AvisoTicketPendiente(rechazado)};
+        EXPECT_EQ(arrancar(4), avisos);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), avisos);
+        EXPECT_EQ(defectos(), (QList<RespuestaDefecto>{RespuestaDefecto::Si, RespuestaDefecto::No, RespuestaDefecto::No,
+                                                      RespuestaDefecto::Si}));
+    }
+    EstablecerAtencionTicketPendiente({});
+}
+
+// A mark cut inside its line (a file cut short) counts for the ticket it still
+// names: its print began. Cut before its ticket's code ends, it names no ticket
+// for sure.
+TEST(TicketsPendientesDiario, UnaMarcaCortadaQueNombraSuTicketCuentaComoEmpezada)
+{
+    prueba::CarpetaPrograma carpeta;
+    const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 10:20:00"));
+    const TicketPendiente factura{kOrigenVenta, 71, QStringLiteral("01"), QStringLiteral("005"), 17, fecha};
+    {
+        TransaccionLocal tx;
+        ASSERT_TRUE(tx.Iniciar());
+        ASSERT_TRUE(MarcarTicketPendiente(factura));
+        ASSERT_TRUE(tx.Confirmar());
+    }
+    NotaTicketImpreso(kOrigenVenta, 71).alEnviar();
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    const QByteArray entero = prueba::LeerArchivo(impresiones);
+    const QByteArray marca = "EMPIEZA\tV\t71\t01\t005\t17\t" + fecha.toUtf8();
+    const qsizetype inicio = entero.indexOf(marca);
+    ASSERT_GE(inicio, 0) << entero.left(200).toStdString();
+
+    EstablecerAtencionTicketPendiente([](const TicketPendiente&) { return false; });
+    const struct {
+        const char* nombre;
+        qsizetype largo; // of the mark left
+        bool bEmpezada;
+    } casos[] = {
+        {"en su fecha", marca.size() - 6, true},
+        {"en su numero", marca.indexOf("\t17\t") + 2, true},
+        {"tras su codigo", marca.indexOf("\t71\t") + 4, true},
+        {"en su codigo", marca.indexOf("\t71\t") + 2, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QFile f(impresiones);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(entero.left(inicio + caso.largo));
+        f.close();
+        TicketPendiente t = factura;
+        t.bImpresionEmpezada = caso.bEmpezada;
+        prueba::Dialogos().Limpiar();
+        EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{AvisoTicketPendiente(t)});
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{AvisoTicketPendiente(t)});
+    }
+    EstablecerAtencionTicketPendiente({});
 }
 
 // A ticket owed from an earlier run that printed while its row could not be read
@@ -245,6 +402,39 @@ TEST_P(DiarioNoEscribible, ElUltimoTicketImpresoTampocoSeAnuncia)
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
     EXPECT_EQ(Impresos(), 1);
+}
+
+// The journal of prints a folder as a run starts: told at the start, once, and not
+// again by the sales. Mended while the run goes on, then a folder again: told once
+// more, by the first ticket whose mark fails. Every ticket prints all the same,
+// and none that printed is offered again.
+TEST_P(DiarioNoEscribible, UnDiarioDeImpresionesQueFallaSeDiceUnaVez)
+{
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    ASSERT_TRUE(QDir().mkpath(impresiones));
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(Mensajes(), QStringList{SinMarcasCarpeta(impresiones)});
+    prueba::Dialogos().Limpiar();
+    Vender();
+    Vender();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+
+    ASSERT_TRUE(QDir(impresiones).removeRecursively());
+    Vender();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    ASSERT_TRUE(QFile::remove(impresiones));
+    ASSERT_TRUE(QDir().mkpath(impresiones));
+    Vender();
+    Vender();
+    EXPECT_EQ(Mensajes(), QStringList{SinMarcasCarpeta(impresiones)});
+    EXPECT_EQ(Impresos(), 5);
+
+    ASSERT_TRUE(QDir(impresiones).removeRecursively());
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    prueba::Dialogos().Limpiar();
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, DiarioNoEscribible,

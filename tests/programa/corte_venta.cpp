@@ -1,6 +1,6 @@
 // A quick sale recorded by a process of its own, so that a test can stop it at a
 // chosen point and look at what the stop left behind.
-//   teskpos_corte_venta FOLDER PORT [cola|colgada] [gaveta]
+//   teskpos_corte_venta FOLDER PORT [cola|colgada] [gaveta] [factura] [arranque]
 // FOLDER holds TeskPos.db; PORT is where the ticket goes (a printer port name, e.g.
 // "cups:corte", whose program the test may have replaced by one that kills this
 // process). Exit 0 when the sale was recorded and its ticket handed over, 1 when
@@ -10,7 +10,9 @@
 // is done with it, says "cola vacia" on the standard output and then hangs (no
 // event is processed, so the outcome of the print never reaches it) until the
 // test kills the process. With "gaveta" the sale opens the drawer (an EPSON
-// pulse to the same port) before its ticket.
+// pulse to the same port) before its ticket. With "factura" the sale carries a
+// RUC (a factura). With "arranque" the start's look at the tickets owed and at
+// the journals beside the file runs first, as a desk's run starts.
 #include <QApplication>
 #include <QDir>
 #include <QThread>
@@ -21,6 +23,7 @@
 #include "core/destino_impresion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
+#include "core/tickets_pendientes.h"
 #include "sales/quick/registro_venta.h"
 #include "support/venta_prueba.h"
 
@@ -74,10 +77,15 @@ int main(int argc, char** argv)
                                 QStringLiteral("UPDATE Configuracion SET GAVETA=?, PRINTER='EPSON', PuertoPrinter=?"),
                                 {gaveta, QString::fromLocal8Bit(argv[2])}, true);
 
+    if (opciones.contains(QStringLiteral("arranque")))
+        AnunciarTicketsPendientes();
+
     VentaRapida v;
     TomarDatosCaja(v);
     v.iTipoVenta = kVentaCash;
     v.lineas = {prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15)};
+    if (opciones.contains(QStringLiteral("factura")))
+        v.sRuc = QStringLiteral("20512345678");
     const QString modo = opciones.contains(QStringLiteral("colgada")) ? QStringLiteral("colgada")
                          : opciones.contains(QStringLiteral("cola"))  ? QStringLiteral("cola")
                                                                       : QString();

@@ -164,8 +164,10 @@ TEST_F(ReimpresionPendiente, ParalelaRespondidaNoSeOfreceDeNuevo)
 
 // A ticket whose print began and whose end was never noted (the stop came while
 // the printer took it) may be on paper: the start says so, and asks to look at the
-// paper before it is reprinted. Reprinted then, once, no start offers it again. A
-// void's printout in that state is only announced, in the same words.
+// paper before it is reprinted. Enter answers No (the question's default): nothing
+// prints, and the next start offers it again. Reprinted then, answered Yes, once,
+// no start offers it again. A void's printout in that state is only announced, in
+// the same words.
 TEST_F(ReimpresionPendiente, UnTicketQuePudoImprimirseLoDiceYSeReimprimeUnaVez)
 {
     const TicketPendiente t = VentaSinTicket();
@@ -178,22 +180,31 @@ TEST_F(ReimpresionPendiente, UnTicketQuePudoImprimirseLoDiceYSeReimprimeUnaVez)
         notas.alEnviar();
     }
     const int antes = caja.Trabajos(1).size();
-    prueba::Dialogos().ResponderEnter();
     prueba::SupervisorPrueba supervisor(true);
-
-    const QStringList avisos = AnunciarTicketsPendientes();
-
-    const QStringList esperados{
+    const QString venta =
         QStringLiteral("El ticket del documento %1-000001 (operación %2, %3) quedó registrado y se estaba imprimiendo"
                        " cuando el programa se detuvo: puede haberse impreso. Revise el papel antes de reimprimirlo.")
             .arg(t.cDocSerie)
             .arg(t.cOperCode)
-            .arg(t.dOperFech),
-        QStringLiteral("La anulación del documento B01-000012 (operación 3, 2026-12-10 10:00:00) quedó registrada y"
-                       " su constancia TRANSACCION ANULADA se estaba imprimiendo cuando el programa se detuvo: puede"
-                       " haberse impreso. Revise el papel.")};
+            .arg(t.dOperFech);
+    const QStringList esperados{
+        venta, QStringLiteral("La anulación del documento B01-000012 (operación 3, 2026-12-10 10:00:00) quedó registrada y"
+                              " su constancia TRANSACCION ANULADA se estaba imprimiendo cuando el programa se detuvo: puede"
+                              " haberse impreso. Revise el papel.")};
+
+    prueba::Dialogos().ResponderEnter();
+    QStringList avisos = AnunciarTicketsPendientes();
     EXPECT_EQ(QSet<QString>(avisos.begin(), avisos.end()), QSet<QString>(esperados.begin(), esperados.end()));
-    EXPECT_EQ(prueba::Dialogos().Textos().count(kPreguntaReimprimirPendiente), 1);
+    ASSERT_EQ(prueba::Dialogos().Textos().count(kPreguntaReimprimirPendiente), 1);
+    for (const prueba::DialogoRegistrado& r : prueba::Dialogos().Registro())
+        if (r.texto == kPreguntaReimprimirPendiente)
+            EXPECT_TRUE(r.defecto == RespuestaDefecto::No);
+    EXPECT_EQ(supervisor.Vistas(), 0);
+    EXPECT_EQ(caja.Trabajos(1).size(), antes);
+
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{venta});
     EXPECT_EQ(supervisor.Vistas(), 1);
     EXPECT_EQ(caja.Trabajos(1).size(), antes + 1);
     prueba::Dialogos().Limpiar();

@@ -64,6 +64,33 @@ TEST_F(MarcasCaja, LosTicketsImpresosDanLoMasAltoDeCadaSerie)
                                          {QStringLiteral("12|PA1"), 7}, {QStringLiteral("01|F001"), 33}}));
 }
 
+// The tickets whose print began count as well (a stop as the printer took them
+// left no note): every mark, one cut short for what it holds; with a journal of
+// printed tickets that cannot be read, the marks alone.
+TEST_F(MarcasCaja, LasImpresionesEmpezadasTambienCuentan)
+{
+    Escribir(RutaDiarioTickets(), {QStringLiteral("V\t41\t01\t005\t16\t2026-12-13 10:00:00"),
+                                   QStringLiteral("P\t11\t12\tPA1\t6\t2026-12-13 10:02:00")});
+    Escribir(carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log")),
+             {QStringLiteral("EMPIEZA\tV\t42\t01\t005\t17\t2026-12-13 10:05:00"),
+              QStringLiteral("IMPRESO\tP\t12\t12\tPA1\t7\t2026-12-13 10:06:00"),
+              QStringLiteral("FALLO\tAV\t44\t02\t005\t3\t2026-12-13 10:07:00"), QStringLiteral("EMPIEZA\tV\t45\t01\t00")});
+    const std::map<QString, qint64> documentos{
+        {QStringLiteral("01|005"), 17}, {QStringLiteral("12|PA1"), 7}, {QStringLiteral("02|005"), 3}};
+    const std::optional<NumerosImpresos> n = LeerNumerosImpresos();
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->nCodigoVenta, 45);
+    EXPECT_EQ(n->nCodigoParalela, 12);
+    EXPECT_EQ(n->documentos, documentos);
+
+    ASSERT_TRUE(QFile::remove(RutaDiarioTickets()));
+    ASSERT_TRUE(QDir().mkpath(RutaDiarioTickets()));
+    const std::optional<NumerosImpresos> soloMarcas = LeerNumerosImpresos();
+    ASSERT_TRUE(soloMarcas.has_value());
+    EXPECT_EQ(soloMarcas->nCodigoVenta, 45);
+    EXPECT_EQ(soloMarcas->documentos, documentos);
+}
+
 TEST_F(MarcasCaja, SinDiarioNadaYUnDiarioIlegibleNoSeToma)
 {
     const std::optional<NumerosImpresos> nada = LeerNumerosImpresos();

@@ -20,6 +20,14 @@ using namespace teskpos;
 
 namespace {
 
+// In a mount namespace of its own: a small file system on the folder $1, filled
+// up, then the program and its arguments.
+const QString kDiscoLleno = QStringLiteral(
+    "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 3\n"
+    "cat /dev/zero > \"$1/relleno\" 2>/dev/null\n"
+    "shift\n"
+    "exec \"$@\"\n");
+
 class CorteVenta : public ::testing::Test {
 protected:
     prueba::CarpetaPrograma carpeta;
@@ -49,7 +57,12 @@ protected:
     void Iniciar(QProcess& venta, const QString& puerto, const QStringList& argumentos)
     {
         const QStringList todos = QStringList{carpeta.Ruta(), puerto} + argumentos;
-        if (bPermisosParaTodos && ::geteuid() == 0)
+        if (!sDiscoLleno.isEmpty())
+            venta.start(QStringLiteral("unshare"),
+                        QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), kDiscoLleno,
+                                    QStringLiteral("sh"), sDiscoLleno, QStringLiteral(TESKPOS_CORTE_VENTA)}
+                            + todos);
+        else if (bPermisosParaTodos && ::geteuid() == 0)
             venta.start(QStringLiteral("setpriv"),
                         QStringList{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
                                     QStringLiteral("--"), QStringLiteral(TESKPOS_CORTE_VENTA)}
@@ -64,23 +77,31 @@ protected:
         QProcess venta;
         Iniciar(venta, puerto, (bCola ? QStringList{QStringLiteral("cola")} : QStringList()) + opciones);
         EXPECT_TRUE(venta.waitForFinished(30000));
+        errores = venta.readAllStandardError();
         return venta.exitStatus() == QProcess::CrashExit;
     }
 
     // Records one sale in a process of its own whose ticket goes through the print
     // queue, and kills it once the queue's worker is done with the ticket, before
     // the window's thread (hung meanwhile) heard of its outcome.
-    void VenderYCortarTrasLaCola(const QString& puerto)
+    void VenderYCortarTrasLaCola(const QString& puerto, const QStringList& opciones = {})
     {
         QProcess venta;
-        Iniciar(venta, puerto, {QStringLiteral("colgada")});
+        Iniciar(venta, puerto, QStringList{QStringLiteral("colgada")} + opciones);
         ASSERT_TRUE(venta.waitForStarted());
         QByteArray salida;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (salida += venta.readAllStandardOutput()).contains("cola vacia"); }, 20000))
             << venta.readAllStandardError().toStdString();
         venta.kill();
         venta.waitForFinished();
+        errores = venta.readAllStandardError();
     }
+
+    // What the last sale's process said (its messages, one a line).
+    QByteArray errores;
+    // When set, the sale's process runs with this folder as a file system of its
+    // own, small and full (no room left in it), as a full disk.
+    QString sDiscoLleno;
 };
 
 TEST_F(CorteVenta, UnaVentaSinTicketPorUnCorteSeAnunciaAlArrancarConSuNumero)
@@ -367,5 +388,150 @@ TEST_P(CorteImpresion, ElArranqueOfreceLoQueNoConstaImpresoYNadaSeImprimeDosVece
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CorteImpresion, ::testing::ValuesIn(CasosCorte()), prueba::PorNombre);
+
+// The same stops while the journal of prints cannot be written: a folder in its
+// place, no permission, a full disk. The desk's run is told so as it starts, once.
+// A ticket the printer took before the stop, and one the stop kept from it, are
+// offered (the journal mended) as tickets that may have printed, never as not
+// printed, Enter answering No to their reprint; one whose end was noted is not
+// offered. Nothing prints by itself, and a second start says the same.
+enum class Impresiones { Carpeta, SinPermisos, Lleno };
+struct CasoSinMarcas {
+    std::string nombre;
+    Impresiones impresiones;
+    Corte corte;
+    bool bCola;
+};
+
+std::vector<CasoSinMarcas> CasosSinMarcas()
+{
+    std::vector<CasoSinMarcas> casos;
+    for (const auto& [impresiones, nombreImpresiones] : {std::pair{Impresiones::Carpeta, "impresiones_carpeta"},
+                                                         std::pair{Impresiones::SinPermisos, "impresiones_sin_permisos"},
+                                                         std::pair{Impresiones::Lleno, "disco_lleno"}})
+        for (const auto& [corte, nombreCorte] : {std::pair{Corte::AntesDeImprimir, "antes_de_imprimir"},
+                                                 std::pair{Corte::ImpresoraLoTomo, "la_impresora_lo_tomo"},
+                                                 std::pair{Corte::TrasAnotarlo, "tras_anotarlo"}})
+            for (const bool bCola : {false, true})
+                casos.push_back({std::string(nombreImpresiones) + "_" + nombreCorte + (bCola ? "_cola" : "_al_momento"),
+                                 impresiones, corte, bCola});
+    return casos;
+}
+
+class CorteSinMarcas : public CorteVenta, public ::testing::WithParamInterface<CasoSinMarcas> {
+protected:
+    void TearDown() override { EstablecerAtencionTicketPendiente({}); }
+
+    int Impresos() const
+    {
+        return static_cast<int>(QDir(carpeta.Archivo(QStringLiteral("spool"))).entryList(QDir::Files).size());
+    }
+};
+
+TEST_P(CorteSinMarcas, ElArranqueOfreceComoPosiblementeImpresoLoQueNoSePudoMarcar)
+{
+    const CasoSinMarcas& caso = GetParam();
+    ASSERT_TRUE(QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool")));
+    const QByteArray tomar = "for a; do f=$a; done\ncp \"$f\" '" + carpeta.Archivo(QStringLiteral("spool")).toUtf8()
+                             + "/'$$.prn\n";
+    QStringList opciones{QStringLiteral("arranque")};
+    switch (caso.corte) {
+    case Corte::AntesDeImprimir:
+        ColaQueMata();
+        opciones << QStringLiteral("gaveta");
+        break;
+    case Corte::ImpresoraLoTomo: ProgramaCola(tomar + "kill -9 $PPID\nsleep 5\n"); break;
+    case Corte::TrasAnotarlo: ProgramaCola(tomar); break;
+    }
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    QString causa;
+    QString arreglo;
+    switch (caso.impresiones) {
+    case Impresiones::Carpeta:
+        ASSERT_TRUE(QDir().mkpath(impresiones));
+        causa = QStringLiteral("hay una carpeta en su lugar");
+        arreglo = QStringLiteral("Quite esa carpeta");
+        break;
+    case Impresiones::SinPermisos: {
+        QFile f(impresiones);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::Permissions()));
+        bPermisosParaTodos = true;
+        causa = QStringLiteral("el usuario de la caja no tiene permiso para escribirlo");
+        arreglo = QStringLiteral("Dé al usuario de la caja permiso para escribir el archivo y su carpeta");
+        break;
+    }
+    case Impresiones::Lleno: {
+        // The journal of prints on the small file system, which only the sale's
+        // process sees.
+        sDiscoLleno = carpeta.Archivo(QStringLiteral("lleno"));
+        ASSERT_TRUE(QDir().mkpath(sDiscoLleno));
+        ASSERT_TRUE(QFile::link(sDiscoLleno + QStringLiteral("/TicketsEnImpresion.log"), impresiones));
+        QProcess prueba;
+        prueba.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), kDiscoLleno,
+                                                 QStringLiteral("sh"), sDiscoLleno, QStringLiteral("true")});
+        ASSERT_TRUE(prueba.waitForFinished(30000));
+        ASSERT_EQ(prueba.exitCode(), 0) << "a small file system needs a mount namespace (unshare -rm): "
+                                        << prueba.readAllStandardError().toStdString();
+        causa = QStringLiteral("el disco está lleno");
+        arreglo = QStringLiteral("Libere espacio en el disco");
+        break;
+    }
+    }
+
+    if (caso.corte == Corte::TrasAnotarlo && caso.bCola)
+        VenderYCortarTrasLaCola(QStringLiteral("cups:corte"), opciones);
+    else
+        EXPECT_EQ(VenderEnOtroProceso(QStringLiteral("cups:corte"), caso.bCola, opciones),
+                  caso.corte != Corte::TrasAnotarlo);
+    ASSERT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cDocCodigo = 1")),
+              QStringLiteral("2"))
+        << errores.toStdString();
+    const int impresos = caso.corte == Corte::AntesDeImprimir ? 0 : 1;
+    ASSERT_EQ(Impresos(), impresos);
+    // Told once, as the run started.
+    const QString aviso = QStringLiteral("No se pueden marcar los tickets en impresión en ")
+                          + QDir::toNativeSeparators(impresiones) + QStringLiteral(": el archivo no se puede escribir (")
+                          + causa + QStringLiteral("). ") + arreglo
+                          + QStringLiteral(" para que los tickets se marquen en él. Mientras tanto los tickets se imprimen"
+                                           " igual, y uno que quede sin anotar como impreso por un corte se ofrecerá al"
+                                           " iniciar como un ticket que puede haberse impreso.");
+    EXPECT_EQ(QString::fromLocal8Bit(errores).count(aviso), 1) << errores.toStdString();
+    const QString operacion = carpeta.Valor(QStringLiteral("SELECT max(cOperCode) FROM Operacion"));
+    const QString fecha = carpeta.Valor(QStringLiteral("SELECT max(dOperFech) FROM Operacion"));
+
+    // The journal of prints mended.
+    if (caso.impresiones == Impresiones::Carpeta)
+        ASSERT_TRUE(QDir(impresiones).removeRecursively());
+    if (caso.impresiones == Impresiones::SinPermisos)
+        ASSERT_TRUE(QFile::setPermissions(impresiones, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (caso.impresiones == Impresiones::Lleno)
+        ASSERT_TRUE(QFile::remove(impresiones));
+
+    QStringList esperados;
+    if (caso.corte != Corte::TrasAnotarlo)
+        esperados << QStringLiteral("El ticket del documento 005-000001 (operación %1, %2) quedó registrado y se"
+                                    " estaba imprimiendo cuando el programa se detuvo: puede haberse impreso. Revise"
+                                    " el papel antes de reimprimirlo.")
+                         .arg(operacion, fecha);
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
+    for (const char* arranque : {"primero", "segundo"}) {
+        SCOPED_TRACE(arranque);
+        prueba::Dialogos().Limpiar();
+        if (!esperados.isEmpty())
+            prueba::Dialogos().ResponderSiNo(false);
+        EXPECT_EQ(AnunciarTicketsPendientes(), esperados);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), esperados);
+        for (const prueba::DialogoRegistrado& r : prueba::Dialogos().Registro())
+            if (r.tipo == prueba::DialogoRegistrado::Tipo::Pregunta)
+                EXPECT_TRUE(r.defecto == RespuestaDefecto::No) << r.texto.toStdString();
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")),
+                  QString::number(esperados.size()));
+        EXPECT_EQ(Impresos(), impresos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CorteSinMarcas, ::testing::ValuesIn(CasosSinMarcas()), prueba::PorNombre);
 
 } // namespace
