@@ -282,6 +282,7 @@ TEST_F(NumeracionHeredada, LaSerieF01DeLaVersionAnteriorPasaALaDeLaCaja)
         carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
         carpeta.Ejecutar(QStringLiteral("DELETE FROM AvisoTrabajo"));
         QFile::remove(RutaDiarioTickets());
+        QFile::remove(RutaDiarioImpresiones());
         // The quick screen's sales of the previous version: boletas and facturas in
         // the boleta counter's series.
         Sembrar(QStringLiteral("F01"), QString::fromLatin1(c.boleta));

@@ -60,12 +60,11 @@ TEST_F(CajaFullRegistro, AcTcGrabaLaVentaYDejaLaPantallaLista)
     EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
     EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cProdCode || '/' || cOperTipo || '/' || cDocTipo || '/' || "
                                    "cDocSerie || '/' || cDocCodigo || '/' || cRuc, ' ') FROM Operacion")),
-              // The desk's series: the demo folder's factura row (F01, never
-              // numbered from) is a first use.
-              QStringLiteral("1/1/01/001/1/20512345678 0/1/01/001/1/20512345678"));
+              // The series of the desk's factura row (the demo folder's).
+              QStringLiteral("1/1/01/F01/1/20512345678 0/1/01/F01/1/20512345678"));
     ASSERT_EQ(salida.Trabajos(QStringLiteral("spool1")).size(), 1);
     EXPECT_TRUE(salida.Leer(QStringLiteral("spool1/") + salida.Trabajos(QStringLiteral("spool1"))[0])
-                    .contains(" TK NRO: 001-000001 NS:"));
+                    .contains(" TK NRO: F01-000001 NS:"));
     // Ready for the next operation.
     EXPECT_EQ(w->Venta().gfax.Filas(), 1);
     EXPECT_TRUE(w->Venta().gfax.Texto(0, kColCodigo).isEmpty());
