@@ -137,4 +137,37 @@ TEST_P(ArranqueEnLinea, NoEscribeNada)
 
 INSTANTIATE_TEST_SUITE_P(Ordenes, ArranqueEnLinea, ::testing::ValuesIn(Casos()), prueba::PorNombre);
 
+// The previous version's factura counter at F01, on a desk whose back office holds
+// more of its facturas in its own series than the file does (the quick screen's,
+// from a copy put back): the first start moves the counter to the desk's series
+// and above every factura of the desk there, so no number is printed twice.
+class SerieAnteriorEnLinea : public ArranqueEnLinea {};
+
+TEST_F(SerieAnteriorEnLinea, LasFacturasSiguenALasDeLaOficinaCentral)
+{
+    carpeta.Ejecutar(QStringLiteral(
+        "INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)"
+        " VALUES ('01', 'F01', 1177, 0, '', '2026-12-01', 'Primer Registro'), ('02', '001', 0, 0, '', '2026-12-01',"
+        " 'Primer Registro')"));
+    for (const Paso& p : {RB, RF, RF, RB})
+        Vender(p);
+    // The back office: the desk's quick facturas up to 001-000010, and desk 002's
+    // full-screen facturas in F01 (where both desks printed them).
+    Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperIdLocal, cOperCode, dOperFech, cDocTipo, cDocSerie,"
+                      " cDocCodigo, cFlagSincronizacion) VALUES ('001', 1, 1, 1, now(), '01', '001', 10, '1')"));
+    Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES (1, '01', 'F01', '1177', '002')"));
+
+    ConciliarIdentidadAlIniciar(QStringLiteral("001"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cSerieDoc || '/' || nDocCodigo FROM Config_Documento WHERE cTipoDoc = '01'")),
+              QStringLiteral("001/10"));
+    prueba::Dialogos().Limpiar();
+    VentaFull v = prueba::OperacionFull(kTipoEfectivo);
+    prueba::LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 1, 20);
+    CalculaTotales(v);
+    v.txtRUC = QStringLiteral("20512345678");
+    const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.sSerie + QLatin1Char('-') + QString::number(r.nNumero), QStringLiteral("001-11"));
+}
+
 } // namespace
