@@ -235,6 +235,7 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
         d.sCajaPago = NuloACadena(rs[QStringLiteral("cCajaCodi")]);
         d.nOperCodePago = rs[QStringLiteral("cOperCode")].toLongLong();
         d.nIdPago = rs[QStringLiteral("IDPAGO")].toLongLong();
+        d.bFilaElegida = bFila;
     } else {
         d.sMontoDoc = NuloACadena(rs[QStringLiteral("TotVta")]);
         d.nMontoDolares = LeerMontoCampo(rs[QStringLiteral("TotVtaUSD")]);
@@ -252,8 +253,8 @@ RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
     if (!cnn)
         return RevisionCtaCte::NoSePudo;
     if (d.iTipo == kAnulaPago) {
-        // The payment's back-office row, when it was loaded by it: voided meanwhile
-        // or not, and whose (a desk's key).
+        // The payment's back-office row, when it was loaded: voided meanwhile or
+        // not, and whose (a desk's key).
         std::optional<qint64> anulados;
         bool bConClave = false;
         if (d.nIdPago > 0) {
@@ -264,8 +265,9 @@ RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
             bConClave = rs[QStringLiteral("clave")].toInt() != 0;
         }
         // A payment not told apart from this desk's payment of that number still
-        // owed to the back office is refused while there is one.
-        if (!bConClave) {
+        // owed to the back office (only the row the cashier chose is) is refused
+        // while there is one.
+        if (!(d.bFilaElegida && bConClave)) {
             const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
             if (!adeudados)
                 return RevisionCtaCte::NoSePudo;
@@ -379,8 +381,8 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
         }
     } else {
         // A payment not told apart from this desk's payment of that number on its
-        // way to the back office: not while there is one (the number may be
-        // another desk's then).
+        // way to the back office (loaded by its number): not while there is one
+        // (the number may be another desk's then).
         if (!PagoConClaveDeCaja(d)) {
             const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
             if (!adeudados)

@@ -150,6 +150,7 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
             d.sSerie = serie.trimmed();
             d.sNumero = numero.trimmed();
             d.nIdPago = nIdPago;
+            d.bFilaElegida = nIdPago > 0;
             cargado_ = d;
             ValidaAnulacion();
             cargado_.reset();
