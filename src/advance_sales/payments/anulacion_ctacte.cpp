@@ -120,6 +120,21 @@ QString Texto(const QVariant& valor)
     return NuloACadena(valor);
 }
 
+// The grid's amounts (a payment's, a document's totals and its payments' total)
+// show their cents.
+bool ColumnaMonto(const QString& columna)
+{
+    return columna == QLatin1String("Monto") || columna == QLatin1String("TotVta")
+           || columna == QLatin1String("TotVtaUSD") || columna == QLatin1String("TotalPagos");
+}
+
+QString Celda(const QString& columna, const QVariant& valor)
+{
+    if (ColumnaMonto(columna) && !valor.isNull())
+        return formato::Formato(LeerMontoCampo(valor), QStringLiteral("0.00"));
+    return Texto(valor);
+}
+
 std::optional<qint64> Contar(clsConexion& cnn, const QString& sql, const QVariantList& valores)
 {
     clsRecordset rs;
@@ -223,7 +238,7 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
     for (int f = 0; f < rs.RecordCount(); ++f) {
         QStringList fila;
         for (int i = 0; i < columnasVisibles; ++i)
-            fila << Texto(rs.Valor(f, i));
+            fila << Celda(d.columnas.at(i), rs.Valor(f, i));
         d.filas.push_back(fila);
     }
     rs.MoveFirst();
