@@ -16,6 +16,7 @@
 #include "core/valores.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/salida_impresion.h"
+#include "sync/identidad.h"
 
 namespace teskpos {
 
@@ -70,8 +71,17 @@ const QString kSqlAnularPagos = QStringLiteral(
     " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
 
 // Cerrada: a closing closed it since it was loaded (its period is closed: it is in
-// a Z, live), which is not a void.
-enum class Revision { Correcta, YaAnulada, Cerrada, OCLiquidada, PagoNoRecibido, Fallo };
+// a Z, live), which is not a void. CopiaSinConciliar: a sale of a file put back from
+// a copy, before the desk reconciled: the back office's closing may hold it live in
+// its Z already (the reconciliation would then close it, and its void with it).
+enum class Revision { Correcta, YaAnulada, Cerrada, OCLiquidada, PagoNoRecibido, CopiaSinConciliar, Fallo };
+
+// The file is a copy put back that has not met the back office yet in this run:
+// what the copy holds open may be in a closing of the back office.
+bool CopiaSinConciliar()
+{
+    return !IdentidadConciliada() && CopiaRepuestaNotada();
+}
 
 // What may stop the void of `t` now.
 Revision Revisar(const TransaccionCargada& t)
@@ -88,7 +98,9 @@ Revision Revisar(const TransaccionCargada& t)
         const qint64 filas = Entero(rs[QStringLiteral("filas")]);
         if (filas > 0 && Entero(rs[QStringLiteral("abiertas")]) == 0)
             return Revision::Cerrada;
-        return filas > 0 && Entero(rs[QStringLiteral("vivas")]) == filas ? Revision::Correcta : Revision::YaAnulada;
+        if (filas == 0 || Entero(rs[QStringLiteral("vivas")]) != filas)
+            return Revision::YaAnulada;
+        return CopiaSinConciliar() ? Revision::CopiaSinConciliar : Revision::Correcta;
     }
     if (!db.EjecutarConsulta(CnnLocal(), kSqlParalelaViva, {t.cOperCode}, rs))
         return Revision::Fallo;
@@ -121,6 +133,9 @@ ResultadoAnulacion Refusar(Revision r)
         return ResultadoAnulacion::Rechazada;
     case Revision::PagoNoRecibido:
         Dialogos().Mensaje(kMensajePagoNoRecibido, IconoMensaje::Informacion);
+        return ResultadoAnulacion::Rechazada;
+    case Revision::CopiaSinConciliar:
+        Dialogos().Mensaje(kMensajeVentaCopiaSinConciliar, IconoMensaje::Informacion);
         return ResultadoAnulacion::Rechazada;
     default:
         return ResultadoAnulacion::Detenida;
@@ -298,9 +313,13 @@ bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t)
 {
     Revision r = RevisarPagoRecibido(t);
     // A closing (the back office's, taken by the reconciliation) closed it or the
-    // desk since it was loaded.
-    if (r == Revision::Correcta && Revisar(t) == Revision::Cerrada)
-        r = Revision::Cerrada;
+    // desk since it was loaded; a sale of a copy put back waits for the desk to
+    // reconcile.
+    if (r == Revision::Correcta) {
+        const Revision ahora = Revisar(t);
+        if (ahora == Revision::Cerrada || ahora == Revision::CopiaSinConciliar)
+            r = ahora;
+    }
     if (r != Revision::Correcta) {
         Refusar(r);
         return true;

@@ -6,9 +6,19 @@
 // transaction of the open period, a voided sale or the mirror of a void, a sale of
 // another kind, a liquidation (LIQPAD).
 //
+// A sale of a file put back from a copy (sync/identidad.h: CopiaRepuestaNotada)
+// is not voided while the desk has not reconciled with the back office in this run
+// (IdentidadConciliada): the back office's closing may have counted it live in a Z
+// already, and the reconciliation would close it with its void, a refund no Z
+// counts. The void is refused before the supervisor is asked, and again inside
+// the recording (kMensajeVentaCopiaSinConciliar), writing nothing; once the desk
+// has reconciled it goes as any void (a sale a closing closed is "no existe o ya
+// ha sido cerrada").
+//
 // Recording (RegistrarAnulacion) works on the transaction that was loaded and
 // checked, never on what the boxes of the window say afterwards. In order:
-//  1. checks: a sale already voided ("Esta transacción ya ha sido anulada"); an
+//  1. checks: a sale already voided ("Esta transacción ya ha sido anulada"); a sale
+//     of a copy put back before the desk reconciled; an
 //     O/C settled by a liquidation ("La OC tiene una Liquidacion asociada...No se
 //     puede eliminar!"); a sale that completes a liquidation asks "Confirmación"
 //     (No by default);
@@ -83,6 +93,12 @@ inline const QString kMensajeOCLiquidada = QStringLiteral("La OC tiene una Liqui
 inline const QString kMensajePagoNoRecibido =
     QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular cuando la"
                    " oficina central lo reciba.");
+// A sale of a file put back from a copy, before the desk has reconciled with the
+// back office: its closing may have counted the sale already.
+inline const QString kMensajeVentaCopiaSinConciliar =
+    QStringLiteral("La base de datos de la caja es una copia repuesta que aún no se puso al día con el servidor central:"
+                   " esta venta puede estar ya contada en un cierre del servidor. Se podrá anular cuando la caja se ponga"
+                   " al día con el servidor central.");
 inline const QString kPreguntaLiquidacion =
     QStringLiteral("Este es un documento proveniente de una Liquidación \rAl Anular el documento se anulara la "
                    "liquidación \rDesea Continuar?");
@@ -123,7 +139,10 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
 
 // What refuses the void of `t` before anyone is asked anything (the supervisor
 // included): a payment on account of this desk whose back-office side is still
-// owed, refused with kMensajePagoNoRecibido shown. True when refused.
+// owed (kMensajePagoNoRecibido), a transaction a closing closed since it was loaded
+// (kMensajeNoExisteOCerrada), a sale of a copy put back before the desk reconciled
+// (kMensajeVentaCopiaSinConciliar), a desk closed; its message shown. True when
+// refused.
 bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t);
 
 // The desk's rows alone of the void of the loaded parallel operation `t` (its

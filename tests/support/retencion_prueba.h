@@ -7,7 +7,8 @@
 // the proxy in front of the back office holds every connection (ProxyTcp::Retener):
 // the recording's later back-office statements meet a host that hangs while the
 // connection is open. The trigger lives on the desk's connection until
-// QuitarRetencion.
+// QuitarRetencion. CortarTras does the same with ProxyTcp::Cortar: the back
+// office drops at that point, as a network that fails there.
 //
 // Liberador: the wait a test puts up with before it lets the back office go again
 // (`soltar`, run on a thread of its own), so that a recording that does not bound
@@ -55,6 +56,21 @@ inline bool RetenerTras(ProxyTcp& proxy, const QString& disparador)
                                                   true))
             return false;
     return true;
+}
+
+inline bool CortarTras(ProxyTcp& proxy, const QString& disparador)
+{
+    teskpos::EstadoPrograma& e = teskpos::Estado();
+    const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
+    sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
+    sqlite3_create_function(
+        bd, "cortar_oficina", 0, SQLITE_UTF8, &proxy,
+        [](sqlite3_context* ctx, int, sqlite3_value**) { static_cast<ProxyTcp*>(sqlite3_user_data(ctx))->Cortar(); },
+        nullptr, nullptr);
+    return teskpos::DBAdmin().EjecutarSentencia(
+        e.pcnnLocal,
+        QStringLiteral("CREATE TEMP TRIGGER retencion ") + disparador + QStringLiteral(" BEGIN SELECT cortar_oficina(); END"),
+        true);
 }
 
 inline void QuitarRetencion()

@@ -29,6 +29,7 @@
 #include "mainwin/ventanas.h"
 #include "reports/cash/registro.h"
 #include "reprint_void/anulacion.h"
+#include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/vista_anulacion.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full_prueba.h"
@@ -42,6 +43,7 @@
 #include "support/ventanas_prueba.h"
 #include "sync/copia_prueba.h"
 #include "sync/frmUpdt.h"
+#include "sync/identidad.h"
 #include "sync/resumen_z1.h"
 #include "sync/sincronizacion.h"
 
@@ -94,14 +96,19 @@ protected:
     // The advance factura 005-000001 the payments go on, a sale, the nightly copy,
     // the day's closing (the back office holds it), and the copy put back. `antes`
     // runs then, with the back office still answering (what a window loads of it).
-    void Preparar(const std::function<void()>& antes = {})
+    // Without `bCierre` the desk sells on after the copy instead (its ticket
+    // printed), and the back office closes nothing of that turn.
+    void Preparar(const std::function<void()>& antes = {}, bool bCierre = true)
     {
         Documento(kIndiceFADE, {{4, 2}, {17, 3}});
         const ResultadoVentaRapida r = Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
         ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         venta = r.nOperCode;
         const QString copia = prueba::CopiarBase(carpeta);
-        prueba::CerrarDia();
+        if (bCierre)
+            prueba::CerrarDia();
+        else
+            ASSERT_TRUE(Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 4, 3.50)}).bGrabada);
         prueba::RestaurarBase(carpeta, copia);
         if (antes)
             antes();
@@ -330,6 +337,111 @@ TEST_F(CopiaConTurnoCerrado, LaAnulacionDeUnaVentaQueCerroElCierreLoDice)
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeNoExisteOCerrada});
     EXPECT_EQ(Local(kFilas), antes);
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1")), QStringLiteral("0"));
+}
+
+// ---- the void of the copy's sale before the desk reconciles
+
+// The supervisor "admin" authorises what is asked while it lives.
+class SupervisorAdmin {
+public:
+    SupervisorAdmin()
+        : respuesta_([](frmAutorizarOperacion& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtUsuario"))->setText(QStringLiteral("admin"));
+            d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+        })
+    {
+    }
+    bool Visto() const { return respuesta_.Atendida(); }
+
+private:
+    prueba::RespuestaModal<frmAutorizarOperacion> respuesta_;
+};
+
+// What a void writes: its rows, the void flag, the printouts and the works it owes.
+const QString kRastroAnulacion = QStringLiteral(
+    "SELECT (SELECT count(*) FROM Operacion) || '|' || (SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1) || '|'"
+    " || (SELECT count(*) FROM TicketPendiente) || '|' || (SELECT count(*) FROM TrabajoPendiente)");
+
+// The void window, on the desk put back and started without the back office, holds
+// the copy's sale, which the back office's closing counted in its Z. Until the desk
+// reconciles, nothing here tells it so: "Anular" refuses the void with its message
+// before the supervisor is asked, and so does the recording itself, writing
+// nothing. Once the desk has reconciled, the window says the sale is closed.
+TEST_F(CopiaConTurnoCerrado, LaAnulacionDeUnaVentaDeLaCopiaEsperaALaConciliacion)
+{
+    Preparar();
+    ASSERT_TRUE(CopiaRepuestaNotada());
+    frmAnulaTransaccion w;
+    w.show();
+    // The cashier keys the sale's document.
+    for (const auto& [caja, columna] : {std::pair{"txtSerie", "cDocSerie"}, std::pair{"txtNumero", "cDocCodigo"}}) {
+        auto* texto = w.findChild<QLineEdit*>(QLatin1String(caja));
+        texto->clear();
+        QTest::keyClicks(texto, Local(QStringLiteral("SELECT %1 FROM Operacion WHERE cOperCode = %2 LIMIT 1")
+                                          .arg(QLatin1String(columna))
+                                          .arg(venta)));
+    }
+    QTest::keyClick(w.findChild<QLineEdit*>(QStringLiteral("txtNumero")), Qt::Key_Return);
+    ASSERT_TRUE(w.Transaccion().has_value()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    ASSERT_EQ(w.Transaccion()->cOperCode, venta);
+    auto* anular = w.findChild<QPushButton*>(QStringLiteral("cmdAnular"));
+    const QString antes = Local(kRastroAnulacion);
+    const qsizetype impresos = salida.Trabajos(QStringLiteral("spool")).size();
+    prueba::Dialogos().Limpiar();
+    {
+        SupervisorAdmin supervisor;
+        QTest::mouseClick(anular, Qt::LeftButton);
+        EXPECT_FALSE(supervisor.Visto());
+    }
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaCopiaSinConciliar});
+    EXPECT_TRUE(anular->isEnabled()) << "it may be tried again";
+    prueba::Dialogos().Limpiar();
+    const AnulacionHecha h = RegistrarAnulacion(*w.Transaccion(), w.Partes(), ContextoActual(QStringLiteral("admin")));
+    EXPECT_EQ(h.resultado, ResultadoAnulacion::Rechazada);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaCopiaSinConciliar});
+    EXPECT_EQ(Local(kRastroAnulacion), antes);
+    EXPECT_EQ(salida.Trabajos(QStringLiteral("spool")).size(), impresos) << "no void printout";
+
+    OficinaResponde();
+    EsperarConciliacion();
+    prueba::Dialogos().Limpiar();
+    {
+        SupervisorAdmin supervisor;
+        QTest::mouseClick(anular, Qt::LeftButton);
+        EXPECT_FALSE(supervisor.Visto());
+    }
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeNoExisteOCerrada});
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1")), QStringLiteral("0"));
+}
+
+// A copy put back whose sale no closing of the back office holds (the desk sold
+// on after the copy, and its ticket says the file is older): the void waits the
+// same while the desk has not reconciled; once it has, the sale is voided as any
+// sale of the open period.
+TEST_F(CopiaConTurnoCerrado, UnaVentaDeLaCopiaSeAnulaTrasLaConciliacion)
+{
+    Preparar({}, false);
+    ASSERT_TRUE(CopiaRepuestaNotada());
+    const CargaAnulacion carga = CargarParaAnular(venta, false);
+    ASSERT_EQ(carga.estado, EstadoCarga::Cargada);
+    const TransaccionCargada& t = *carga.transaccion;
+    const PartesVistaAnulacion partes = ArmarVistaAnulacion(*DatosVistaDeTransaccion(t));
+    EXPECT_TRUE(AnulacionRechazadaDeAntemano(t));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaCopiaSinConciliar});
+
+    OficinaResponde();
+    EsperarConciliacion();
+    EXPECT_FALSE(CopiaRepuestaNotada());
+    ASSERT_EQ(Estado().psTurno, QStringLiteral("01"));
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(AnulacionRechazadaDeAntemano(t));
+    const AnulacionHecha h = RegistrarAnulacion(t, partes, ContextoActual(QStringLiteral("admin")));
+    EXPECT_EQ(h.resultado, ResultadoAnulacion::Anulada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCode = %1 AND cOperFlagAnula = 0").arg(venta)),
+              QStringLiteral("0"));
+    EXPECT_NE(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCodeAnula = %1").arg(venta)),
+              QStringLiteral("0"));
 }
 
 // ---- a turn recorded on before the reconciliation could run

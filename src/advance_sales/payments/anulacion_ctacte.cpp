@@ -120,6 +120,21 @@ QString Texto(const QVariant& valor)
     return NuloACadena(valor);
 }
 
+// The grid's amounts (a payment's, a document's totals and its payments' total)
+// show their cents.
+bool ColumnaMonto(const QString& columna)
+{
+    return columna == QLatin1String("Monto") || columna == QLatin1String("TotVta")
+           || columna == QLatin1String("TotVtaUSD") || columna == QLatin1String("TotalPagos");
+}
+
+QString Celda(const QString& columna, const QVariant& valor)
+{
+    if (ColumnaMonto(columna) && !valor.isNull())
+        return formato::Formato(LeerMontoCampo(valor), QStringLiteral("0.00"));
+    return Texto(valor);
+}
+
 std::optional<qint64> Contar(clsConexion& cnn, const QString& sql, const QVariantList& valores)
 {
     clsRecordset rs;
@@ -223,7 +238,7 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
     for (int f = 0; f < rs.RecordCount(); ++f) {
         QStringList fila;
         for (int i = 0; i < columnasVisibles; ++i)
-            fila << Texto(rs.Valor(f, i));
+            fila << Celda(d.columnas.at(i), rs.Valor(f, i));
         d.filas.push_back(fila);
     }
     rs.MoveFirst();
@@ -235,6 +250,7 @@ CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString
         d.sCajaPago = NuloACadena(rs[QStringLiteral("cCajaCodi")]);
         d.nOperCodePago = rs[QStringLiteral("cOperCode")].toLongLong();
         d.nIdPago = rs[QStringLiteral("IDPAGO")].toLongLong();
+        d.bFilaElegida = bFila;
     } else {
         d.sMontoDoc = NuloACadena(rs[QStringLiteral("TotVta")]);
         d.nMontoDolares = LeerMontoCampo(rs[QStringLiteral("TotVtaUSD")]);
@@ -252,8 +268,8 @@ RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
     if (!cnn)
         return RevisionCtaCte::NoSePudo;
     if (d.iTipo == kAnulaPago) {
-        // The payment's back-office row, when it was loaded by it: voided meanwhile
-        // or not, and whose (a desk's key).
+        // The payment's back-office row, when it was loaded: voided meanwhile or
+        // not, and whose (a desk's key).
         std::optional<qint64> anulados;
         bool bConClave = false;
         if (d.nIdPago > 0) {
@@ -264,8 +280,9 @@ RevisionCtaCte ValidaAnulacionCtaCte(const DocumentoCtaCte& d)
             bConClave = rs[QStringLiteral("clave")].toInt() != 0;
         }
         // A payment not told apart from this desk's payment of that number still
-        // owed to the back office is refused while there is one.
-        if (!bConClave) {
+        // owed to the back office (only the row the cashier chose is) is refused
+        // while there is one.
+        if (!(d.bFilaElegida && bConClave)) {
             const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
             if (!adeudados)
                 return RevisionCtaCte::NoSePudo;
@@ -379,8 +396,8 @@ AnulacionCtaCte AnularDocumentoCtaCte(const DocumentoCtaCte& d, const ContextoAn
         }
     } else {
         // A payment not told apart from this desk's payment of that number on its
-        // way to the back office: not while there is one (the number may be
-        // another desk's then).
+        // way to the back office (loaded by its number): not while there is one
+        // (the number may be another desk's then).
         if (!PagoConClaveDeCaja(d)) {
             const std::optional<std::vector<PagoAdeudado>> adeudados = PagosAdeudadosConNumero(*cnn, d.sSerie, *numero);
             if (!adeudados)

@@ -11,17 +11,19 @@
 // this desk's own whose back-office side is still owed: they would land on a
 // voided document), and one with live related operations on this desk (its
 // consumption notes); a check that cannot run (the back office out of reach, a
-// query refused) refuses the void as well. A payment is what its back-office row
-// is: the payments tab loads the row selected (by that row), and a row written
-// with a desk's key (desk and operation code) is a payment received, voidable as
-// any received payment is, whatever payment this desk still owes under the same
-// number (another desk's payment may hold the number of a payment this desk has
-// not sent yet). Where the payment cannot be told apart from this desk's owed one
-// - no row of that number on the back office, or a row written before the desks'
-// key was kept - a payment of that series and number whose back-office side this
-// desk still owes refuses the void (kMensajePagoNoRecibido). The void acts on the
-// document or payment that was loaded and checked (a payment by its back-office
-// row), and on nothing else.
+// query refused) refuses the void as well. A payment is told apart from this
+// desk's owed payment of the same number only where the cashier chose its row:
+// the payments tab ("Pagos Realizados") lists this desk's owed payment and another
+// desk's received payment of one number as two rows, and loads the row selected
+// (by that row); a row written with a desk's key (desk and operation code) is then
+// a payment received, voidable as any received payment is, whatever payment this
+// desk still owes under that number. By its series and number (typed, or a row
+// written before the desks' key was kept), a payment whose number this desk's
+// owed payment also holds is not told apart: while that payment's back-office
+// side is owed, the void is refused (kMensajePagoNoRecibido), since the row the
+// number finds may be another desk's payment. The void acts on the document or
+// payment that was loaded and checked (a payment by its back-office row), and on
+// nothing else.
 //
 // The void, after the confirmation and a supervisor:
 //  - an advance document: in one back-office transaction, locked, checked again
@@ -71,14 +73,15 @@ struct DocumentoCtaCte {
     QString sCajaPago;         // a payment's desk ("" when the back office does not know it)
     qint64 nOperCodePago = 0;  // and that desk's operation code
     qint64 nIdPago = 0;        // the back office's row of the payment
+    bool bFilaElegida = false; // a payment loaded by the row the cashier chose (nIdPago)
 };
 
 // Whether a loaded payment is a payment received from a desk, told apart from any
-// payment this desk still owes under its number: its back-office row, written with
-// the desk's key.
+// payment this desk still owes under its number: the row the cashier chose, written
+// on the back office with the desk's key.
 inline bool PagoConClaveDeCaja(const DocumentoCtaCte& d)
 {
-    return d.nIdPago > 0 && !d.sCajaPago.trimmed().isEmpty() && d.nOperCodePago > 0;
+    return d.bFilaElegida && d.nIdPago > 0 && !d.sCajaPago.trimmed().isEmpty() && d.nOperCodePago > 0;
 }
 
 enum class EstadoCargaCtaCte {
@@ -96,8 +99,8 @@ struct CargaCtaCte {
 };
 
 // Loads the live document or payment; shows nothing of its own. A payment with
-// `nIdPago` is that back-office row (a row of the payments grid): NoExiste once it
-// is voided; without it, the live row of that series and number.
+// `nIdPago` is that back-office row, the row the cashier chose in the payments grid
+// (NoExiste once it is voided); without it, the live row of that series and number.
 CargaCtaCte CargarDocumentoCtaCte(int iTipo, const QString& serie, const QString& numero, qint64 nIdPago = 0);
 
 enum class RevisionCtaCte {

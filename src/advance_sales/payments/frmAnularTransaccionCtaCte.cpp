@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "core/cursor.h"
@@ -150,6 +151,7 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
             d.sSerie = serie.trimmed();
             d.sNumero = numero.trimmed();
             d.nIdPago = nIdPago;
+            d.bFilaElegida = nIdPago > 0;
             cargado_ = d;
             ValidaAnulacion();
             cargado_.reset();
@@ -166,12 +168,18 @@ void frmAnularTransaccionCtaCte::CargarDocumento(int tipo, const QString& serie,
         for (int c = 0; c < d.columnas.size(); ++c)
             dgdDetalle_->setItem(r, c, new QTableWidgetItem(d.filas[static_cast<size_t>(r)].value(c)));
     // Widths in twips (a fifteenth of a pixel): a payment's columns 1000 each; a
-    // document's 3000, 700, 700, 750, 750, 1200 and its payments total hidden.
+    // document's 3000, 700, 700, 750, 750, 1200 and its payments total hidden. A
+    // column whose header or cell needs more is as wide as they need: nothing is
+    // cut.
     const std::vector<int> anchos = d.iTipo == kAnulaPago ? std::vector<int>(6, 1000)
                                                           : std::vector<int>{3000, 700, 700, 750, 750, 1200, 0};
     for (int c = 0; c < d.columnas.size() && c < static_cast<int>(anchos.size()); ++c) {
-        dgdDetalle_->setColumnHidden(c, anchos[static_cast<size_t>(c)] == 0);
-        dgdDetalle_->setColumnWidth(c, anchos[static_cast<size_t>(c)] / 15);
+        const int ancho = anchos[static_cast<size_t>(c)] / 15;
+        dgdDetalle_->setColumnHidden(c, ancho == 0);
+        if (ancho == 0)
+            continue;
+        dgdDetalle_->resizeColumnToContents(c);
+        dgdDetalle_->setColumnWidth(c, std::max(ancho, dgdDetalle_->columnWidth(c)));
     }
     dgdDetalle_->setCurrentCell(0, 0);
     cargado_ = d;

@@ -3,12 +3,15 @@
 // payments or live consumption notes), the checks that cannot run, a void the back
 // office did not make, and the dialog driven as the supervisor would.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/clsDBAdmin.h"
@@ -324,6 +327,75 @@ TEST_F(AnulacionCtaCtePg, ElDialogoComoLoUsaElSupervisor)
     EXPECT_EQ(Anulado(QStringLiteral("venta01"), QStringLiteral("cCodVta = 1")), QStringLiteral("1"));
     EXPECT_TRUE(w.Resultado().sConstancia.contains(QStringLiteral("Supervisor: supervisor \r\n")));
     EXPECT_TRUE(w.Resultado().sConstancia.contains(QStringLiteral("                  FADE\r\n")));
+}
+
+// What the dialog shows of what it loaded, whole: a cash payment of 3.00 (its
+// amount with its cents) and a receipt in dollars (its totals), each column as
+// wide as its header and its cells need.
+TEST_F(AnulacionCtaCtePg, ElDialogoMuestraLoCargadoEntero)
+{
+    ASSERT_TRUE(Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
+                                kMonedaSoles, QStringLiteral("3.00")))
+                    .bGrabado);
+    const qint64 idPago = PgValor(QStringLiteral("SELECT IDPAGO FROM pagos")).toLongLong();
+    struct Caso {
+        const char* que;
+        std::function<std::unique_ptr<frmAnularTransaccionCtaCte>()> abrir;
+        QStringList cabeceras;
+        QStringList fila;
+        int visibles;
+    };
+    const std::vector<Caso> casos{
+        {"the payment of the row chosen",
+         [idPago] {
+             return std::make_unique<frmAnularTransaccionCtaCte>(QStringLiteral("PA1"), QStringLiteral("000001"), idPago);
+         },
+         {QStringLiteral("cSerieDoc"), QStringLiteral("NroDoc"), QStringLiteral("Forma Pago"), QStringLiteral("Fecha"),
+          QStringLiteral("Monto"), QStringLiteral("Moneda")},
+         {QStringLiteral("005"), QStringLiteral("000001"), QStringLiteral("Efectivo"), QStringLiteral("06/05/2031"),
+          QStringLiteral("3.00"), QStringLiteral("Soles")},
+         6},
+        {"a receipt typed",
+         [] {
+             auto w = std::make_unique<frmAnularTransaccionCtaCte>(kAnulaBADE);
+             QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("txtSerie")), QStringLiteral("005"));
+             auto* numero = w->findChild<QLineEdit*>(QStringLiteral("txtNumero"));
+             QTest::keyClicks(numero, QStringLiteral("1"));
+             QTest::keyClick(numero, Qt::Key_Return);
+             return w;
+         },
+         {QStringLiteral("Cliente"), QStringLiteral("Local"), QStringLiteral("Moneda"), QStringLiteral("TotVta"),
+          QStringLiteral("TotVtaUSD"), QStringLiteral("FechaEmision"), QStringLiteral("TotalPagos")},
+         {QStringLiteral("TORRES VEGA LUIS"), QStringLiteral("Norte"), QStringLiteral("Dolares"), QStringLiteral("379.50"),
+          QStringLiteral("101.42"), QStringLiteral("02/05/2031"), QStringLiteral("0.00")},
+         6},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        prueba::Dialogos().Limpiar();
+        const std::unique_ptr<frmAnularTransaccionCtaCte> w = c.abrir();
+        ASSERT_TRUE(w->Abierta()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        ASSERT_TRUE(w->Cargado().has_value());
+        w->show();
+        auto* grilla = w->findChild<QTableWidget*>(QStringLiteral("dgdDetalle"));
+        ASSERT_EQ(grilla->columnCount(), c.cabeceras.size());
+        ASSERT_EQ(grilla->rowCount(), 1);
+        QStringList cabeceras;
+        QStringList fila;
+        for (int i = 0; i < grilla->columnCount(); ++i) {
+            cabeceras << grilla->horizontalHeaderItem(i)->text();
+            fila << grilla->item(0, i)->text();
+            EXPECT_EQ(grilla->isColumnHidden(i), i >= c.visibles) << i;
+            if (grilla->isColumnHidden(i))
+                continue;
+            // Neither its header nor its cell is cut.
+            EXPECT_GE(grilla->columnWidth(i), grilla->horizontalHeader()->sectionSizeHint(i)) << cabeceras.last().toStdString();
+            EXPECT_GE(grilla->columnWidth(i), static_cast<QAbstractItemView*>(grilla)->sizeHintForColumn(i))
+                << fila.last().toStdString();
+        }
+        EXPECT_EQ(cabeceras, c.cabeceras);
+        EXPECT_EQ(fila, c.fila);
+    }
 }
 
 } // namespace

@@ -36,6 +36,9 @@
 #include "reprint_void/anulacion_servidor.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/vista_anulacion.h"
+#include "core/servidores.h"
+#include "support/proxy_tcp.h"
+#include "support/retencion_prueba.h"
 #include "support/sesion_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -446,6 +449,60 @@ TEST_F(PagosEntreCajas, PagosRealizadosDistingueElPagoAdeudadoDelRecibidoConSuNu
     tab.CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"));
     EXPECT_EQ(filas(), QStringList{QStringLiteral("PA1|000002|06/05/2031|Efectivo||100.00|Soles|")});
     EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("lblSaldoSoles"))->text(), QStringLiteral("740.00"));
+}
+
+// This desk pays through a network that drops at its commit: its PA1-000001 is
+// recorded at the desk and owed to the back office. Desk 07 then takes
+// PA1-000001 there. Once the back office answers again, the void dialog typed with
+// that series and number loads desk 07's payment, and refuses it while this
+// desk's payment of that number is owed, in the one text of an owed payment:
+// before the supervisor is asked, and again in the void itself. Desk 07's payment
+// stays live, this desk's stays owed. (Only where the cashier chose desk 07's row,
+// in "Pagos Realizados", is it told apart from this desk's.)
+TEST_F(PagosEntreCajas, PorNumeroNoSeAnulaElPagoDeOtraCajaMientrasElPropioSeDebe)
+{
+    prueba::ProxyTcp proxy(prueba::PuertoServidor());
+    Estado().psCnnLogistica = proxy.Cadena(base);
+    ASSERT_TRUE(prueba::CortarTras(proxy, QStringLiteral("AFTER INSERT ON main.TrabajoPendiente")));
+    const ResultadoPagoCuenta propio = PagoPendienteDe100();
+    prueba::QuitarRetencion();
+    ASSERT_EQ(propio.nNumero, 1);
+    ASSERT_TRUE(PagosEnOficina().isEmpty());
+    OtraCaja otra;
+    ASSERT_EQ(otra.Pagar(base), 0);
+    ASSERT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
+    proxy.Reenviar();
+    RevisarServidor(Servidor::Logistica);
+    ASSERT_TRUE(QTest::qWaitFor([] { return AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible; }, 15000));
+
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderEnter();
+    {
+        prueba::Supervisor supervisor(true);
+        prueba::RespuestaModal<frmAnularTransaccionCtaCte> anular([](frmAnularTransaccionCtaCte& w) {
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+        });
+        EXPECT_FALSE(AnularTransaccionCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("000001"), nullptr));
+        EXPECT_FALSE(anular.Atendida()) << "the dialog is not shown";
+        EXPECT_EQ(supervisor.Vistas(), 0);
+    }
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
+
+    // The void itself, handed the payment loaded by its number, refuses it too.
+    const CargaCtaCte porNumero = CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+    ASSERT_TRUE(porNumero.documento.has_value());
+    EXPECT_EQ(porNumero.documento->sCajaPago, QStringLiteral("07"));
+    EXPECT_EQ(ValidaAnulacionCtaCte(*porNumero.documento), RevisionCtaCte::PagoNoRecibido);
+    prueba::Dialogos().Limpiar();
+    EXPECT_FALSE(AnularDocumentoCtaCte(*porNumero.documento, ContextoActual(QStringLiteral("supervisora"))).bAnulado);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
+
+    EXPECT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela")),
+              QStringList{QStringLiteral("%1|1|0").arg(propio.nOperCode)});
+    EXPECT_EQ(TrabajosPendientes(kTrabajoPagoCuenta).size(), 1);
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoAnulaPagoCuenta).isEmpty());
+    EXPECT_TRUE(Trabajos(1).isEmpty()) << "no void printout";
 }
 
 // The void window ("Anula Transacción") on the operation of a payment whose
