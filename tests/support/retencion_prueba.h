@@ -38,39 +38,44 @@ inline qint64 CotaEsperaServidorMs()
     return teskpos::kEsperaSentenciaMs + 2000;
 }
 
-inline bool RetenerTras(ProxyTcp& proxy, const QString& disparador)
+// The proxy's `accion` right after each statement `disparador` names (several
+// joined by "|": whichever runs first).
+inline bool TrasSentencia(ProxyTcp& proxy, const QString& disparador, void (ProxyTcp::*accion)())
 {
+    struct Llamada {
+        ProxyTcp* proxy;
+        void (ProxyTcp::*accion)();
+    };
+    static Llamada llamada;
+    llamada = {&proxy, accion};
     teskpos::EstadoPrograma& e = teskpos::Estado();
     const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
     sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
     sqlite3_create_function(
-        bd, "retener_oficina", 0, SQLITE_UTF8, &proxy,
-        [](sqlite3_context* ctx, int, sqlite3_value**) { static_cast<ProxyTcp*>(sqlite3_user_data(ctx))->Retener(); },
+        bd, "accion_oficina", 0, SQLITE_UTF8, &llamada,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            const Llamada* l = static_cast<Llamada*>(sqlite3_user_data(ctx));
+            (l->proxy->*(l->accion))();
+        },
         nullptr, nullptr);
-    // Several statements joined by "|": whichever runs first.
     const QStringList disparadores = disparador.split(QLatin1Char('|'));
     for (int i = 0; i < disparadores.size(); ++i)
         if (!teskpos::DBAdmin().EjecutarSentencia(e.pcnnLocal,
                                                   QStringLiteral("CREATE TEMP TRIGGER retencion%1 ").arg(i) + disparadores[i]
-                                                      + QStringLiteral(" BEGIN SELECT retener_oficina(); END"),
+                                                      + QStringLiteral(" BEGIN SELECT accion_oficina(); END"),
                                                   true))
             return false;
     return true;
 }
 
+inline bool RetenerTras(ProxyTcp& proxy, const QString& disparador)
+{
+    return TrasSentencia(proxy, disparador, &ProxyTcp::Retener);
+}
+
 inline bool CortarTras(ProxyTcp& proxy, const QString& disparador)
 {
-    teskpos::EstadoPrograma& e = teskpos::Estado();
-    const QVariant manejador = e.pcnnLocal.Bd().driver()->handle();
-    sqlite3* bd = *static_cast<sqlite3* const*>(manejador.data());
-    sqlite3_create_function(
-        bd, "cortar_oficina", 0, SQLITE_UTF8, &proxy,
-        [](sqlite3_context* ctx, int, sqlite3_value**) { static_cast<ProxyTcp*>(sqlite3_user_data(ctx))->Cortar(); },
-        nullptr, nullptr);
-    return teskpos::DBAdmin().EjecutarSentencia(
-        e.pcnnLocal,
-        QStringLiteral("CREATE TEMP TRIGGER retencion ") + disparador + QStringLiteral(" BEGIN SELECT cortar_oficina(); END"),
-        true);
+    return TrasSentencia(proxy, disparador, &ProxyTcp::Cortar);
 }
 
 inline void QuitarRetencion()
