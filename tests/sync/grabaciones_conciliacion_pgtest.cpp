@@ -7,11 +7,15 @@
 //
 // Whatever a recording is doing when the back office answers, nothing lands on no
 // turn: answered before the recording, the recording refuses with the closed
-// desk's message and writes nothing; answered while one of the recording's own
-// dialogs is up, the reconciliation waits for the recording to end and runs then;
-// answered after, it runs at once. A void whose sale that closing closed says so.
+// desk's message and writes nothing (a quick sale keyed before: at Ctrl+Enter,
+// before its cash is asked); answered while one of the recording's own dialogs is
+// up (the quick sale's cash dialog among them), the reconciliation waits for the
+// recording to end and runs then; answered after, it runs at once. A void whose
+// sale that closing closed says so.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -33,6 +37,8 @@
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full_prueba.h"
 #include "sales/quick/registro_venta.h"
+#include "sales/quick/frmCajaRegistradora.h"
+#include "sales/quick/frmVuelto.h"
 #include "sales/quick/retiro_caja.h"
 #include "support/cierre_dia_prueba.h"
 #include "support/log_prueba.h"
@@ -141,7 +147,7 @@ protected:
 // ---- recordings x moments
 
 enum class Momento { Antes, EnElDialogo, Despues };
-enum class Tipo { VentaRapida, VentaFull, Retiro, Factura, Pago };
+enum class Tipo { VentaRapida, PantallaRapida, VentaFull, Retiro, Factura, Pago };
 
 struct CasoGrabacion {
     const char* nombre;
@@ -156,6 +162,31 @@ protected:
     EntradaPago pago;
     bool bDialogoVisto = false;
 
+    std::unique_ptr<frmCajaRegistradora> pantalla;
+
+    void TearDown() override
+    {
+        pantalla.reset();
+        CopiaConTurnoCerrado::TearDown();
+    }
+
+    // The quick screen open with a sale with change keyed (two ENT ADULTO), before
+    // the back office answers.
+    void TeclearVentaRapida()
+    {
+        pantalla = std::make_unique<frmCajaRegistradora>();
+        pantalla->show();
+        QApplication::setActiveWindow(pantalla.get());
+        Tecla(Qt::Key_F1);
+        Tecla(Qt::Key_F1);
+        ASSERT_TRUE(pantalla->VentaAbierta());
+        ASSERT_EQ(pantalla->TipoVentaActual(), kVentaConVuelto);
+        prueba::Dialogos().Limpiar(); // the customer database's message at load
+    }
+    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QTest::keyClick(prueba::DestinoTecla(pantalla.get()), tecla, mod);
+    }
     // While the recording's own dialog is up: the back office answers, and its
     // reconciliation waits for the recording (the desk keeps its turn meanwhile).
     void DentroDelDialogo()
@@ -193,6 +224,23 @@ protected:
             // Offline, the sale says the back office's connection message.
             return Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)}).bGrabada;
         case Tipo::VentaFull: {
+        case Tipo::PantallaRapida: {
+            // Ctrl+Enter, and the customer's cash in "Pago en Efectivo".
+            prueba::RespuestaModal<frmVuelto> cobro([this](frmVuelto& d) {
+                if (GetParam().momento == Momento::EnElDialogo)
+                    DentroDelDialogo();
+                auto* efectivo = d.findChild<QLineEdit*>(QStringLiteral("txtEfectivo"));
+                efectivo->setFocus();
+                efectivo->selectAll();
+                QTest::keyClicks(efectivo, QStringLiteral("100"));
+                QTest::keyClick(efectivo, Qt::Key_Return);
+                QTest::keyClick(efectivo, Qt::Key_Return, Qt::ControlModifier);
+            });
+            Tecla(Qt::Key_Return, Qt::ControlModifier);
+            // A desk closed before Ctrl+Enter is refused before the cash is asked.
+            EXPECT_EQ(cobro.Atendida(), !bRechazoAlInicio);
+            return !pantalla->VentaAbierta();
+        }
             VentaFull v = prueba::OperacionFull(kTipoEfectivo);
             prueba::LineaFull(v, 1, QStringLiteral("ENT ADULTO"), 2, 25.50, QStringLiteral("-"), 10);
             CalculaTotales(v);
@@ -228,6 +276,8 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     });
     const QString antes = Local(kFilas);
     if (c.momento == Momento::Antes) {
+    if (c.tipo == Tipo::PantallaRapida)
+        TeclearVentaRapida();
         OficinaResponde();
         EsperarConciliacion();
         ASSERT_TRUE(Estado().psTurno.isEmpty());
@@ -284,6 +334,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"VentaRapidaEnElDialogo", Tipo::VentaRapida, Momento::EnElDialogo, true, true},
         CasoGrabacion{"VentaRapidaDespues", Tipo::VentaRapida, Momento::Despues, true, true},
         CasoGrabacion{"VentaFullAntes", Tipo::VentaFull, Momento::Antes, false, false},
+        // The quick screen's sale with change, keyed before the back office
+        // answers: its cash dialog is part of its recording.
+        CasoGrabacion{"PantallaRapidaAntes", Tipo::PantallaRapida, Momento::Antes, false, false},
+        CasoGrabacion{"PantallaRapidaEnElDialogo", Tipo::PantallaRapida, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"PantallaRapidaDespues", Tipo::PantallaRapida, Momento::Despues, true, true},
         CasoGrabacion{"VentaFullEnElDialogo", Tipo::VentaFull, Momento::EnElDialogo, true, true},
         CasoGrabacion{"VentaFullDespues", Tipo::VentaFull, Momento::Despues, true, true},
         CasoGrabacion{"RetiroAntes", Tipo::Retiro, Momento::Antes, false, false},
