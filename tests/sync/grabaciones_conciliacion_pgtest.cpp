@@ -29,6 +29,7 @@
 #include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/frmPrincipal.h"
 #include "mainwin/ventanas.h"
 #include "reports/cash/registro.h"
@@ -36,9 +37,9 @@
 #include "reprint_void/vista_anulacion.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full_prueba.h"
-#include "sales/quick/registro_venta.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/frmVuelto.h"
+#include "sales/quick/registro_venta.h"
 #include "sales/quick/retiro_caja.h"
 #include "support/cierre_dia_prueba.h"
 #include "support/log_prueba.h"
@@ -161,7 +162,6 @@ class GrabacionYConciliacion : public CopiaConTurnoCerrado, public ::testing::Wi
 protected:
     EntradaPago pago;
     bool bDialogoVisto = false;
-
     std::unique_ptr<frmCajaRegistradora> pantalla;
 
     void TearDown() override
@@ -187,6 +187,7 @@ protected:
     {
         QTest::keyClick(prueba::DestinoTecla(pantalla.get()), tecla, mod);
     }
+
     // While the recording's own dialog is up: the back office answers, and its
     // reconciliation waits for the recording (the desk keeps its turn meanwhile).
     void DentroDelDialogo()
@@ -223,7 +224,6 @@ protected:
         case Tipo::VentaRapida:
             // Offline, the sale says the back office's connection message.
             return Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)}).bGrabada;
-        case Tipo::VentaFull: {
         case Tipo::PantallaRapida: {
             // Ctrl+Enter, and the customer's cash in "Pago en Efectivo".
             prueba::RespuestaModal<frmVuelto> cobro([this](frmVuelto& d) {
@@ -241,6 +241,7 @@ protected:
             EXPECT_EQ(cobro.Atendida(), !bRechazoAlInicio);
             return !pantalla->VentaAbierta();
         }
+        case Tipo::VentaFull: {
             VentaFull v = prueba::OperacionFull(kTipoEfectivo);
             prueba::LineaFull(v, 1, QStringLiteral("ENT ADULTO"), 2, 25.50, QStringLiteral("-"), 10);
             CalculaTotales(v);
@@ -275,9 +276,9 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
                                      kMonedaSoles, QStringLiteral("20.00"), QDate::currentDate(), 3.742);
     });
     const QString antes = Local(kFilas);
-    if (c.momento == Momento::Antes) {
     if (c.tipo == Tipo::PantallaRapida)
         TeclearVentaRapida();
+    if (c.momento == Momento::Antes) {
         OficinaResponde();
         EsperarConciliacion();
         ASSERT_TRUE(Estado().psTurno.isEmpty());
@@ -333,12 +334,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"VentaRapidaAntes", Tipo::VentaRapida, Momento::Antes, false, false},
         CasoGrabacion{"VentaRapidaEnElDialogo", Tipo::VentaRapida, Momento::EnElDialogo, true, true},
         CasoGrabacion{"VentaRapidaDespues", Tipo::VentaRapida, Momento::Despues, true, true},
-        CasoGrabacion{"VentaFullAntes", Tipo::VentaFull, Momento::Antes, false, false},
         // The quick screen's sale with change, keyed before the back office
         // answers: its cash dialog is part of its recording.
         CasoGrabacion{"PantallaRapidaAntes", Tipo::PantallaRapida, Momento::Antes, false, false},
         CasoGrabacion{"PantallaRapidaEnElDialogo", Tipo::PantallaRapida, Momento::EnElDialogo, true, true},
         CasoGrabacion{"PantallaRapidaDespues", Tipo::PantallaRapida, Momento::Despues, true, true},
+        CasoGrabacion{"VentaFullAntes", Tipo::VentaFull, Momento::Antes, false, false},
         CasoGrabacion{"VentaFullEnElDialogo", Tipo::VentaFull, Momento::EnElDialogo, true, true},
         CasoGrabacion{"VentaFullDespues", Tipo::VentaFull, Momento::Despues, true, true},
         CasoGrabacion{"RetiroAntes", Tipo::Retiro, Momento::Antes, false, false},
@@ -386,6 +387,45 @@ TEST_F(CopiaConTurnoCerrado, LaAnulacionDeUnaVentaQueCerroElCierreLoDice)
     EXPECT_EQ(Local(kFilas), antes);
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1")), QStringLiteral("0"));
 }
+
+// ---- "Reporte Z" on a desk the reconciliation has just closed
+
+// The back office answers and the reconciliation leaves the desk closed, as the
+// back office's closing left it: in the background before "Reporte Z" is chosen,
+// or at the closing's own gate. "Reporte Z" says the desk is closed before it asks
+// anything (no question, no supervisor) and stores nothing.
+class ReporteZTrasLaConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReporteZTrasLaConciliacion, DiceQueLaCajaEstaCerradaAntesDePreguntar)
+{
+    const bool bEnSegundoPlano = GetParam();
+    Preparar();
+    if (bEnSegundoPlano) {
+        OficinaResponde();
+        EsperarConciliacion();
+    } else {
+        // A try that failed a moment ago keeps the watcher's from running.
+        Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
+        OficinaResponde();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(IdentidadConciliada());
+        Estado().pnFalloConciliacionMs = 0;
+    }
+    prueba::Dialogos().Limpiar();
+    prueba::PrincipalPrueba principal;
+    bool bAutorizacion = false;
+    CerrarCaja(principal, [&] { return bAutorizacion = true; });
+    EXPECT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    EXPECT_TRUE(Estado().psTurno.isEmpty());
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(prueba::Dialogos().Registro()[0].tipo, prueba::DialogoRegistrado::Tipo::Mensaje);
+    EXPECT_EQ(prueba::Dialogos().Registro()[0].texto, kMensajeCajaCerrada);
+    EXPECT_FALSE(bAutorizacion);
+    EXPECT_FALSE(CierreEnCurso(LeerPasoCierre()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Momentos, ReporteZTrasLaConciliacion, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "EnSegundoPlano" : "EnSuPropiaPuerta"); });
 
 // ---- a turn recorded on before the reconciliation could run
 
