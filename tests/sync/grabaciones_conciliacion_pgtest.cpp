@@ -388,6 +388,29 @@ TEST_F(CopiaConTurnoCerrado, LaAnulacionDeUnaVentaQueCerroElCierreLoDice)
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1")), QStringLiteral("0"));
 }
 
+// ---- the quick screen left open on the desk the reconciliation closes
+
+// The quick screen is open, nothing keyed, when the back office answers and the
+// reconciliation closes the desk: the first product key says the desk is closed
+// and opens no sale.
+TEST_F(CopiaConTurnoCerrado, LaPrimeraTeclaDeUnaVentaDiceQueLaCajaEstaCerrada)
+{
+    Preparar();
+    frmCajaRegistradora pantalla;
+    pantalla.show();
+    QApplication::setActiveWindow(&pantalla);
+    OficinaResponde();
+    EsperarConciliacion();
+    ASSERT_TRUE(Estado().psTurno.isEmpty());
+    prueba::Dialogos().Limpiar();
+    const QString antes = Local(kFilas);
+    QTest::keyClick(prueba::DestinoTecla(&pantalla), Qt::Key_F1);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCajaCerrada});
+    EXPECT_FALSE(pantalla.VentaAbierta());
+    EXPECT_TRUE(pantalla.Lineas().empty());
+    EXPECT_EQ(Local(kFilas), antes);
+}
+
 // ---- "Reporte Z" on a desk the reconciliation has just closed
 
 // The back office answers and the reconciliation leaves the desk closed, as the
