@@ -581,6 +581,8 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
     if (r == Resultado::Leida)
         return true;
     ultimoMotivo_ = TextoError(error);
+    ultimoFalloLocal_ = cnn.EsLocal();
+    ++nFallos_;
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
     if (bMensajes)
         MsgInfo(ultimoError_);
@@ -697,6 +699,8 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
             RevisarConexion(cnn, error);
     }
     ultimoMotivo_ = TextoError(error);
+    ultimoFalloLocal_ = cnn.EsLocal();
+    ++nFallos_;
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
     if (bMensajes && !(cnn.EsLocal() && EsClaveDuplicadaLocal(error)))
         MsgInfo(ultimoError_);

@@ -184,6 +184,12 @@ public:
     // The database's reason alone, without the SQL (for a message in the
     // program's own words).
     const QString& UltimoMotivo() const { return ultimoMotivo_; }
+    // The last failure was on the local database (else on a server).
+    bool UltimoFalloLocal() const { return ultimoFalloLocal_; }
+    // How many queries and statements failed so far: a caller tells by it whether
+    // one failed during its work (the same failure twice leaves the texts above
+    // as they were).
+    quint64 NumeroFallos() const { return nFallos_; }
 
     // A server statement run on the connection's client library directly (many
     // rows at once, limite_servidor.h) that was cut or lost its connection: the
@@ -220,6 +226,8 @@ private:
 
     QString ultimoError_;
     QString ultimoMotivo_;
+    bool ultimoFalloLocal_ = false;
+    quint64 nFallos_ = 0;
 };
 
 // The windows whose cashier must never read a statement hold one of these while

@@ -9,6 +9,7 @@
 #include "core/formato.h"
 #include "core/programa.h"
 #include "core/sqltexto.h"
+#include "core/utilidades.h"
 
 namespace teskpos {
 
@@ -67,16 +68,31 @@ QString SiguienteTurno(const QString& turnoActual)
     return siguiente.right(2);
 }
 
-std::optional<QString> AvanzarTurno()
+TurnoAvanzado AvanzarTurno()
 {
     const QString actual = Estado().psTurno.trimmed();
-    const QString turno = SiguienteTurno(actual);
-    if (actual.isEmpty()
-        || !DBAdmin().EjecutarSentencia(
-            CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = ? WHERE TRIM(cCodiTurno) = ?"), {turno, actual}, true)
-        || CnnLocal().FilasAfectadas() == 0)
-        return std::nullopt;
-    return turno;
+    TurnoAvanzado r;
+    r.sTurno = SiguienteTurno(actual);
+    if (actual.isEmpty()) {
+        r.resultado = TurnoAvanzado::Resultado::CajaCerrada;
+        return r;
+    }
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE Configuracion SET cCodiTurno = ? WHERE TRIM(cCodiTurno) = ?"),
+                                     {r.sTurno, actual}, false)) {
+        GrabarLog(QStringLiteral("No se pudo guardar el turno ") + r.sTurno + QStringLiteral(" en la base de datos de la caja: ")
+                  + DBAdmin().UltimoMotivo());
+        r.resultado = TurnoAvanzado::Resultado::Fallo;
+        return r;
+    }
+    r.resultado = CnnLocal().FilasAfectadas() == 0 ? TurnoAvanzado::Resultado::CajaCerrada : TurnoAvanzado::Resultado::Avanzado;
+    return r;
+}
+
+QString MensajeTurnoNoGuardado(const QString& sActual, const QString& sSiguiente)
+{
+    return QStringLiteral("El turno no cambió: no se pudo guardar el turno ") + sSiguiente
+           + QStringLiteral(" en la base de datos de la caja (TeskPos.db). La caja sigue en el turno ") + sActual
+           + QStringLiteral(".");
 }
 
 } // namespace teskpos

@@ -27,9 +27,23 @@ QDate FechaDelDia();
 // non-numeric code counts as 0.
 QString SiguienteTurno(const QString& turnoActual);
 
+// What AvanzarTurno did.
+struct TurnoAvanzado {
+    enum class Resultado {
+        Avanzado,    // sTurno stored
+        CajaCerrada, // the file holds the desk closed or another turn: nothing stored
+        Fallo        // the statement failed (the reason in the day's log): nothing stored
+    };
+    Resultado resultado = Resultado::Fallo;
+    QString sTurno; // the next turn code (also when it could not be stored)
+};
+
 // Stores the next turn code in Configuracion, where the desk's file holds the
-// current one (Estado().psTurno) open. Returns the code; std::nullopt when the file
-// holds the desk closed or another turn, or the statement failed (nothing stored).
-std::optional<QString> AvanzarTurno();
+// current one (Estado().psTurno) open. Shows nothing.
+TurnoAvanzado AvanzarTurno();
+
+// What the turn change says when the next turn could not be stored: the desk
+// stays on `sActual`.
+QString MensajeTurnoNoGuardado(const QString& sActual, const QString& sSiguiente);
 
 } // namespace teskpos

@@ -131,6 +131,12 @@ int CerrarCaja(IVentanaPrincipal& principal, const std::function<bool()>& autori
     }
     if (const std::optional<int> detenido = CierreDetenido(principal, s))
         return *detenido;
+    // A desk closed with no closing under way (the reconciliation may have just
+    // closed it, as the back office's closing left it) has nothing to close.
+    if (!CierreEnCurso(s) && Estado().psTurno.trimmed().isEmpty()) {
+        RechazarCajaCerrada();
+        return s;
+    }
     if (!Dialogos().PreguntaSiNo(QStringLiteral("Esta Operación Cerrará Caja\n Desea Continuar?"),
                                  QStringLiteral("Confirmar Cierre de Caja"), IconoMensaje::Pregunta, RespuestaDefecto::No))
         return s;

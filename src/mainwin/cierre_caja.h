@@ -94,9 +94,11 @@ int LeerPasoCierre();
 int EjecutarCierre(IVentanaPrincipal& principal);
 
 // "Reporte Z" as the main window runs it: a closing that must wait (PuedeCerrar)
-// says so before anything is asked; then "Esta Operación Cerrará Caja", the
-// supervisor (`autorizar`), the open period's operations, and the steps. Returns
-// the step stored at the end.
+// says so before anything is asked, and so does a desk closed with no closing under
+// way (the main window's closed-desk message: the reconciliation PuedeCerrar runs
+// may have just closed it); then "Esta Operación Cerrará Caja", the supervisor
+// (`autorizar`), the open period's operations, and the steps. Returns the step
+// stored at the end.
 int CerrarCaja(IVentanaPrincipal& principal, const std::function<bool()>& autorizar);
 
 // Step 5: in one local transaction closes every open operation, records the

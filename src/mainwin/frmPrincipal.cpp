@@ -448,12 +448,15 @@ void frmPrincipal::CambioTurno()
             return;
         // The X report of the turn that ends; the turn changes whatever comes of it.
         mnuOperaciones_Click(kOpReporteX);
-        const std::optional<QString> turno = AvanzarTurno();
-        if (!turno) {
-            RechazarCajaCerrada();
+        const TurnoAvanzado turno = AvanzarTurno();
+        switch (turno.resultado) {
+        case TurnoAvanzado::Resultado::Avanzado: break;
+        case TurnoAvanzado::Resultado::CajaCerrada: RechazarCajaCerrada(); return;
+        case TurnoAvanzado::Resultado::Fallo:
+            Dialogos().Mensaje(MensajeTurnoNoGuardado(Estado().psTurno.trimmed(), turno.sTurno), IconoMensaje::Exclamacion);
             return;
         }
-        Estado().psTurno = *turno;
+        Estado().psTurno = turno.sTurno;
     }
     Sincronizar(false, false, QStringLiteral("Sincronizar Datos"));
     hide();

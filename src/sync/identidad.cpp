@@ -1,5 +1,7 @@
 #include "sync/identidad.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -1317,37 +1319,103 @@ QString MotivoSinSentencia(const QString& texto)
     return texto.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" - "), 0, 0).trimmed();
 }
 
-// The reconciliation's own work: it shows nothing (what the data layer would say
-// goes to the day's log). False when it failed, with the reason in `motivo`.
-template <typename Trabajo>
-bool EnSilencio(Trabajo trabajo, QString& motivo)
+// A sentence of the program's own (a step's "No se pudo ... ."), as a reason
+// within another sentence.
+QString ComoMotivo(const QString& texto)
 {
-    const QString errorAntes = DBAdmin().UltimoError();
+    QString m = MotivoSinSentencia(texto);
+    while (m.endsWith(QLatin1Char('.')))
+        m.chop(1);
+    if (!m.isEmpty())
+        m[0] = m[0].toLower();
+    return m;
+}
+
+// The reconciliation's own work: it shows nothing. False when it failed, with the
+// reason in the program's words in `motivo`. What the data layer would have said
+// (its messages, the database's error with its statement) is left in `detalles`,
+// for the day's log.
+template <typename Trabajo>
+bool EnSilencio(Trabajo trabajo, QString& motivo, QStringList& detalles)
+{
+    const quint64 fallosAntes = DBAdmin().NumeroFallos();
     DialogosRetenidos silencio;
     const bool ok = trabajo(motivo);
-    for (const QString& m : silencio.mensajes)
-        GrabarLog(QStringLiteral("Puesta al día de la numeración con el servidor: ") + m);
+    detalles = silencio.mensajes;
+    const bool bErrorBD = DBAdmin().NumeroFallos() != fallosAntes;
+    if (bErrorBD && !detalles.contains(DBAdmin().UltimoError()))
+        detalles << DBAdmin().UltimoError();
     if (!ok && motivo.isEmpty()) {
-        if (DBAdmin().UltimoError() != errorAntes)
-            motivo = MotivoSinSentencia(DBAdmin().UltimoMotivo());
-        else if (!silencio.mensajes.isEmpty())
-            motivo = MotivoSinSentencia(silencio.mensajes.back());
+        if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+            motivo = QStringLiteral("el servidor central dejó de responder");
+        else if (bErrorBD && DBAdmin().UltimoFalloLocal())
+            motivo = QStringLiteral("la base de datos de la caja no pudo completar la puesta al día");
+        else if (bErrorBD)
+            motivo = QStringLiteral("el servidor central no pudo completar una consulta de la puesta al día");
         else
-            motivo = QStringLiteral("el servidor no respondió");
+            motivo = QStringLiteral("el servidor central no respondió");
     }
     return ok;
 }
 
 const QString kAvisoConciliacion = QStringLiteral("conciliacion");
+const QString kPrefijoDetalle = QStringLiteral("Puesta al día de la numeración con el servidor: ");
 
-// A failure: in the day's log, and once a run to the supervisor (until it is done
-// the work owed to the back office waits, and a closing on an older file too).
-void AvisarFallo(const QString& motivo)
+// The failures of the reconciliation in the day's log: each reason once a day, with
+// what the data layer said; the same failure again is only counted, and the count
+// is written when the reconciliation succeeds or the program ends.
+struct RegistroFallos {
+    QDate dia;                  // the day's log the reasons below were written to
+    QSet<QString> escritos;     // reasons written there
+    int nFallidos = 0;          // tries that failed since the last success
+    QDateTime primero;          // the first of them
+    QString ultimo;             // the last reason
+};
+
+RegistroFallos& Fallos()
+{
+    static RegistroFallos registro;
+    return registro;
+}
+
+QString TextoFalloConciliacion(const QString& motivo)
+{
+    return QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (") + motivo
+           + QStringLiteral("): se intentará de nuevo en cuanto responda.");
+}
+
+// How many tries failed since the first, for the day's log.
+QString TextoIntentos(const RegistroFallos& f)
+{
+    const QString desde = f.primero.toString(f.primero.date() == AhoraLog().date() ? QStringLiteral("HH:mm:ss")
+                                                                                   : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return (f.nFallidos == 1 ? QStringLiteral("1 intento fallido") : QStringLiteral("%1 intentos fallidos").arg(f.nFallidos))
+           + QStringLiteral(" desde las ") + desde;
+}
+
+// A failure: once a day in the day's log for each reason (with the data layer's
+// detail), else counted; once a run to the supervisor, in the program's words
+// (until it is done the work owed to the back office waits, and a closing on an
+// older file too).
+void AvisarFallo(const QString& motivo, const QStringList& detalles)
 {
     AnotarFalloConciliacion(motivo);
-    const QString texto = QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (") + motivo
-                          + QStringLiteral("): se intentará de nuevo en cuanto responda.");
-    GrabarLog(texto);
+    const QString texto = TextoFalloConciliacion(motivo);
+    RegistroFallos& f = Fallos();
+    const QDateTime ahora = AhoraLog();
+    if (f.dia != ahora.date()) {
+        f.dia = ahora.date();
+        f.escritos.clear();
+    }
+    if (f.nFallidos++ == 0)
+        f.primero = ahora;
+    f.ultimo = motivo;
+    if (!f.escritos.contains(motivo)) {
+        f.escritos.insert(motivo);
+        for (const QString& d : detalles)
+            GrabarLog(kPrefijoDetalle + d);
+        GrabarLog(texto + QStringLiteral(" Los intentos siguientes con el mismo motivo no se anotan: se cuentan."));
+    }
     EstadoPrograma& e = Estado();
     if (!e.pbFalloConciliacionAvisado) {
         AvisoCaja(kAvisoConciliacion, texto);
@@ -1355,15 +1423,27 @@ void AvisarFallo(const QString& motivo)
     }
 }
 
+// A success after failures: how many there were. A failure after it is news again.
+void CerrarFallos()
+{
+    RegistroFallos& f = Fallos();
+    if (f.nFallidos > 0)
+        GrabarLog(QStringLiteral("La numeración de la caja se puso al día con el servidor tras ") + TextoIntentos(f)
+                  + QLatin1Char('.'));
+    f = RegistroFallos{};
+}
+
 // One reconciliation, once the rule let it run (core/conciliacion.h).
 bool Reconciliar(clsConexion& servidor, const QString& sCaja)
 {
     QString motivo;
+    QStringList detalles;
     const bool ok = EnSilencio(
         [&](QString& m) {
             Conciliador c(servidor, sCaja.trimmed());
             if (!c.Ejecutar()) {
-                m = MotivoSinSentencia(c.Motivo());
+                if (!c.Motivo().isEmpty())
+                    m = ComoMotivo(c.Motivo());
                 return false;
             }
             // The document series once a run (one transaction each): the back
@@ -1372,17 +1452,18 @@ bool Reconciliar(clsConexion& servidor, const QString& sCaja)
             // desk is not reconciled.
             if (!IdentidadConciliada() && !(RecuperarNumeracionOperacion() && RecuperarNumeracionParalela())) {
                 m = QStringLiteral("no se pudo poner al día la numeración de las series de documentos");
-                if (!DBAdmin().UltimoMotivo().isEmpty())
-                    m += QStringLiteral(": ") + MotivoSinSentencia(DBAdmin().UltimoMotivo());
                 return false;
             }
             return true;
         },
-        motivo);
+        motivo, detalles);
     if (!ok) {
-        AvisarFallo(motivo);
+        AvisarFallo(motivo, detalles);
         return false;
     }
+    for (const QString& d : detalles)
+        GrabarLog(kPrefijoDetalle + d);
+    CerrarFallos();
     AnotarFalloConciliacion({});
     // A failure not shown yet is no longer news.
     AvisoCaja(kAvisoConciliacion, {});
@@ -1401,21 +1482,25 @@ std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QStri
 {
     int movidas = 0;
     QString motivo;
+    QStringList detalles;
     bool ok = false;
     const bool corrio = ComoConciliacion(Entrada::Sincronizacion, [&] {
         ok = EnSilencio(
         [&](QString& m) {
             Conciliador c(servidor, sCaja.trimmed(), primera);
             if (!c.Ejecutar()) {
-                m = MotivoSinSentencia(c.Motivo());
+                if (!c.Motivo().isEmpty())
+                    m = ComoMotivo(c.Motivo());
                 return false;
             }
             movidas = c.Renumeradas();
             return true;
         },
-        motivo);
+        motivo, detalles);
         return ok;
     });
+    for (const QString& d : detalles)
+        GrabarLog(kPrefijoDetalle + d);
     if (!corrio && motivo.isEmpty())
         motivo = MotivoCajaOcupada(Entrada::Sincronizacion);
     if (!ok) {
@@ -1502,58 +1587,85 @@ bool ArchivoAnteriorACierres(QString* detalle)
     return true;
 }
 
-QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo)
+namespace {
+
+// How a message of a closing that waits ends: until the back office answers; or,
+// when it answered and the desk could not be caught up with it, until that is
+// done, with the reason.
+QString FinEspera(const QString& motivoFallo)
 {
-    const QString inicio = QStringLiteral("La base de datos de la caja es una copia anterior a cierres que esta caja ya imprimió (")
-                           + detalle + QStringLiteral(", según ") + RutaDiarioCierres()
-                           + QStringLiteral("). Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando");
+    const QString inicio = QStringLiteral(" Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando");
     if (motivoFallo.isEmpty())
         return inicio + QStringLiteral(" responda el servidor central.");
     return inicio + QStringLiteral(" la caja se ponga al día con el servidor central, que respondió pero no la pudo poner al día (")
            + motivoFallo + QStringLiteral(").");
 }
 
-QString MensajeDiarioCierresIlegible(const QString& motivo)
+} // namespace
+
+QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo)
+{
+    return QStringLiteral("La base de datos de la caja es una copia anterior a cierres que esta caja ya imprimió (") + detalle
+           + QStringLiteral(", según ") + RutaDiarioCierres() + QStringLiteral(").") + FinEspera(motivoFallo);
+}
+
+QString MensajeDiarioCierresIlegible(const QString& motivo, const QString& motivoFallo)
 {
     return QStringLiteral("No se puede leer el registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" (") + motivo
            + QStringLiteral("): sin él no se sabe si la base de datos de la caja es una copia anterior a cierres que esta caja ya"
-                            " imprimió. Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando responda el"
-                            " servidor central.");
+                            " imprimió.")
+           + FinEspera(motivoFallo);
 }
 
-QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja)
+QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja, const QString& motivoFallo)
 {
     return QStringLiteral("El registro de cierres ") + RutaDiarioCierres() + QStringLiteral(" solo tiene cierres de otra caja (")
            + sOtraCaja + QStringLiteral(", no la caja ") + Estado().psCaja.trimmed()
            + QStringLiteral(") y la base de datos de la caja es una copia repuesta: no se sabe si es anterior a cierres que esta"
-                            " caja ya imprimió. Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando"
-                            " responda el servidor central.");
+                            " caja ya imprimió.")
+           + FinEspera(motivoFallo);
 }
 
 std::optional<QString> MotivoEsperaCierre()
 {
     if (IdentidadConciliada())
         return std::nullopt;
+    // The back office answered and the reconciliation failed: each message says so,
+    // with the reason.
+    const QString fallo = AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible ? UltimoFalloConciliacion() : QString();
     // A journal damaged counts as unreadable: what its damaged lines held is not known.
     QString motivoLectura;
     const std::optional<CierresImpresos> cierres = LeerCierresImpresos(&motivoLectura);
     if (!cierres || !cierres->sDano.isEmpty())
-        return MensajeDiarioCierresIlegible(cierres ? cierres->sDano : motivoLectura);
+        return MensajeDiarioCierresIlegible(cierres ? cierres->sDano : motivoLectura, fallo);
     QString detalle;
-    if (ArchivoAnteriorACierres(&detalle)) {
-        // The back office answered and the reconciliation failed: the true reason.
-        const QString fallo = AlcanceSinEsperar(Servidor::Logistica) == Alcance::Disponible ? UltimoFalloConciliacion() : QString();
+    if (ArchivoAnteriorACierres(&detalle))
         return MensajeCierreEnEspera(detalle, fallo);
-    }
     // A file the desk knows for a copy put back, beside the closings of another desk
     // only: nothing says which closings this desk printed after the copy.
     if (cierres->SoloDeOtraCaja() && CopiaRepuestaNotada())
-        return MensajeDiarioCierresDeOtraCaja(cierres->sOtraCaja);
+        return MensajeDiarioCierresDeOtraCaja(cierres->sOtraCaja, fallo);
     return std::nullopt;
+}
+
+void CerrarRegistroFallosConciliacion()
+{
+    RegistroFallos& f = Fallos();
+    if (f.nFallidos > 0)
+        GrabarLog(QStringLiteral("La numeración de la caja terminó sin ponerse al día con el servidor: ") + TextoIntentos(f)
+                  + QStringLiteral(" (el último: ") + f.ultimo + QStringLiteral(")."));
+    f = RegistroFallos{};
 }
 
 void RegistrarConciliacionIdentidad()
 {
+    // The end of the program closes the count of the failures.
+    static bool bAlTerminar = false;
+    if (!bAlTerminar && QCoreApplication::instance()) {
+        bAlTerminar = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [] { CerrarRegistroFallosConciliacion(); });
+    }
     RegistrarConciliacion([] {
         clsConexion* servidor = ConexionServidor(Servidor::Logistica, false);
         return servidor && Reconciliar(*servidor, Estado().psCaja);

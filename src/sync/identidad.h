@@ -64,8 +64,9 @@
 // (numeracion.h): until they are caught up the desk is not reconciled. It is the
 // program's own housekeeping and shows nothing while it works: what it did is
 // written to the daily log and left as a notice for the supervisor; a failure
-// too (the notice once a run), and until it is done the work owed to the back
-// office and the uploads wait. One reconciliation at a time, whatever started it
+// too (the notice once a run, in the program's words; the database's own error
+// goes to the daily log only, once: CerrarRegistroFallosConciliacion), and until
+// it is done the work owed to the back office and the uploads wait. One reconciliation at a time, whatever started it
 // (core/conciliacion.h). An upload that meets lines the back office holds others
 // under has them numbered again the same way (RenumerarLineasEnConflicto) and
 // sends them in the same run.
@@ -119,11 +120,12 @@ bool ArchivoAnteriorACierres(QString* detalle = nullptr);
 QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo = {});
 // The message of a closing that waits because the journal of closings cannot be
 // read (`motivo`): nothing then says whether the file is older than a closing.
-QString MensajeDiarioCierresIlegible(const QString& motivo);
+// With `motivoFallo`, as above.
+QString MensajeDiarioCierresIlegible(const QString& motivo, const QString& motivoFallo = {});
 // The message of a closing that waits because the file is a copy put back
 // (Configuracion.bCopiaRepuesta) and the journal of closings holds only the lines
-// of another desk (`sOtraCaja`).
-QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja);
+// of another desk (`sOtraCaja`). With `motivoFallo`, as above.
+QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja, const QString& motivoFallo = {});
 // Why a closing must wait for the back office (the message), while the desk has
 // not reconciled in this run: its file is older than a closing the desk printed,
 // the journal of closings cannot be read or is damaged (core/marcas_caja.h), or
@@ -134,5 +136,12 @@ std::optional<QString> MotivoEsperaCierre();
 // Registers the reconciliation (core/conciliacion.h) and the closing's gate
 // (ServiciosCierre::PuedeCerrar: the reconciliation, then MotivoEsperaCierre).
 void RegistrarConciliacionIdentidad();
+
+// The day's log of a reconciliation that fails: each reason is written once a day,
+// with what the data layer said (the database's error and its statement); the
+// same failure again is only counted, and the next success writes how many tries
+// failed and since when. At the end of the program (registered with the
+// reconciliation) this writes the count of a reconciliation still failing.
+void CerrarRegistroFallosConciliacion();
 
 } // namespace teskpos

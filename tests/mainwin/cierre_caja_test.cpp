@@ -6,6 +6,7 @@
 #include "mainwin/principal.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/log_prueba.h"
 #include "support/nombre_caso.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
@@ -129,7 +130,9 @@ TEST_F(CierreCaja, AvanzarTurnoLoGuarda)
 {
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = '09'"));
     Estado().psTurno = QStringLiteral("09");
-    EXPECT_EQ(AvanzarTurno(), std::optional<QString>(QStringLiteral("10")));
+    const TurnoAvanzado r = AvanzarTurno();
+    EXPECT_EQ(r.resultado, TurnoAvanzado::Resultado::Avanzado);
+    EXPECT_EQ(r.sTurno, QStringLiteral("10"));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("10"));
 }
 
@@ -139,8 +142,28 @@ TEST_F(CierreCaja, AvanzarTurnoNoAbreUnaCajaCerrada)
 {
     carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"));
     Estado().psTurno = QStringLiteral("01");
-    EXPECT_EQ(AvanzarTurno(), std::nullopt);
+    EXPECT_EQ(AvanzarTurno().resultado, TurnoAvanzado::Resultado::CajaCerrada);
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QString());
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// A statement that fails (the desk's file refuses the write) is a failure, not a
+// closed desk: nothing is stored, nothing is shown (the caller says it), and the
+// database's reason goes to the day's log.
+TEST_F(CierreCaja, AvanzarTurnoQueNoSeGuardaEsUnFallo)
+{
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = '03'"));
+    carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER TurnoRechazado BEFORE UPDATE OF cCodiTurno ON Configuracion"
+                                    " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    Estado().psTurno = QStringLiteral("03");
+    const TurnoAvanzado r = AvanzarTurno();
+    EXPECT_EQ(r.resultado, TurnoAvanzado::Resultado::Fallo);
+    EXPECT_EQ(r.sTurno, QStringLiteral("04"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("03"));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("No se pudo guardar el turno 04 en la base de datos de la caja: ")))
+        << prueba::LogDelDia().toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("disco lleno")));
 }
 
 // ------------------------------------------------------------ rate of the day

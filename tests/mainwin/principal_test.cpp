@@ -513,6 +513,36 @@ TEST_F(CambioDeTurno, UnaFallaDetieneElCambioYSeMuestra)
     EXPECT_EQ(terminado, 0);
 }
 
+// The new turn cannot be stored (the desk's file refuses the write): the change
+// says it failed and that the desk stays on its turn - not that the desk is
+// closed, and no statement; no synchronisation, no new login.
+TEST_F(CambioDeTurno, UnTurnoQueNoSeGuardaDiceQueFallo)
+{
+    carpeta.Ejecutar(QStringLiteral("CREATE TRIGGER TurnoRechazado BEFORE UPDATE OF cCodiTurno ON Configuracion"
+                                    " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    int sincronizaciones = 0;
+    Ventanas().Sincronizar = [&sincronizaciones](bool) { ++sincronizaciones; };
+    if (VentanaLoginActual())
+        VentanaLoginActual()->hide(); // an earlier test's login
+    frmPrincipal w;
+    w.show();
+    prueba::Dialogos().Limpiar();
+    prueba::Dialogos().ResponderSiNo(true);
+    SupervisorPrueba supervisor(2);
+    w.mnuOperaciones_Click(kOpCambioTurno);
+    Ventanas().Sincronizar = nullptr;
+    EXPECT_EQ(reportesX, 1);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              QStringList{QStringLiteral("El turno no cambió: no se pudo guardar el turno 10 en la base de datos de la caja"
+                                         " (TeskPos.db). La caja sigue en el turno 09.")});
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("09"));
+    EXPECT_EQ(Estado().psTurno, QStringLiteral("09"));
+    EXPECT_EQ(sincronizaciones, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(!VentanaLoginActual() || !VentanaLoginActual()->isVisible());
+    EXPECT_EQ(terminado, 0);
+}
+
 TEST_F(VentanaPrincipal, CambioDeTurnoNoConfirmadoNoHaceNada)
 {
     Estado().psTurno = QStringLiteral("03");

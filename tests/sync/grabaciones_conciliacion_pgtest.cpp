@@ -7,11 +7,15 @@
 //
 // Whatever a recording is doing when the back office answers, nothing lands on no
 // turn: answered before the recording, the recording refuses with the closed
-// desk's message and writes nothing; answered while one of the recording's own
-// dialogs is up, the reconciliation waits for the recording to end and runs then;
-// answered after, it runs at once. A void whose sale that closing closed says so.
+// desk's message and writes nothing (a quick sale keyed before: at Ctrl+Enter,
+// before its cash is asked); answered while one of the recording's own dialogs is
+// up (the quick sale's cash dialog among them), the reconciliation waits for the
+// recording to end and runs then; answered after, it runs at once. A void whose
+// sale that closing closed says so.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -25,6 +29,7 @@
 #include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
+#include "mainwin/cierre_caja.h"
 #include "mainwin/frmPrincipal.h"
 #include "mainwin/ventanas.h"
 #include "reports/cash/registro.h"
@@ -33,6 +38,8 @@
 #include "reprint_void/vista_anulacion.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full_prueba.h"
+#include "sales/quick/frmCajaRegistradora.h"
+#include "sales/quick/frmVuelto.h"
 #include "sales/quick/registro_venta.h"
 #include "sales/quick/retiro_caja.h"
 #include "support/cierre_dia_prueba.h"
@@ -148,7 +155,7 @@ protected:
 // ---- recordings x moments
 
 enum class Momento { Antes, EnElDialogo, Despues };
-enum class Tipo { VentaRapida, VentaFull, Retiro, Factura, Pago };
+enum class Tipo { VentaRapida, PantallaRapida, VentaFull, Retiro, Factura, Pago };
 
 struct CasoGrabacion {
     const char* nombre;
@@ -162,6 +169,31 @@ class GrabacionYConciliacion : public CopiaConTurnoCerrado, public ::testing::Wi
 protected:
     EntradaPago pago;
     bool bDialogoVisto = false;
+    std::unique_ptr<frmCajaRegistradora> pantalla;
+
+    void TearDown() override
+    {
+        pantalla.reset();
+        CopiaConTurnoCerrado::TearDown();
+    }
+
+    // The quick screen open with a sale with change keyed (two ENT ADULTO), before
+    // the back office answers.
+    void TeclearVentaRapida()
+    {
+        pantalla = std::make_unique<frmCajaRegistradora>();
+        pantalla->show();
+        QApplication::setActiveWindow(pantalla.get());
+        Tecla(Qt::Key_F1);
+        Tecla(Qt::Key_F1);
+        ASSERT_TRUE(pantalla->VentaAbierta());
+        ASSERT_EQ(pantalla->TipoVentaActual(), kVentaConVuelto);
+        prueba::Dialogos().Limpiar(); // the customer database's message at load
+    }
+    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QTest::keyClick(prueba::DestinoTecla(pantalla.get()), tecla, mod);
+    }
 
     // While the recording's own dialog is up: the back office answers, and its
     // reconciliation waits for the recording (the desk keeps its turn meanwhile).
@@ -199,6 +231,23 @@ protected:
         case Tipo::VentaRapida:
             // Offline, the sale says the back office's connection message.
             return Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.20)}).bGrabada;
+        case Tipo::PantallaRapida: {
+            // Ctrl+Enter, and the customer's cash in "Pago en Efectivo".
+            prueba::RespuestaModal<frmVuelto> cobro([this](frmVuelto& d) {
+                if (GetParam().momento == Momento::EnElDialogo)
+                    DentroDelDialogo();
+                auto* efectivo = d.findChild<QLineEdit*>(QStringLiteral("txtEfectivo"));
+                efectivo->setFocus();
+                efectivo->selectAll();
+                QTest::keyClicks(efectivo, QStringLiteral("100"));
+                QTest::keyClick(efectivo, Qt::Key_Return);
+                QTest::keyClick(efectivo, Qt::Key_Return, Qt::ControlModifier);
+            });
+            Tecla(Qt::Key_Return, Qt::ControlModifier);
+            // A desk closed before Ctrl+Enter is refused before the cash is asked.
+            EXPECT_EQ(cobro.Atendida(), !bRechazoAlInicio);
+            return !pantalla->VentaAbierta();
+        }
         case Tipo::VentaFull: {
             VentaFull v = prueba::OperacionFull(kTipoEfectivo);
             prueba::LineaFull(v, 1, QStringLiteral("ENT ADULTO"), 2, 25.50, QStringLiteral("-"), 10);
@@ -234,6 +283,8 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
                                      kMonedaSoles, QStringLiteral("20.00"), QDate::currentDate(), 3.742);
     });
     const QString antes = Local(kFilas);
+    if (c.tipo == Tipo::PantallaRapida)
+        TeclearVentaRapida();
     if (c.momento == Momento::Antes) {
         OficinaResponde();
         EsperarConciliacion();
@@ -290,6 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"VentaRapidaAntes", Tipo::VentaRapida, Momento::Antes, false, false},
         CasoGrabacion{"VentaRapidaEnElDialogo", Tipo::VentaRapida, Momento::EnElDialogo, true, true},
         CasoGrabacion{"VentaRapidaDespues", Tipo::VentaRapida, Momento::Despues, true, true},
+        // The quick screen's sale with change, keyed before the back office
+        // answers: its cash dialog is part of its recording.
+        CasoGrabacion{"PantallaRapidaAntes", Tipo::PantallaRapida, Momento::Antes, false, false},
+        CasoGrabacion{"PantallaRapidaEnElDialogo", Tipo::PantallaRapida, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"PantallaRapidaDespues", Tipo::PantallaRapida, Momento::Despues, true, true},
         CasoGrabacion{"VentaFullAntes", Tipo::VentaFull, Momento::Antes, false, false},
         CasoGrabacion{"VentaFullEnElDialogo", Tipo::VentaFull, Momento::EnElDialogo, true, true},
         CasoGrabacion{"VentaFullDespues", Tipo::VentaFull, Momento::Despues, true, true},
@@ -443,6 +499,68 @@ TEST_F(CopiaConTurnoCerrado, UnaVentaDeLaCopiaSeAnulaTrasLaConciliacion)
     EXPECT_NE(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCodeAnula = %1").arg(venta)),
               QStringLiteral("0"));
 }
+
+// ---- the quick screen left open on the desk the reconciliation closes
+
+// The quick screen is open, nothing keyed, when the back office answers and the
+// reconciliation closes the desk: the first product key says the desk is closed
+// and opens no sale.
+TEST_F(CopiaConTurnoCerrado, LaPrimeraTeclaDeUnaVentaDiceQueLaCajaEstaCerrada)
+{
+    Preparar();
+    frmCajaRegistradora pantalla;
+    pantalla.show();
+    QApplication::setActiveWindow(&pantalla);
+    OficinaResponde();
+    EsperarConciliacion();
+    ASSERT_TRUE(Estado().psTurno.isEmpty());
+    prueba::Dialogos().Limpiar();
+    const QString antes = Local(kFilas);
+    QTest::keyClick(prueba::DestinoTecla(&pantalla), Qt::Key_F1);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCajaCerrada});
+    EXPECT_FALSE(pantalla.VentaAbierta());
+    EXPECT_TRUE(pantalla.Lineas().empty());
+    EXPECT_EQ(Local(kFilas), antes);
+}
+
+// ---- "Reporte Z" on a desk the reconciliation has just closed
+
+// The back office answers and the reconciliation leaves the desk closed, as the
+// back office's closing left it: in the background before "Reporte Z" is chosen,
+// or at the closing's own gate. "Reporte Z" says the desk is closed before it asks
+// anything (no question, no supervisor) and stores nothing.
+class ReporteZTrasLaConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReporteZTrasLaConciliacion, DiceQueLaCajaEstaCerradaAntesDePreguntar)
+{
+    const bool bEnSegundoPlano = GetParam();
+    Preparar();
+    if (bEnSegundoPlano) {
+        OficinaResponde();
+        EsperarConciliacion();
+    } else {
+        // A try that failed a moment ago keeps the watcher's from running.
+        Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
+        OficinaResponde();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(IdentidadConciliada());
+        Estado().pnFalloConciliacionMs = 0;
+    }
+    prueba::Dialogos().Limpiar();
+    prueba::PrincipalPrueba principal;
+    bool bAutorizacion = false;
+    CerrarCaja(principal, [&] { return bAutorizacion = true; });
+    EXPECT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    EXPECT_TRUE(Estado().psTurno.isEmpty());
+    ASSERT_EQ(prueba::Dialogos().Registro().size(), 1u) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_EQ(prueba::Dialogos().Registro()[0].tipo, prueba::DialogoRegistrado::Tipo::Mensaje);
+    EXPECT_EQ(prueba::Dialogos().Registro()[0].texto, kMensajeCajaCerrada);
+    EXPECT_FALSE(bAutorizacion);
+    EXPECT_FALSE(CierreEnCurso(LeerPasoCierre()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Momentos, ReporteZTrasLaConciliacion, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "EnSegundoPlano" : "EnSuPropiaPuerta"); });
 
 // ---- a turn recorded on before the reconciliation could run
 

@@ -4,6 +4,8 @@
 // own; a line under an id the back office holds for another line is reported and
 // never marked; a void's mirror rows go up with the voided document; a day sent
 // again while open and then voided is brought up to date by the closing.
+#include <QDateTime>
+#include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "core/trabajos_pendientes.h"
 #include "support/cierre_dia_prueba.h"
 #include "support/log_prueba.h"
+#include "support/principal_prueba.h"
 #include "sync/caja_prueba.h"
 #include "sync/identidad.h"
 #include "sync/reenvio.h"
@@ -307,29 +310,183 @@ TEST_F(PuestaAlDia, SinConciliarLaSincronizacionNoSubeNada)
     EXPECT_EQ(PgCuenta(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05'")), 1);
 }
 
-// A closing that waits for the back office says the true reason: the back office
+// A closing that waits for the back office says the true reason, whatever keeps
+// it waiting (the journal of closings names a closing the file lacks, is damaged,
+// or holds another desk's closings only beside a copy put back): the back office
 // answered, and the desk could not be caught up with it.
-TEST_F(PuestaAlDia, ElCierreQueEsperaDiceElMotivoVerdadero)
+enum class Diario { ConCierreQueFalta, Danado, DeOtraCaja };
+
+struct CasoEspera {
+    const char* nombre;
+    Diario diario;
+};
+
+class CierreQueEspera : public PuestaAlDia, public ::testing::WithParamInterface<CasoEspera> {
+protected:
+    static void EscribirDiario(const QByteArray& contenido)
+    {
+        QFile f(RutaDiarioCierres());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+    }
+};
+
+TEST_P(CierreQueEspera, DiceElMotivoVerdadero)
 {
     Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
     SinConciliar();
-    RomperSeries();
-    // The desk printed a closing its file does not hold (a copy put back).
-    AnotarZ1Impreso(4, 4, 350.00, 40, 55, 4, 4);
+    // The back office answers, and the reconciliation cannot read what it holds.
+    Pg(QStringLiteral("ALTER TABLE CabeceraZ RENAME COLUMN cOperIdPFin TO cOperIdPFinRota"));
+    switch (GetParam().diario) {
+    case Diario::ConCierreQueFalta: AnotarZ1Impreso(4, 4, 350.00, 40, 55, 4, 4); break;
+    case Diario::Danado: EscribirDiario(QByteArray(64, '\0')); break;
+    case Diario::DeOtraCaja:
+        EscribirDiario("Z1\t1\t1\t150.00\t0\t30\t0\t2\t07\n");
+        ASSERT_TRUE(NotarCopiaRepuesta(CnnLocal()));
+        break;
+    }
     Cierre().PuedeCerrar = {};
     RegistrarConciliacionIdentidad();
+    EsperarServidores(); // the back office is known to answer
     prueba::PrincipalPrueba principal;
     prueba::Dialogos().Limpiar();
     EXPECT_EQ(EjecutarCierre(principal), 0);
-    QString detalle;
-    ASSERT_TRUE(ArchivoAnteriorACierres(&detalle));
-    ASSERT_FALSE(UltimoFalloConciliacion().isEmpty());
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeCierreEnEspera(detalle, UltimoFalloConciliacion())});
-    EXPECT_TRUE(prueba::Dialogos().Mensajes().value(0).endsWith(
-        QStringLiteral("el cierre de caja continuará cuando la caja se ponga al día con el servidor central, que respondió pero no"
-                       " la pudo poner al día (")
-        + UltimoFalloConciliacion() + QStringLiteral(").")));
+    const QString fallo = UltimoFalloConciliacion();
+    ASSERT_FALSE(fallo.isEmpty()) << prueba::LogDelDia().toStdString();
+    ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    const QString mensaje = prueba::Dialogos().Mensajes()[0];
+    EXPECT_TRUE(mensaje.endsWith(
+        QStringLiteral(" Para no contar de nuevo un día ya cerrado, el cierre de caja continuará cuando la caja se ponga al día con"
+                       " el servidor central, que respondió pero no la pudo poner al día (")
+        + fallo + QStringLiteral(").")))
+        << mensaje.toStdString();
+    switch (GetParam().diario) {
+    case Diario::ConCierreQueFalta: {
+        QString detalle;
+        ASSERT_TRUE(ArchivoAnteriorACierres(&detalle));
+        EXPECT_EQ(mensaje, MensajeCierreEnEspera(detalle, fallo));
+        break;
+    }
+    case Diario::Danado:
+        EXPECT_EQ(mensaje, MensajeDiarioCierresIlegible(QStringLiteral("dañado: bytes nulos en la línea 1"), fallo));
+        break;
+    case Diario::DeOtraCaja: EXPECT_EQ(mensaje, MensajeDiarioCierresDeOtraCaja(QStringLiteral("07"), fallo)); break;
+    }
     SinSentencias();
+}
+
+INSTANTIATE_TEST_SUITE_P(Registros, CierreQueEspera,
+                         ::testing::Values(CasoEspera{"ConCierreQueFalta", Diario::ConCierreQueFalta},
+                                           CasoEspera{"Danado", Diario::Danado},
+                                           CasoEspera{"DeOtraCaja", Diario::DeOtraCaja}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// What keeps the reconciliation from finishing reaches the supervisor in the
+// program's words, never the database's; the database's error goes to the day's
+// log, once: tried again every few seconds, the same failure is only counted, and
+// the success that follows says how many tries failed.
+struct CasoFallo {
+    const char* nombre;
+    bool bLocal;           // the desk's file breaks (else the back office)
+    const char* romper;
+    const char* reparar;
+    const char* motivo;    // in the program's words
+    const char* detalle;   // the database's own, in the day's log
+};
+
+class FalloDePuestaAlDia : public PuestaAlDia, public ::testing::WithParamInterface<CasoFallo> {
+protected:
+    void Sentencia(const char* sql)
+    {
+        if (GetParam().bLocal)
+            carpeta.Ejecutar(QString::fromUtf8(sql));
+        else
+            Pg(QString::fromUtf8(sql));
+    }
+    // A try of the reconciliation as the program makes it (past its pause after a
+    // failure).
+    static bool Intento()
+    {
+        Estado().pnFalloConciliacionMs = 0;
+        return Conciliar(teskpos::Entrada::Paso);
+    }
+};
+
+TEST_P(FalloDePuestaAlDia, ElAvisoDiceLasPalabrasDelProgramaYElRegistroElDetalleUnaVez)
+{
+    const CasoFallo& c = GetParam();
+    const QString motivo = QString::fromUtf8(c.motivo);
+    const QString detalle = QString::fromUtf8(c.detalle);
+    const QString aviso = QStringLiteral("No se pudo poner al día la numeración de la caja con el servidor (") + motivo
+                          + QStringLiteral("): se intentará de nuevo en cuanto responda.");
+    Vender({LineaVendida(7, QStringLiteral("ENT ADULTO"), 2, 20.5)});
+    SinConciliar();
+    Sentencia(c.romper);
+    // The back office is known to answer; the tries below are the test's own (the
+    // pause after a failure keeps the watcher's out).
+    Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
+    EsperarServidores();
+    prueba::Dialogos().Limpiar();
+    ASSERT_FALSE(Intento());
+    EXPECT_EQ(UltimoFalloConciliacion(), motivo);
+    EXPECT_EQ(AvisosCaja().filter(QStringLiteral("No se pudo poner al día")), QStringList{aviso});
+    const QString log = prueba::LogDelDia();
+    EXPECT_EQ(log.count(aviso), 1) << log.toStdString();
+    EXPECT_GE(log.count(detalle), 1) << log.toStdString();
+
+    // Tried again: nothing more is written, nothing is shown.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(Intento());
+    EXPECT_EQ(prueba::LogDelDia().count(aviso), 1);
+    EXPECT_EQ(prueba::LogDelDia().count(detalle), log.count(detalle)) << prueba::LogDelDia().toStdString();
+    EXPECT_EQ(AvisosCaja().filter(QStringLiteral("No se pudo poner al día")), QStringList{aviso});
+    for (const QString& a : AvisosCaja())
+        EXPECT_FALSE(a.contains(detalle) || a.contains(QStringLiteral("ERROR")) || a.contains(QStringLiteral("SELECT")))
+            << a.toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    // Repaired: the success counts the tries that failed.
+    Sentencia(c.reparar);
+    EXPECT_TRUE(Intento()) << UltimoFalloConciliacion().toStdString();
+    EXPECT_EQ(prueba::LogDelDia().count(QStringLiteral("La numeración de la caja se puso al día con el servidor tras 6 intentos"
+                                                       " fallidos desde las ")),
+              1)
+        << prueba::LogDelDia().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallos, FalloDePuestaAlDia,
+    ::testing::Values(
+        CasoFallo{"SeriesDelServidor", false, "ALTER TABLE OperacionParalela RENAME COLUMN cDocSerie TO cDocSerieRota",
+                  "ALTER TABLE OperacionParalela RENAME COLUMN cDocSerieRota TO cDocSerie",
+                  "no se pudo poner al día la numeración de las series de documentos", "does not exist"},
+        CasoFallo{"LecturaDelServidor", false, "ALTER TABLE CabeceraZ RENAME COLUMN cOperIdPFin TO cOperIdPFinRota",
+                  "ALTER TABLE CabeceraZ RENAME COLUMN cOperIdPFinRota TO cOperIdPFin",
+                  "el servidor central no pudo completar una consulta de la puesta al día", "does not exist"},
+        CasoFallo{"BaseDeLaCaja", true, "ALTER TABLE Configuracion RENAME COLUMN bAperturaSinConciliar TO bAperturaRota",
+                  "ALTER TABLE Configuracion RENAME COLUMN bAperturaRota TO bAperturaSinConciliar",
+                  "la base de datos de la caja no pudo completar la puesta al día", "no such column"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// A program that ends with the reconciliation still failing says in the day's log
+// how many tries failed, and why the last did.
+TEST_F(PuestaAlDia, AlTerminarSeCuentanLosIntentosFallidos)
+{
+    SinConciliar();
+    RomperSeries();
+    Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
+    EsperarServidores();
+    for (int i = 0; i < 3; ++i) {
+        Estado().pnFalloConciliacionMs = 0;
+        EXPECT_FALSE(Conciliar(teskpos::Entrada::Paso));
+    }
+    CerrarRegistroFallosConciliacion();
+    EXPECT_EQ(prueba::LogDelDia().count(QStringLiteral("La numeración de la caja terminó sin ponerse al día con el servidor:"
+                                                       " 3 intentos fallidos desde las ")),
+              1)
+        << prueba::LogDelDia().toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(
+        QStringLiteral(" (el último: no se pudo poner al día la numeración de las series de documentos).")));
 }
 
 // Where a reconciliation can start in the background (the back office's watcher

@@ -111,17 +111,25 @@ void LeerNumeroZ(double nMontoVentas, qint32& numero, double& acumulado)
     acumulado = Numero(rs.Valor(0, QStringLiteral("Imac"))) + nMontoVentas;
 }
 
-// What a live report counts, in the transaction that keeps it for printing: the
-// turn stored again (X) or emptied (Z), and for a Z the counter of printer 1 and
-// the row of the counted Z.
+// An X whose desk's file holds the desk closed (or another turn): nothing of it is
+// counted or kept, and the closed desk's message is shown.
+struct CajaCerradaReporte {};
+
+// What a live report counts, in the transaction that keeps it for printing: an X
+// the turn it counts, still open in the desk's file (it writes nothing: an X never
+// opens a desk; CajaCerradaReporte when the file holds it closed); a Z the turn
+// emptied, the counter of printer 1 and the row of the counted Z.
 bool ContarReporte(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha)
 {
+    if (!bZ) {
+        if (!TurnoVigente(Estado().psTurno))
+            throw CajaCerradaReporte{};
+        return true;
+    }
     clsConexion& local = CnnLocal();
     // A Z closes the desk: the stored turn becomes the empty text.
-    bool ok = bZ ? DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"), true)
-                 : DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cCodiTurno = ?"),
-                                               {Estado().psTurno}, true);
-    if (ok && bZ) {
+    bool ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"), true);
+    if (ok) {
         ok = DBAdmin().EjecutarSentencia(local, QStringLiteral(" UPDATE _Tmp1 SET idz = ?, Imac = Imac + ? WHERE prn = 1"),
                                          {numeroZ, nMontoVentas}, true);
         if (ok && local.FilasAfectadas() == 0)
@@ -213,6 +221,10 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
             e.psTurno.clear();
             principal.ProcesoCaja(false);
         }
+    } catch (const CajaCerradaReporte&) {
+        // Rolled back: nothing of the X stays but its marker row.
+        RechazarCajaCerrada();
+        return {FinIntento::NoImpreso, {}};
     } catch (const ErrorReporte& error) {
         return {FinIntento::Fallo, error.Descripcion()};
     } catch (const std::exception& error) {
@@ -455,6 +467,12 @@ bool ReporteX(IVentanaPrincipal& principal)
     const GrabacionEnCurso grabacion;
     if (!grabacion.CajaAbierta())
         return false;
+    // Counted only on a turn the desk's file holds open (checked again as it is
+    // counted): nothing is written on a desk the file holds closed.
+    if (!TurnoVigente(Estado().psTurno)) {
+        RechazarCajaCerrada();
+        return false;
+    }
     return ReportesEspeciales(principal, 10, QStringLiteral("X"), true, false);
 }
 

@@ -13,10 +13,12 @@
 //   3. the figures of the open period (some of them of the current turn for X),
 //      the header lines, the IGV and service block;
 //   4. in one local transaction (ejecucion_reporte.h): the next print correlative,
-//      what the report counts (the turn stored again for X; for Z the turn
-//      emptied, the Z number and accumulated total of printer 1 (_Tmp1) and one
-//      _Tmp row) and the report kept for printing. After a Z the main window
-//      learns that the desk is closed (psTurno empty, ProcesoCaja(false));
+//      what the report counts (for X nothing: its turn must still be open in the
+//      desk's file, else the X is dropped with the closed desk's message and an X
+//      never opens a desk; for Z the turn emptied, the Z number and accumulated
+//      total of printer 1 (_Tmp1) and one _Tmp row) and the report kept for
+//      printing. After a Z the main window learns that the desk is closed (psTurno
+//      empty, ProcesoCaja(false));
 //   5. printing on printer 1 by its print mode (raw job "RptXOZ"), each block
 //      noted as it is handed over; then the main window learns that a report
 //      printed (bCerrar) and, for the closing's Z, the closing's next step is
@@ -142,7 +144,8 @@ bool ReportesEspeciales(IVentanaPrincipal& principal, short iTipoReporte, const 
 // to the current turn. Needs the back office; writes nothing. True when printed.
 bool ReportesEspecialesFecha(IVentanaPrincipal& principal, const QString& sLetraReporte, bool bParcial);
 
-// The "Reporte X" entry: the X report of the current turn.
+// The "Reporte X" entry: the X report of the current turn. A turn the desk's file
+// does not hold open is refused with the closed desk's message, nothing written.
 bool ReporteX(IVentanaPrincipal& principal);
 // Step 3 of the day's closing: the Z report of the open period (or what is left of
 // the one stopped while it printed), which closes the turn; the closing's next

@@ -680,9 +680,6 @@ void frmCajaRegistradora::RegistrarVenta()
         }
         venta.lineas.back().nCantidad = *cantidad;
     }
-    // Refused before the cash is counted.
-    if (!RevisarCantidades(venta.lineas))
-        return;
     venta.sRuc = txtRUC_->text();
     venta.sTarjeta = txtTarjeta_->text();
     venta.sLocal = txtLocal_->text().trimmed();
@@ -690,20 +687,24 @@ void frmCajaRegistradora::RegistrarVenta()
     venta.sNombreCliente = txtCliente_->text();
     venta.puntosLeidos = puntosLeidos_;
     TomarDatosCaja(venta);
-    if (iTipoVenta_ == kVentaConVuelto) {
+    // The recording holds the desk from here (its cash dialog included): a desk
+    // left closed under the screen is refused before the cash is asked, and a back
+    // office that answers while the cash is typed waits for the sale.
+    bVuelto = false;
+    const ResultadoVentaRapida r = RegistrarVentaRapida(venta, [this](VentaRapida& v) {
         double total = 0;
-        for (const LineaVenta& l : venta.lineas)
+        for (const LineaVenta& l : v.lineas)
             total += static_cast<double>(l.nCantidad) * l.nPrecioUnit;
-        const ResultadoVuelto vuelto = frmVuelto::PagoEnEfectivo(total, iTipoVenta_, this);
+        const ResultadoVuelto vuelto = frmVuelto::PagoEnEfectivo(total, v.iTipoVenta, this);
         bVuelto = vuelto.bVuelto;
         if (!bVuelto)
-            return; // a cancelled change dialog abandons the recording
-        iEfectivo = venta.iEfectivo = vuelto.iEfectivo;
-        iEfectivoDolares = venta.iEfectivoDolares = vuelto.iEfectivoDolares;
-        iVuelto = venta.iVuelto = vuelto.iVuelto;
-        iVueltoDolares = venta.iVueltoDolares = vuelto.iVueltoDolares;
-    }
-    const ResultadoVentaRapida r = RegistrarVentaRapida(venta);
+            return false; // a cancelled change dialog abandons the recording
+        iEfectivo = v.iEfectivo = vuelto.iEfectivo;
+        iEfectivoDolares = v.iEfectivoDolares = vuelto.iEfectivoDolares;
+        iVuelto = v.iVuelto = vuelto.iVuelto;
+        iVueltoDolares = v.iVueltoDolares = vuelto.iVueltoDolares;
+        return true;
+    });
     if (r.bGrabada)
         LimpiarTrasGrabar();
 }

@@ -394,18 +394,22 @@ EntradaVenta EntradaDeVenta(const VentaRapida& venta)
     return e;
 }
 
-ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta)
+ResultadoVentaRapida RegistrarVentaRapida(VentaRapida venta, const CobroEfectivo& cobrar)
 {
     ResultadoVentaRapida r;
     // Numbers above the back office's before one is handed out (a desk put back
     // from a copy that started without it), on an open turn; then nothing else
-    // changes the desk until the sale ends (its messages included).
+    // changes the desk until the sale ends (the cash dialog and the messages
+    // included).
     const GrabacionEnCurso grabacion;
     if (!grabacion.CajaAbierta())
         return r;
     if (venta.lineas.empty() || !RevisarCantidades(venta.lineas))
         return r;
     if (!RevisarEntradaVenta(EntradaDeVenta(venta)))
+        return r;
+    // The cash of a sale with change, asked while the desk is held.
+    if (venta.iTipoVenta == kVentaConVuelto && cobrar && !cobrar(venta))
         return r;
 
     const QString sRuc = venta.sRuc.trimmed();

@@ -4,8 +4,9 @@
 //
 // The sale goes in as data (VentaRapida) and the outcome comes back as data
 // (ResultadoVentaRapida); the screen builds the one from its controls and reads the
-// other. A sale with change (C/VUELTO) asks the change dialog before it is handed
-// over: a cancelled dialog means no call, so nothing is written.
+// other. A sale with change (C/VUELTO) asks for the cash inside its recording
+// (CobroEfectivo: the screen opens "Pago en Efectivo"), once the desk is held and
+// its turn checked: a cancelled dialog writes nothing.
 //
 // Numbering (sales/comun/numeracion_documentos.h). On this screen facturas and
 // boletas share one sequence: its counter is the boleta row ('02') of
@@ -52,6 +53,7 @@
 // check takes the local rows alone.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -133,10 +135,24 @@ bool RevisarCantidades(const std::vector<LineaVenta>& lineas);
 // (entrada_venta.h): the card, site and RUC boxes and the quantity of each line.
 EntradaVenta EntradaDeVenta(const VentaRapida& venta);
 
+// Asks for the cash of a sale with change (C/VUELTO) as the screen takes it (the
+// change dialog): fills the sale's iEfectivo, iEfectivoDolares, iVuelto and
+// iVueltoDolares and answers true; false when the cashier cancelled.
+using CobroEfectivo = std::function<bool(VentaRapida&)>;
+
 // Records the sale (see the top of this file). Messages go through the dialog port.
 // A sale without lines records nothing; nor does one that sells no unit or holds a
 // negative quantity (RevisarCantidades), nor one that holds what a box of the
 // screen keeps out (RevisarEntradaVenta: a card, site, RUC or quantity).
+//
+// The sale is a recording from its start to its end (core/conciliacion.h): the
+// reconciliation first when it is owed and the back office answers, then the
+// desk's turn (a closed desk is refused with the main window's message before
+// anything is asked), then the checks above, then, for a sale with change,
+// `cobrar` (the cash is asked while the desk is held: a back office that answers
+// meanwhile is reconciled with once the sale has ended, and the sale is recorded
+// on its turn). Without `cobrar` a C/VUELTO sale takes the cash and change `venta`
+// already carries.
 //
 // The ticket's points of a card holder are the balance the card check read, or
 // else the one read before the recording; a card without a site names no holder
@@ -144,7 +160,7 @@ EntradaVenta EntradaDeVenta(const VentaRapida& venta);
 // the customer database is not asked and nothing is queued. A card sale with its
 // site queues the points it earns whether or not its ticket could print the
 // balance (the customer database out of reach): they are the holder's all the same.
-ResultadoVentaRapida RegistrarVentaRapida(const VentaRapida& venta);
+ResultadoVentaRapida RegistrarVentaRapida(VentaRapida venta, const CobroEfectivo& cobrar = {});
 
 // Asks the back office's watcher for the highest number of the desk's series
 // while the cashier keys the sale (the screen calls it when a sale opens), so that

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/conciliacion.h"
 #include "core/estado.h"
 #include "core/impresion.h"
 #include "core/programa.h"
@@ -138,6 +139,43 @@ TEST_F(ReportesCaja, ReporteXDelTurno)
     EXPECT_EQ(Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("02"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT idz || '/' || idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("41/7"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM _Tmp")), QStringLiteral("1"));
+}
+
+// An X on a desk its file holds closed (closed under a program that still holds
+// its turn: before the X, or while the X is composed) counts nothing, keeps and
+// prints nothing, says the desk is closed, and never opens the desk again.
+TEST_F(ReportesCaja, UnXNoAbreUnaCajaCerrada)
+{
+    for (const bool bDuranteElX : {false, true}) {
+        SCOPED_TRACE(bDuranteElX ? "closed while the X is composed" : "closed before the X");
+        carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = '02'"));
+        const QString marcas = Marcas(10);
+        const QString correlativo = Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1"));
+        prueba::Dialogos().Limpiar();
+        if (bDuranteElX) {
+            // The rate of the day is missing: its message shows while the figures
+            // are read, and the desk is closed meanwhile.
+            carpeta.Ejecutar(QStringLiteral("DELETE FROM Tipo_Cambio"));
+            prueba::Dialogos().AlMostrar([this](const prueba::DialogoRegistrado&) {
+                carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"));
+            });
+        } else {
+            carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET cCodiTurno = ''"));
+        }
+        EXPECT_FALSE(Ventanas().ReporteX(principal));
+        prueba::Dialogos().AlMostrar({});
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("02"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QString());
+        EXPECT_EQ(prueba::Dialogos().Mensajes().filter(kMensajeCajaCerrada).size(), 1)
+            << prueba::Dialogos().Mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(prueba::Dialogos().Mensajes().value(prueba::Dialogos().Mensajes().size() - 1), kMensajeCajaCerrada);
+        EXPECT_TRUE(Trabajos().isEmpty());
+        EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), correlativo);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
+        // Its marker row only when the desk was open as the X began.
+        EXPECT_EQ(Marcas(10).toInt(), marcas.toInt() + (bDuranteElX ? 1 : 0));
+        EXPECT_FALSE(principal.bCerrar);
+    }
 }
 
 TEST_F(ReportesCaja, ReporteZConSuNumeroContadorEHistoria)
