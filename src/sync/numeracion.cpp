@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/estado.h"
+#include "core/utilidades.h"
+#include "core/trabajos_pendientes.h"
 #include "core/marcas_caja.h"
 #include "core/servidores.h"
 #include "sales/comun/numeracion_documentos.h"
@@ -27,6 +29,56 @@ const QString kSqlSeriesParalela = QStringLiteral(
 const QString kSqlCodigoServidor =
     QStringLiteral("SELECT MAX(cOperCode) AS ncOperCode FROM Operacion WHERE cCajaCodi = ? AND cDocSerie = ?");
 const QString kSqlCodigoVentaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM Operacion");
+// Another desk's facturas and boletas in the series the desk numbers its own in
+// (a series two desks share): the highest of each kind and series, and a desk.
+const QString kSqlSeriesDeOtrasCajas = QStringLiteral(
+    "SELECT cDocTipo, cDocSerie, MAX(cDocCodigo) AS nDocCodigo, MIN(cCajaCodi) AS cCaja FROM Operacion"
+    " WHERE cCajaCodi <> ? AND cDocSerie = ANY (?::text[]) AND cDocTipo IN ('01', '02') GROUP BY cDocTipo, cDocSerie");
+
+// A placeholder of the numbers another desk printed carries the desk's next code.
+std::optional<qint64> CodigoVentaLocal(bool& bFallo)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCodigoVentaLocal, rs)) {
+        bFallo = true;
+        return std::nullopt;
+    }
+    return (rs.Vacio() ? 0 : EnteroTruncado(rs.Campo(0))) + 1;
+}
+
+// The desk's facturas and boletas follow what other desks printed in their series
+// and sent: numbers never printed twice, and the supervisor told (a park's desks
+// should each have their own series: README).
+bool SeguirOtrasCajas(clsConexion& servidor)
+{
+    const std::optional<QStringList> series = SeriesDeVentas();
+    if (!series)
+        return false;
+    if (series->isEmpty())
+        return true;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(servidor, kSqlSeriesDeOtrasCajas, {Estado().psCaja, sincro::ArregloTextos(*series)}, rs,
+                                    false))
+        return false;
+    std::vector<NumeroSerie> numeros;
+    QStringList dichos;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        numeros.push_back({Texto(rs[QStringLiteral("cDocTipo")]).trimmed(), Texto(rs[QStringLiteral("cDocSerie")]).trimmed(),
+                           EnteroTruncado(rs[QStringLiteral("nDocCodigo")])});
+        dichos << MensajeSerieDeOtraCaja(numeros.back().sTipoDoc, numeros.back().sSerie,
+                                         Texto(rs[QStringLiteral("cCaja")]).trimmed(), numeros.back().nNumero);
+    }
+    if (numeros.empty())
+        return true;
+    bool bFallo = false;
+    const CodigoMarcador codigo = [](const QString&, bool& b) { return CodigoVentaLocal(b); };
+    if (SeguirNumeros(numeros, codigo, codigo, {}, bFallo) > 0)
+        for (const QString& texto : dichos) {
+            GrabarLog(texto);
+            RegistrarAvisoTrabajo(texto);
+        }
+    return !bFallo;
+}
 
 bool Recuperar(bool bParalela)
 {
@@ -57,7 +109,7 @@ bool Recuperar(bool bParalela)
     const CodigoMarcador codigoParalela = [](const QString&, bool&) -> std::optional<qint64> { return 0; };
     bool bFallo = false;
     SeguirNumeros(numeros, codigoVenta, codigoParalela, {}, bFallo);
-    return !bFallo;
+    return !bFallo && (bParalela || SeguirOtrasCajas(*servidor));
 }
 
 } // namespace
@@ -78,12 +130,10 @@ int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopi
     for (const auto& [clave, numero] : impresos.documentos)
         numeros.push_back({clave.section(QLatin1Char('|'), 0, 0), clave.section(QLatin1Char('|'), 1), numero});
     const CodigoMarcador codigoVenta = [&](const QString&, bool& bFallo) -> std::optional<qint64> {
-        clsRecordset rs;
-        if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCodigoVentaLocal, rs)) {
-            bFallo = true;
+        const std::optional<qint64> codigo = CodigoVentaLocal(bFallo);
+        if (!codigo)
             return std::nullopt;
-        }
-        return std::max(impresos.nCodigoVenta, (rs.Vacio() ? 0 : EnteroTruncado(rs.Campo(0))) + 1);
+        return std::max(impresos.nCodigoVenta, *codigo);
     };
     const CodigoMarcador codigoParalela = [&](const QString&, bool&) -> std::optional<qint64> { return impresos.nCodigoParalela; };
     // Without the back office, a move says the file is older than what the desk

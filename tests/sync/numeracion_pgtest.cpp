@@ -3,6 +3,8 @@
 // (of kind 0, closed and sent: never counted nor uploaded).
 #include <gtest/gtest.h>
 
+#include "core/trabajos_pendientes.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "support/nombre_caso.h"
 #include "sync/numeracion.h"
 #include "sync/sincro_prueba.h"
@@ -121,6 +123,31 @@ TEST_F(Numeracion, SerieDeOperacionesParalelas)
     carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 12"));
     RecuperarNumeracionParalela();
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(cOperCode, ' ') FROM OperacionParalela")), QStringLiteral("1 2"));
+}
+
+// Another desk that printed facturas or boletas in a series this desk numbers its
+// own in (the two share it) and sent them: the desk's counter goes above them, once,
+// and the supervisor is told; its series the desk does not number are no concern.
+TEST_F(Numeracion, LaSerieQueOtraCajaTambienUsa)
+{
+    Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
+    Servidor(QStringLiteral("002"), QStringLiteral("B01"), 130, 77);
+    Servidor(QStringLiteral("002"), QStringLiteral("F02"), 40, 78, QStringLiteral("01"));
+    Servidor(QStringLiteral("001"), QStringLiteral("B01"), 118, 12);
+    ASSERT_TRUE(RecuperarNumeracionOperacion());
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cTipoDoc || ':' || cSerieDoc || ':' || nDocCodigo FROM Config_Documento")),
+              QStringLiteral("02:B01:130"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperTipo = 0 AND cDocCodigo = 130")),
+              QStringLiteral("1"));
+    const QString aviso = MensajeSerieDeOtraCaja(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("002"), 130);
+    EXPECT_EQ(aviso, QStringLiteral("La caja 002 emitió boletas en la serie B01 de esta caja, hasta el 000130: la numeración"
+                                    " de esta caja siguió desde ahí. Cada caja debe tener sus propias series."));
+    EXPECT_EQ(AvisosTrabajos(), QStringList{aviso});
+    // Once.
+    ASSERT_TRUE(RecuperarNumeracionOperacion());
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("1"));
+    EXPECT_EQ(AvisosTrabajos(), QStringList{aviso});
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
 TEST_F(Numeracion, SinServidorNadaNiMensaje)

@@ -111,23 +111,21 @@ const QString kSqlPasarFacturas = QStringLiteral(
 // ---- back office: the highest number of a kind in a series, of every desk (the
 // desk's own documents there and those of any desk sharing the series)
 
-// Facturas and boletas: the advance documents (venta01) and the sales the desks
-// have sent (Operacion). %1 and %2 leave a desk out, when asked.
+// Facturas and boletas: the advance documents (venta01; the sales the desks have
+// sent are looked at by the reconciliation, sync/numeracion.h: their table is
+// too costly to ask at each sale). %1 leaves a desk out, when asked.
 const QString kSqlMaximoVentaServidor = QStringLiteral(
-    "GREATEST((SELECT coalesce(max(cast(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ?%1),"
-    " (SELECT coalesce(max(cDocCodigo), 0) FROM Operacion WHERE cDocSerie = ? AND cDocTipo = ?%2))");
+    "(SELECT coalesce(max(cast(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ?%1)");
 // The parallel kinds: the operations the desks have sent; the payments' numbers
 // also those of the payments on account.
 const QString kSqlMaximoParalelaServidor = QStringLiteral(
-    "(SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%2)");
+    "(SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%1)");
 const QString kSqlMaximoPagoServidor = QStringLiteral(
-    "GREATEST((SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%2),"
-    " (SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = ?%2))");
+    "GREATEST((SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%1),"
+    " (SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = ?%1))");
 // The quick screen's: facturas and boletas of the series.
 const QString kSqlMaximoVentaRapidaServidor = QStringLiteral(
-    "SELECT GREATEST((SELECT coalesce(max(cast(NroDoc AS int)), 0) FROM venta01"
-    " WHERE TipoDoc IN ('01', '02') AND cSerieDoc = ?),"
-    " (SELECT coalesce(max(cDocCodigo), 0) FROM Operacion WHERE cDocSerie = ? AND cDocTipo IN ('01', '02'))) AS maximo");
+    "SELECT coalesce(max(cast(NroDoc AS int)), 0) AS maximo FROM venta01 WHERE TipoDoc IN ('01', '02') AND cSerieDoc = ?");
 
 // The kinds the full screen numbers.
 const QStringList& TiposFull()
@@ -391,12 +389,10 @@ ConsultaServidor ExpresionMaximoServidor(const QString& sTipoDoc, const QString&
     const QString sinOperacion = bSin ? QStringLiteral(" AND cCajaCodi <> ?") : QString();
     const QVariantList caja = bSin ? QVariantList{sSinCaja} : QVariantList{};
     if (EsVenta(sTipoDoc))
-        return {kSqlMaximoVentaServidor.arg(sinVenta, sinOperacion),
-                QVariantList{sTipoDoc, sSerie} + caja + QVariantList{sSerie, sTipoDoc} + caja};
+        return {kSqlMaximoVentaServidor.arg(sinVenta), QVariantList{sTipoDoc, sSerie} + caja};
     if (sTipoDoc == kDocPADE || sTipoDoc == kDocPADV)
-        return {kSqlMaximoPagoServidor.arg(QString(), sinOperacion),
-                QVariantList{sTipoDoc, sSerie} + caja + QVariantList{sSerie} + caja};
-    return {kSqlMaximoParalelaServidor.arg(QString(), sinOperacion), QVariantList{sTipoDoc, sSerie} + caja};
+        return {kSqlMaximoPagoServidor.arg(sinOperacion), QVariantList{sTipoDoc, sSerie} + caja + QVariantList{sSerie} + caja};
+    return {kSqlMaximoParalelaServidor.arg(sinOperacion), QVariantList{sTipoDoc, sSerie} + caja};
 }
 
 namespace {
@@ -546,7 +542,7 @@ bool GuardarNumeroVentaRapida(bool bFactura, const QString& sSerie, qint64 nNume
 
 ConsultaServidor ConsultaMaximoVentaRapida(const QString& sSerie)
 {
-    return {kSqlMaximoVentaRapidaServidor, {sSerie, sSerie}};
+    return {kSqlMaximoVentaRapidaServidor, {sSerie}};
 }
 
 QString ClaveMaximoVentaRapida(const QString& sSerie)
@@ -744,6 +740,15 @@ QString MensajeFacturasEnSerieDeLaCaja(const QString& sAnterior, const QString& 
            + QStringLiteral(", la de sus boletas, desde el ") + formato::Formato(static_cast<double>(nSiguiente), QStringLiteral("000000"))
            + QStringLiteral(": la serie ") + sAnterior
            + QStringLiteral(" que les daba la versión anterior del programa era la misma en otras cajas.");
+}
+
+QString MensajeSerieDeOtraCaja(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja, qint64 nNumero)
+{
+    return QStringLiteral("La caja ") + sCaja + QStringLiteral(" emitió ")
+           + (sTipoDoc == kDocFactura ? QStringLiteral("facturas") : QStringLiteral("boletas"))
+           + QStringLiteral(" en la serie ") + sSerie + QStringLiteral(" de esta caja, hasta el ")
+           + formato::Formato(static_cast<double>(nNumero), QStringLiteral("000000"))
+           + QStringLiteral(": la numeración de esta caja siguió desde ahí. Cada caja debe tener sus propias series.");
 }
 
 std::optional<QString> PasarFacturasASerieDeLaCaja(const QString& sCaja)

@@ -270,6 +270,11 @@ bool SeguirCodigo(bool bParalela, qint64 codigo, const AlMover& alMover, bool& b
 std::optional<QString> PasarFacturasASerieDeLaCaja(const QString& sCaja);
 QString MensajeFacturasEnSerieDeLaCaja(const QString& sAnterior, const QString& sSerie, qint64 nSiguiente);
 
+// Another desk printed documents of a kind in a series this desk numbers its own
+// in, up to `nNumero`: the desk's numbering followed them (the reconciliation's
+// notice for the supervisor and the day's log).
+QString MensajeSerieDeOtraCaja(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja, qint64 nNumero);
+
 // ---- For checking the plans of the local statements
 QStringList ConsultasLocalesNumeracion();
 

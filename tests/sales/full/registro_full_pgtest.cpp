@@ -143,8 +143,8 @@ TEST_F(RegistroFullPg, ElMaximoDeLaOficinaCentralDeCadaClase)
 }
 
 // A number another desk holds in the desk's series (the advance documents it
-// issued there, the sales it sent) is passed over, and said; the desk's own
-// documents there are followed silently.
+// issued there) is passed over, and said; the desk's own documents there are
+// followed silently.
 TEST_F(RegistroFullPg, UnNumeroDeOtraCajaDeLaSerieNoSePasaEnSilencio)
 {
     struct Caso {
@@ -157,8 +157,8 @@ TEST_F(RegistroFullPg, UnNumeroDeOtraCajaDeLaSerieNoSePasaEnSilencio)
     const std::vector<Caso> casos{
         {"a boleta of desk 06 in series 005", false, "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
                                                      " VALUES (10, '02', '005', '160', '06')", 161, true},
-        {"a factura desk 06 sent in series 005", true, "INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech,"
-                                                       " cDocTipo, cDocSerie, cDocCodigo) VALUES ('06', 1, 1, now(), '01', '005', 42)", 43, true},
+        {"an advance factura of desk 06 in series 005", true, "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
+                                                              " VALUES (10, '01', '005', '42', '06')", 43, true},
         {"a boleta of this desk", false, "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
                                          " VALUES (10, '02', '005', '160', '05')", 161, false},
         {"a factura of desk 06 under a boleta of its number", false,

@@ -148,30 +148,19 @@ TEST_F(RegistroVentaPg, ElMaximoDeLaOficinaCentralNoBajaElNumero)
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
-// Another desk's documents of the series (its advance documents, the sales it
-// sent) count: their numbers are not printed again, and the cashier is told.
+// Another desk's documents of the series (its advance documents) count: their
+// numbers are not printed again, and the cashier is told.
 TEST_F(RegistroVentaPg, LosNumerosDeOtraCajaEnLaSerieCuentan)
 {
-    for (const char* oficina : {"INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
-                                " VALUES (1, '01', '005', '130', '06')",
-                                "INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocTipo, cDocSerie,"
-                                " cDocCodigo) VALUES ('06', 1, 1, now(), '02', '005', 130)"}) {
-        SCOPED_TRACE(oficina);
-        prueba::Dialogos().Limpiar();
-        Pg(QStringLiteral("DELETE FROM venta01"));
-        Pg(QStringLiteral("DELETE FROM Operacion"));
-        carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
-        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
-        Pg(QString::fromLatin1(oficina));
-        Contador(120);
-        DocumentoLocal(120);
-        const ResultadoVentaRapida r = RegistrarVentaRapida(Venta());
-        ASSERT_TRUE(r.bGrabada);
-        EXPECT_EQ(r.nNumero, 131);
-        EXPECT_TRUE(r.bNumeroCorregido);
-        EXPECT_EQ(prueba::Dialogos().Mensajes(),
-                  QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 131 al documento ")});
-    }
+    Venta01(1, QStringLiteral("01"), QStringLiteral("130"), QStringLiteral("06"));
+    Contador(120);
+    DocumentoLocal(120);
+    const ResultadoVentaRapida r = RegistrarVentaRapida(Venta());
+    ASSERT_TRUE(r.bGrabada);
+    EXPECT_EQ(r.nNumero, 131);
+    EXPECT_TRUE(r.bNumeroCorregido);
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 131 al documento ")});
 }
 
 TEST_F(RegistroVentaPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
