@@ -309,12 +309,15 @@ bool LeerContador(const QString& sTipoDoc, const QString& sCaja, bool bEnLaSerie
 } // namespace
 
 std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const QString& sCaja, qint64 maximoLogistica,
-                                                qint64 cOperCode, const QString& sUsuario, qint64 maximoOtrasCajas)
+                                                qint64 cOperCode, const QString& sUsuario, qint64 maximoOtrasCajas,
+                                                const QString& sSerieLeida)
 {
     NumeroDocumento d;
     qint64 maximoLocal = 0;
     if (!LeerContador(sTipoDoc, sCaja, true, d, maximoLocal))
         return std::nullopt;
+    if (!sSerieLeida.isEmpty() && !MismaSerie(sSerieLeida, d.sSerie))
+        maximoLogistica = maximoOtrasCajas = 0; // read for a series the kind no longer numbers
     const RevisionNumero revision = RevisarNumeroFull(sTipoDoc, d.nGenerado, maximoLogistica, maximoLocal, maximoOtrasCajas);
     d.nNumero = revision.nNumero;
     d.bAnunciar = revision.bAnunciar;
@@ -397,6 +400,15 @@ ConsultaServidor ExpresionMaximoServidor(const QString& sTipoDoc, const QString&
 
 namespace {
 
+// The series each kind was asked for in the full screen's last read, by desk: a
+// recording whose counter still numbers that series takes the read's answer
+// without reading its counter again.
+std::map<QString, std::map<QString, QString>>& SeriesLeidasFull()
+{
+    static std::map<QString, std::map<QString, QString>> series;
+    return series;
+}
+
 // The full screen's read: a row per kind, "kind|SERIES" and its highest number;
 // for facturas and boletas another, "kind|SERIES|otras", the highest of the
 // other desks.
@@ -404,10 +416,13 @@ std::optional<ConsultaServidor> ConsultaMaximosFull(const QString& sCaja)
 {
     QStringList partes;
     QVariantList valores;
+    std::map<QString, QString>& leidas = SeriesLeidasFull()[sCaja];
+    leidas.clear();
     for (const QString& tipo : TiposFull()) {
         const std::optional<QString> serie = SerieDelTipo(tipo, sCaja);
         if (!serie)
             return std::nullopt;
+        leidas[tipo] = serie->trimmed().toUpper();
         const QString clave = tipo + QLatin1Char('|') + serie->trimmed().toUpper();
         const ConsultaServidor c = ExpresionMaximoServidor(tipo, *serie);
         partes << QStringLiteral("SELECT CAST(? AS varchar), ") + c.sql;
@@ -438,20 +453,25 @@ MaximosLogistica MaximoLogisticaFull(const QString& sCaja, const QString& sTipoD
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
     if (!cnn)
         return m;
+    // The read asked for while the operation was keyed, of the series the kind was
+    // numbered in then (the recording uses it only while its counter still numbers
+    // that series: NumerarDocumento).
+    const auto leidas = SeriesLeidasFull().find(sCaja);
+    if (leidas != SeriesLeidasFull().end() && leidas->second.count(sTipoDoc))
+        if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaFull(sCaja))) {
+            const QString clave = sTipoDoc + QLatin1Char('|') + leidas->second.at(sTipoDoc);
+            const QVariantMap mapa = leido->toMap();
+            if (mapa.contains(clave)) {
+                m.sSerie = leidas->second.at(sTipoDoc);
+                m.nMaximo = Entero(mapa.value(clave));
+                m.nOtrasCajas = Entero(mapa.value(clave + QStringLiteral("|otras")));
+                return m;
+            }
+        }
     const std::optional<QString> serie = SerieDelTipo(sTipoDoc, sCaja);
     if (!serie)
         return m;
-    // The read asked for while the operation was keyed, when it was of the series
-    // the kind is numbered in now.
-    const QString clave = sTipoDoc + QLatin1Char('|') + serie->trimmed().toUpper();
-    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaFull(sCaja))) {
-        const QVariantMap mapa = leido->toMap();
-        if (mapa.contains(clave)) {
-            m.nMaximo = Entero(mapa.value(clave));
-            m.nOtrasCajas = Entero(mapa.value(clave + QStringLiteral("|otras")));
-            return m;
-        }
-    }
+    m.sSerie = *serie;
     ConsultaServidor c = ExpresionMaximoServidor(sTipoDoc, *serie);
     QString sql = QStringLiteral("SELECT ") + c.sql + QStringLiteral(" AS maximo");
     if (EsVenta(sTipoDoc)) {

@@ -124,8 +124,11 @@ struct NumeroDocumento {
 // Inside the caller's local transaction: reads (or makes) the kind's counter,
 // checks the candidate and stores series, number, operation code and cashier.
 // std::nullopt at the first failure (its message shown); the caller rolls back.
+// `sSerieLeida`, when given, is the series the back office's highest numbers were
+// read for: they do not count for another.
 std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const QString& sCaja, qint64 maximoLogistica,
-                                                qint64 cOperCode, const QString& sUsuario, qint64 maximoOtrasCajas = 0);
+                                                qint64 cOperCode, const QString& sUsuario, qint64 maximoOtrasCajas = 0,
+                                                const QString& sSerieLeida = {});
 
 // After the commit of a corrected document: the conflict file and the message.
 void AnunciarCorreccionNumero(const NumeroDocumento& documento);
@@ -165,6 +168,7 @@ bool SeguirContador(const QString& sTipoDoc, qint64 nNumero);
 // it knows none or cannot be reached (no message for that; a failed query shows
 // its own).
 struct MaximosLogistica {
+    QString sSerie; // the series they are of
     qint64 nMaximo = 0;
     qint64 nOtrasCajas = 0;
 };

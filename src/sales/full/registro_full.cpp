@@ -525,7 +525,7 @@ Resultado Grabar(const VentaFull& v, const Operacion& o, DatosTicketFull& ticket
     const EstadoPrograma& e = Estado();
     const std::optional<NumeroDocumento> documento =
         NumerarDocumento(o.sTipoDoc, e.psCaja, o.maximoLogistica.nMaximo, g.nOperCode, e.psUsuario,
-                         o.maximoLogistica.nOtrasCajas);
+                         o.maximoLogistica.nOtrasCajas, o.maximoLogistica.sSerie);
     if (!documento)
         return Resultado::Fallo;
     g.documento = *documento;

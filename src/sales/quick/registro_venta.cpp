@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "core/conciliacion.h"
@@ -64,6 +65,13 @@ struct DatosLogistica {
     qint64 nMaximo = 0;
 };
 
+// The series each desk's last sale asked the back office's watcher about.
+std::map<QString, QString>& SeriesPreparadas()
+{
+    static std::map<QString, QString> series;
+    return series;
+}
+
 // The clock comes from the back office's watcher; the highest number from the read
 // the screen asked for when the sale opened, else from the shared connection now
 // (within the statement bound). A back office known to be unreachable costs no
@@ -76,14 +84,18 @@ DatosLogistica LeerLogistica(const QString& sCaja)
     if (!cnn)
         return d;
     d.sFecha = FechaServidor().value_or(QString());
+    // The read asked for when the sale opened, of the series the desk numbered in
+    // then (GrabarVenta takes it only for that series).
+    if (const auto preparada = SeriesPreparadas().find(sCaja); preparada != SeriesPreparadas().end())
+        if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaRapida(preparada->second))) {
+            d.sSerie = preparada->second;
+            d.nMaximo = Entero(*leido);
+            return d;
+        }
     const std::optional<QString> serie = SerieDelTipo(kContadorVentaRapida, sCaja);
     if (!serie)
         return d;
     d.sSerie = *serie;
-    if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaRapida(d.sSerie))) {
-        d.nMaximo = Entero(*leido);
-        return d;
-    }
     const ConsultaServidor consulta = ConsultaMaximoVentaRapida(d.sSerie);
     clsRecordset rs;
     if (DBAdmin().EjecutarConsulta(*cnn, consulta.sql, consulta.valores, rs, false)) {
@@ -520,6 +532,7 @@ void PrepararVentaRapida(const QString& sCaja)
     if (!serie)
         return;
     const ConsultaServidor consulta = ConsultaMaximoVentaRapida(*serie);
+    SeriesPreparadas()[sCaja] = *serie;
     PedirLecturaLogistica(ClaveMaximoVentaRapida(*serie), {consulta.sql, consulta.valores, FormaLectura::Valor});
 }
 
