@@ -230,6 +230,39 @@ TEST_F(RegistroFullPg, ElMaximoSeLeeMientrasSeDigitaLaOperacion)
     EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("11")).nMaximo, 44);
 }
 
+// An O/C of the full screen, in the series every desk's first O/C takes: the
+// numbers another desk sent of it are never printed again, and the cashier is
+// told; the desk's own series for it (made as the README says) numbers from 1.
+TEST_F(RegistroFullPg, UnaOrdenDeCompraNoTomaElNumeroDeOtraCaja)
+{
+    Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocTipo, cDocSerie,"
+                      " cDocCodigo) VALUES ('07', 8, 20, now(), '10', 'OC1', 8), ('07', 9, 20, now(), '10', 'OC1', 9)"));
+    const auto orden = [] {
+        VentaFull v = OperacionFull(kTipoOC);
+        LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20);
+        v.txtNombres = QStringLiteral("LUNA");
+        CalculaTotales(v);
+        prueba::EfectivoTecleado(v, 50);
+        return v;
+    };
+    VentaFull v = orden();
+    const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
+    ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(r.sSerie + QLatin1Char('-') + QString::number(r.nNumero), QStringLiteral("OC1-10"));
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 10 al documento ")});
+
+    prueba::Dialogos().Limpiar();
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalela"));
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento WHERE cTipoDoc = '10'"));
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct,"
+                                    " observacion) VALUES ('10', 'O05', 0, 0, '', date('now'), 'Serie de la caja')"));
+    VentaFull propia = orden();
+    const ResultadoRegistroFull p = RegistrarOperacionFull(propia, nullptr);
+    ASSERT_TRUE(p.bGrabada);
+    EXPECT_EQ(p.sSerie + QLatin1Char('-') + QString::number(p.nNumero), QStringLiteral("O05-1"));
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
 // The PADV recorded twice within the minute is recognised with the server's
 // clock as well.
 TEST_F(RegistroFullPg, UnPadvRepetidoConLaHoraDelServidor)
