@@ -66,8 +66,9 @@ TEST_P(SerieDeLaCaja, SubeSoloCuandoElServidorVaDelante)
     const CasoSerie& c = GetParam();
     Servidor(QStringLiteral("001"), QStringLiteral("B01"), 7, 3);
     Servidor(QStringLiteral("001"), QStringLiteral("B01"), c.servidor, 40);
-    // Another desk's higher numbers of the same series do not count.
-    Servidor(QStringLiteral("002"), QStringLiteral("B01"), 5000, 900);
+    // Another desk's higher numbers in a series this desk does not number do not
+    // count (one it shares is followed: below).
+    Servidor(QStringLiteral("002"), QStringLiteral("B02"), 5000, 900);
     if (c.local.isValid())
         Contador(QStringLiteral("02"), QStringLiteral("B01"), c.local);
     RecuperarNumeracionOperacion();
