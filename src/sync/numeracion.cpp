@@ -30,10 +30,13 @@ const QString kSqlCodigoServidor =
     QStringLiteral("SELECT MAX(cOperCode) AS ncOperCode FROM Operacion WHERE cCajaCodi = ? AND cDocSerie = ?");
 const QString kSqlCodigoVentaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM Operacion");
 // Another desk's facturas and boletas in the series the desk numbers its own in
-// (a series two desks share): the highest of each kind and series, and a desk.
+// (a series two desks share): the highest of each kind and series and the desk
+// that printed it, each read from the top of the index on the series and number.
 const QString kSqlSeriesDeOtrasCajas = QStringLiteral(
-    "SELECT cDocTipo, cDocSerie, MAX(cDocCodigo) AS nDocCodigo, MIN(cCajaCodi) AS cCaja FROM Operacion"
-    " WHERE cCajaCodi <> ? AND cDocSerie = ANY (?::text[]) AND cDocTipo IN ('01', '02') GROUP BY cDocTipo, cDocSerie");
+    "SELECT t.cDocTipo, s.cDocSerie, o.cDocCodigo AS nDocCodigo, o.cCajaCodi AS cCaja"
+    " FROM unnest(?::varchar[]) AS s (cDocSerie) CROSS JOIN (VALUES ('01'), ('02')) AS t (cDocTipo)"
+    " CROSS JOIN LATERAL (SELECT cDocCodigo, cCajaCodi FROM Operacion WHERE cDocSerie = s.cDocSerie"
+    " AND cDocTipo = t.cDocTipo AND cCajaCodi <> ? ORDER BY cDocCodigo DESC LIMIT 1) AS o");
 
 // A placeholder of the numbers another desk printed carries the desk's next code.
 std::optional<qint64> CodigoVentaLocal(bool& bFallo)
@@ -57,26 +60,23 @@ bool SeguirOtrasCajas(clsConexion& servidor)
     if (series->isEmpty())
         return true;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(servidor, kSqlSeriesDeOtrasCajas, {Estado().psCaja, sincro::ArregloTextos(*series)}, rs,
+    if (!DBAdmin().EjecutarConsulta(servidor, kSqlSeriesDeOtrasCajas, {sincro::ArregloTextos(*series), Estado().psCaja}, rs,
                                     false))
         return false;
-    std::vector<NumeroSerie> numeros;
-    QStringList dichos;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        numeros.push_back({Texto(rs[QStringLiteral("cDocTipo")]).trimmed(), Texto(rs[QStringLiteral("cDocSerie")]).trimmed(),
-                           EnteroTruncado(rs[QStringLiteral("nDocCodigo")])});
-        dichos << MensajeSerieDeOtraCaja(numeros.back().sTipoDoc, numeros.back().sSerie,
-                                         Texto(rs[QStringLiteral("cCaja")]).trimmed(), numeros.back().nNumero);
-    }
-    if (numeros.empty())
-        return true;
+    // Each kind and series on its own: the supervisor is told of the numbers the
+    // desk's counters went above, and of no other.
     bool bFallo = false;
     const CodigoMarcador codigo = [](const QString&, bool& b) { return CodigoVentaLocal(b); };
-    if (SeguirNumeros(numeros, codigo, codigo, {}, bFallo) > 0)
-        for (const QString& texto : dichos) {
-            GrabarLog(texto);
-            RegistrarAvisoTrabajo(texto);
-        }
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        const NumeroSerie numero{Texto(rs[QStringLiteral("cDocTipo")]).trimmed(), Texto(rs[QStringLiteral("cDocSerie")]).trimmed(),
+                                 EnteroTruncado(rs[QStringLiteral("nDocCodigo")])};
+        if (SeguirNumeros({numero}, codigo, codigo, {}, bFallo) == 0)
+            continue;
+        const QString texto =
+            MensajeSerieDeOtraCaja(numero.sTipoDoc, numero.sSerie, Texto(rs[QStringLiteral("cCaja")]).trimmed(), numero.nNumero);
+        GrabarLog(texto);
+        RegistrarAvisoTrabajo(texto);
+    }
     return !bFallo;
 }
 

@@ -151,6 +151,23 @@ TEST_F(Numeracion, LaSerieQueOtraCajaTambienUsa)
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
+// Two other desks in the series: the one that printed the highest number is named;
+// a kind whose numbers the desk is already above is not mentioned.
+TEST_F(Numeracion, SeNombraLaCajaDelNumeroMasAlto)
+{
+    Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
+    Servidor(QStringLiteral("002"), QStringLiteral("B01"), 130, 77);
+    Servidor(QStringLiteral("003"), QStringLiteral("B01"), 140, 90);
+    Servidor(QStringLiteral("004"), QStringLiteral("B01"), 135, 91);
+    Servidor(QStringLiteral("002"), QStringLiteral("B01"), 110, 78, QStringLiteral("01"));
+    ASSERT_TRUE(RecuperarNumeracionOperacion());
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cTipoDoc || ':' || cSerieDoc || ':' || nDocCodigo FROM Config_Documento")),
+              QStringLiteral("02:B01:140"));
+    EXPECT_EQ(AvisosTrabajos(),
+              QStringList{MensajeSerieDeOtraCaja(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("003"), 140)});
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
 TEST_F(Numeracion, SinServidorNadaNiMensaje)
 {
     Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);

@@ -576,11 +576,6 @@ namespace {
 
 enum class Subida { Ninguna, Hecha, Fallida };
 
-bool EsContadorDeVentas(const QString& tipo)
-{
-    return EsVenta(tipo);
-}
-
 // The number a counter stands at for the kinds it numbers: the quick screen's
 // shared counter goes on after the factura row of its series too.
 qint64 NumeroEfectivo(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores)
@@ -601,7 +596,7 @@ Subida SubirContador(const std::optional<ContadorDocumento>& contador, const QSt
 {
     const EstadoPrograma& e = Estado();
     clsConexion& local = CnnLocal();
-    const bool bVenta = EsContadorDeVentas(tipo);
+    const bool bVenta = EsVenta(tipo);
     if (numeroLocal <= 0) {
         // A counter that has not numbered (a file made anew for a desk the back
         // office knows): the desk's rows of the kinds it numbers say whether it is
@@ -677,7 +672,7 @@ int SeguirNumeros(const std::vector<NumeroSerie>& numeros, const CodigoMarcador&
     const auto subir = [&](const std::optional<ContadorDocumento>& contador, const QString& tipo, const QString& serie,
                            qint64 numero, qint64 numeroLocal) {
         const Subida s = SubirContador(contador, tipo, serie, numero, numeroLocal,
-                                       EsContadorDeVentas(tipo) ? codigoVenta : codigoParalela, alMover);
+                                       EsVenta(tipo) ? codigoVenta : codigoParalela, alMover);
         if (s == Subida::Hecha)
             ++movidos;
         else if (s == Subida::Fallida)
