@@ -319,7 +319,8 @@ protected:
         GrabarComoCash();
         return reloj.elapsed();
     }
-    int Ventas() { return carpeta.Valor(QStringLiteral("SELECT count(DISTINCT cOperCode) FROM Operacion")).toInt(); }
+    // Sales, not the placeholders of numbers followed.
+    int Ventas() { return carpeta.Valor(QStringLiteral("SELECT count(DISTINCT cOperCode) FROM Operacion WHERE cOperTipo <> 0")).toInt(); }
     // No message shows SQL text.
     void SinTextoSql()
     {
@@ -417,6 +418,20 @@ TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraConLaOficinaArribaNiCaida)
         ASSERT_EQ(Ventas(), antes + 1);
         const QStringList sinConciliacion = prueba::Dialogos().Mensajes();
 
+        // Another desk has sent boletas of this desk's series: the reconciliation
+        // follows them (with the back office up), and tells only the supervisor.
+        const qint64 otraCaja = carpeta.Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'"))
+                                    .toLongLong()
+                                + 40;
+        {
+            QSqlDatabase bd = prueba::ConectarPg(baseLogistica);
+            QSqlQuery q(bd);
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocTipo, cDocSerie,"
+                                              " cDocCodigo) VALUES ('099', %1, %1, now(), '02', 'B01', %1)")
+                                   .arg(otraCaja)))
+                << q.lastError().text().toStdString();
+        }
+        const QStringList avisosAntes = AvisosTrabajos();
         RegistrarConciliacionIdentidad();
         MarcarIdentidadConciliada(false);
         prueba::Dialogos().Limpiar();
@@ -426,8 +441,17 @@ TEST_F(CortesCajaRapida, LaPuestaAlDiaNoSeMuestraConLaOficinaArribaNiCaida)
         EXPECT_EQ(prueba::Dialogos().Mensajes(), sinConciliacion);
         SinTextoSql();
         EXPECT_EQ(IdentidadConciliada(), c.bOficina);
-        if (c.bOficina)
+        const qint64 contador =
+            carpeta.Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc = '02'")).toLongLong();
+        if (c.bOficina) {
             EXPECT_TRUE(sinConciliacion.isEmpty()) << sinConciliacion.join(u'|').toStdString();
+            EXPECT_GE(contador, otraCaja);
+            EXPECT_EQ(AvisosTrabajos().size(), avisosAntes.size() + 1);
+            EXPECT_TRUE(AvisosTrabajos().filter(QStringLiteral("La caja 099 emitió boletas en la serie B01")).size() == 1);
+        } else {
+            EXPECT_LT(contador, otraCaja);
+            EXPECT_EQ(AvisosTrabajos(), avisosAntes);
+        }
         EXPECT_TRUE(AvisosCaja().isEmpty()) << AvisosCaja().join(u'|').toStdString();
     }
 }
