@@ -440,13 +440,6 @@ std::optional<ConsultaServidor> ConsultaMaximosFull(const QString& sCaja)
 
 } // namespace
 
-ConsultaServidor ConsultaMaximoServidor(const QString& sTipoDoc, const QString& sSerie)
-{
-    ConsultaServidor c = ExpresionMaximoServidor(sTipoDoc, sSerie);
-    c.sql = QStringLiteral("SELECT ") + c.sql + QStringLiteral(" AS maximo");
-    return c;
-}
-
 MaximosLogistica MaximoLogisticaFull(const QString& sCaja, const QString& sTipoDoc)
 {
     MaximosLogistica m;

@@ -181,16 +181,15 @@ MaximosLogistica MaximoLogisticaFull(const QString& sCaja, const QString& sTipoD
 void PrepararVentaFull(const QString& sCaja);
 QString ClaveMaximoVentaFull(const QString& sCaja);
 
-// The back-office statement of the highest number of a kind in a series, of every
-// desk (one value, 0 without any): its text and values. A recording that runs
-// statements on the back office anyway (a note, a liquidation) asks it there.
+// A back-office statement or expression: its text and values.
 struct ConsultaServidor {
     QString sql;
     QVariantList valores;
 };
-ConsultaServidor ConsultaMaximoServidor(const QString& sTipoDoc, const QString& sSerie);
-// The same as an expression (no SELECT), for a column of another statement;
-// with `sSinCaja`, of the desks other than that one.
+// The highest number of a kind in a series, of every desk (0 without any), as an
+// expression for a column of another statement: a recording that runs statements
+// on the back office anyway (a note, a liquidation) asks it there. With
+// `sSinCaja`, of the desks other than that one.
 ConsultaServidor ExpresionMaximoServidor(const QString& sTipoDoc, const QString& sSerie, const QString& sSinCaja = {});
 
 // ---- The quick screen
