@@ -1,0 +1,269 @@
+// The park as a generated test: RapidCheck draws sequences of what a park's days
+// hold - the desks' recordings of every kind, X, withdrawals, voids, closings with
+// their synchronisation, starts online and offline, the network held or cut, a
+// copy of a desk taken and put back (the file alone or the whole folder), a kill
+// between a ticket's print and its note - runs them through the program's own
+// code on two or three desks and one back office (promesas.h), checks the park's
+// promises after every step and shrinks a failure to its shortest sequence.
+//
+// RC_PARAMS sets the run: "seed=N" (printed with any failure, with the
+// "reproduce=..." string that replays the shrunk sequence), "max_success=N" (how
+// many sequences), "max_size=N" (how long at most). scripts/soak runs it long.
+#include <QJsonArray>
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+#include <rapidcheck/state.h>
+
+#include "parque/promesas.h"
+
+namespace parque {
+namespace {
+
+using Cmd = rc::state::Command<Modelo, Sistema>;
+
+const char* NombreRed(Red r)
+{
+    return r == Red::Reenviar ? "red" : r == Red::Retener ? "red retenida" : "red cortada";
+}
+
+// A step on one desk: which desk is drawn among those the precondition allows.
+struct PasoCaja : Cmd {
+    size_t caja = 0;
+    explicit PasoCaja(const Modelo& m)
+        : caja(*rc::gen::inRange<size_t>(0, m.cajas.size()))
+    {
+    }
+};
+
+// ---- Recordings (on a desk that runs; a closed desk is opened first).
+
+struct VentaRapida : PasoCaja {
+    bool factura = *rc::gen::arbitrary<bool>();
+    int pago = *rc::gen::inRange(0, 3); // efectivo, dolares, tarjeta
+    int producto = *rc::gen::inRange(0, 8);
+    int cantidad = *rc::gen::inRange(0, 3);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        static const char* pagos[] = {"efectivo", "dolares", "tarjeta"};
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                        {QStringLiteral("factura"), factura},
+                        {QStringLiteral("pago"), QString::fromLatin1(pagos[pago])},
+                        {QStringLiteral("producto"), producto},
+                        {QStringLiteral("cantidad"), cantidad}});
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": venta rapida " << (factura ? "factura" : "boleta") << " pago " << pago;
+    }
+};
+
+struct VentaFull : PasoCaja {
+    int clase = *rc::gen::inRange(0, 3); // factura, boleta, oc
+    int producto = *rc::gen::inRange(0, 8);
+    int cantidad = *rc::gen::inRange(0, 3);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        static const char* clases[] = {"factura", "boleta", "oc"};
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("full")},
+                        {QStringLiteral("clase"), QString::fromLatin1(clases[clase])},
+                        {QStringLiteral("producto"), producto},
+                        {QStringLiteral("cantidad"), cantidad}});
+    }
+    void show(std::ostream& os) const override
+    {
+        static const char* clases[] = {"factura", "boleta", "O/C"};
+        os << "caja " << caja << ": pantalla completa " << clases[clase];
+    }
+};
+
+struct Anticipo : PasoCaja {
+    bool fade = *rc::gen::arbitrary<bool>();
+    bool dolares = *rc::gen::arbitrary<bool>();
+    int producto = *rc::gen::inRange(0, 8);
+    int cantidad = *rc::gen::inRange(0, 5);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("anticipo")},
+                        {QStringLiteral("clase"), fade ? QStringLiteral("fade") : QStringLiteral("bade")},
+                        {QStringLiteral("dolares"), dolares},
+                        {QStringLiteral("producto"), producto},
+                        {QStringLiteral("cantidad"), cantidad}});
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": " << (fade ? "FADE" : "BADE") << (dolares ? " en dolares" : "");
+    }
+};
+
+struct PagoACuenta : PasoCaja {
+    bool padv = *rc::gen::arbitrary<bool>();
+    bool dolares = *rc::gen::arbitrary<bool>();
+    int documento = *rc::gen::inRange(0, 6);
+    int parte = *rc::gen::inRange(0, 3);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("pago")},
+                        {QStringLiteral("clase"), padv ? QStringLiteral("padv") : QStringLiteral("pade")},
+                        {QStringLiteral("dolares"), dolares},
+                        {QStringLiteral("documento"), documento},
+                        {QStringLiteral("parte"), parte}});
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": " << (padv ? "PADV" : "PADE") << " del documento " << documento;
+    }
+};
+
+struct NotaConsumo : PasoCaja {
+    int documento = *rc::gen::inRange(0, 6);
+    int producto = *rc::gen::inRange(0, 8);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("nota")},
+                        {QStringLiteral("documento"), documento},
+                        {QStringLiteral("producto"), producto}});
+    }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": N/C del documento " << documento; }
+};
+
+struct Liquidacion : PasoCaja {
+    int documento = *rc::gen::inRange(0, 6);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("liquidacion")}, {QStringLiteral("documento"), documento}});
+    }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": LIQPAD del documento " << documento; }
+};
+
+struct Anulacion : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+    }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": anula la ultima venta"; }
+};
+
+struct Retiro : PasoCaja {
+    int monto = *rc::gen::inRange(0, 20);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("retiro")}, {QStringLiteral("monto"), monto}});
+    }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": retiro"; }
+};
+
+struct ReporteX : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override { s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("x")}}); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": reporte X"; }
+};
+
+struct Cierre : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override { s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("cierre")}}); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": reporte Z (cierre y sincronizacion)"; }
+};
+
+// ---- The desk's program and its network.
+
+struct Arranque : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(!m.cajas[caja].viva); }
+    void apply(Modelo& m) const override { m.cajas[caja].viva = true; }
+    void run(const Modelo&, Sistema& s) const override { s.Arrancar(caja); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": arranca"; }
+};
+
+struct Salida : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void apply(Modelo& m) const override { m.cajas[caja].viva = false; }
+    void run(const Modelo&, Sistema& s) const override { s.Salir(caja); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": sale del programa"; }
+};
+
+struct CorteAlImprimir : PasoCaja {
+    bool factura = *rc::gen::arbitrary<bool>();
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void apply(Modelo& m) const override { m.cajas[caja].viva = false; }
+    void run(const Modelo&, Sistema& s) const override { s.CortarAlImprimir(caja, factura); }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": muere entre la impresion y su nota (venta rapida " << (factura ? "factura" : "boleta") << ")";
+    }
+};
+
+struct CambioRed : PasoCaja {
+    Red red = *rc::gen::element(Red::Reenviar, Red::Retener, Red::Cortar);
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].red != red); }
+    void apply(Modelo& m) const override { m.cajas[caja].red = red; }
+    void run(const Modelo&, Sistema& s) const override { s.CambiarRed(caja, red); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": " << NombreRed(red); }
+};
+
+struct Copia : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void apply(Modelo& m) const override { m.cajas[caja].copia = true; }
+    void run(const Modelo&, Sistema& s) const override { s.TomarCopia(caja); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": copia de la base de datos"; }
+};
+
+struct Reposicion : PasoCaja {
+    bool entera = *rc::gen::arbitrary<bool>();
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].copia); }
+    void apply(Modelo& m) const override { m.cajas[caja].viva = false; }
+    void run(const Modelo&, Sistema& s) const override { s.ReponerCopia(caja, entera); }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": copia repuesta (" << (entera ? "la carpeta entera" : "el archivo solo") << ")";
+    }
+};
+
+// The park's desks: two from the README, or one of them of the previous version,
+// or the demo desk beside them.
+const std::vector<std::vector<Origen>> kParques{
+    {Origen::Readme, Origen::Readme},
+    {Origen::Readme, Origen::Anterior},
+    {Origen::Readme, Origen::Readme, Origen::Demo},
+};
+
+} // namespace
+
+RC_GTEST_PROP(Parque, SusPromesasSeCumplenTrasCadaPaso, ())
+{
+    const std::vector<Origen> origenes = *rc::gen::elementOf(kParques);
+    Sistema sistema(origenes);
+    Modelo modelo;
+    modelo.cajas.resize(origenes.size());
+    for (ModeloCaja& c : modelo.cajas)
+        c.viva = true;
+    rc::state::check(modelo, sistema,
+                     rc::state::gen::execOneOfWithArgs<VentaRapida, VentaRapida, VentaRapida, VentaFull, VentaFull, Anticipo, Anticipo,
+                                                       PagoACuenta, PagoACuenta, NotaConsumo, NotaConsumo, Liquidacion,
+                                                       Anulacion, Retiro, ReporteX, Cierre, Cierre, Arranque, Salida,
+                                                       CorteAlImprimir, CambioRed, Copia, Reposicion>());
+}
+
+} // namespace parque

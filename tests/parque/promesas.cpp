@@ -1,0 +1,286 @@
+#include "parque/promesas.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <cstdio>
+#include <rapidcheck.h>
+
+namespace parque {
+
+namespace {
+
+QString ClaveDe(const QJsonObject& d)
+{
+    return d.value(QStringLiteral("tipo")).toString() + QLatin1Char('/') + d.value(QStringLiteral("serie")).toString()
+           + QLatin1Char('-') + QString::number(d.value(QStringLiteral("numero")).toInteger());
+}
+
+bool EsVenta(const QString& clave)
+{
+    return clave.startsWith(QStringLiteral("01/")) || clave.startsWith(QStringLiteral("02/"));
+}
+
+// A message that shows the cashier the database's own words.
+bool MuestraSql(const QString& m)
+{
+    static const QRegularExpression re(QStringLiteral("\\b(INSERT INTO|SELECT .* FROM|UPDATE \\w+ SET|DELETE FROM)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(m).hasMatch();
+}
+
+// Fails the sequence; with PARQUE_TRAZA the failure is shown at once too (the
+// shrinking that follows replays many sequences before RapidCheck reports).
+[[noreturn]] void Fallar(const std::string& texto)
+{
+    if (qEnvironmentVariableIsSet("PARQUE_TRAZA"))
+        std::fprintf(stderr, "FALLA: %s\n", texto.c_str());
+    RC_FAIL(texto);
+}
+
+const QString kAvisoNumeracion = QStringLiteral("Ocurrio un error en la numeración, se asignará el ");
+
+} // namespace
+
+Sistema::Sistema(const std::vector<Origen>& origenes)
+    : parque_(origenes)
+    , libros_(origenes.size())
+{
+    for (size_t i = 0; i < parque_.Cajas(); ++i) {
+        const QJsonObject r = parque_.CajaN(i).Arrancar();
+        if (!r.value(QStringLiteral("arranque")).toBool())
+            Fallar("desk " + parque_.CajaN(i).Codigo().toStdString() + " did not start: "
+                    + QJsonDocument(r).toJson(QJsonDocument::Compact).toStdString());
+    }
+    const QJsonObject c = parque_.CajaN(0).Orden({{QStringLiteral("orden"), QStringLiteral("cliente")},
+                                                  {QStringLiteral("tarjeta"), QString()}});
+    parque_.tarjeta = c.value(QStringLiteral("tarjeta")).toString();
+    if (!c.value(QStringLiteral("ok")).toBool())
+        Fallar("the park's customer was not registered: " + QJsonDocument(c).toJson(QJsonDocument::Compact).toStdString());
+    for (size_t i = 0; i < parque_.Cajas(); ++i)
+        RevisarContadores(i);
+    for (const Impreso& p : parque_.Impresos())
+        papelAntes_.insert(p.Clave());
+}
+
+void Sistema::Anotar(size_t caja, const QJsonObject& r, QStringList& fallas)
+{
+    Caja& c = parque_.CajaN(caja);
+    // The start's own work is housekeeping: no SQL for the cashier.
+    if (r.contains(QStringLiteral("arranque")))
+        for (const QJsonValue& v : r.value(QStringLiteral("mensajes")).toArray()) {
+            const QString m = v.toString();
+            if (MuestraSql(m))
+                fallas << QStringLiteral("desk %1's start showed the cashier SQL: %2").arg(c.Codigo(), m);
+        }
+    for (const QJsonValue& v : r.value(QStringLiteral("documentos")).toArray()) {
+        const QJsonObject d = v.toObject();
+        const QString clave = ClaveDe(d);
+        libros_[caja].desdeCopia.insert(clave);
+        if (EsVenta(clave) && r.value(QStringLiteral("venta")).toBool())
+            libros_[caja].ultimaVenta = clave;
+        // A number raised with the numbering message: the one below it was taken.
+        bool bAviso = false;
+        for (const QJsonValue& m : r.value(QStringLiteral("mensajes")).toArray())
+            bAviso = bAviso || m.toString().startsWith(kAvisoNumeracion);
+        if (bAviso || d.value(QStringLiteral("corregido")).toBool()) {
+            const qint64 n = d.value(QStringLiteral("numero")).toInteger();
+            const QString abajo = d.value(QStringLiteral("tipo")).toString() + QLatin1Char('/')
+                                  + d.value(QStringLiteral("serie")).toString() + QLatin1Char('-') + QString::number(n - 1);
+            if (!papelAntes_.contains(abajo))
+                fallas << QStringLiteral("desk %1 numbered %2 with the numbering message (%3), but %4 was on no paper")
+                              .arg(c.Codigo(), clave, bAviso ? QStringLiteral("said") : QStringLiteral("corrected"), abajo);
+        }
+    }
+}
+
+QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
+{
+    Caja& c = parque_.CajaN(caja);
+    orden[QStringLiteral("tarjeta")] = parque_.tarjeta;
+    const QString nombre = orden.value(QStringLiteral("orden")).toString();
+    const QJsonObject r = c.Orden(orden);
+    QStringList fallas;
+    if (r.value(QStringLiteral("muerta")).toBool())
+        fallas << QStringLiteral("desk %1's program ended during \"%2\"%3").arg(c.Codigo(), nombre,
+                                                                             r.value(QStringLiteral("colgada")).toBool()
+                                                                                 ? QStringLiteral(" (it hung)")
+                                                                                 : QString());
+    Anotar(caja, r, fallas);
+    Libro& l = libros_[caja];
+    if (nombre == QLatin1String("anular")) {
+        // The void window offers the desk's latest sale.
+        const QJsonObject ultimo = r.value(QStringLiteral("ultimo")).toObject();
+        if (l.ultimaVenta && !ultimo.isEmpty() && ClaveDe(ultimo) != *l.ultimaVenta)
+            fallas << QStringLiteral("desk %1's void window offered %2, its latest sale is %3")
+                          .arg(c.Codigo(), ClaveDe(ultimo), *l.ultimaVenta);
+        if (l.ultimaVenta && ultimo.isEmpty() && !r.value(QStringLiteral("muerta")).toBool())
+            fallas << QStringLiteral("desk %1's void window offered nothing, its latest sale is %2").arg(c.Codigo(), *l.ultimaVenta);
+        if (r.value(QStringLiteral("ok")).toBool())
+            l.ultimaVenta.reset();
+    }
+    if (nombre == QLatin1String("cierre") && r.value(QStringLiteral("ok")).toBool())
+        l.ultimaVenta.reset();
+    if (!fallas.isEmpty())
+        Fallar(fallas.join(QLatin1Char('\n')).toStdString() + "\nanswer: "
+                + QJsonDocument(r).toJson(QJsonDocument::Compact).toStdString());
+    Revisar(nombre);
+    return r;
+}
+
+void Sistema::Arrancar(size_t caja)
+{
+    Caja& c = parque_.CajaN(caja);
+    Libro& l = libros_[caja];
+    const std::vector<Contador> antes = c.Contadores();
+    const QString marcadoresAntes = c.Valor(QStringLiteral("SELECT (SELECT count(*) FROM Operacion WHERE cOperTipo = 0)"
+                                                           " || '/' || (SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 0)"));
+    const QJsonObject r = c.Arrancar();
+    QStringList fallas;
+    if (!r.value(QStringLiteral("arranque")).toBool())
+        fallas << QStringLiteral("desk %1 did not start: %2").arg(c.Codigo(), QJsonDocument(r).toJson(QJsonDocument::Compact));
+    Anotar(caja, r, fallas);
+    if (!l.bRepuesta && fallas.isEmpty()) {
+        // A file that is not behind: its start writes nothing of its numbering.
+        const std::vector<Contador> despues = c.Contadores();
+        QStringList a, d;
+        for (const Contador& x : antes)
+            a << x.tipo + QLatin1Char(' ') + x.serie + QLatin1Char('-') + QString::number(x.numero);
+        for (const Contador& x : despues)
+            d << x.tipo + QLatin1Char(' ') + x.serie + QLatin1Char('-') + QString::number(x.numero);
+        const QString marcadoresDespues = c.Valor(QStringLiteral("SELECT (SELECT count(*) FROM Operacion WHERE cOperTipo = 0)"
+                                                                 " || '/' || (SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 0)"));
+        if (a != d || marcadoresAntes != marcadoresDespues)
+            fallas << QStringLiteral("desk %1's start of a file that is not behind wrote its numbering: counters %2 -> %3,"
+                                     " placeholders %4 -> %5")
+                          .arg(c.Codigo(), a.join(QLatin1Char(',')), d.join(QLatin1Char(',')), marcadoresAntes, marcadoresDespues);
+    }
+    if (fallas.isEmpty() && c.RedActual() == Red::Reenviar) {
+        const QString owed = c.Valor(QStringLiteral("SELECT count(*) FROM TrabajoPendiente"));
+        if (owed != QLatin1String("0"))
+            fallas << QStringLiteral("desk %1 still owes %2 works after a start with the back office up: %3")
+                          .arg(c.Codigo(), owed, c.Filas(QStringLiteral("SELECT * FROM TrabajoPendiente")).join(QLatin1Char(';')));
+    }
+    if (!fallas.isEmpty())
+        Fallar(fallas.join(QLatin1Char('\n')).toStdString());
+    l.bRepuesta = false;
+    Revisar(QStringLiteral("arranque"));
+}
+
+void Sistema::Salir(size_t caja)
+{
+    parque_.CajaN(caja).Salir();
+    Revisar(QStringLiteral("salida"));
+}
+
+void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
+{
+    Caja& c = parque_.CajaN(caja);
+    c.ArmarCorte();
+    QJsonObject orden{{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), bFactura},
+                      {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                      {QStringLiteral("tarjeta"), parque_.tarjeta}};
+    const QJsonObject r = c.Orden(orden);
+    QStringList fallas;
+    Anotar(caja, r, fallas);
+    c.Matar();
+    c.DesarmarCorte();
+    if (!fallas.isEmpty())
+        Fallar(fallas.join(QLatin1Char('\n')).toStdString());
+    // The ticket it printed is on paper (the print command wrote it before the
+    // kill): the desk's latest sale. Without one, which is its latest is not known.
+    libros_[caja].ultimaVenta.reset();
+    for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
+        if (!papelAntes_.contains(p.Clave())) {
+            libros_[caja].desdeCopia.insert(p.Clave());
+            libros_[caja].ultimaVenta = p.Clave();
+        }
+    Revisar(QStringLiteral("corte"));
+}
+
+void Sistema::CambiarRed(size_t caja, Red red)
+{
+    parque_.CajaN(caja).CambiarRed(red);
+}
+
+void Sistema::TomarCopia(size_t caja)
+{
+    parque_.CajaN(caja).TomarCopia();
+    libros_[caja].desdeCopia.clear();
+}
+
+void Sistema::ReponerCopia(size_t caja, bool bEntera)
+{
+    Caja& c = parque_.CajaN(caja);
+    c.ReponerCopia(bEntera);
+    Libro& l = libros_[caja];
+    l.bRepuesta = true;
+    l.ultimaVenta.reset();
+    l.contadores.clear();
+    if (bEntera)
+        for (const QString& k : std::as_const(l.desdeCopia))
+            l.perdidos.insert(k);
+    Revisar(QStringLiteral("reposicion"));
+}
+
+QStringList Sistema::RevisarPapel()
+{
+    QStringList fallas;
+    std::map<QString, std::vector<Impreso>> porClave;
+    for (const Impreso& p : parque_.Impresos())
+        porClave[p.Clave()].push_back(p);
+    papelAntes_.clear();
+    for (const auto& [clave, impresos] : porClave) {
+        papelAntes_.insert(clave);
+        if (impresos.size() < 2)
+            continue;
+        // Twice by one desk whose whole folder put back lost it: once is allowed.
+        if (impresos.size() == 2 && impresos[0].caja == impresos[1].caja) {
+            for (size_t i = 0; i < libros_.size(); ++i)
+                if (parque_.CajaN(i).Codigo() == impresos[0].caja && libros_[i].perdidos.contains(clave))
+                    goto siguiente;
+        }
+        {
+            QStringList donde;
+            for (const Impreso& p : impresos)
+                donde << QStringLiteral("desk %1 (%2)").arg(p.caja, p.archivo.section(QLatin1Char('/'), -2));
+            fallas << QStringLiteral("%1 is on paper %2 times: %3").arg(clave).arg(impresos.size()).arg(donde.join(QStringLiteral(", ")));
+        }
+    siguiente:;
+    }
+    return fallas;
+}
+
+QStringList Sistema::RevisarContadores(size_t caja)
+{
+    QStringList fallas;
+    Caja& c = parque_.CajaN(caja);
+    Libro& l = libros_[caja];
+    if (l.bRepuesta)
+        return fallas;
+    for (const Contador& x : c.Contadores()) {
+        const auto it = l.contadores.find(x.tipo);
+        if (it != l.contadores.end() && it->second.first == x.serie && x.numero < it->second.second)
+            fallas << QStringLiteral("desk %1's counter %2 in %3 went back from %4 to %5")
+                          .arg(c.Codigo(), x.tipo, x.serie)
+                          .arg(it->second.second)
+                          .arg(x.numero);
+        l.contadores[x.tipo] = {x.serie, x.numero};
+    }
+    return fallas;
+}
+
+void Sistema::Revisar(const QString& paso)
+{
+    QStringList fallas = RevisarPapel();
+    for (size_t i = 0; i < parque_.Cajas(); ++i) {
+        fallas += RevisarContadores(i);
+        const QString integridad = parque_.CajaN(i).Integridad();
+        if (integridad != QLatin1String("ok"))
+            fallas << QStringLiteral("desk %1's file: %2").arg(parque_.CajaN(i).Codigo(), integridad);
+    }
+    if (!fallas.isEmpty())
+        Fallar(QStringLiteral("after %1:\n").arg(paso).toStdString() + fallas.join(QLatin1Char('\n')).toStdString());
+}
+
+} // namespace parque

@@ -1,0 +1,72 @@
+#pragma once
+// The park under test and its promises, checked after every step of a generated
+// sequence (parque_test.cpp):
+//   - no document (kind, series, number) is on paper twice: not by two desks, not
+//     twice by one (a number a desk printed after its folder's copy was taken may
+//     print again once after the whole folder is put back: what only that copy's
+//     journals could have told is gone, as the README says);
+//   - a counter of a desk's file never goes back (but where its file was put back);
+//   - a start of a file that is not behind writes nothing of its numbering;
+//   - the void window's latest document is the desk's latest sale;
+//   - a numbering message only where the number below was really taken;
+//   - nothing is owed to the servers after a start with the back office up;
+//   - no message shows the cashier SQL; the desk's program never ends by itself;
+//   - PRAGMA integrity_check of every desk's file is ok.
+#include <QJsonObject>
+#include <QSet>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "parque/parque.h"
+
+namespace parque {
+
+struct ModeloCaja {
+    bool viva = false;
+    Red red = Red::Reenviar;
+    bool copia = false;
+};
+
+struct Modelo {
+    std::vector<ModeloCaja> cajas;
+};
+
+class Sistema {
+public:
+    // The park with its desks started and the park's customer registered at the
+    // first desk.
+    explicit Sistema(const std::vector<Origen>& origenes);
+
+    // An order of a recording on a desk that runs; its answer, after the promises.
+    QJsonObject Grabar(size_t caja, QJsonObject orden);
+    void Arrancar(size_t caja);
+    void Salir(size_t caja);
+    void CortarAlImprimir(size_t caja, bool bFactura);
+    void CambiarRed(size_t caja, Red red);
+    void TomarCopia(size_t caja);
+    void ReponerCopia(size_t caja, bool bEntera);
+
+    Parque& ElParque() { return parque_; }
+
+private:
+    struct Libro {
+        std::map<QString, std::pair<QString, qint64>> contadores; // kind -> series, number last seen
+        bool bRepuesta = false;           // its file was put back since it last ran
+        QSet<QString> perdidos;           // numbers a whole folder put back lost
+        QSet<QString> desdeCopia;         // numbers printed since its copy was taken
+        std::optional<QString> ultimaVenta; // its latest sale ("01/005-7"), when known
+    };
+
+    // Every promise after a step; fails the sequence (RC_FAIL) with what broke.
+    void Revisar(const QString& paso);
+    QStringList RevisarPapel();
+    QStringList RevisarContadores(size_t caja);
+    void Anotar(size_t caja, const QJsonObject& respuesta, QStringList& fallas);
+
+    Parque parque_;
+    std::vector<Libro> libros_;
+    QSet<QString> papelAntes_; // the numbers on paper before the step
+};
+
+} // namespace parque
