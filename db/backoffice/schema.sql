@@ -692,9 +692,10 @@ CREATE INDEX IF NOT EXISTS ix_pagos_fecha ON pagos (FechaPago);
 -- Advance documents issued by the desks (the advance-sale window). Two desks
 -- issuing at once never share a sale code (the primary key of venta01) or a
 -- document (ux_venta01_documento): the second insert gives way and is taken
--- again. The highest number of a kind over every desk is read by the numbering
--- of each advance document: this index serves it.
-CREATE INDEX IF NOT EXISTS ix_venta01_numero ON venta01 (TipoDoc, (CAST(NroDoc AS integer)));
+-- again. The numbering of each document reads the top of its kind and series
+-- (and the desk that holds it): this index serves it.
+DROP INDEX IF EXISTS ix_venta01_numero;
+CREATE INDEX IF NOT EXISTS ix_venta01_serie_numero ON venta01 (TipoDoc, cSerieDoc, (CAST(NroDoc AS integer)));
 
 -- The liquidation of an advance document (a LIQPAD of the advance-sale window):
 -- the desk and the local operation code of the LIQPAD that marked the document

@@ -104,9 +104,9 @@ INSERT OR REPLACE INTO tipo_tarjeta (cod_tar, descrip) VALUES ('004', 'DINERS CL
 -- so that the quick screen's shared factura/boleta counter (the boleta row)
 -- is there even when the first sale of the desk is a factura.
 INSERT OR IGNORE INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)
-VALUES ('01', 'F01', 0, 0, '', date('now', 'localtime'), 'Primer Registro');
+VALUES ('01', 'F01', 0, 0, '', date('now', 'localtime'), 'Serie de la caja');
 INSERT OR IGNORE INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)
-VALUES ('02', 'B01', 0, 0, '', date('now', 'localtime'), 'Primer Registro');
+VALUES ('02', 'B01', 0, 0, '', date('now', 'localtime'), 'Serie de la caja');
 
 -- Exchange rates of the last days, today included, so that the sales screens
 -- open without asking for the rate on the day the demo folder is made.

@@ -194,11 +194,6 @@ void Imprimir(const PartesVistaAnulacion& partes, const ContextoAnulacion& c, co
 
 } // namespace
 
-int NumeroCaja(const QString& psCaja)
-{
-    return static_cast<int>(Entero(psCaja.trimmed().right(2)));
-}
-
 BusquedaServidor UltimoDocumentoServidor()
 {
     return Ultimo(kSqlMaximoVenta, {NumeroCaja(Estado().psCaja)}, kSqlDocumentoVenta);
@@ -353,9 +348,9 @@ int AnulaDocumentoServidor(const QString& sSerie, const QString& sNumero, bool b
     return filas;
 }
 
-QString SerieLocalPago(const QString& sSerieServidor, const QString& psCaja)
+QString SerieLocalPago(const QString& sSerieServidor)
 {
-    return sSerieServidor.trimmed().left(2) + QString::number(NumeroCaja(psCaja));
+    return sSerieServidor.trimmed().toUpper();
 }
 
 AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const PartesVistaAnulacion& partes,
@@ -378,7 +373,7 @@ AnulacionHecha RegistrarAnulacionServidor(const TransaccionServidor& t, const Pa
 
     // A payment: the desk's copy is voided in one local transaction, then the back
     // office's row, then the printout and the points.
-    const DocumentoTransaccion copia{DocTipoDePago(t.iTipoOperacion), SerieLocalPago(t.cSerieDoc, c.sCaja),
+    const DocumentoTransaccion copia{DocTipoDePago(t.iTipoOperacion), SerieLocalPago(t.cSerieDoc),
                                      Entero(t.NroDoc)};
     TransaccionLocal transaccion(QStringLiteral("anulación"));
     if (!transaccion.IniciarEnTurno(c.sTurno))

@@ -22,11 +22,9 @@
 #include "reprint_void/transaccion.h"
 #include "reprint_void/vista_anulacion.h"
 
-namespace teskpos {
+#include "sales/comun/numeracion_documentos.h" // NumeroCaja: the desk number the series are matched with
 
-// The desk number the series are matched with: the number in the last two
-// characters of the desk code ("01" gives 1).
-int NumeroCaja(const QString& psCaja);
+namespace teskpos {
 
 // A document a search found: TipoDoc, series, number (as the back office keeps
 // it) and its key (venta01.cCodVta, or pagos.IDPAGO).
@@ -89,9 +87,10 @@ inline const QString kMensajeAnulado = QStringLiteral("Se anuló el documento!")
 inline const QString kMensajeNoAnulado =
     QStringLiteral("No se anuló el documento: no existe en la oficina central o ya estaba anulado.");
 
-// The local series of a payment's copy: the first two characters of the server
-// series and the desk number ("PA" on desk 01 gives PA1).
-QString SerieLocalPago(const QString& sSerieServidor, const QString& psCaja);
+// The local series of a payment's copy: the series the payment was printed in, as
+// the back office holds it (a payment's series and number are one payment in the
+// whole park: only this desk's own copy of it can match).
+QString SerieLocalPago(const QString& sSerieServidor);
 
 // Records the void of the loaded document `t` whose preview is `partes` (the
 // supervisor has authorised it; an invoice's payments have been checked).

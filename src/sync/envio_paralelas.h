@@ -16,6 +16,8 @@ struct OperacionParalelaServidor {
     QVariantList valores;                // after the desk, in kColumnasParalela order, without the sent flag
     std::vector<QVariantList> productos; // after the desk and the code, in kColumnasProductoParalelo order
 };
+// Where the document's number, series and kind lie among `valores`.
+inline constexpr int kPosicionDocumentoParalela = 18;
 
 // The operation of a local OperacionParalela row (row `fila` of `rs`).
 OperacionParalelaServidor ParalelaDeFila(const clsRecordset& rs, int fila, const ClienteTarjeta& cliente);

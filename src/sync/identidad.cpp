@@ -1513,11 +1513,12 @@ std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QStri
 
 void ConciliarIdentidadAlIniciar(const QString& sCaja)
 {
-    // A factura counter the previous version left in its shared series goes to
-    // the desk's own, before anything follows numbers into it.
-    if (const std::optional<QString> anterior = PasarFacturasASerieDeLaCaja(sCaja.trimmed()); anterior && !anterior->isEmpty())
-        GrabarLog(QStringLiteral("Las facturas de la caja pasaron de la serie ") + *anterior + QStringLiteral(" a la serie ")
-                  + SeriePrimerUso(kDocFactura, sCaja.trimmed()) + QStringLiteral("."));
+    // The counters the previous version left in its shared series go to the
+    // desk's own, before anything follows numbers into them.
+    if (const std::optional<std::vector<SerieMovida>> movidas = PasarSeriesAnteriores(sCaja.trimmed()))
+        for (const SerieMovida& m : *movidas)
+            GrabarLog(QStringLiteral("Los documentos ") + NombreTipoDocumento(m.sTipoDoc) + QStringLiteral(" de la caja pasaron de la serie ")
+                      + m.sAnterior + QStringLiteral(" a la serie ") + m.sSerie + QStringLiteral("."));
     // A new run: the desk has not reconciled in it yet.
     MarcarIdentidadConciliada(false);
     Estado().pbFalloConciliacionAvisado = false;

@@ -11,7 +11,9 @@
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
+#include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sync/contexto.h"
 #include "sync/cuenta_corriente.h"
 #include "sync/envio_lineas.h"
@@ -72,6 +74,13 @@ const QString kSqlMarcarParalela =
     QStringLiteral("UPDATE OperacionParalela SET cFlagSincronizacion = '1' WHERE cOperCode = ?");
 // The period's voided operations: the back office may hold one of them live (a
 // day sent again while it was open).
+// The documents just sent that another desk also holds on the back office (the
+// index on the kind, series and number serves each).
+const QString kSqlNumerosRepetidos = QStringLiteral(
+    "SELECT d.cDocTipo, d.cDocSerie, d.cDocCodigo, string_agg(DISTINCT o.cCajaCodi, ', ' ORDER BY o.cCajaCodi) AS cCajas"
+    " FROM unnest(?::varchar[], ?::varchar[], ?::bigint[]) AS d (cDocTipo, cDocSerie, cDocCodigo)"
+    " JOIN OperacionParalela o ON o.cDocTipo = d.cDocTipo AND o.cDocSerie = d.cDocSerie AND o.cDocCodigo = d.cDocCodigo"
+    " AND o.cCajaCodi <> ? GROUP BY d.cDocTipo, d.cDocSerie, d.cDocCodigo ORDER BY d.cDocTipo, d.cDocSerie, d.cDocCodigo");
 const QString kSqlParalelasAnuladasPeriodo = QStringLiteral(
     " SELECT cOperCode, cEstado, cOperCodeAnul FROM OperacionParalela"
     " WHERE cOperFlagAbierto = 0 AND cOperCodeAnul <> 0 AND cOperCode > ? AND cOperCode <= ?");
@@ -541,6 +550,50 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
     EnviarYMarcar(ctx, tramos, ini, {}, {}, &periodo);
 }
 
+// A series two desks share on purpose (rows a park made): a number the desk could
+// not see another desk held when it printed it (offline, or not sent yet) is
+// found here, once both desks have sent it, and told to the supervisor with the
+// series and numbers (the day's log too). The later of the two desks to send it
+// tells it; each read is an index seek per document sent.
+void AvisarNumerosRepetidos(Contexto& ctx, const std::vector<OperacionParalelaServidor>& envio,
+                            const std::vector<ResultadoParalela>& resultados)
+{
+    QStringList tipos, series;
+    QList<qint64> numeros;
+    for (size_t i = 0; i < envio.size(); ++i) {
+        if (resultados[i] != ResultadoParalela::Enviada)
+            continue;
+        const QVariantList& v = envio[i].valores;
+        const qint64 numero = EnteroTruncado(v.value(kPosicionDocumentoParalela));
+        const QString serie = Texto(v.value(kPosicionDocumentoParalela + 1)).trimmed();
+        if (numero <= 0 || serie.isEmpty())
+            continue;
+        numeros << numero;
+        series << serie;
+        tipos << Texto(v.value(kPosicionDocumentoParalela + 2)).trimmed();
+    }
+    if (numeros.isEmpty())
+        return;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlNumerosRepetidos,
+                                    {ArregloTextos(tipos), ArregloTextos(series), ArregloEnteros(numeros), ctx.sCaja}, rs, false)) {
+        GrabarLog(QStringLiteral("No se pudo revisar si otra caja emitió los números de la caja: ") + DBAdmin().UltimoMotivo());
+        return;
+    }
+    // By kind, series and the other desks: the numbers both printed.
+    std::map<std::tuple<QString, QString, QString>, QList<qint64>> repetidos;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        repetidos[{Texto(rs[QStringLiteral("cDocTipo")]).trimmed(), Texto(rs[QStringLiteral("cDocSerie")]).trimmed(),
+                   Texto(rs[QStringLiteral("cCajas")]).trimmed()}]
+            << EnteroTruncado(rs[QStringLiteral("cDocCodigo")]);
+    for (const auto& [clave, lista] : repetidos) {
+        const QString texto =
+            MensajeNumerosRepetidos(std::get<0>(clave), std::get<1>(clave), ctx.sCaja, std::get<2>(clave), lista);
+        GrabarLog(texto);
+        RegistrarAvisoTrabajo(texto);
+    }
+}
+
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 {
     AnularParalelasEnServidor(ctx, ini, fin);
@@ -602,6 +655,7 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
         }
         tx.Confirmar();
     }
+    AvisarNumerosRepetidos(ctx, envio, resultados);
 
     QStringList lineas;
     EnTransaccionLocal(ctx.local, [&] {

@@ -207,7 +207,7 @@ Caja::Caja(const QString& raiz, const QString& codigo, Origen origen, const QStr
                            "#!/bin/sh\n"
                            "# lp -d QUEUE -o raw FILE\n"
                            "cola=\"$2\"; archivo=\"$5\"\n"
-                           "n=$(date +%%s%%N)\n"
+                           "n=$(date +%s%N)\n"
                            "cp \"$archivo\" \"%1/$cola/.$n\" && mv \"%1/$cola/.$n\" \"%1/$cola/$n.prn\" || exit 1\n"
                            "if [ -e \"%2/matar\" ]; then rm -f \"%2/matar\"; kill -9 $PPID; fi\n"
                            "exit 0\n")

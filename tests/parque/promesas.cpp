@@ -229,6 +229,18 @@ QStringList Sistema::RevisarPapel()
     std::map<QString, std::vector<Impreso>> porClave;
     for (const Impreso& p : parque_.Impresos())
         porClave[p.Clave()].push_back(p);
+    // Each desk numbers every kind in a series of its own: no series of a kind is
+    // on paper from two desks.
+    std::map<QString, QSet<QString>> cajasDeSerie;
+    for (const auto& [clave, impresos] : porClave)
+        for (const Impreso& p : impresos)
+            cajasDeSerie[p.tipo + QLatin1Char('/') + p.serie].insert(p.caja);
+    for (const auto& [serie, cajas] : cajasDeSerie)
+        if (cajas.size() > 1) {
+            QStringList lista(cajas.begin(), cajas.end());
+            lista.sort();
+            fallas << QStringLiteral("series %1 is on paper from desks %2").arg(serie, lista.join(QStringLiteral(", ")));
+        }
     papelAntes_.clear();
     for (const auto& [clave, impresos] : porClave) {
         papelAntes_.insert(clave);

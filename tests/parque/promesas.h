@@ -1,6 +1,6 @@
 #pragma once
 // The park under test and its promises, checked after every step of a generated
-// sequence (parque_test.cpp):
+// sequence (dias_parque.cpp):
 //   - no document (kind, series, number) is on paper twice: not by two desks, not
 //     twice by one (a number a desk printed after its folder's copy was taken may
 //     print again once after the whole folder is put back: what only that copy's

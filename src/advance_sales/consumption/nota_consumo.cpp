@@ -125,8 +125,10 @@ std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta, const std
     QVariantList valores;
     if (serieNota) {
         const ConsultaServidor maximo = ExpresionMaximoServidor(kDocNC, *serieNota);
-        columna = QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie");
-        valores = maximo.valores;
+        const ConsultaServidor otras = ExpresionMaximoServidor(kDocNC, *serieNota, Estado().psCaja);
+        columna = QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie, ") + otras.sql
+                  + QStringLiteral(" AS nOtrasSerie");
+        valores = maximo.valores + otras.valores;
     }
     valores << cCodVta << cCodVta;
     clsRecordset rs;

@@ -138,7 +138,8 @@ bool Grabar(NotaConsumo& n, qint64 cCodVta, const std::vector<LineaVenta>& linea
     g.nOperCode = (maximo.Vacio() ? 0 : EnteroCelda(maximo[QStringLiteral("maximo")])) + 1;
 
     const std::optional<NumeroDocumento> documento =
-        NumerarDocumento(kDocNC, e.psCaja, EnteroCelda(rs[QStringLiteral("nMaximoSerie")]), g.nOperCode, e.psUsuario);
+        NumerarDocumento(kDocNC, e.psCaja, EnteroCelda(rs[QStringLiteral("nMaximoSerie")]), g.nOperCode, e.psUsuario,
+                         EnteroCelda(rs[QStringLiteral("nOtrasSerie")]));
     if (!documento)
         return false;
     g.documento = *documento;

@@ -53,8 +53,6 @@ const QString kClaveNumeroOriginal = QStringLiteral("NroDocOriginal");
 
 // ---- back office
 
-const QString kSqlMaximoNumero =
-    QStringLiteral("select coalesce(max(cast(NroDoc as int)),0) as maximo from venta01 WHERE TipoDoc = ?");
 // The header with the next sale code, taken in the insert itself: a code another
 // desk took meanwhile makes the insert give way (no row comes back).
 const QString kSqlCabecera = QStringLiteral(
@@ -139,7 +137,7 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     DocumentoAnticipo& d = g.documento;
 
     // The number: the desk's counter, checked against the back office's highest
-    // number of the kind (every desk) and the desk's own. The desk's side is read
+    // number of the kind in its series (every desk) and the desk's own. The desk's side is read
     // first: the back office's statements then follow one another (a server kept
     // waiting between statements answers each one later).
     TransaccionLocal local(QStringLiteral("grabación del documento"));
@@ -154,10 +152,10 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
         return Intento::Fallo;
     }
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(srv, kSqlMaximoNumero, {d.TipoDoc}, rs))
+    const ConsultaServidor maximos = ConsultaMaximosServidor(d.TipoDoc, contador->numero.sSerie, e.psCaja);
+    if (!DBAdmin().EjecutarConsulta(srv, maximos.sql, maximos.valores, rs))
         return Intento::Fallo;
-    const qint64 maximo = rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")]);
-    const std::optional<NumeroDocumento> numero = NumerarContadorAnticipo(*contador, maximo);
+    const std::optional<NumeroDocumento> numero = NumerarContadorAnticipo(*contador, MaximosServidorDe(rs));
     if (!numero)
         return Intento::Fallo;
     g.numero = *numero;
@@ -519,7 +517,8 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
             // number was not promised): the next free one of the kind, the desk's
             // counter following in its own transaction.
             clsRecordset rs;
-            if (!DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoNumero, {d.TipoDoc}, rs, false))
+            const ConsultaServidor maximos = ConsultaMaximosServidor(d.TipoDoc, d.cSerieDoc.trimmed(), d.cCodCaja);
+            if (!DBAdmin().EjecutarConsulta(*cnn, maximos.sql, maximos.valores, rs, false))
                 return fallo(DBAdmin().UltimoMotivo());
             if (!local) {
                 local.emplace(QStringLiteral("renumeración del documento"));
@@ -527,7 +526,7 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
                     return fallo({});
             }
             const std::optional<NumeroDocumento> numero =
-                NumerarDocumentoAnticipo(d.TipoDoc, d.cCodCaja, rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")]));
+                NumerarDocumentoAnticipo(d.TipoDoc, d.cCodCaja, MaximosServidorDe(rs));
             if (!numero)
                 return fallo({});
             if (sOriginal.isEmpty())

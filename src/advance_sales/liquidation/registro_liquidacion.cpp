@@ -191,7 +191,7 @@ std::optional<bool> ListaVigente(const Liquidacion& l, qint64 cCodVta, std::vect
 // the back office's mark inside its own. False at the first failure (its message
 // has been shown).
 bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m, const QString& sFecha,
-            qint64 maximoSerie, DatosTicketLiquidacion& ticket, clsConexion& srv, Grabacion& g)
+            const MaximosServidor& maximoSerie, DatosTicketLiquidacion& ticket, clsConexion& srv, Grabacion& g)
 {
     const EstadoPrograma& e = Estado();
     clsDBAdmin& db = DBAdmin();
@@ -217,7 +217,7 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
         return false;
     g.nOperCode = (rs.Vacio() ? 0 : EnteroCelda(rs[QStringLiteral("maximo")])) + 1;
     const std::optional<NumeroDocumento> documento =
-        NumerarDocumento(kDocLIQPAD, e.psCaja, maximoSerie, g.nOperCode, e.psUsuario);
+        NumerarDocumento(kDocLIQPAD, e.psCaja, maximoSerie.nMaximo, g.nOperCode, e.psUsuario, maximoSerie.nOtrasCajas);
     if (!documento)
         return false;
     g.documento = *documento;
@@ -293,18 +293,22 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
 
 // The document on the back office, locked for this transaction: live and not
 // liquidated; and the highest liquidation of the desk's series there, of every
-// desk (`maximoSerie`). False (its message shown) otherwise.
-bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d, qint64& maximoSerie)
+// desk, and the same when another desk holds it (`maximoSerie`). False (its
+// message shown) otherwise.
+bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d, MaximosServidor& maximoSerie)
 {
     const std::optional<QString> serie = SerieDelTipo(kDocLIQPAD, Estado().psCaja);
     if (!serie)
         return false;
     const ConsultaServidor maximo = ExpresionMaximoServidor(kDocLIQPAD, *serie);
+    const ConsultaServidor otras = ExpresionMaximoServidor(kDocLIQPAD, *serie, Estado().psCaja);
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(srv, kSqlBloquearDocumento.arg(QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie")),
-                                    maximo.valores + QVariantList{d.cCodVta}, rs))
+    if (!DBAdmin().EjecutarConsulta(srv,
+                                    kSqlBloquearDocumento.arg(QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie, ")
+                                                              + otras.sql + QStringLiteral(" AS nOtrasSerie")),
+                                    maximo.valores + otras.valores + QVariantList{d.cCodVta}, rs))
         return false;
-    maximoSerie = EnteroCelda(rs[QStringLiteral("nMaximoSerie")]);
+    maximoSerie = {EnteroCelda(rs[QStringLiteral("nMaximoSerie")]), EnteroCelda(rs[QStringLiteral("nOtrasSerie")])};
     if (rs.Vacio()) {
         MsgInfo(MensajeDocumentoInexistente(QString::number(d.cCodVta)));
         return false;
@@ -403,7 +407,7 @@ ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acce
             MsgInfo(QStringLiteral("No se pudo iniciar la liquidación en la central: ") + servidor.motivo);
             return r;
         }
-        qint64 maximoSerie = 0;
+        MaximosServidor maximoSerie;
         if (!DocumentoLiquidable(*srv, d, maximoSerie))
             return r;
         TransaccionLocal local(QStringLiteral("grabación de la liquidación"));

@@ -61,8 +61,6 @@ const QString kSqlSaldo =
     QStringLiteral("SELECT MontoRestante, MontoRestanteUSD FROM vSaldoDocumento WHERE cCodVta = ?");
 const QString kSqlDetraccionPendiente = QStringLiteral(
     "SELECT Estado FROM Detraccion WHERE SerieDoc = ? AND NroDoc = ? AND Estado = 'P' FOR UPDATE");
-const QString kSqlMaximoSerie = QStringLiteral(
-    "SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) AS maximo FROM pagos WHERE cSerieDocPago = ?");
 // This desk's payment of an operation, when the back office has it.
 const QString kSqlPagoDeLaCaja = QStringLiteral(
     "SELECT cSerieDocPago, CAST(btrim(NroDocPago) AS bigint) AS numero FROM pagos WHERE cCajaCodi = ?"
@@ -415,7 +413,8 @@ EjecucionTrabajo EjecutarPagoCuenta(const TrabajoPendiente& t)
         case EscrituraPago::Estado::NumeroOcupado: {
             // Another desk holds the number: the next free one of the series.
             clsRecordset rs;
-            if (!DBAdmin().EjecutarConsulta(*cnn, kSqlMaximoSerie, {Texto(o, "serie")}, rs, false))
+            const ConsultaServidor maximos = ConsultaMaximosServidor(sTipoDoc, Texto(o, "serie").trimmed(), Texto(o, "caja"));
+            if (!DBAdmin().EjecutarConsulta(*cnn, maximos.sql, maximos.valores, rs, false))
                 return fallo(DBAdmin().UltimoMotivo());
             if (!local) {
                 local.emplace(QStringLiteral("renumeración del pago"));
@@ -423,7 +422,7 @@ EjecucionTrabajo EjecutarPagoCuenta(const TrabajoPendiente& t)
                     return fallo({});
             }
             const std::optional<NumeroDocumento> numero =
-                NumerarDocumentoAnticipo(sTipoDoc, Texto(o, "caja"), rs.Vacio() ? 0 : rs[QStringLiteral("maximo")].toLongLong());
+                NumerarDocumentoAnticipo(sTipoDoc, Texto(o, "caja"), MaximosServidorDe(rs));
             if (!numero || !seguir(Texto(o, "serie").trimmed(), numero->nNumero))
                 return fallo({});
             break;
@@ -562,9 +561,10 @@ Intento IntentarPago(clsConexion& servidor, const EntradaPago& en, const Pago& p
     clsRecordset saldos;
     if (!db.EjecutarConsulta(servidor, kSqlSaldo, {cCodVta}, saldos) || saldos.Vacio())
         return Intento::Fallo;
-    if (!db.EjecutarConsulta(servidor, kSqlMaximoSerie, {serie}, rs))
+    const ConsultaServidor consultaMaximos = ConsultaMaximosServidor(p.sTipoDoc, serie, e.psCaja);
+    if (!db.EjecutarConsulta(servidor, consultaMaximos.sql, consultaMaximos.valores, rs))
         return Intento::Fallo;
-    const qint64 maximoServidor = rs.Vacio() ? 0 : rs[QStringLiteral("maximo")].toLongLong();
+    const MaximosServidor maximoServidor = MaximosServidorDe(rs);
 
     if (!bLiquidado) {
         const std::optional<bool> enLaCaja = LiquidadoEnLaCaja(cCodVta);

@@ -31,13 +31,8 @@ const QString kSqlSerieDelTipo = QStringLiteral("SELECT cSerieDoc FROM Config_Do
 const QString kSqlSeriesDeVentas = QStringLiteral(
     "SELECT TRIM(cSerieDoc) AS cSerieDoc FROM Config_Documento"
     " WHERE cTipoDoc IN ('01', '02') AND TRIM(IFNULL(cSerieDoc, '')) <> '' ORDER BY cTipoDoc");
-// The highest number of a kind: in every series (the advance documents'
-// check), or in one series (the end of its range of the index on the kind, the
-// series and the number).
-const QString kSqlMaximoOperacion =
-    QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ?");
-const QString kSqlMaximoParalela =
-    QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM OperacionParalela WHERE cDocTipo = ?");
+// The highest number of a kind in one series (the end of its range of the index
+// on the kind, the series and the number).
 const QString kSqlMaximoSerieOperacion =
     QStringLiteral("SELECT MAX(cDocCodigo) AS maximo FROM Operacion WHERE cDocTipo = ? AND cDocSerie = ?");
 const QString kSqlMaximoSerieParalela =
@@ -103,29 +98,39 @@ const QString kSqlCrearContador = QStringLiteral(
     " VALUES (?, ?, ?, ?, '', ?, 'Numeracion recuperada')");
 const QString kSqlCodigoVentaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM Operacion");
 const QString kSqlCodigoParalelaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela");
-// The previous version's factura counter left at F01.
-const QString kSerieFacturaAnterior = QStringLiteral("F01");
-const QString kSqlPasarFacturas = QStringLiteral(
-    "UPDATE Config_Documento SET cSerieDoc = ?, nDocCodigo = ? WHERE cTipoDoc = '01' AND cSerieDoc = ?");
+// The rows a first use made, and a counter moved from the previous version's
+// shared series to the desk's own.
+const QString kSqlFilasPrimerUso =
+    QStringLiteral("SELECT cTipoDoc, cSerieDoc, observacion FROM Config_Documento");
+const QString kSqlPasarSerie = QStringLiteral(
+    "UPDATE Config_Documento SET cSerieDoc = ?, nDocCodigo = ? WHERE cTipoDoc = ? AND cSerieDoc = ?");
 
 // ---- back office: the highest number of a kind in a series, of every desk (the
-// desk's own documents there and those of any desk sharing the series)
+// desk's own documents there and those of any desk sharing the series). Each is
+// the top row of an index on the kind, the series and the number: its number, or
+// (for the other desks) its number when another desk holds it. %1 is the number's
+// column, %2 the desk's.
 
 // Facturas and boletas: the advance documents (venta01; the sales the desks have
 // sent are looked at by the reconciliation, sync/numeracion.h: their table is
-// too costly to ask at each sale). %1 leaves a desk out, when asked.
-const QString kSqlMaximoVentaServidor = QStringLiteral(
-    "(SELECT coalesce(max(cast(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ?%1)");
-// The parallel kinds: the operations the desks have sent; the payments' numbers
-// also those of the payments on account.
-const QString kSqlMaximoParalelaServidor = QStringLiteral(
-    "(SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%1)");
-const QString kSqlMaximoPagoServidor = QStringLiteral(
-    "GREATEST((SELECT coalesce(max(cDocCodigo), 0) FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?%1),"
-    " (SELECT coalesce(max(CAST(btrim(NroDocPago) AS bigint)), 0) FROM pagos WHERE cSerieDocPago = ?%1))");
-// The quick screen's: facturas and boletas of the series.
-const QString kSqlMaximoVentaRapidaServidor = QStringLiteral(
-    "SELECT coalesce(max(cast(NroDoc AS int)), 0) AS maximo FROM venta01 WHERE TipoDoc IN ('01', '02') AND cSerieDoc = ?");
+// too costly to ask at each sale).
+const QString kSqlTopeVentaServidor = QStringLiteral(
+    "coalesce((SELECT %1 FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ?"
+    " ORDER BY CAST(NroDoc AS integer) DESC LIMIT 1), 0)");
+const QString kNumeroVenta = QStringLiteral("CAST(NroDoc AS integer)");
+const QString kNumeroVentaOtraCaja = QStringLiteral("CASE WHEN cCodCaja <> ? THEN CAST(NroDoc AS integer) ELSE 0 END");
+// The parallel kinds: the operations the desks have sent.
+const QString kSqlTopeParalelaServidor = QStringLiteral(
+    "coalesce((SELECT %1 FROM OperacionParalela WHERE cDocTipo = ? AND cDocSerie = ?"
+    " ORDER BY cDocCodigo DESC LIMIT 1), 0)");
+const QString kNumeroParalela = QStringLiteral("cDocCodigo");
+const QString kNumeroParalelaOtraCaja = QStringLiteral("CASE WHEN cCajaCodi <> ? THEN cDocCodigo ELSE 0 END");
+// The payments' numbers: also those of the payments on account.
+const QString kSqlTopePagoServidor = QStringLiteral(
+    "coalesce((SELECT %1 FROM pagos WHERE cSerieDocPago = ?"
+    " ORDER BY CAST(btrim(NroDocPago) AS bigint) DESC LIMIT 1), 0)");
+const QString kNumeroPago = QStringLiteral("CAST(btrim(NroDocPago) AS bigint)");
+const QString kNumeroPagoOtraCaja = QStringLiteral("CASE WHEN cCajaCodi <> ? THEN CAST(btrim(NroDocPago) AS bigint) ELSE 0 END");
 
 // The kinds the full screen numbers.
 const QStringList& TiposFull()
@@ -142,21 +147,36 @@ bool EsVenta(const QString& sTipoDoc)
     return sTipoDoc == kDocFactura || sTipoDoc == kDocBoleta;
 }
 
-// The series a parallel kind's first document takes.
-QString SerieParalela(const QString& sTipoDoc)
+// The prefix of a parallel kind's series.
+QString PrefijoParalela(const QString& sTipoDoc)
 {
     if (sTipoDoc == kDocOC)
-        return QStringLiteral("OC1");
+        return QStringLiteral("OC");
     if (sTipoDoc == kDocNC)
-        return QStringLiteral("NC1");
+        return QStringLiteral("NC");
     if (sTipoDoc == kDocPADE)
-        return QStringLiteral("PA1");
+        return QStringLiteral("PA");
     if (sTipoDoc == kDocPADV)
-        return QStringLiteral("PV1");
+        return QStringLiteral("PV");
     if (sTipoDoc == kDocLIQPAD)
-        return QStringLiteral("LQ1");
+        return QStringLiteral("LQ");
     return {};
 }
+
+// The first-use series the previous version gave every desk alike, and how the
+// notice names the kind's documents.
+struct SerieAnterior {
+    QString sTipoDoc;
+    QString sSerie;
+};
+const std::vector<SerieAnterior>& SeriesAnteriores()
+{
+    static const std::vector<SerieAnterior> series{
+        {kDocFactura, QStringLiteral("F01")}, {kDocOC, QStringLiteral("OC1")}, {kDocNC, QStringLiteral("NC1")},
+        {kDocPADE, QStringLiteral("PA1")},    {kDocPADV, QStringLiteral("PV1")}, {kDocLIQPAD, QStringLiteral("LQ1")}};
+    return series;
+}
+const QString kObservacionPrimerUso = QStringLiteral("Primer Registro");
 
 QString Hoy()
 {
@@ -188,14 +208,20 @@ std::optional<qint64> Mayor(const QString& sql, const QVariantList& valores = {}
 
 // ---- The model
 
+int NumeroCaja(const QString& sCaja)
+{
+    return static_cast<int>(Entero(sCaja.trimmed().right(2)));
+}
+
 QString SeriePrimerUso(const QString& sTipoDoc, const QString& sCaja)
 {
-    const QString caja = sCaja.right(2);
+    const QString caja = sCaja.trimmed().right(2);
     if (sTipoDoc == kDocFactura)
         return (QStringLiteral("000") + caja).right(3);
     if (sTipoDoc == kDocBoleta)
         return (QStringLiteral("00") + caja).right(3);
-    return SerieParalela(sTipoDoc);
+    const QString prefijo = PrefijoParalela(sTipoDoc);
+    return prefijo.isEmpty() ? QString() : prefijo + QString::number(NumeroCaja(sCaja));
 }
 
 QStringList TiposDelContador(const QString& sTipoContador)
@@ -244,24 +270,16 @@ std::optional<QStringList> SeriesDeVentas()
 
 // ---- The full screen, the advance window and the parallel kinds
 
-RevisionNumero RevisarNumeroFull(const QString& sTipoDoc, qint64 candidato, qint64 maximoLogistica,
-                                 qint64 maximoLocal, qint64 maximoOtrasCajas)
+RevisionNumero RevisarNumeroDocumento(qint64 candidato, qint64 maximoLogistica, qint64 maximoLocal,
+                                      qint64 maximoOtrasCajas)
 {
     RevisionNumero r{candidato, false};
-    if (EsVenta(sTipoDoc) && maximoLogistica > 0) {
-        const qint64 maximo = std::max(maximoLogistica, maximoLocal);
-        if (candidato <= maximo) {
-            r.nNumero = maximo + 1;
-            // A number another desk holds in the series is never passed over
-            // silently.
-            r.bAnunciar = candidato <= maximoOtrasCajas;
-        }
-        return r;
-    }
-    const qint64 maximo = std::max(maximoLocal, EsVenta(sTipoDoc) ? 0 : maximoLogistica);
+    const qint64 maximo = std::max(maximoLogistica, maximoLocal);
     if (maximo > 0 && candidato <= maximo) {
         r.nNumero = maximo + 1;
-        r.bAnunciar = true;
+        // A number another desk holds in the series is never passed over
+        // silently; the desk's own numbers are.
+        r.bAnunciar = candidato <= maximoOtrasCajas;
     }
     return r;
 }
@@ -270,10 +288,9 @@ namespace {
 
 // Reads a kind's counter: the series and the candidate (its first use: the series
 // it prints, number 1; the row is made as the number is stored), and the desk's
-// own highest number of the kind, in the counter's series or (the advance
-// documents' check) in every series. False at the first failure (its message
-// shown).
-bool LeerContador(const QString& sTipoDoc, const QString& sCaja, bool bEnLaSerie, NumeroDocumento& d, qint64& maximoLocal)
+// own highest number of the kind in the counter's series. False at the first
+// failure (its message shown).
+bool LeerContador(const QString& sTipoDoc, const QString& sCaja, NumeroDocumento& d, qint64& maximoLocal)
 {
     clsDBAdmin& db = DBAdmin();
     clsConexion& cnn = CnnLocal();
@@ -296,11 +313,8 @@ bool LeerContador(const QString& sTipoDoc, const QString& sCaja, bool bEnLaSerie
         d.nGenerado = 1;
     }
 
-    const bool bVenta = EsVenta(sTipoDoc);
-    const bool ok = bEnLaSerie ? db.EjecutarConsulta(cnn, bVenta ? kSqlMaximoSerieOperacion : kSqlMaximoSerieParalela,
-                                                     {sTipoDoc, d.sSerie}, rs)
-                               : db.EjecutarConsulta(cnn, bVenta ? kSqlMaximoOperacion : kSqlMaximoParalela, {sTipoDoc}, rs);
-    if (!ok)
+    if (!db.EjecutarConsulta(cnn, EsVenta(sTipoDoc) ? kSqlMaximoSerieOperacion : kSqlMaximoSerieParalela,
+                             {sTipoDoc, d.sSerie}, rs))
         return false;
     maximoLocal = rs.Vacio() ? 0 : Entero(rs.Campo(QStringLiteral("maximo")));
     return true;
@@ -314,11 +328,11 @@ std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const Q
 {
     NumeroDocumento d;
     qint64 maximoLocal = 0;
-    if (!LeerContador(sTipoDoc, sCaja, true, d, maximoLocal))
+    if (!LeerContador(sTipoDoc, sCaja, d, maximoLocal))
         return std::nullopt;
     if (!sSerieLeida.isEmpty() && !MismaSerie(sSerieLeida, d.sSerie))
         maximoLogistica = maximoOtrasCajas = 0; // read for a series the kind no longer numbers
-    const RevisionNumero revision = RevisarNumeroFull(sTipoDoc, d.nGenerado, maximoLogistica, maximoLocal, maximoOtrasCajas);
+    const RevisionNumero revision = RevisarNumeroDocumento(d.nGenerado, maximoLogistica, maximoLocal, maximoOtrasCajas);
     d.nNumero = revision.nNumero;
     d.bAnunciar = revision.bAnunciar;
 
@@ -328,26 +342,19 @@ std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const Q
     return d;
 }
 
-RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, qint64 maximoLocal)
-{
-    const qint64 maximo = std::max(maximoLogistica, maximoLocal);
-    if (maximo > 0 && candidato <= maximo)
-        return {maximo + 1, true};
-    return {candidato, false};
-}
-
 std::optional<ContadorAnticipo> LeerContadorAnticipo(const QString& sTipoDoc, const QString& sCaja)
 {
     ContadorAnticipo c;
-    if (!LeerContador(sTipoDoc, sCaja, false, c.numero, c.nMaximoLocal))
+    if (!LeerContador(sTipoDoc, sCaja, c.numero, c.nMaximoLocal))
         return std::nullopt;
     return c;
 }
 
-std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& contador, qint64 maximoLogistica)
+std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& contador, const MaximosServidor& maximos)
 {
     NumeroDocumento d = contador.numero;
-    const RevisionNumero revision = RevisarNumeroAnticipo(d.nGenerado, maximoLogistica, contador.nMaximoLocal);
+    const RevisionNumero revision =
+        RevisarNumeroDocumento(d.nGenerado, maximos.nMaximo, contador.nMaximoLocal, maximos.nOtrasCajas);
     d.nNumero = revision.nNumero;
     d.bAnunciar = revision.bAnunciar;
     if (!DBAdmin().EjecutarSentencia(CnnLocal(), kSqlGuardarNumero, {d.sTipoDoc, d.sSerie, d.nNumero, Hoy()}, true))
@@ -356,12 +363,12 @@ std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& c
 }
 
 std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc, const QString& sCaja,
-                                                        qint64 maximoLogistica)
+                                                        const MaximosServidor& maximos)
 {
     const std::optional<ContadorAnticipo> contador = LeerContadorAnticipo(sTipoDoc, sCaja);
     if (!contador)
         return std::nullopt;
-    return NumerarContadorAnticipo(*contador, maximoLogistica);
+    return NumerarContadorAnticipo(*contador, maximos);
 }
 
 bool SeguirContador(const QString& sTipoDoc, qint64 nNumero)
@@ -369,10 +376,21 @@ bool SeguirContador(const QString& sTipoDoc, qint64 nNumero)
     return DBAdmin().EjecutarSentencia(CnnLocal(), kSqlSeguirContador, {nNumero, sTipoDoc, nNumero}, true);
 }
 
+QString LogCorreccionNumero(const QString& sTipoDoc, const QString& sSerie, qint64 nGenerado, qint64 nNumero)
+{
+    return QStringLiteral("La numeración de ") + NombreTipoDocumento(sTipoDoc) + QStringLiteral(" en la serie ") + sSerie
+           + QStringLiteral(" estaba detrás de los documentos de la caja: el ") + QString::number(nGenerado)
+           + QStringLiteral(" pasó al ") + QString::number(nNumero) + QLatin1Char('.');
+}
+
 void AnunciarCorreccionNumero(const NumeroDocumento& d)
 {
-    if (!d.bAnunciar)
+    if (!d.bAnunciar) {
+        // The desk's own numbers passed over: a line in the day's log only.
+        if (d.nNumero != d.nGenerado && d.nGenerado > 0)
+            GrabarLog(LogCorreccionNumero(d.sTipoDoc, d.sSerie, d.nGenerado, d.nNumero));
         return;
+    }
     const QString ruta = CarpetaTrabajos() + QStringLiteral("/Error_Full_1") + d.sTipoDoc
                          + QString::number(d.nGenerado) + QStringLiteral(".log");
     QFile f(ruta);
@@ -388,14 +406,31 @@ void AnunciarCorreccionNumero(const NumeroDocumento& d)
 ConsultaServidor ExpresionMaximoServidor(const QString& sTipoDoc, const QString& sSerie, const QString& sSinCaja)
 {
     const bool bSin = !sSinCaja.isEmpty();
-    const QString sinVenta = bSin ? QStringLiteral(" AND cCodCaja <> ?") : QString();
-    const QString sinOperacion = bSin ? QStringLiteral(" AND cCajaCodi <> ?") : QString();
     const QVariantList caja = bSin ? QVariantList{sSinCaja} : QVariantList{};
     if (EsVenta(sTipoDoc))
-        return {kSqlMaximoVentaServidor.arg(sinVenta), QVariantList{sTipoDoc, sSerie} + caja};
+        return {kSqlTopeVentaServidor.arg(bSin ? kNumeroVentaOtraCaja : kNumeroVenta), caja + QVariantList{sTipoDoc, sSerie}};
+    const ConsultaServidor paralela{kSqlTopeParalelaServidor.arg(bSin ? kNumeroParalelaOtraCaja : kNumeroParalela),
+                                    caja + QVariantList{sTipoDoc, sSerie}};
     if (sTipoDoc == kDocPADE || sTipoDoc == kDocPADV)
-        return {kSqlMaximoPagoServidor.arg(sinOperacion), QVariantList{sTipoDoc, sSerie} + caja + QVariantList{sSerie} + caja};
-    return {kSqlMaximoParalelaServidor.arg(sinOperacion), QVariantList{sTipoDoc, sSerie} + caja};
+        return {QStringLiteral("GREATEST(") + paralela.sql + QStringLiteral(", ")
+                    + kSqlTopePagoServidor.arg(bSin ? kNumeroPagoOtraCaja : kNumeroPago) + QStringLiteral(")"),
+                paralela.valores + caja + QVariantList{sSerie}};
+    return paralela;
+}
+
+ConsultaServidor ConsultaMaximosServidor(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja)
+{
+    const ConsultaServidor todas = ExpresionMaximoServidor(sTipoDoc, sSerie);
+    const ConsultaServidor otras = ExpresionMaximoServidor(sTipoDoc, sSerie, sCaja);
+    return {QStringLiteral("SELECT ") + todas.sql + QStringLiteral(" AS maximo, ") + otras.sql + QStringLiteral(" AS otras"),
+            todas.valores + otras.valores};
+}
+
+MaximosServidor MaximosServidorDe(const clsRecordset& rs)
+{
+    if (rs.Vacio())
+        return {};
+    return {Entero(rs.Campo(QStringLiteral("maximo"))), Entero(rs.Campo(QStringLiteral("otras")))};
 }
 
 namespace {
@@ -428,12 +463,10 @@ std::optional<ConsultaServidor> ConsultaMaximosFull(const QString& sCaja)
         partes << QStringLiteral("SELECT CAST(? AS varchar), ") + c.sql;
         valores << clave;
         valores += c.valores;
-        if (EsVenta(tipo)) {
-            const ConsultaServidor otras = ExpresionMaximoServidor(tipo, *serie, sCaja);
-            partes << QStringLiteral("SELECT CAST(? AS varchar), ") + otras.sql;
-            valores << clave + QStringLiteral("|otras");
-            valores += otras.valores;
-        }
+        const ConsultaServidor otras = ExpresionMaximoServidor(tipo, *serie, sCaja);
+        partes << QStringLiteral("SELECT CAST(? AS varchar), ") + otras.sql;
+        valores << clave + QStringLiteral("|otras");
+        valores += otras.valores;
     }
     return ConsultaServidor{partes.join(QStringLiteral(" UNION ALL ")), valores};
 }
@@ -465,18 +498,13 @@ MaximosLogistica MaximoLogisticaFull(const QString& sCaja, const QString& sTipoD
     if (!serie)
         return m;
     m.sSerie = *serie;
-    ConsultaServidor c = ExpresionMaximoServidor(sTipoDoc, *serie);
-    QString sql = QStringLiteral("SELECT ") + c.sql + QStringLiteral(" AS maximo");
-    if (EsVenta(sTipoDoc)) {
-        const ConsultaServidor otras = ExpresionMaximoServidor(sTipoDoc, *serie, sCaja);
-        sql += QStringLiteral(", ") + otras.sql + QStringLiteral(" AS otras");
-        c.valores += otras.valores;
-    }
+    const ConsultaServidor c = ConsultaMaximosServidor(sTipoDoc, *serie, sCaja);
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn, sql, c.valores, rs) || rs.Vacio())
+    if (!DBAdmin().EjecutarConsulta(*cnn, c.sql, c.valores, rs) || rs.Vacio())
         return m;
-    m.nMaximo = Entero(rs.Campo(QStringLiteral("maximo")));
-    m.nOtrasCajas = Entero(rs.Campo(QStringLiteral("otras")));
+    const MaximosServidor maximos = MaximosServidorDe(rs);
+    m.nMaximo = maximos.nMaximo;
+    m.nOtrasCajas = maximos.nOtrasCajas;
     return m;
 }
 
@@ -553,9 +581,34 @@ bool GuardarNumeroVentaRapida(bool bFactura, const QString& sSerie, qint64 nNume
            && db.EjecutarSentencia(cnn, kSqlGuardarFacturaRapida, {sSerie, nNumero, cOperCode, sUsuario, Hoy()}, true);
 }
 
-ConsultaServidor ConsultaMaximoVentaRapida(const QString& sSerie)
+ConsultaServidor ConsultaMaximoVentaRapida(const QString& sSerie, const QString& sCaja)
 {
-    return {kSqlMaximoVentaRapidaServidor, {sSerie}};
+    // A row per kind of the series' top, and per kind that top when another desk
+    // holds it: read as a map ("01", "01|otras", ...).
+    QStringList partes;
+    QVariantList valores;
+    for (const QString& tipo : {kDocFactura, kDocBoleta}) {
+        const ConsultaServidor todas = ExpresionMaximoServidor(tipo, sSerie);
+        const ConsultaServidor otras = ExpresionMaximoServidor(tipo, sSerie, sCaja);
+        partes << QStringLiteral("SELECT CAST(? AS varchar), ") + todas.sql
+               << QStringLiteral("SELECT CAST(? AS varchar), ") + otras.sql;
+        valores << tipo;
+        valores += todas.valores;
+        valores << tipo + QStringLiteral("|otras");
+        valores += otras.valores;
+    }
+    return {partes.join(QStringLiteral(" UNION ALL ")), valores};
+}
+
+MaximosServidor MaximosVentaRapidaDe(const QVariant& leido)
+{
+    const QVariantMap m = leido.toMap();
+    MaximosServidor r;
+    for (const QString& tipo : {kDocFactura, kDocBoleta}) {
+        r.nMaximo = std::max(r.nMaximo, Entero(m.value(tipo)));
+        r.nOtrasCajas = std::max(r.nOtrasCajas, Entero(m.value(tipo + QStringLiteral("|otras"))));
+    }
+    return r;
 }
 
 QString ClaveMaximoVentaRapida(const QString& sSerie)
@@ -569,15 +622,25 @@ namespace {
 
 enum class Subida { Ninguna, Hecha, Fallida };
 
-// The number a counter stands at for the kinds it numbers: the quick screen's
-// shared counter goes on after the factura row of its series too.
-qint64 NumeroEfectivo(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores)
+// The number a counter must stand at after the numbers of the kinds it numbers
+// in its series (`mayores`, by kind and series). The boleta counter numbers every
+// boleta (the full screen's follow it alone) and the quick screen's facturas; a
+// factura row of the same series goes on after those facturas itself, so they
+// count for the boleta counter only without one.
+qint64 NumeroNecesario(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores,
+                       const std::map<std::pair<QString, QString>, NumeroSerie>& mayores)
 {
-    qint64 numero = c.nNumero;
-    if (c.sTipoDoc == kContadorVentaRapida)
-        for (const ContadorDocumento& f : contadores)
-            if (f.sTipoDoc == kDocFactura && MismaSerie(f.sSerie, c.sSerie))
-                numero = std::max(numero, f.nNumero);
+    qint64 numero = 0;
+    for (const QString& tipo : TiposDelContador(c.sTipoDoc)) {
+        if (c.sTipoDoc == kContadorVentaRapida && tipo == kDocFactura
+            && std::any_of(contadores.begin(), contadores.end(), [&](const ContadorDocumento& f) {
+                   return f.sTipoDoc == kDocFactura && MismaSerie(f.sSerie, c.sSerie);
+               }))
+            continue;
+        const auto it = mayores.find({tipo, c.sSerie.toUpper()});
+        if (it != mayores.end())
+            numero = std::max(numero, it->second.nNumero);
+    }
     return numero;
 }
 
@@ -681,16 +744,11 @@ int SeguirNumeros(const std::vector<NumeroSerie>& numeros, const CodigoMarcador&
     // Each counter above the numbers of the kinds it numbers in its series.
     for (std::size_t i = 0; i < contadores->size(); ++i) {
         const ContadorDocumento c = (*contadores)[i];
-        qint64 numero = 0;
-        for (const QString& tipo : TiposDelContador(c.sTipoDoc)) {
-            const auto it = mayores.find({tipo, c.sSerie.toUpper()});
-            if (it != mayores.end())
-                numero = std::max(numero, it->second.nNumero);
-        }
+        const qint64 numero = NumeroNecesario(c, *contadores, mayores);
         if (numero <= 0)
             continue;
         const qint64 antes = movidos;
-        subir(c, c.sTipoDoc, c.sSerie, numero, NumeroEfectivo(c, *contadores));
+        subir(c, c.sTipoDoc, c.sSerie, numero, c.nNumero);
         if (movidos != antes)
             (*contadores)[i].nNumero = numero;
     }
@@ -742,12 +800,40 @@ bool SeguirCodigo(bool bParalela, qint64 codigo, const AlMover& alMover, bool& b
     return true;
 }
 
-QString MensajeFacturasEnSerieDeLaCaja(const QString& sAnterior, const QString& sSerie, qint64 nSiguiente)
+QString MensajeSerieDeLaCaja(const QString& sTipoDoc, const QString& sAnterior, const QString& sSerie, qint64 nSiguiente)
 {
-    return QStringLiteral("Las facturas de la caja se numeran desde ahora en la serie ") + sSerie
-           + QStringLiteral(", la de sus boletas, desde el ") + formato::Formato(static_cast<double>(nSiguiente), QStringLiteral("000000"))
-           + QStringLiteral(": la serie ") + sAnterior
-           + QStringLiteral(" que les daba la versión anterior del programa era la misma en otras cajas.");
+    const QString desde = formato::Formato(static_cast<double>(nSiguiente), QStringLiteral("000000"));
+    const QString anterior = QStringLiteral(": la serie ") + sAnterior
+                             + QStringLiteral(" que les daba la versión anterior del programa era la misma en otras cajas.");
+    if (sTipoDoc == kDocFactura)
+        return QStringLiteral("Las facturas de la caja se numeran desde ahora en la serie ") + sSerie
+               + QStringLiteral(", la de sus boletas, desde el ") + desde + anterior;
+    return QStringLiteral("Los documentos ") + NombreTipoDocumento(sTipoDoc)
+           + QStringLiteral(" de la caja se numeran desde ahora en la serie ") + sSerie + QStringLiteral(", desde el ")
+           + desde + anterior;
+}
+
+QString NombreTipoDocumento(const QString& sTipoDoc)
+{
+    static const std::map<QString, QString> nombres{
+        {kDocFactura, QStringLiteral("factura")}, {kDocBoleta, QStringLiteral("boleta")}, {kDocOC, QStringLiteral("O/C")},
+        {kDocNC, QStringLiteral("N/C")},          {kDocPADE, QStringLiteral("PADE")},     {kDocPADV, QStringLiteral("PADV")},
+        {kDocLIQPAD, QStringLiteral("LIQPAD")}};
+    const auto it = nombres.find(sTipoDoc);
+    return it == nombres.end() ? sTipoDoc : it->second;
+}
+
+QString MensajeNumerosRepetidos(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja,
+                                const QString& sOtras, const QList<qint64>& numeros)
+{
+    QStringList lista;
+    for (const qint64 n : numeros)
+        lista << sSerie + QLatin1Char('-') + formato::Formato(static_cast<double>(n), QStringLiteral("000000"));
+    return QStringLiteral("La caja ") + sCaja + QStringLiteral(" y la caja ") + sOtras + QStringLiteral(" emitieron los mismos ")
+           + (numeros.size() == 1 ? QStringLiteral("número") : QStringLiteral("números")) + QStringLiteral(" de ")
+           + NombreTipoDocumento(sTipoDoc) + QStringLiteral(" en la serie ") + sSerie + QStringLiteral(", que comparten: ")
+           + lista.join(QStringLiteral(", "))
+           + QStringLiteral(". Revise esos documentos; cada caja debe tener sus propias series.");
 }
 
 QString MensajeSerieDeOtraCaja(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja, qint64 nNumero)
@@ -759,41 +845,49 @@ QString MensajeSerieDeOtraCaja(const QString& sTipoDoc, const QString& sSerie, c
            + QStringLiteral(": la numeración de esta caja siguió desde ahí. Cada caja debe tener sus propias series.");
 }
 
-std::optional<QString> PasarFacturasASerieDeLaCaja(const QString& sCaja)
+std::optional<std::vector<SerieMovida>> PasarSeriesAnteriores(const QString& sCaja)
 {
-    const std::optional<std::vector<ContadorDocumento>> contadores = LeerContadores();
-    if (!contadores)
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlFilasPrimerUso, rs))
         return std::nullopt;
-    const auto fila = [&](const QString& tipo) -> const ContadorDocumento* {
-        for (const ContadorDocumento& c : *contadores)
-            if (c.sTipoDoc == tipo)
-                return &c;
-        return nullptr;
-    };
-    const ContadorDocumento* factura = fila(kDocFactura);
-    const ContadorDocumento* boleta = fila(kDocBoleta);
-    const QString serie = SeriePrimerUso(kDocFactura, sCaja);
-    if (!factura || !boleta || !MismaSerie(factura->sSerie, kSerieFacturaAnterior) || !MismaSerie(boleta->sSerie, serie)
-        || MismaSerie(serie, kSerieFacturaAnterior))
-        return QString();
+    std::map<QString, std::pair<QString, QString>> filas; // kind -> series, observation
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        filas[NuloACadena(rs[QStringLiteral("cTipoDoc")]).trimmed()] = {NuloACadena(rs[QStringLiteral("cSerieDoc")]).trimmed(),
+                                                                         NuloACadena(rs[QStringLiteral("observacion")]).trimmed()};
+    // A boleta counter in a series that is not the desk's own: the park chose the
+    // desk's series (the demo's B01 and F01), and its factura row is kept.
+    const auto boleta = filas.find(kDocBoleta);
+    const bool bSeriesDelParque = boleta != filas.end() && !MismaSerie(boleta->second.first, SeriePrimerUso(kDocBoleta, sCaja));
+    std::vector<SerieMovida> movidas;
     clsConexion& local = CnnLocal();
-    if (!local.BeginTrans())
-        return std::nullopt;
-    const std::optional<qint64> mayor = Mayor(kSqlMaximoSerieOperacion, {kDocFactura, serie});
-    const bool ok = mayor
-                    && DBAdmin().EjecutarSentencia(local, kSqlPasarFacturas, {serie, *mayor, kSerieFacturaAnterior}, true)
-                    && RegistrarAvisoTrabajo(MensajeFacturasEnSerieDeLaCaja(factura->sSerie, serie, *mayor + 1));
-    if (!ok || !local.CommitTrans()) {
-        local.RollbackTrans();
-        return std::nullopt;
+    for (const SerieAnterior& a : SeriesAnteriores()) {
+        const auto fila = filas.find(a.sTipoDoc);
+        const QString propia = SeriePrimerUso(a.sTipoDoc, sCaja);
+        if (fila == filas.end() || !MismaSerie(fila->second.first, a.sSerie) || MismaSerie(propia, a.sSerie)
+            || fila->second.second.compare(kObservacionPrimerUso, Qt::CaseInsensitive) != 0
+            || (a.sTipoDoc == kDocFactura && bSeriesDelParque))
+            continue;
+        if (!local.BeginTrans())
+            return std::nullopt;
+        const std::optional<qint64> mayor =
+            Mayor(EsVenta(a.sTipoDoc) ? kSqlMaximoSerieOperacion : kSqlMaximoSerieParalela, {a.sTipoDoc, propia});
+        const SerieMovida m{a.sTipoDoc, fila->second.first, propia, mayor.value_or(0) + 1};
+        const bool ok = mayor
+                        && DBAdmin().EjecutarSentencia(local, kSqlPasarSerie, {propia, *mayor, a.sTipoDoc, fila->second.first}, true)
+                        && RegistrarAvisoTrabajo(MensajeSerieDeLaCaja(m.sTipoDoc, m.sAnterior, m.sSerie, m.nSiguiente));
+        if (!ok || !local.CommitTrans()) {
+            local.RollbackTrans();
+            return std::nullopt;
+        }
+        movidas.push_back(m);
     }
-    return factura->sSerie;
+    return movidas;
 }
 
 QStringList ConsultasLocalesNumeracion()
 {
-    return {kSqlConfigDocumento, kSqlSerieDelTipo,        kSqlMaximoSerieOperacion, kSqlMaximoSerieParalela,
-            kSqlMaximoOperacion, kSqlMaximoParalela,      QStringLiteral("SELECT ") + kColumnasVentaRapida};
+    return {kSqlConfigDocumento, kSqlSerieDelTipo, kSqlMaximoSerieOperacion, kSqlMaximoSerieParalela,
+            QStringLiteral("SELECT ") + kColumnasVentaRapida};
 }
 
 } // namespace teskpos

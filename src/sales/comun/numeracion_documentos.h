@@ -7,8 +7,12 @@
 //
 //   '01' factura  a sale with a RUC          first use: "0" + the desk's last two
 //   '02' boleta   a sale without a RUC       characters (of the desk "05": "005")
-//   '10' O/C, '11' N/C, '12' PADE, '13' PADV, '14' LIQPAD: first use 'OC1', 'NC1',
-//                 'PA1', 'PV1', 'LQ1'
+//   '10' O/C, '11' N/C, '12' PADE, '13' PADV, '14' LIQPAD: first use the kind's
+//                 prefix and the desk's number (its last two characters as a
+//                 number: desk "105" gives 'OC5', 'NC5', 'PA5', 'PV5', 'LQ5')
+// So every desk numbers every kind in a series of its own (the last two characters
+// of the desks' codes are unique in a park: README); a series shared by several
+// desks only where a park made the rows so.
 //
 // Counters. Config_Documento keeps one row per kind: its series and the last
 // number issued (nDocCodigo), the operation code and the cashier of the last
@@ -26,10 +30,13 @@
 // day) and takes number 1.
 //
 // Checks. A candidate is the counter's last number plus one, checked against the
-// highest numbers of the kinds its counter numbers in its series: the desk's own
-// rows, and the back office's of every desk (the documents another desk printed
-// in the same series: never printed again, never silently). Each screen keeps its
-// own rule of what a correction says (below and registro_venta.h).
+// highest numbers of its kind in its series: the desk's own rows, and the back
+// office's of every desk (the documents another desk printed in the same series:
+// never printed again, never silently). The candidate goes above the larger; a
+// correction is said only where another desk holds the number passed over
+// (RevisarNumeroDocumento). Each back-office read is the top row of an index on the
+// kind, the series and the number, and then its desk: its cost does not grow with
+// the back office's history.
 //
 // Catch-up (start, reconciliation). A counter moves only above numbers of the
 // kinds it numbers in its series (the quick screen's counter: both kinds, the
@@ -66,8 +73,14 @@ inline const QString kContadorVentaRapida = kDocBoleta;
 
 // ---- The model
 
+// The desk's number: its code's last two characters, as a number ("105" gives 5).
+int NumeroCaja(const QString& sCaja);
+
 // The series a kind's first document takes on the desk `sCaja`.
 QString SeriePrimerUso(const QString& sTipoDoc, const QString& sCaja);
+
+// How a notice names a kind's documents ("factura", "O/C", "N/C", "PADE", ...).
+QString NombreTipoDocumento(const QString& sTipoDoc);
 
 // The kinds whose numbers a counter follows: its own; the quick screen's shared
 // counter, facturas too.
@@ -93,24 +106,30 @@ std::optional<QStringList> SeriesDeVentas();
 
 // ---- The full screen, the advance window and the parallel kinds
 
-// The check of a candidate of the full screen (and of the parallel kinds of the
-// advance window). `maximoLogistica` is the back office's highest number of the
-// kind in the counter's series, of every desk (0 when it knows none or cannot be
-// asked); `maximoLocal` the desk's own (0 when it has none); `maximoOtrasCajas`
-// the back office's highest of the other desks alone. A sale (factura, boleta)
-// follows the larger when the back office knows one, silently unless the
-// candidate is a number another desk holds; otherwise, and always for the
-// parallel kinds, a candidate that does not follow the larger is raised to it plus
-// one with the conflict file ("Error_Full_1" + kind +
-// candidate + ".log" in the program's Temp folder: "Codigo generado <c>", CR,
-// "Nuevo Codigo <n>", CR, date and time) and the message "Ocurrio un error en la
-// numeración, se asignará el <n> al documento ". The check only raises a number.
+// The check of a candidate. `maximoLogistica` is the back office's highest number
+// of the kind in the counter's series, of every desk (0 when it knows none or
+// cannot be asked); `maximoLocal` the desk's own; `maximoOtrasCajas` the back
+// office's highest when another desk holds it (0 when the desk itself holds the
+// top of the series). A candidate not above the larger of the first two goes to
+// it plus one; the correction is announced (bAnunciar: the conflict file
+// "Error_Full_1" + kind + candidate + ".log" in the program's Temp folder, "Codigo
+// generado <c>", CR, "Nuevo Codigo <n>", CR, date and time, and the message
+// "Ocurrio un error en la numeración, se asignará el <n> al documento ") only when
+// another desk holds the candidate's number: the desk's own numbers are passed
+// over silently. The check only raises a number.
 struct RevisionNumero {
     qint64 nNumero = 0;       // the number to use
     bool bAnunciar = false;   // a correction: file and message
 };
-RevisionNumero RevisarNumeroFull(const QString& sTipoDoc, qint64 candidato, qint64 maximoLogistica,
-                                 qint64 maximoLocal, qint64 maximoOtrasCajas = 0);
+RevisionNumero RevisarNumeroDocumento(qint64 candidato, qint64 maximoLogistica, qint64 maximoLocal,
+                                      qint64 maximoOtrasCajas);
+
+// The back office's highest number of a kind in a series, of every desk, and the
+// same when another desk holds it (see RevisarNumeroDocumento).
+struct MaximosServidor {
+    qint64 nMaximo = 0;
+    qint64 nOtrasCajas = 0;
+};
 
 // The document of one recording.
 struct NumeroDocumento {
@@ -130,21 +149,20 @@ std::optional<NumeroDocumento> NumerarDocumento(const QString& sTipoDoc, const Q
                                                 qint64 cOperCode, const QString& sUsuario, qint64 maximoOtrasCajas = 0,
                                                 const QString& sSerieLeida = {});
 
-// After the commit of a corrected document: the conflict file and the message.
+// After the commit of a corrected document: the conflict file and the message when
+// another desk held the number; otherwise a line in the day's log
+// (LogCorreccionNumero), nothing on screen.
 void AnunciarCorreccionNumero(const NumeroDocumento& documento);
+QString LogCorreccionNumero(const QString& sTipoDoc, const QString& sSerie, qint64 nGenerado, qint64 nNumero);
 
 // The advance documents (FADE in the factura counter, BADE in the boleta counter)
-// and the payments on account (PADE '12', PADV '13') of the advance-sale window.
-// Their check: the back office's highest number (of the kind over every desk and
-// series in venta01; of the payment's series in pagos) and the desk's own highest
-// (of the kind: Operacion; OperacionParalela for a payment) both count, and a
-// candidate that does not follow the larger is raised above it with the conflict
-// file and message. A counter ahead of both keeps its number: a number it passed
-// may belong to a document the desk still owes the back office. The counter's
-// operation code and cashier are left as they were.
-RevisionNumero RevisarNumeroAnticipo(qint64 candidato, qint64 maximoLogistica, qint64 maximoLocal);
+// and the payments on account (PADE '12', PADV '13') of the advance-sale window:
+// checked as every document (RevisarNumeroDocumento) against their kind in their
+// series, on the desk and on the back office (venta01; the payments in pagos and
+// the parallel operations sent). The counter's operation code and cashier are
+// left as they were.
 std::optional<NumeroDocumento> NumerarDocumentoAnticipo(const QString& sTipoDoc, const QString& sCaja,
-                                                        qint64 maximoLogistica);
+                                                        const MaximosServidor& maximos);
 
 // The same in two steps, so that a recording reads the desk's side before its
 // back-office transaction and numbers right after the back office's highest
@@ -155,7 +173,7 @@ struct ContadorAnticipo {
 };
 std::optional<ContadorAnticipo> LeerContadorAnticipo(const QString& sTipoDoc, const QString& sCaja);
 // The number checked against the back office's highest, and stored in the counter.
-std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& contador, qint64 maximoLogistica);
+std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& contador, const MaximosServidor& maximos);
 
 // A document whose back-office side found its number taken was written under
 // `nNumero`: the kind's counter follows it when it was behind (inside the
@@ -163,8 +181,8 @@ std::optional<NumeroDocumento> NumerarContadorAnticipo(const ContadorAnticipo& c
 bool SeguirContador(const QString& sTipoDoc, qint64 nNumero);
 
 // The back office's highest number of a kind in the series the desk numbers it in,
-// of every desk (and, for facturas and boletas, of the other desks alone): from
-// the read PrepararVentaFull asked for, else on the shared connection now. 0 when
+// of every desk, and the same when another desk holds it: from the read
+// PrepararVentaFull asked for, else on the shared connection now. 0 when
 // it knows none or cannot be reached (no message for that; a failed query shows
 // its own).
 struct MaximosLogistica {
@@ -189,8 +207,12 @@ struct ConsultaServidor {
 // The highest number of a kind in a series, of every desk (0 without any), as an
 // expression for a column of another statement: a recording that runs statements
 // on the back office anyway (a note, a liquidation) asks it there. With
-// `sSinCaja`, of the desks other than that one.
+// `sSinCaja`, that number when a desk other than that one holds it (else 0).
 ConsultaServidor ExpresionMaximoServidor(const QString& sTipoDoc, const QString& sSerie, const QString& sSinCaja = {});
+// Both, as a statement of their own: columns "maximo" and "otras", read back with
+// MaximosServidorDe.
+ConsultaServidor ConsultaMaximosServidor(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja);
+MaximosServidor MaximosServidorDe(const clsRecordset& rs);
 
 // ---- The quick screen
 
@@ -223,9 +245,11 @@ qint64 CandidatoVentaRapida(const ContadorVentaRapida& c);
 bool GuardarNumeroVentaRapida(bool bFactura, const QString& sSerie, qint64 nNumero, qint64 cOperCode,
                               const QString& sUsuario);
 
-// The back-office statement of the quick screen's check: the highest factura or
-// boleta number of the series, of every desk.
-ConsultaServidor ConsultaMaximoVentaRapida(const QString& sSerie);
+// The back-office read of the quick screen's check (a map): the highest factura and
+// boleta numbers of the series, of every desk, and those another desk holds;
+// MaximosVentaRapidaDe reads the answer.
+ConsultaServidor ConsultaMaximoVentaRapida(const QString& sSerie, const QString& sCaja);
+MaximosServidor MaximosVentaRapidaDe(const QVariant& leido);
 // The key of that read at the back office's watcher.
 QString ClaveMaximoVentaRapida(const QString& sSerie);
 
@@ -262,16 +286,29 @@ int SeguirNumeros(const std::vector<NumeroSerie>& numeros, const CodigoMarcador&
 // when a statement failed.
 bool SeguirCodigo(bool bParalela, qint64 codigo, const AlMover& alMover, bool& bFallo);
 
-// The previous version's first use of a quick factura left the factura counter at
-// F01, beside a boleta counter in the desk's own series: the full screen's
-// facturas and the advance facturas then went on in F01 on every such desk. Such a
-// factura counter moves to the desk's own series, above every factura the desk
-// holds in it (one local transaction; what lies beside the file and the back
-// office follow through the catch-up). A counter in any other series is kept.
-// The move leaves a notice for the supervisor (MensajeFacturasEnSerieDeLaCaja).
-// Returns the series it left ("" when nothing moved); std::nullopt at a failure.
-std::optional<QString> PasarFacturasASerieDeLaCaja(const QString& sCaja);
-QString MensajeFacturasEnSerieDeLaCaja(const QString& sAnterior, const QString& sSerie, qint64 nSiguiente);
+// The previous version gave every desk the same first-use series: F01 to the
+// factura counter (a quick factura's first use), OC1, NC1, PA1, PV1 and LQ1 to the
+// parallel kinds; so desks printed the same documents. At the first start on this
+// version, each counter a first use made in one of them ("Primer Registro") moves
+// to the desk's own series, above every number the desk holds there (one local
+// transaction each; what lies beside the file and the back office follow through
+// the catch-up), and leaves a notice for the supervisor (MensajeSerieDeLaCaja).
+// Rows a park made (another observation) are kept, and so is the factura row of a
+// desk whose boleta counter is in a series the park chose (not the desk's own).
+// Returns what moved; std::nullopt at a failure (what moved before it stays).
+struct SerieMovida {
+    QString sTipoDoc;
+    QString sAnterior;
+    QString sSerie;
+    qint64 nSiguiente = 0;
+};
+std::optional<std::vector<SerieMovida>> PasarSeriesAnteriores(const QString& sCaja);
+QString MensajeSerieDeLaCaja(const QString& sTipoDoc, const QString& sAnterior, const QString& sSerie, qint64 nSiguiente);
+
+// The desk `sCaja` and the desks `sOtras` printed the same numbers of a kind in a
+// series they share (the upload's notice for the supervisor and the day's log).
+QString MensajeNumerosRepetidos(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja,
+                                const QString& sOtras, const QList<qint64>& numeros);
 
 // Another desk printed documents of a kind in a series this desk numbers its own
 // in, up to `nNumero`: the desk's numbering followed them (the reconciliation's

@@ -61,8 +61,8 @@ constexpr auto Texto = &TextoColumna;
 // it knows none or cannot be asked).
 struct DatosLogistica {
     QString sFecha;
-    QString sSerie; // the series the highest number is of
-    qint64 nMaximo = 0;
+    QString sSerie; // the series the highest numbers are of
+    MaximosServidor maximos;
 };
 
 // The series each desk's last sale asked the back office's watcher about.
@@ -89,18 +89,20 @@ DatosLogistica LeerLogistica(const QString& sCaja)
     if (const auto preparada = SeriesPreparadas().find(sCaja); preparada != SeriesPreparadas().end())
         if (const std::optional<QVariant> leido = LecturaLogistica(ClaveMaximoVentaRapida(preparada->second))) {
             d.sSerie = preparada->second;
-            d.nMaximo = Entero(*leido);
+            d.maximos = MaximosVentaRapidaDe(*leido);
             return d;
         }
     const std::optional<QString> serie = SerieDelTipo(kContadorVentaRapida, sCaja);
     if (!serie)
         return d;
     d.sSerie = *serie;
-    const ConsultaServidor consulta = ConsultaMaximoVentaRapida(d.sSerie);
+    const ConsultaServidor consulta = ConsultaMaximoVentaRapida(d.sSerie, sCaja);
     clsRecordset rs;
     if (DBAdmin().EjecutarConsulta(*cnn, consulta.sql, consulta.valores, rs, false)) {
-        if (!rs.Vacio())
-            d.nMaximo = Entero(rs.Campo(QStringLiteral("maximo")));
+        QVariantMap leido;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+            leido.insert(NuloACadena(rs.Campo(0)).trimmed(), rs.Campo(1));
+        d.maximos = MaximosVentaRapidaDe(leido);
     } else if (cnn->EstaAbierta()) {
         MsgInfo(DBAdmin().UltimoError());
     } else {
@@ -126,26 +128,19 @@ QString LineasConflicto(qint64 generado, qint64 nuevo)
            + formato::FormatoFecha(QDateTime::currentDateTime(), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
 }
 
-// The check of a candidate number against the highest number the desk has issued:
-// the back office's (when it knows one) together with the local one, else the local
-// one alone. The number only rises.
-std::optional<ConflictoNumeracion> RevisarNumero(const QString& sTipoDoc, qint64& numero, qint64 maximoLogistica,
+// The check of a candidate number (RevisarNumeroDocumento): the back office's
+// highest of the series (when it was read for this one) and the desk's own; a
+// correction is a conflict only where another desk holds the number passed over.
+// The number only rises.
+std::optional<ConflictoNumeracion> RevisarNumero(const QString& sTipoDoc, qint64& numero, const MaximosServidor& logistica,
                                                  qint64 maximoLocal)
 {
-    if (maximoLogistica > 0) {
-        const qint64 maximo = std::max(maximoLogistica, maximoLocal);
-        if (maximo + 1 <= numero)
-            return std::nullopt;
-        numero = maximo + 1;
-        return ConflictoNumeracion{QStringLiteral("Error_Full_1") + sTipoDoc + QString::number(numero),
-                                   LineasConflicto(numero, numero), numero};
-    }
-    if (maximoLocal <= 0 || maximoLocal + 1 <= numero)
+    const RevisionNumero r = RevisarNumeroDocumento(numero, logistica.nMaximo, maximoLocal, logistica.nOtrasCajas);
+    numero = r.nNumero;
+    if (!r.bAnunciar)
         return std::nullopt;
-    const qint64 generado = numero;
-    numero = maximoLocal + 1;
-    return ConflictoNumeracion{QStringLiteral("Error_Rapida_1") + sTipoDoc + QString::number(generado),
-                               LineasConflicto(generado, numero), numero};
+    return ConflictoNumeracion{QStringLiteral("Error_Full_1") + sTipoDoc + QString::number(numero),
+                               LineasConflicto(numero, numero), numero};
 }
 
 void AnunciarConflicto(const ConflictoNumeracion& c)
@@ -165,6 +160,7 @@ void AnunciarConflicto(const ConflictoNumeracion& c)
 struct Grabacion {
     QString sSerie;
     qint64 nNumero = 0;
+    qint64 nGenerado = 0; // the candidate before the check
     qint64 nOperCode = 0;
     std::optional<ConflictoNumeracion> conflicto;
     bool bCajaCerrada = false; // the desk's file holds the sale's turn closed: nothing written
@@ -220,8 +216,10 @@ bool GrabarVenta(const VentaRapida& v, const QString& sTipoDoc, const QString& s
 
     // The number check, before anything of the sale is written: the back office's
     // highest of the series counts when it was read for this one.
-    const qint64 maximoLogistica =
-        logistica.sSerie.trimmed().compare(g.sSerie.trimmed(), Qt::CaseInsensitive) == 0 ? logistica.nMaximo : 0;
+    const MaximosServidor maximoLogistica = logistica.sSerie.trimmed().compare(g.sSerie.trimmed(), Qt::CaseInsensitive) == 0
+                                                ? logistica.maximos
+                                                : MaximosServidor{};
+    g.nGenerado = g.nNumero;
     g.conflicto = RevisarNumero(sTipoDoc, g.nNumero, maximoLogistica, maximoLocal);
 
     if (!maximoOperacionLeido) {
@@ -483,12 +481,14 @@ ResultadoVentaRapida RegistrarVentaRapida(VentaRapida venta, const CobroEfectivo
     r.sSerie = g.sSerie;
     r.nNumero = g.nNumero;
     r.nOperCode = g.nOperCode;
-    r.bNumeroCorregido = g.conflicto.has_value();
+    r.bNumeroCorregido = g.nNumero != g.nGenerado;
     EstadoPrograma& e = Estado();
     (r.sTipoDoc == QStringLiteral("01") ? e.psSerieFactura : e.psSerieBoleta) = g.sSerie;
 
     if (g.conflicto)
         AnunciarConflicto(*g.conflicto);
+    else if (r.bNumeroCorregido)
+        GrabarLog(LogCorreccionNumero(r.sTipoDoc, g.sSerie, g.nGenerado, g.nNumero));
 
     // A raw ticket goes to the print queue when the program runs one: the drawer
     // and the ticket then reach the printer while the cashier keys the next sale,
@@ -531,9 +531,9 @@ void PrepararVentaRapida(const QString& sCaja)
     const std::optional<QString> serie = SerieDelTipo(kContadorVentaRapida, sCaja);
     if (!serie)
         return;
-    const ConsultaServidor consulta = ConsultaMaximoVentaRapida(*serie);
+    const ConsultaServidor consulta = ConsultaMaximoVentaRapida(*serie, sCaja);
     SeriesPreparadas()[sCaja] = *serie;
-    PedirLecturaLogistica(ClaveMaximoVentaRapida(*serie), {consulta.sql, consulta.valores, FormaLectura::Valor});
+    PedirLecturaLogistica(ClaveMaximoVentaRapida(*serie), {consulta.sql, consulta.valores, FormaLectura::Mapa});
 }
 
 QStringList ConsultasLocalesVentaRapida()

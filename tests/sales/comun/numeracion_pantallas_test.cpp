@@ -297,7 +297,7 @@ TEST_F(NumeracionHeredada, LaSerieF01DeLaVersionAnteriorPasaALaDeLaCaja)
         ConciliarIdentidadAlIniciar(QStringLiteral("001"));
         EXPECT_EQ(Contador(QStringLiteral("01")), QString::fromLatin1(c.contador));
         EXPECT_EQ(AvisosTrabajos(),
-                  c.bAviso ? QStringList{MensajeFacturasEnSerieDeLaCaja(QStringLiteral("F01"), QStringLiteral("001"), 4)}
+                  c.bAviso ? QStringList{MensajeSerieDeLaCaja(kDocFactura, QStringLiteral("F01"), QStringLiteral("001"), 4)}
                            : QStringList{});
 
         EXPECT_TRUE(Vender(CF(0), 9).contains(QStringLiteral(" TK NRO: ") + QString::fromLatin1(c.impreso)
@@ -307,7 +307,7 @@ TEST_F(NumeracionHeredada, LaSerieF01DeLaVersionAnteriorPasaALaDeLaCaja)
                                                 + QStringLiteral(" NS:")));
         EXPECT_TRUE(MensajesNumeracion().isEmpty()) << MensajesNumeracion().join(u'|').toStdString();
     }
-    EXPECT_EQ(MensajeFacturasEnSerieDeLaCaja(QStringLiteral("F01"), QStringLiteral("001"), 4),
+    EXPECT_EQ(MensajeSerieDeLaCaja(kDocFactura, QStringLiteral("F01"), QStringLiteral("001"), 4),
               QStringLiteral("Las facturas de la caja se numeran desde ahora en la serie 001, la de sus boletas, desde el"
                              " 000004: la serie F01 que les daba la versión anterior del programa era la misma en otras"
                              " cajas."));
@@ -413,9 +413,10 @@ TEST_F(NumeracionHeredada, UnMarcadorNoEsUnDocumento)
     EXPECT_TRUE(Vender(RB(8), 3).contains(QStringLiteral(" TK NRO: 001-000008 NS:")));
 }
 
-// A counter really behind the documents printed (the factura row put back by
-// hand) is still corrected with its file and its message, on either screen.
-TEST_F(NumeracionHeredada, UnContadorAtrasadoSeSigueAvisando)
+// A counter really behind the desk's own documents (the factura row put back by
+// hand) is corrected on either screen without a word to the cashier: no other
+// desk holds those numbers. The day's log says what moved.
+TEST_F(NumeracionHeredada, UnContadorAtrasadoSeCorrigeSinAviso)
 {
     for (const Paso& p : {RF(1), CF(2), RF(3)})
         Vender(p, p.nNumero);
@@ -430,11 +431,7 @@ TEST_F(NumeracionHeredada, UnContadorAtrasadoSeSigueAvisando)
     EXPECT_EQ(full.nNumero, 4);
     EXPECT_TRUE(full.bNumeroCorregido);
     EXPECT_EQ(full.sSerie, QStringLiteral("001"));
-    EXPECT_EQ(MensajesNumeracion(),
-              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 4 al documento ")});
-    EXPECT_EQ(Conflictos(), QStringList{QStringLiteral("Error_Full_1012.log")});
 
-    prueba::Dialogos().Limpiar();
     carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 1"));
     VentaRapida r;
     TomarDatosCaja(r);
@@ -443,8 +440,12 @@ TEST_F(NumeracionHeredada, UnContadorAtrasadoSeSigueAvisando)
     ASSERT_TRUE(rapida.bGrabada);
     EXPECT_EQ(rapida.nNumero, 5);
     EXPECT_TRUE(rapida.bNumeroCorregido);
-    EXPECT_EQ(MensajesNumeracion(),
-              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 5 al documento ")});
+
+    EXPECT_TRUE(MensajesNumeracion().isEmpty()) << MensajesNumeracion().join(u'|').toStdString();
+    EXPECT_TRUE(Conflictos().isEmpty()) << Conflictos().join(u'|').toStdString();
+    const QString log = prueba::LogDelDia();
+    EXPECT_TRUE(log.contains(LogCorreccionNumero(kDocFactura, QStringLiteral("001"), 2, 4))) << log.toStdString();
+    EXPECT_TRUE(log.contains(LogCorreccionNumero(kDocBoleta, QStringLiteral("001"), 2, 5))) << log.toStdString();
 }
 
 } // namespace

@@ -777,36 +777,35 @@ TEST_F(NumeracionFullTest, ElNumeroSigueAlContadorYSoloSube)
     }
 }
 
-TEST(RevisarNumeroFull, ConElMaximoDeLaOficinaCentral)
+TEST(RevisarNumeroDocumento, SoloSeAnunciaElNumeroQueTieneOtraCaja)
 {
     struct Caso {
-        QString tipo;
         qint64 candidato, logistica, local, otras, numero;
         bool bAnunciar;
     };
     const std::vector<Caso> casos{
         // The back office ahead with the desk's own documents: silently above it.
-        {QStringLiteral("02"), 120, 120, 118, 0, 121, false},
-        {QStringLiteral("01"), 100, 150, 0, 0, 151, false},
+        {120, 120, 118, 0, 121, false},
+        {100, 150, 0, 0, 151, false},
         // A number another desk holds in the series: above it, said.
-        {QStringLiteral("01"), 100, 150, 0, 150, 151, true},
-        {QStringLiteral("02"), 120, 120, 118, 119, 121, false},
-        // The desk's own documents ahead of the back office count too.
-        {QStringLiteral("02"), 100, 90, 110, 0, 111, false},
-        {QStringLiteral("02"), 130, 120, 110, 0, 130, false},
-        // Without the back office: the desk's documents, announced.
-        {QStringLiteral("02"), 100, 0, 110, 0, 111, true},
-        {QStringLiteral("02"), 105, 0, 100, 0, 105, false},
-        // Parallel kinds: the series' highest of every desk and the desk's own,
-        // announced.
-        {QStringLiteral("10"), 5, 50, 0, 50, 51, true},
-        {QStringLiteral("11"), 5, 0, 7, 0, 8, true},
-        {QStringLiteral("14"), 60, 50, 0, 50, 60, false},
+        {100, 150, 0, 150, 151, true},
+        {5, 50, 0, 50, 51, true},
+        // The candidate above what another desk holds: nothing to say.
+        {120, 120, 118, 119, 121, false},
+        // The desk's own documents ahead of the back office count too, silently.
+        {100, 90, 110, 0, 111, false},
+        {130, 120, 110, 0, 130, false},
+        // Without the back office: the desk's documents, silently.
+        {100, 0, 110, 0, 111, false},
+        {105, 0, 100, 0, 105, false},
+        {5, 0, 7, 0, 8, false},
+        // A counter ahead of both keeps its number.
+        {60, 50, 0, 50, 60, false},
     };
     for (const Caso& c : casos) {
-        const RevisionNumero r = RevisarNumeroFull(c.tipo, c.candidato, c.logistica, c.local, c.otras);
-        EXPECT_EQ(r.nNumero, c.numero) << c.candidato << "/" << c.logistica << "/" << c.local;
-        EXPECT_EQ(r.bAnunciar, c.bAnunciar) << c.candidato << "/" << c.logistica << "/" << c.local;
+        const RevisionNumero r = RevisarNumeroDocumento(c.candidato, c.logistica, c.local, c.otras);
+        EXPECT_EQ(r.nNumero, c.numero) << c.candidato << "/" << c.logistica << "/" << c.local << "/" << c.otras;
+        EXPECT_EQ(r.bAnunciar, c.bAnunciar) << c.candidato << "/" << c.logistica << "/" << c.local << "/" << c.otras;
     }
 }
 
