@@ -186,6 +186,13 @@ Caja::Caja(const QString& raiz, const QString& codigo, Origen origen, const QStr
                 Escribir(spool_ + QStringLiteral("/anterior/%1-%2.prn").arg(t).arg(n), texto.toLatin1() + "\r\n");
             }
     }
+    if (origen == Origen::Compartida)
+        // The park's rows, made as the README says, before the desk's first day.
+        for (const QString& ts : kSeriesCompartidas)
+            ajustes += QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct,"
+                                      " observacion) VALUES ('%1', '%2', 0, 0, '', date('now'), 'Serie de la caja');\n")
+                           .arg(ts.section(QLatin1Char('/'), 0, 0), ts.section(QLatin1Char('/'), 1))
+                           .toUtf8();
     if (!Sqlite3(bd, ajustes, &error))
         qFatal("cannot set the desk's printers: %s", qPrintable(error));
 
