@@ -184,13 +184,14 @@ CREATE TABLE IF NOT EXISTS parametro (
 );
 
 -- Forms of payment: '01' cash, '02' card, '03' withholding certificate,
--- '04' bank deposit.
+-- '04' bank deposit (made by the reference rows at the end of this file).
 CREATE TABLE IF NOT EXISTS tipoformapago (
     cCodTipoPago    varchar(2)   PRIMARY KEY,
     vDscTipoPago    varchar(50)  NOT NULL DEFAULT ''
 );
 
--- Banks; '02' holds the detraction account.
+-- Banks; '02' holds the detraction account (made by the reference rows at the
+-- end of this file).
 CREATE TABLE IF NOT EXISTS banco (
     cCodBanco       varchar(2)   PRIMARY KEY,
     vDscBanco       varchar(50)  NOT NULL DEFAULT ''
@@ -877,3 +878,28 @@ CREATE OR REPLACE TRIGGER tg_pagos_suma_baja AFTER DELETE ON pagos REFERENCING O
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
 CREATE OR REPLACE TRIGGER tg_pagos_suma_vaciado AFTER TRUNCATE ON pagos
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
+
+
+-- ===================================================================
+-- Reference rows
+-- ===================================================================
+
+-- The codes the program itself gives a meaning to, made where they are missing; a
+-- back office that has them already keeps its own (a description changed stays
+-- changed). The park's own lists (credit types, the other banks, card types) are
+-- the park's rows, made as the README says.
+
+-- The four forms of payment the payments on account record: '01' cash (a PADE),
+-- '02' card, '03' withholding certificate and '04' bank deposit (each a PADV).
+INSERT INTO tipoformapago (cCodTipoPago, vDscTipoPago) VALUES
+('01', 'EFECTIVO'),
+('02', 'TARJETA'),
+('03', 'CERTIFICADO DE RETENCION'),
+('04', 'DEPOSITO BANCARIO')
+ON CONFLICT DO NOTHING;
+
+-- Bank '02' is the bank of the detraction account: a deposit to it is the
+-- detraction's deposit.
+INSERT INTO banco (cCodBanco, vDscBanco) VALUES
+('02', 'BANCO DE LA NACION')
+ON CONFLICT DO NOTHING;

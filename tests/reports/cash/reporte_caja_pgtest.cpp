@@ -209,7 +209,7 @@ TEST_F(ReportesCaja, PeriodoVacio)
 
 // A printer that fails on every attempt: the same report (one marker row, one
 // correlative) is tried four times from the menu; each failure is said by the
-// printing module and followed by the retry box; the last one gives up.
+// printing module, and by nothing more (no box without text); the last one gives up.
 TEST_F(ReportesCaja, DesdeElMenuCuatroIntentosDeUnMismoReporte)
 {
     ColaRota();
@@ -219,10 +219,10 @@ TEST_F(ReportesCaja, DesdeElMenuCuatroIntentosDeUnMismoReporte)
     EXPECT_EQ(principal.iIntentoReporte, 0);
     EXPECT_FALSE(principal.bCerrar);
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 8) << m.join(QLatin1Char('|')).toStdString();
-    for (int i : {1, 3, 5})
-        EXPECT_EQ(m[i], QString());
-    EXPECT_EQ(m[7], QStringLiteral("No fue posible imprimir reporteX"));
+    ASSERT_EQ(m.size(), 5) << m.join(QLatin1Char('|')).toStdString();
+    for (int i : {0, 1, 2, 3})
+        EXPECT_FALSE(m[i].trimmed().isEmpty()) << i;
+    EXPECT_EQ(m[4], QStringLiteral("No fue posible imprimir reporteX"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("7"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
 }
@@ -341,7 +341,7 @@ protected:
 
 // The printer fails on the second block of an X report: the retry prints the blocks
 // left of the same report; the printer gets every block once, with one marker row
-// and one correlative.
+// and one correlative. The printer's reason is said once, no box follows it.
 TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
 {
     VentasLargas(110);
@@ -359,8 +359,8 @@ TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
     EXPECT_EQ(Marcas(10), QStringLiteral("1"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("7"));
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 2) << m.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(m[1], QString());  // the retry box
+    ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(m[0].isEmpty());
     ASSERT_EQ(Trabajos().size(), 2);
     const QByteArray recibido = Recibido();
     EXPECT_EQ(recibido.count("X  CHECK                             01"), 1);
