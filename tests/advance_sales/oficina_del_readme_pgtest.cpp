@@ -30,6 +30,7 @@
 #include "customers/frmCliente.h"
 #include "mainwin/ventanas.h"
 #include "sales/comun/lineas_venta.h"
+#include "support/readme_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/ventanas_prueba.h"
 #include "sync/maestros.h"
@@ -37,29 +38,6 @@
 using namespace teskpos;
 
 namespace {
-
-// The statements README.md's step 2 gives for one database (the lines under its
-// "-- teskpos_logistica" or "-- teskpos_cliente"), as they are written there.
-QString FilasDelReadme(const QString& base)
-{
-    QFile readme(prueba::Repo(QStringLiteral("README.md")));
-    EXPECT_TRUE(readme.open(QIODevice::ReadOnly));
-    QString sql;
-    bool bDentro = false;
-    for (const QString& linea : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
-        const QString texto = linea.trimmed();
-        if (texto.startsWith(QLatin1String("-- teskpos_"))) {
-            bDentro = texto.startsWith(QStringLiteral("-- ") + base);
-            continue;
-        }
-        if (bDentro && texto.isEmpty())
-            break;
-        if (bDentro)
-            sql += texto + QLatin1Char('\n');
-    }
-    EXPECT_FALSE(sql.isEmpty()) << base.toStdString();
-    return sql;
-}
 
 QStringList Textos(const QComboBox* lista)
 {
@@ -79,9 +57,9 @@ protected:
     void SetUp() override
     {
         logistica.Abrir(prueba::CrearBaseDatos(prueba::kPlantillaLogistica));
-        logistica.Ejecutar(FilasDelReadme(QStringLiteral("teskpos_logistica")));
+        logistica.Ejecutar(prueba::FilasDelReadme(QStringLiteral("teskpos_logistica")));
         cliente.Abrir(prueba::CrearBaseDatos(prueba::kPlantillaCliente));
-        cliente.Ejecutar(FilasDelReadme(QStringLiteral("teskpos_cliente")));
+        cliente.Ejecutar(prueba::FilasDelReadme(QStringLiteral("teskpos_cliente")));
         prueba::CajaAnticipo();
         EstadoPrograma& e = Estado();
         e.psCnnLogistica = prueba::CadenaServidor(logistica.nombre);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "support/carpeta_prueba.h"
+#include "support/readme_prueba.h"
 #include "support/servidor_prueba.h"
 
 namespace parque {
@@ -99,31 +100,6 @@ std::vector<Impreso> LeerImpresos(const QString& spool, const QString& caja)
                             archivo});
     }
     return impresos;
-}
-
-QString FilasDelReadme(const QString& base)
-{
-    const QStringList lineas = QString::fromUtf8(LeerArchivo(prueba::Repo(QStringLiteral("README.md")))).split(QLatin1Char('\n'));
-    QStringList sql;
-    bool dentro = false;
-    for (const QString& l : lineas) {
-        const QString t = l.trimmed();
-        if (t.startsWith(QStringLiteral("-- teskpos_"))) {
-            dentro = t.startsWith(QStringLiteral("-- ") + base);
-            continue;
-        }
-        if (dentro) {
-            if (!l.startsWith(QStringLiteral("       ")) && !t.isEmpty())
-                break;
-            if (t.isEmpty()) {
-                if (!sql.isEmpty())
-                    break;
-                continue;
-            }
-            sql << t;
-        }
-    }
-    return sql.join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------- a desk
@@ -434,12 +410,12 @@ Parque::Parque(const std::vector<Origen>& cajas)
     pg_ = prueba::ConectarPg(logistica_);
     {
         QSqlQuery q(pg_);
-        for (const QString& s : FilasDelReadme(QStringLiteral("teskpos_logistica")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& s : prueba::FilasDelReadme(QStringLiteral("teskpos_logistica")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!s.trimmed().isEmpty() && !q.exec(s))
                 qFatal("README row: %s: %s", qPrintable(s), qPrintable(q.lastError().text()));
         QSqlDatabase c = prueba::ConectarPg(cliente_);
         QSqlQuery qc(c);
-        for (const QString& s : FilasDelReadme(QStringLiteral("teskpos_cliente")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& s : prueba::FilasDelReadme(QStringLiteral("teskpos_cliente")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!s.trimmed().isEmpty() && !qc.exec(s))
                 qFatal("README row: %s: %s", qPrintable(s), qPrintable(qc.lastError().text()));
         // Customer data for the customer window: the districts a new customer needs.

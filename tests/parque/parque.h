@@ -166,8 +166,4 @@ private:
 // The tickets of a spool folder, parsed.
 std::vector<Impreso> LeerImpresos(const QString& spool, const QString& caja);
 
-// The SQL of the README's rows a desk needs (step 2), for the back office
-// ("teskpos_logistica") or the customer database ("teskpos_cliente").
-QString FilasDelReadme(const QString& base);
-
 } // namespace parque

@@ -75,6 +75,17 @@ Sistema::Sistema(const std::vector<Origen>& origenes)
     parque_.tarjeta = c.value(QStringLiteral("tarjeta")).toString();
     if (!c.value(QStringLiteral("ok")).toBool())
         Fallar("the park's customer was not registered: " + QJsonDocument(c).toJson(QJsonDocument::Compact).toStdString());
+    // Two advance documents of the park's customer, so that every sequence has
+    // documents to pay, consume, liquidate and void payments of.
+    for (const char* clase : {"fade", "bade"}) {
+        const QJsonObject a = parque_.CajaN(0).Orden({{QStringLiteral("orden"), QStringLiteral("anticipo")},
+                                                     {QStringLiteral("clase"), QString::fromLatin1(clase)},
+                                                     {QStringLiteral("dolares"), QString::fromLatin1(clase) == QLatin1String("bade")},
+                                                     {QStringLiteral("cantidad"), 3},
+                                                     {QStringLiteral("tarjeta"), parque_.tarjeta}});
+        if (!a.value(QStringLiteral("ok")).toBool())
+            Fallar("the park's advance document was not recorded: " + QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString());
+    }
     for (size_t i = 0; i < parque_.Cajas(); ++i)
         RevisarContadores(i);
     for (const Impreso& p : parque_.Impresos())

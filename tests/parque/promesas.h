@@ -38,8 +38,8 @@ struct Modelo {
 
 class Sistema {
 public:
-    // The park with its desks started and the park's customer registered at the
-    // first desk.
+    // The park with its desks started, the park's customer registered at the first
+    // desk and two advance documents of it issued there.
     explicit Sistema(const std::vector<Origen>& origenes);
 
     // An order of a recording on a desk that runs; its answer, after the promises.
