@@ -197,6 +197,17 @@ void Sistema::Arrancar(size_t caja)
                           .arg(c.Codigo(), a.join(QLatin1Char(',')), d.join(QLatin1Char(',')), marcadoresAntes, marcadoresDespues);
     }
     if (fallas.isEmpty() && c.RedActual() == Red::Reenviar) {
+        // The lines clean closings sent are in a Z of the back office after the
+        // start's synchronisation.
+        std::map<QString, QString> zetas;
+        for (const QString& f : parque_.FilasPg(QStringLiteral("SELECT cOperIdLocal, coalesce(nidZ1::text, '') FROM Operacion"
+                                                               " WHERE cCajaCodi = '%1'").arg(c.Codigo())))
+            zetas[f.section(QLatin1Char('|'), 0, 0)] = f.section(QLatin1Char('|'), 1, 1);
+        for (const QString& id : std::as_const(l.enviadas))
+            if (zetas.count(id) && zetas.at(id).isEmpty())
+                fallas << QStringLiteral("desk %1's line %2, sent at a clean closing, is in no Z of the back office after a"
+                                         " start").arg(c.Codigo(), id);
+        l.enviadas.clear();
         const QString owed = c.Valor(QStringLiteral("SELECT count(*) FROM TrabajoPendiente"));
         if (owed != QLatin1String("0"))
             fallas << QStringLiteral("desk %1 still owes %2 works after a start with the back office up: %3")
@@ -348,10 +359,7 @@ QStringList Sistema::RevisarCierre(size_t caja)
                                                            " coalesce(nidZ1::text, 'sin Z') FROM Operacion WHERE cCajaCodi = '%1'")
                                                 .arg(c.Codigo())))
         servidor[f.section(QLatin1Char('|'), 0, 0)] << f.section(QLatin1Char('|'), 1, 1);
-    std::map<QString, QString> zetas;
-    for (const QString& f : parque_.FilasPg(QStringLiteral("SELECT cOperIdLocal, coalesce(nidZ1::text, '') FROM Operacion"
-                                                           " WHERE cCajaCodi = '%1'").arg(c.Codigo())))
-        zetas[f.section(QLatin1Char('|'), 0, 0)] = f.section(QLatin1Char('|'), 1, 1);
+
     for (const auto& [id, monto] : locales) {
         const auto it = servidor.find(id);
         if (it == servidor.end())
@@ -361,15 +369,10 @@ QStringList Sistema::RevisarCierre(size_t caja)
         else if (it->second.first() != monto)
             fallas << QStringLiteral("desk %1's line %2 is %3 at the desk and %4 on the back office").arg(c.Codigo(), id, monto, it->second.first());
     }
-    // The back office groups the lines a closing sent under the next closing's Z1:
-    // those the previous clean closing sent are in one Z by now.
-    Libro& l = libros_[caja];
-    for (const QString& id : std::as_const(l.enviadas))
-        if (zetas.count(id) && zetas.at(id).isEmpty())
-            fallas << QStringLiteral("desk %1's line %2, sent at an earlier closing, is in no Z of the back office").arg(c.Codigo(), id);
-    l.enviadas.clear();
+    // The back office groups the lines a closing sent under the Z1 header of the
+    // desk's next synchronisation that asks one (a start): checked then.
     for (const auto& [id, monto] : locales)
-        l.enviadas.insert(id);
+        libros_[caja].enviadas.insert(id);
     return fallas;
 }
 

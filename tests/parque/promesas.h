@@ -11,8 +11,8 @@
 //   - a numbering message only where the number below was really taken, and
 //     none at all while every desk numbers in series of its own;
 //   - after a clean closing each sale line of the desk's closed periods is on
-//     the back office once, with the desk's money, and those an earlier clean
-//     closing sent are in a Z there;
+//     the back office once, with the desk's money; after the next start with the
+//     back office up, in a Z there;
 //   - nothing is owed to the servers after a start with the back office up;
 //   - no message shows the cashier SQL; the desk's program never ends by itself;
 //   - PRAGMA integrity_check of every desk's file is ok.
@@ -64,7 +64,7 @@ private:
         QSet<QString> perdidos;           // numbers a whole folder put back lost
         QSet<QString> desdeCopia;         // numbers printed since its copy was taken
         std::optional<QString> ultimaVenta; // its latest sale ("01/005-7"), when known
-        QSet<QString> enviadas;           // its lines on the back office at its last clean closing
+        QSet<QString> enviadas;           // its lines clean closings sent since its last start
         int nUltimoCierreLimpio = -1;      // the step of its last clean closing
     };
 
