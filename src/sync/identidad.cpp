@@ -1523,8 +1523,10 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja)
     Estado().pbFalloConciliacionAvisado = false;
     AnotarFalloConciliacion({});
     clsRecordset rs;
-    if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio())
+    if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio()) {
+        Estado().pnLineaAlIniciar = EnteroTruncado(rs.Campo(0));
         Ejecutar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
+    }
     if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
         ConciliarIdentidad(*servidor, sCaja);
     // Without the back office, what the desk printed beside the file says whether
