@@ -33,6 +33,7 @@
 #include "reprint_void/anulacion.h"
 #include "reprint_void/vista_anulacion.h"
 #include "sales/quick/registro_venta.h"
+#include "sales/quick/retiro_caja.h"
 #include "core/conciliacion.h"
 #include "core/servicios_arranque.h"
 #include "core/trabajos_pendientes.h"
@@ -767,6 +768,75 @@ INSTANTIATE_TEST_SUITE_P(Casos, AnulacionAlArrancar,
                          ::testing::Values(CasoAnulacionAlArrancar{"CarpetaRepuestaEntera", true},
                                            CasoAnulacionAlArrancar{"CajaNuncaRepuesta", false}),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---- What the reconciliation tells of the rows made since the copy.
+
+struct CasoRenumeradas {
+    const char* nombre;
+    int nRetiros;   // cash withdrawals since the start: a row each
+    int nVentas;    // quick sales since the start: two rows each (the line, the money)
+    const char* texto; // what the notice says of them, with %1 the first one's id before and %2 after ("" nothing)
+};
+
+class RenumeradasTrasLaCopia : public ArranqueSinOficina, public ::testing::WithParamInterface<CasoRenumeradas> {};
+
+// A sale, the copy (the file alone), another sale whose ticket prints, the day's
+// closing on the back office; the copy is put back and started without the back
+// office: the start moves the boleta counter above the ticket it printed, its
+// placeholder a row of its own. What the cashier records then is numbered again
+// after the back office's rows when it answers. The notice for the supervisor
+// tells the rows recorded - how many and from where - and never the start's
+// placeholder: with nothing recorded it tells no rows.
+TEST_P(RenumeradasTrasLaCopia, ElAvisoCuentaLoRegistradoNoElMarcador)
+{
+    const CasoRenumeradas& c = GetParam();
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.00)});
+    const QString copia = CopiarBase();
+    Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 3, 9.00)});
+    CerrarDia();
+    RestaurarBase(copia);
+    ArrancarSinOficina();
+    const QString marcadores = QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperTipo = 0");
+    ASSERT_EQ(Local(marcadores), QStringLiteral("1"));
+    const QString primera = QStringLiteral("SELECT COALESCE(MIN(cOperID), 0) FROM Operacion WHERE cOperTipo <> 0 AND cOperID > %1")
+                                .arg(Local(QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperTipo = 0")));
+    QString codigo;
+    for (int i = 0; i < c.nRetiros; ++i) {
+        const std::optional<RetiroCaja> r = GrabarRetiro(10.00, FechaRetiro());
+        ASSERT_TRUE(r) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        if (codigo.isEmpty())
+            codigo = QString::number(r->cOperCode);
+    }
+    for (int i = 0; i < c.nVentas; ++i) {
+        const qint64 venta = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.00)}).nOperCode;
+        if (codigo.isEmpty())
+            codigo = QString::number(venta);
+    }
+    const QString antes = Local(primera);
+
+    OficinaResponde();
+    const QString aviso = Local(QStringLiteral("SELECT group_concat(sTexto, ' / ') FROM AvisoTrabajo"
+                                               " WHERE sTexto LIKE 'La caja se puso al día con el servidor:%'"));
+    ASSERT_FALSE(aviso.isEmpty());
+    EXPECT_FALSE(aviso.contains(QStringLiteral(" 1 filas"))) << aviso.toStdString();
+    if (QLatin1String(c.texto).isEmpty()) {
+        EXPECT_FALSE(aviso.contains(QStringLiteral("renumer"))) << aviso.toStdString();
+    } else {
+        const QString despues = Local(QStringLiteral("SELECT MIN(cOperID) FROM Operacion WHERE cOperCode = %1 AND cOperTipo <> 0")
+                                          .arg(codigo));
+        ASSERT_NE(despues, antes);
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.texto).arg(antes, despues))) << aviso.toStdString();
+    }
+    EXPECT_EQ(Local(marcadores), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RenumeradasTrasLaCopia,
+    ::testing::Values(CasoRenumeradas{"SoloElMarcador", 0, 0, ""},
+                      CasoRenumeradas{"UnRetiro", 1, 0, "; 1 fila registrada después de la copia se renumeró del %1 al %2"},
+                      CasoRenumeradas{"UnaVenta", 0, 1,
+                                      "; 2 filas registradas después de la copia se renumeraron desde el %1 al %2"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- Every point a copy can come from, and every state of the back office.
 
