@@ -1695,6 +1695,11 @@ void RegistrarConciliacionIdentidad()
         return servidor && Reconciliar(*servidor, Estado().psCaja);
     });
     Cierre().PuedeCerrar = [] {
+        // A closing that finds the back office answering catches up with it first:
+        // one that has just come back, before its watcher looked again, is asked now
+        // (a bounded wait, on a desk that has not caught up in this run).
+        if (!IdentidadConciliada() && AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+            ComprobarServidor(Servidor::Logistica);
         Conciliar(Entrada::Paso);
         const std::optional<QString> espera = MotivoEsperaCierre();
         if (!espera)

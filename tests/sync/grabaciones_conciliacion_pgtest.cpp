@@ -585,24 +585,35 @@ TEST_F(CopiaConTurnoCerrado, LaPrimeraTeclaDeUnaVentaDiceQueLaCajaEstaCerrada)
 
 // The back office answers and the reconciliation leaves the desk closed, as the
 // back office's closing left it: in the background before "Reporte Z" is chosen,
-// or at the closing's own gate. "Reporte Z" says the desk is closed before it asks
-// anything (no question, no supervisor) and stores nothing.
-class ReporteZTrasLaConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<bool> {};
+// or at the closing's own gate - a try that failed a moment ago kept the watcher's
+// from running, or the back office came back a moment ago and its watcher has not
+// looked again (the closing asks it then, and does not say it waits for the back
+// office). "Reporte Z" says the desk is closed before it asks anything (no
+// question, no supervisor) and stores nothing.
+enum class MomentoZ { EnSegundoPlano, TrasUnFallo, RecienVuelta };
+
+class ReporteZTrasLaConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<MomentoZ> {};
 
 TEST_P(ReporteZTrasLaConciliacion, DiceQueLaCajaEstaCerradaAntesDePreguntar)
 {
-    const bool bEnSegundoPlano = GetParam();
     Preparar();
-    if (bEnSegundoPlano) {
+    switch (GetParam()) {
+    case MomentoZ::EnSegundoPlano:
         OficinaResponde();
         EsperarConciliacion();
-    } else {
+        break;
+    case MomentoZ::TrasUnFallo:
         // A try that failed a moment ago keeps the watcher's from running.
         Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
         OficinaResponde();
         QCoreApplication::processEvents();
         ASSERT_FALSE(IdentidadConciliada());
         Estado().pnFalloConciliacionMs = 0;
+        break;
+    case MomentoZ::RecienVuelta:
+        proxy->Reenviar();
+        ASSERT_NE(AlcanceSinEsperar(Servidor::Logistica), Alcance::Disponible);
+        break;
     }
     prueba::Dialogos().Limpiar();
     prueba::PrincipalPrueba principal;
@@ -617,8 +628,16 @@ TEST_P(ReporteZTrasLaConciliacion, DiceQueLaCajaEstaCerradaAntesDePreguntar)
     EXPECT_FALSE(CierreEnCurso(LeerPasoCierre()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Momentos, ReporteZTrasLaConciliacion, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "EnSegundoPlano" : "EnSuPropiaPuerta"); });
+INSTANTIATE_TEST_SUITE_P(Momentos, ReporteZTrasLaConciliacion,
+                         ::testing::Values(MomentoZ::EnSegundoPlano, MomentoZ::TrasUnFallo, MomentoZ::RecienVuelta),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case MomentoZ::EnSegundoPlano: return std::string("EnSegundoPlano");
+                             case MomentoZ::TrasUnFallo: return std::string("EnSuPropiaPuerta");
+                             case MomentoZ::RecienVuelta: return std::string("RecienVuelta");
+                             }
+                             return std::string();
+                         });
 
 // ---- a turn recorded on before the reconciliation could run
 
