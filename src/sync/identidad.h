@@ -134,7 +134,9 @@ QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja, const QString& 
 std::optional<QString> MotivoEsperaCierre();
 
 // Registers the reconciliation (core/conciliacion.h) and the closing's gate
-// (ServiciosCierre::PuedeCerrar: the reconciliation, then MotivoEsperaCierre).
+// (ServiciosCierre::PuedeCerrar: on a desk not reconciled in this run, the back
+// office asked at once when it is not known to answer; the reconciliation; then
+// MotivoEsperaCierre).
 void RegistrarConciliacionIdentidad();
 
 // The day's log of a reconciliation that fails: each reason is written once a day,
