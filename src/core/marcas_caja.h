@@ -50,6 +50,11 @@ struct DiarioLeido {
     QString sDano;
 };
 
+// Whether `nota` is a ticket's note as the journals write it, or its beginning (a
+// line cut short): text with no control character but tabs, its origin a few
+// capital letters, its code and number digits.
+bool EsNotaTicket(const QByteArray& nota);
+
 // The journal of printed tickets read; an empty one when there is none.
 // std::nullopt when it is there but cannot be opened (the daily log says why).
 std::optional<DiarioLeido> LeerDiarioTickets();
