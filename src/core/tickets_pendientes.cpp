@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/impresion.h"
@@ -1452,7 +1453,12 @@ QStringList AnunciarTicketsPendientes()
             quedan.insert(Clave(t.cOrigen, t.cOperCode));
     }
     PodarDiario();
-    // The journal of prints keeps one mark for each row that stays (a ticket printed again at
+    // While the catch-up of the numbers the desk printed has not finished, the
+    // journal of prints keeps every line: its marks may be all that is left of a
+    // ticket the printer took (its row not in a file put back from a copy).
+    if (NumeracionImpresaPendiente())
+        return avisos;
+    // Else it keeps one mark for each row that stays (a ticket printed again at
     // this start included: its row stays until its print is noted), the one that
     // says what its marks said: a ticket that may have printed stays so, whatever
     // cut or damaged line said so. The marks of rows gone, lines cut short and

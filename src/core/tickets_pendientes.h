@@ -77,7 +77,8 @@
 // next start looks again). The start keeps the marks of the rows that stay only,
 // one a ticket, rewriting the journal of prints (its lines cut short or damaged
 // go; a ticket they left as one that may have printed keeps a start mark until
-// it prints).
+// it prints); while the start's catch-up of the numbers printed is owed
+// (core/conciliacion.h) it keeps every line.
 //
 // A ticket owed is owed until it printed (or kNotaTicketDias days passed): a
 // failed print or a cashier who does not print it now leaves it owed, offered
@@ -212,7 +213,8 @@ QList<TicketPendiente> TicketsPendientes();
 // rows the journal notes, those of tickets older than kNotaTicketDias days, those
 // the attention settled, and those it attended without a note once their note is
 // written; the others stay owed for the next start. It drops the notes older than
-// kNotaTicketDias days, and the marks of prints of rows gone. Returns the announced texts. A
+// kNotaTicketDias days, and the marks of prints of rows gone (but while the
+// catch-up of the numbers printed is owed). Returns the announced texts. A
 // journal that is there but cannot be read announces nothing and says so
 // (kMensajeDiarioIlegible; a damaged journal: marcas_caja.h,
 // MensajeDiarioTicketsDanado). A journal of prints that cannot be opened leaves

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cola_impresion.h"
+#include "core/conciliacion.h"
 #include "core/estado.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
@@ -144,6 +145,29 @@ TEST(TicketsPendientesDiario, UnDiarioDeImpresionesCortadoODanadoSigueOfreciendo
         EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("3"));
     }
     EstablecerAtencionTicketPendiente({});
+}
+
+// While the start's catch-up of the numbers printed is owed, the journal of prints
+// keeps every line, a mark of a ticket whose row the file lacks (put back from a
+// copy) and a damaged line among them: they may be all that is left of a ticket
+// on paper. The first start that finishes the catch-up lets them go.
+TEST(TicketsPendientesDiario, LasMarcasQuedanMientrasLaNumeracionNoSigueALosImpresos)
+{
+    prueba::CarpetaPrograma carpeta;
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    const QByteArray contenido = "EMPIEZA\tV\t42\t01\t005\t17\t2026-12-13 10:05:00\nbasura sin marca\nEMPIEZA\tV\t4";
+    {
+        QFile f(impresiones);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    AdeudarNumeracionImpresa([] { return false; });
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(prueba::LeerArchivo(impresiones).trimmed(), contenido);
+
+    AdeudarNumeracionImpresa({});
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::LeerArchivo(impresiones).trimmed().isEmpty());
 }
 
 // ---- A journal of prints that cannot be written.
