@@ -3,7 +3,7 @@
 // that sale, the journals beside the file left in place. The start, with the back
 // office or without it, sees the factura in the journal of prints: the next
 // factura, on either screen, is 005-000018, never 005-000017 again. So it is when
-// the start's catch-up fails once (a statement of the desk's file refused): the
+// one start's catch-up fails (its statements on the desk's file refused): the
 // cashier reads the program's words, the database's own in the day's log only,
 // and the factura's mark stays until a catch-up has moved past it.
 #include <QDir>
@@ -125,19 +125,18 @@ INSTANTIATE_TEST_SUITE_P(Casos, FacturaEmpezada,
                                            CasoFacturaEmpezada{"sin_oficina_pantalla_full", false, true}),
                          prueba::PorNombre);
 
-// ---- A start whose catch-up fails once.
+// ---- A start whose catch-up fails.
 
-// Refuses the first insert into the desk's Operacion (the catch-up's placeholder)
-// as the database refuses a statement it does not authorise.
+// Refuses every insert into the desk's Operacion (the catch-up's placeholders)
+// while it is set, as the database refuses a statement it does not authorise.
 struct InsercionNegada {
-    int nRestantes = 1;
+    int nNegadas = 0;
 
     static int Autorizar(void* datos, int accion, const char* tabla, const char*, const char*, const char*)
     {
-        auto* negada = static_cast<InsercionNegada*>(datos);
-        if (accion != SQLITE_INSERT || !tabla || qstricmp(tabla, "Operacion") != 0 || negada->nRestantes == 0)
+        if (accion != SQLITE_INSERT || !tabla || qstricmp(tabla, "Operacion") != 0)
             return SQLITE_OK;
-        --negada->nRestantes;
+        ++static_cast<InsercionNegada*>(datos)->nNegadas;
         return SQLITE_DENY;
     }
 };
@@ -172,13 +171,13 @@ TEST_P(PuestaAlDiaFallida, LaFacturaEnPapelNoSeImprimeOtraVez)
     if (!caso.bOficina)
         Estado().psCnnLogistica = prueba::CadenaServidorCaido();
 
-    // The first start: its catch-up's placeholder refused.
+    // The first start: its catch-up's placeholders refused.
     InsercionNegada negada;
     sqlite3_set_authorizer(ManejadorLocal(), &InsercionNegada::Autorizar, &negada);
     prueba::Dialogos().Limpiar();
     Iniciar();
     sqlite3_set_authorizer(ManejadorLocal(), nullptr, nullptr);
-    ASSERT_EQ(negada.nRestantes, 0) << "the catch-up wrote nothing";
+    ASSERT_GT(negada.nNegadas, 0) << "the catch-up wrote nothing";
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeNumeracionImpresaPendiente});
     EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("not authorized"))) << "the database's words in the day's log";
     EXPECT_TRUE(NumeracionImpresaPendiente());
@@ -189,9 +188,9 @@ TEST_P(PuestaAlDiaFallida, LaFacturaEnPapelNoSeImprimeOtraVez)
     EXPECT_EQ(FacturaRapida(), 18);
     EXPECT_FALSE(NumeracionImpresaPendiente());
     // And at a later start (the mark of 005-000017 gone once a catch-up moved
-    // past it), the factura after it.
+    // past it), the factura after it, on the other screen too.
     Iniciar();
-    EXPECT_EQ(FacturaRapida(), 19);
+    EXPECT_EQ(FacturaFull(), 19);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PuestaAlDiaFallida,
