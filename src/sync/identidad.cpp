@@ -300,6 +300,14 @@ bool Ejecutar(const QString& sql, const QVariantList& valores = {})
     return DBAdmin().EjecutarSentencia(CnnLocal(), sql, valores, true);
 }
 
+// A statement of the start's housekeeping: its failure, in the database's words,
+// goes to the day's log only.
+void EjecutarAlIniciar(const QString& sql, const QVariantList& valores)
+{
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sql, valores, false))
+        GrabarLog(QStringLiteral("Puesta al día de la caja al iniciar: ") + DBAdmin().UltimoError());
+}
+
 // The work of one reconciliation: what is read of both sides, then written in
 // one local transaction.
 class Conciliador {
@@ -1493,6 +1501,32 @@ bool Reconciliar(clsConexion& servidor, const QString& sCaja)
     return true;
 }
 
+// The start's catch-up of the numbers the desk printed (what lies beside the
+// file: numeracion.h), as housekeeping: what it moved, and a failure with the
+// database's own words, go to the day's log only. False when it could not finish
+// (what could move has moved).
+bool SeguirTicketsImpresos(bool bMarcarCopia)
+{
+    const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos();
+    if (!impresos)
+        return true; // nothing beside the file to follow (the day's log says why)
+    std::optional<int> movidos;
+    QString motivo;
+    QStringList detalles;
+    EnSilencio(
+        [&](QString&) {
+            movidos = RecuperarNumeracionImpresa(*impresos, bMarcarCopia);
+            return movidos.has_value();
+        },
+        motivo, detalles);
+    for (const QString& d : detalles)
+        GrabarLog(QStringLiteral("Puesta al día de la numeración con los tickets ya impresos: ") + d);
+    if (movidos.value_or(0) > 0)
+        GrabarLog(QStringLiteral("La numeración de la caja siguió a los tickets ya impresos (") + RutaDiarioTickets()
+                  + QStringLiteral("): ") + QString::number(*movidos) + QStringLiteral(" series o códigos."));
+    return movidos.has_value();
+}
+
 } // namespace
 
 bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja)
@@ -1548,7 +1582,7 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja)
     clsRecordset rs;
     if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio()) {
         Estado().pnLineaAlIniciar = EnteroTruncado(rs.Campo(0));
-        Ejecutar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
+        EjecutarAlIniciar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
     }
     if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
         ConciliarIdentidad(*servidor, sCaja);
@@ -1556,17 +1590,21 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja)
     // the file is a copy put back: noted with what it moves, for the
     // reconciliation once the back office answers.
     const bool bSinConciliar = !IdentidadConciliada();
-    if (const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos()) {
-        if (const int movidos = RecuperarNumeracionImpresa(*impresos, bSinConciliar); movidos > 0)
-            GrabarLog(QStringLiteral("La numeración de la caja siguió a los tickets ya impresos (") + RutaDiarioTickets()
-                      + QStringLiteral("): ") + QString::number(movidos) + QStringLiteral(" series o códigos."));
+    // Until it finishes it is owed: each recording tries it first, and the journal
+    // of prints keeps its marks.
+    if (SeguirTicketsImpresos(bSinConciliar)) {
+        AdeudarNumeracionImpresa({});
+    } else {
+        AdeudarNumeracionImpresa([] { return SeguirTicketsImpresos(!IdentidadConciliada()); });
+        GrabarLog(kMensajeNumeracionImpresaPendiente);
+        Dialogos().Mensaje(kMensajeNumeracionImpresaPendiente, IconoMensaje::Exclamacion);
     }
     if (bSinConciliar && ArchivoAnteriorACierres())
         NotarCopiaRepuesta(CnnLocal());
     // The print correlatives above what the closings the desk printed had reached.
     if (const std::optional<CierresImpresos> cierres = LeerCierresImpresos()) {
-        Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo1, 1});
-        Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo2, 2});
+        EjecutarAlIniciar(kSqlSubirCorrelativo, {cierres->nCorrelativo1, 1});
+        EjecutarAlIniciar(kSqlSubirCorrelativo, {cierres->nCorrelativo2, 2});
     }
 }
 

@@ -124,7 +124,7 @@ bool RecuperarNumeracionParalela()
     return Recuperar(true);
 }
 
-int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia)
+std::optional<int> RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia)
 {
     std::vector<NumeroSerie> numeros;
     for (const auto& [clave, numero] : impresos.documentos)
@@ -145,6 +145,8 @@ int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopi
         ++movidos;
     if (SeguirCodigo(true, impresos.nCodigoParalela, notarCopia, bFallo))
         ++movidos;
+    if (bFallo)
+        return std::nullopt;
     return movidos;
 }
 
