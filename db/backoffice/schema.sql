@@ -709,6 +709,22 @@ ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cOperCodeLiquidacion integer;
 CREATE INDEX IF NOT EXISTS ix_venta01_liquidacion ON venta01 (cCajaLiquidacion, cOperCodeLiquidacion)
     WHERE cCajaLiquidacion IS NOT NULL;
 
+-- Where the issuing desk's X and Z count an advance document (its IGV): the
+-- desk's period it was issued in, named by the desk's watermark of that period
+-- (its Configuracion.cOperId: each closing stores a larger one, so the open
+-- period's documents are the desk's at or above its own), the turn, and the
+-- moment on the desk's clock (the reports of a typed date). Written with the
+-- document, also when its rows reach the back office later than it was issued.
+-- Null on the rows earlier versions wrote: the desk's first X or Z gives each of
+-- its own one (the open period's, or -1 for the periods closed before).
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cOperIdPeriodo integer;
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cTurnoCodi varchar(2);
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS dOperFech timestamp(0);
+-- A desk's documents of its open period, and those still without one.
+CREATE INDEX IF NOT EXISTS ix_venta01_periodo ON venta01 (cCodCaja, cOperIdPeriodo);
+-- A desk's documents of a day.
+CREATE INDEX IF NOT EXISTS ix_venta01_momento ON venta01 (cCodCaja, dOperFech);
+
 -- The payments tab's own keys on pagos (added to the table above):
 --  * the desk that recorded a payment and its local operation code
 --    (cCajaCodi, cOperCode): the desk writes its payment here once, and a second
