@@ -185,7 +185,7 @@ TEST_F(OperacionesColgadas, CadaAnulacionVuelveDentroDelLimite)
     };
     Comprobar({
         {"the void of an advance document", {}, anular(kAnulaFADE, QStringLiteral("005"))},
-        {"the void of a payment", {}, anular(kAnulaPago, QStringLiteral("PA1"))},
+        {"the void of a payment", {}, anular(kAnulaPago, QStringLiteral("PA5"))},
     });
 }
 
