@@ -73,9 +73,7 @@ protected:
     // README says (several desks may be given the same one).
     void SerieDelParque(const QString& tipo, const QString& serie) const
     {
-        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
-                                        " dUltAct, observacion) VALUES ('%1', '%2', 0, 0, '', date('now'), 'Serie de la caja')")
-                             .arg(tipo, serie));
+        carpeta.Ejecutar(prueba::SerieDelParque(tipo, serie));
     }
     // What another desk's upload leaves on the back office of one of its parallel
     // operations (of 10.00, not tied to a document).
