@@ -6,7 +6,8 @@
 //    the origin, code, document kind, series and number of every ticket printed
 //    in the last kNotaTicketDias days; and the journal of prints
 //    (TicketsEnImpresion.log), the same of each ticket whose print began since
-//    the last start (and of those still owed);
+//    the last start (and of those still owed, and of those whose print began,
+//    never noted, that the file has no row of);
 //  - the journal of closings (CierresCaja.log), one line for each Z1 and Z report
 //    counted and each period closed, appended and synced to the disk once the
 //    closing's step has committed (a line is never written for a count that did

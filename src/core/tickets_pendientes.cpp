@@ -137,6 +137,21 @@ bool Vencida(const QString& fecha)
     return dia.isValid() && dia.addDays(kNotaTicketDias) < QDate::currentDate();
 }
 
+// The ticket a whole note names (origin, code, kind, series, number and a date
+// that reads as one); std::nullopt for a note cut short or a short note.
+std::optional<TicketPendiente> TicketDeNota(const QString& nota)
+{
+    const QStringList c = nota.split(QLatin1Char('\t'));
+    if (c.size() != 6)
+        return std::nullopt;
+    bool bCodigo = false;
+    bool bNumero = false;
+    TicketPendiente t{c[0], c[1].toLongLong(&bCodigo), c[2], c[3], c[4].toLongLong(&bNumero), c[5]};
+    if (!bCodigo || !bNumero || !DiaDe(t.dOperFech).isValid())
+        return std::nullopt;
+    return t;
+}
+
 // Appends a note to the journal, the caller holding the writers' lock: on a line
 // of its own even after a line a stop cut short, synced to the disk unless told
 // not to. False (logged) when it could not be written.
@@ -1461,13 +1476,19 @@ QStringList AnunciarTicketsPendientes()
     // Else it keeps one mark for each row that stays (a ticket printed again at
     // this start included: its row stays until its print is noted), the one that
     // says what its marks said: a ticket that may have printed stays so, whatever
-    // cut or damaged line said so. The marks of rows gone, lines cut short and
-    // damaged lines go.
+    // cut or damaged line said so. So does each ticket the file has no row of
+    // (the file was put back from a copy made before it) whose print began and
+    // whose note the journal lacks: its mark may be all that tells its number is
+    // on paper, and the start's catch-up follows it again should an older copy
+    // be put back once more; it goes once its note is written or kNotaTicketDias
+    // days after its date. The marks of rows gone, lines cut short and damaged
+    // lines go.
+    QSet<QString> notasDeFilas;
+    for (const TicketPendiente& t : *filas)
+        notasDeFilas.insert(ClaveNota(t));
     LasImpresiones().Reescribir(RutaImpresiones(), [&](const QList<LineaImpresiones>& lineas) {
         QList<QByteArray> marcas;
-        for (const TicketPendiente& t : *filas) {
-            if (!quedan.contains(Clave(t.cOrigen, t.cOperCode)))
-                continue;
+        const auto conservarMarca = [&](const TicketPendiente& t) {
             switch (EstadoDe(lineas, t)) {
             case EstadoImpresion::Empezada:
             case EstadoImpresion::Incierta: marcas << kMarcaEmpieza + '\t' + ClaveNota(t).toUtf8(); break;
@@ -1475,6 +1496,19 @@ QStringList AnunciarTicketsPendientes()
             case EstadoImpresion::Ninguna:
             case EstadoImpresion::Fallida: break;
             }
+        };
+        for (const TicketPendiente& t : *filas)
+            if (quedan.contains(Clave(t.cOrigen, t.cOperCode)))
+                conservarMarca(t);
+        QSet<QString> sinFila;
+        for (const LineaImpresiones& l : lineas) {
+            if (l.forma != LineaImpresiones::Forma::Marca || notasDeFilas.contains(l.nota) || sinFila.contains(l.nota))
+                continue;
+            const std::optional<TicketPendiente> t = TicketDeNota(l.nota);
+            if (!t || Anotado(*atendidos, *t) || Vencida(t->dOperFech))
+                continue;
+            sinFila.insert(l.nota);
+            conservarMarca(*t);
         }
         return marcas;
     });

@@ -74,11 +74,15 @@
 // note is never lost to it and a ticket that printed is never offered again. When
 // the rows, the journal or the journal of prints cannot be read, which tickets
 // printed is not known: nothing is announced, printed or deleted on a guess (the
-// next start looks again). The start keeps the marks of the rows that stay only,
-// one a ticket, rewriting the journal of prints (its lines cut short or damaged
-// go; a ticket they left as one that may have printed keeps a start mark until
-// it prints); while the start's catch-up of the numbers printed is owed
-// (core/conciliacion.h) it keeps every line.
+// next start looks again). The start keeps one mark a ticket, rewriting the
+// journal of prints: the marks of the rows that stay (its lines cut short or
+// damaged go; a ticket they left as one that may have printed keeps a start mark
+// until it prints), and those of each ticket the file has no row of (a file put
+// back from a copy made before it) whose print began and whose note the journal
+// lacks, until its note is written or kNotaTicketDias days after its date: its
+// number may be on paper, and the start's catch-up follows it (marcas_caja.h)
+// should an older copy be put back again. While the start's catch-up of the
+// numbers printed is owed (core/conciliacion.h) it keeps every line.
 //
 // A ticket owed is owed until it printed (or kNotaTicketDias days passed): a
 // failed print or a cashier who does not print it now leaves it owed, offered

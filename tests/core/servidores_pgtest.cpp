@@ -22,6 +22,19 @@ using namespace teskpos;
 
 namespace {
 
+// Polls `listo` every 50 ms for at most `ms`; the time it took, or -1.
+qint64 Esperar(const std::function<bool()>& listo, int ms)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < ms) {
+        if (listo())
+            return reloj.elapsed();
+        QThread::msleep(50);
+    }
+    return listo() ? reloj.elapsed() : -1;
+}
+
 class ServidoresPg : public ::testing::Test {
 protected:
     QString base;
@@ -61,14 +74,8 @@ TEST_F(ServidoresPg, TodosLosLlamadoresUsanLaMismaConexion)
     EXPECT_EQ(IntentosConexionServidor(), intentos);
     EXPECT_EQ(primera, &Estado().pcnnLogistica);
     // The shared one and the watcher's own (which its thread opens when it will).
-    QElapsedTimer reloj;
-    reloj.start();
-    int sesiones = SesionesDelPrograma();
-    while (sesiones < 2 && reloj.elapsed() < 10000) {
-        QThread::msleep(20);
-        sesiones = SesionesDelPrograma();
-    }
-    EXPECT_EQ(sesiones, 2);
+    EXPECT_GE(Esperar([&] { return SesionesDelPrograma() >= 2; }, 10000), 0);
+    EXPECT_EQ(SesionesDelPrograma(), 2);
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
@@ -82,19 +89,6 @@ TEST_F(ServidoresPg, ElRelojEsElDelServidor)
     ASSERT_TRUE(fecha.has_value());
     EXPECT_EQ(fecha->left(10), QDate::currentDate().addDays(3).toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(FechaHoraActual().left(10), fecha->left(10));
-}
-
-// Polls `listo` every 50 ms for at most `ms`; the time it took, or -1.
-qint64 Esperar(const std::function<bool()>& listo, int ms)
-{
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms) {
-        if (listo())
-            return reloj.elapsed();
-        QThread::msleep(50);
-    }
-    return listo() ? reloj.elapsed() : -1;
 }
 
 // The server drops every session of the program (a restart): the next caller finds

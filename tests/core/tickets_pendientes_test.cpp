@@ -13,6 +13,7 @@
 #include "core/cola_impresion.h"
 #include "core/conciliacion.h"
 #include "core/estado.h"
+#include "core/marcas_caja.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
 #include "reprint_void/reimpresion.h"
@@ -150,22 +151,67 @@ TEST(TicketsPendientesDiario, UnDiarioDeImpresionesCortadoODanadoSigueOfreciendo
 // While the start's catch-up of the numbers printed is owed, the journal of prints
 // keeps every line, a mark of a ticket whose row the file lacks (put back from a
 // copy) and a damaged line among them: they may be all that is left of a ticket
-// on paper. The first start that finishes the catch-up lets them go.
+// on paper. The first start that finishes the catch-up lets the lines cut short
+// and damaged go, and keeps the mark of each ticket without a row whose print
+// began and whose note the journal of printed tickets lacks: the same copy put
+// back again still finds its number taken. Its note, a refusal of the printer or
+// its age lets it go.
 TEST(TicketsPendientesDiario, LasMarcasQuedanMientrasLaNumeracionNoSigueALosImpresos)
 {
     prueba::CarpetaPrograma carpeta;
     const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
-    const QByteArray contenido = "EMPIEZA\tV\t42\t01\t005\t17\t2026-12-13 10:05:00\nbasura sin marca\nEMPIEZA\tV\t4";
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString viejo = QDate::currentDate().addDays(-kNotaTicketDias - 1).toString(QStringLiteral("yyyy-MM-dd"));
+    const auto nota = [](const char* origen, int codigo, const char* tipo, const char* serie, int numero, const QString& dia) {
+        return QStringList{QString::fromLatin1(origen), QString::number(codigo), QString::fromLatin1(tipo),
+                           QString::fromLatin1(serie), QString::number(numero), dia + QStringLiteral(" 10:05:00")}
+            .join(QLatin1Char('\t'))
+            .toUtf8();
+    };
+    // Each a ticket the file has no row of.
+    const QByteArray empezada = nota("V", 42, "02", "004", 7, hoy);     // the printer may have taken it
+    const QByteArray impresa = nota("V", 43, "01", "004", 8, hoy);      // it did, its note not written
+    const QByteArray rechazada = nota("V", 44, "02", "004", 9, hoy);    // the printer refused it
+    const QByteArray anotada = nota("P", 45, "11", "NC4", 3, hoy);       // its note written since
+    const QByteArray vencida = nota("P", 46, "13", "PA4", 5, viejo);     // too old to matter
+    const QByteArray contenido = "EMPIEZA\t" + empezada + "\nEMPIEZA\t" + impresa + "\nIMPRESO\t" + impresa
+                                 + "\nEMPIEZA\t" + rechazada + "\nFALLO\t" + rechazada + "\nEMPIEZA\t" + anotada
+                                 + "\nEMPIEZA\t" + vencida + "\nbasura sin marca\nEMPIEZA\t" + empezada
+                                 + "\nEMPIEZA\tV\t4";
     {
         QFile f(impresiones);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(contenido);
+    }
+    {
+        QFile f(carpeta.Archivo(QStringLiteral("TicketsAtendidos.log")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(anotada + '\n');
     }
     AdeudarNumeracionImpresa([] { return false; });
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_EQ(prueba::LeerArchivo(impresiones).trimmed(), contenido);
 
     AdeudarNumeracionImpresa({});
+    const QByteArray quedan = "EMPIEZA\t" + empezada + "\nIMPRESO\t" + impresa;
+    for (const char* arranque : {"primero", "segundo"}) {
+        SCOPED_TRACE(arranque);
+        EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+        EXPECT_EQ(prueba::LeerArchivo(impresiones).trimmed(), quedan);
+        // What the next start's catch-up follows.
+        const std::optional<NumerosImpresos> numeros = LeerNumerosImpresos();
+        ASSERT_TRUE(numeros);
+        EXPECT_EQ(numeros->documentos.at(ClaveSerieImpresa(QStringLiteral("02"), QStringLiteral("004"))), 7);
+        EXPECT_EQ(numeros->documentos.at(ClaveSerieImpresa(QStringLiteral("01"), QStringLiteral("004"))), 8);
+        EXPECT_EQ(numeros->nCodigoVenta, 43);
+    }
+
+    // Its note written at last: the journal of printed tickets answers for it.
+    {
+        QFile f(carpeta.Archivo(QStringLiteral("TicketsAtendidos.log")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(empezada + '\n' + impresa + '\n');
+    }
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_TRUE(prueba::LeerArchivo(impresiones).trimmed().isEmpty());
 }

@@ -79,6 +79,23 @@ const Hallada kHalladas[] = {
          s.Arrancar(0);
          s.Grabar(0, Full("boleta"));
      }},
+    // A boleta on paper whose note a stop cut off, and the file alone put back
+    // twice from a copy made before it: the first start followed its number, then
+    // dropped its mark from the journal of prints; the second copy printed the
+    // number again.
+    {"boleta_sin_nota_tras_reponer_dos_veces_el_archivo",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.TomarCopia(0);
+         s.CortarAlImprimir(0, false);
+         s.ReponerCopia(0, false);
+         s.Arrancar(0);
+         s.Salir(0);
+         s.ReponerCopia(0, false);
+         s.Arrancar(0);
+         s.Grabar(0, Full("boleta"));
+         s.Grabar(0, Full("boleta"));
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};
