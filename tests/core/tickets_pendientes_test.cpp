@@ -174,10 +174,10 @@ TEST(TicketsPendientesDiario, LasMarcasQuedanMientrasLaNumeracionNoSigueALosImpr
     const QByteArray rechazada = nota("V", 44, "02", "004", 9, hoy);    // the printer refused it
     const QByteArray anotada = nota("P", 45, "11", "NC4", 3, hoy);       // its note written since
     const QByteArray vencida = nota("P", 46, "13", "PA4", 5, viejo);     // too old to matter
-    const QByteArray contenido = "EMPIEZA\t" + empezada + "\nEMPIEZA\t" + impresa + "\nIMPRESO\t" + impresa
-                                 + "\nEMPIEZA\t" + rechazada + "\nFALLO\t" + rechazada + "\nEMPIEZA\t" + anotada
-                                 + "\nEMPIEZA\t" + vencida + "\nbasura sin marca\nEMPIEZA\t" + empezada
-                                 + "\nEMPIEZA\tV\t4";
+    // A damaged line before them and a mark cut short that names none of them.
+    const QByteArray contenido = "basura sin marca\nEMPIEZA\t" + empezada + "\nEMPIEZA\t" + impresa + "\nIMPRESO\t"
+                                 + impresa + "\nEMPIEZA\t" + rechazada + "\nFALLO\t" + rechazada + "\nEMPIEZA\t"
+                                 + anotada + "\nEMPIEZA\t" + vencida + "\nEMPIEZA\t" + empezada + "\nEMPIEZA\tP\t9";
     {
         QFile f(impresiones);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
