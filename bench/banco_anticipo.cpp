@@ -315,8 +315,8 @@ private:
 // documents' balances.
 class OficinaSuelo {
 public:
-    explicit OficinaSuelo(int puerto)
-        : pg_(puerto, "teskpos_logistica")
+    OficinaSuelo(int puerto, const char* base)
+        : pg_(puerto, base)
     {
         pg_.Preparar("s_max_doc", "SELECT coalesce(max(CAST(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = $1");
         pg_.Preparar("s_doc",
@@ -606,7 +606,7 @@ double Cronometrar(F&& f)
 
 } // namespace
 
-void VentaFutura(const QString& copia, int n, int puertoPg)
+void VentaFutura(const QString& copia, int n, int puertoPg, const char* base)
 {
     EstadoPrograma& e = Estado();
     e.psSerieImpresora1 = QStringLiteral("FFCF123456");
@@ -618,19 +618,24 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     RegistrarTrabajosPagosCuenta();
     RegistrarTrabajoLiquidacionVentaFutura();
 
-    Pg pg(puertoPg, "teskpos_logistica");
-    std::printf("Filling the back office with 10,000 advance documents and 30,000 payments of other desks...\n");
-    std::fflush(stdout);
-    LlenarOficina(pg);
+    // The demo back office, filled here, with the windows; a park's (filled by
+    // scripts/bench: bench/oficina_parque.sql), the recordings alone.
+    const bool bDemo = qstrcmp(base, "teskpos_logistica") == 0;
+    if (bDemo) {
+        Pg pg(puertoPg, base);
+        std::printf("Filling the back office with 10,000 advance documents and 30,000 payments of other desks...\n");
+        std::fflush(stdout);
+        LlenarOficina(pg);
 
-    Ventana("current-account window (10,000 documents, 30,000 payments)",
-            [] { return new frmConsCtaCteCliente; });
-    Ventana("picker of documents pending payment (FADE)",
-            [] { return new frmDocumentosPendientesPago(QStringLiteral("01"), [](const DocumentoPago&) {}); });
-    Ventana("picker of documents for a consumption note (FADE)",
-            [] { return new frmDocumentosPendientesNC(QStringLiteral("01"), [](const DocumentoNC&) {}); });
-    Ventana("picker of documents to liquidate (FADE)",
-            [] { return new frmDocumentosPendientesLQ(QStringLiteral("01"), [](const DocumentoLQ&) {}); });
+        Ventana("current-account window (10,000 documents, 30,000 payments)",
+                [] { return new frmConsCtaCteCliente; });
+        Ventana("picker of documents pending payment (FADE)",
+                [] { return new frmDocumentosPendientesPago(QStringLiteral("01"), [](const DocumentoPago&) {}); });
+        Ventana("picker of documents for a consumption note (FADE)",
+                [] { return new frmDocumentosPendientesNC(QStringLiteral("01"), [](const DocumentoNC&) {}); });
+        Ventana("picker of documents to liquidate (FADE)",
+                [] { return new frmDocumentosPendientesLQ(QStringLiteral("01"), [](const DocumentoLQ&) {}); });
+    }
 
     Fila documento{"advance document (FADE and BADE in turns)", {}, {}};
     Fila pade{"payment on account, cash in soles (PADE)", {}, {}};
@@ -640,7 +645,7 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     const bool bTraza = qEnvironmentVariableIsSet("TESKPOS_BANCO_TRAZA");
     DialogosGuardados dialogos;
     Replica replica(copia);
-    OficinaSuelo oficina(puertoPg);
+    OficinaSuelo oficina(puertoPg, base);
     // A recording, then its floor (its server statements, its local statements
     // replayed and committed, then the server's commit), each after the same pause.
     const auto medir = [&](Fila& fila, const char* que, bool bMedir, bool bTrazar, const std::function<void()>& grabar,

@@ -9,6 +9,9 @@
 // moves). A back office that cannot be reached is skipped without a word
 // (start-up has said so already); the desk starts offline.
 #include <QString>
+#include <vector>
+
+#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 
@@ -28,5 +31,9 @@ bool RecuperarNumeracionParalela();
 // than what the desk printed: identidad.h). Returns how many counters or codes
 // moved: 0 on a file that is not behind.
 int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia = false);
+
+// For checking the plans of the back-office statements: the reads above, of the
+// desk `sCaja` (its sales series as its file holds them).
+std::vector<ConsultaServidor> ConsultasServidorRecuperacion(const QString& sCaja);
 
 } // namespace teskpos
