@@ -184,13 +184,14 @@ CREATE TABLE IF NOT EXISTS parametro (
 );
 
 -- Forms of payment: '01' cash, '02' card, '03' withholding certificate,
--- '04' bank deposit.
+-- '04' bank deposit (made by the reference rows at the end of this file).
 CREATE TABLE IF NOT EXISTS tipoformapago (
     cCodTipoPago    varchar(2)   PRIMARY KEY,
     vDscTipoPago    varchar(50)  NOT NULL DEFAULT ''
 );
 
--- Banks; '02' holds the detraction account.
+-- Banks; '02' holds the detraction account (made by the reference rows at the
+-- end of this file).
 CREATE TABLE IF NOT EXISTS banco (
     cCodBanco       varchar(2)   PRIMARY KEY,
     vDscBanco       varchar(50)  NOT NULL DEFAULT ''
@@ -720,6 +721,22 @@ ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cOperCodeLiquidacion integer;
 CREATE INDEX IF NOT EXISTS ix_venta01_liquidacion ON venta01 (cCajaLiquidacion, cOperCodeLiquidacion)
     WHERE cCajaLiquidacion IS NOT NULL;
 
+-- Where the issuing desk's X and Z count an advance document (its IGV): the
+-- desk's period it was issued in, named by the desk's watermark of that period
+-- (its Configuracion.cOperId: each closing stores a larger one, so the open
+-- period's documents are the desk's at or above its own), the turn, and the
+-- moment on the desk's clock (the reports of a typed date). Written with the
+-- document, also when its rows reach the back office later than it was issued.
+-- Null on the rows earlier versions wrote: the desk's first X or Z gives each of
+-- its own one (the open period's, or -1 for the periods closed before).
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cOperIdPeriodo integer;
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS cTurnoCodi varchar(2);
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS dOperFech timestamp(0);
+-- A desk's documents of its open period, and those still without one.
+CREATE INDEX IF NOT EXISTS ix_venta01_periodo ON venta01 (cCodCaja, cOperIdPeriodo);
+-- A desk's documents of a day.
+CREATE INDEX IF NOT EXISTS ix_venta01_momento ON venta01 (cCodCaja, dOperFech);
+
 -- The payments tab's own keys on pagos (added to the table above):
 --  * the desk that recorded a payment and its local operation code
 --    (cCajaCodi, cOperCode): the desk writes its payment here once, and a second
@@ -889,3 +906,28 @@ CREATE OR REPLACE TRIGGER tg_pagos_suma_baja AFTER DELETE ON pagos REFERENCING O
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
 CREATE OR REPLACE TRIGGER tg_pagos_suma_vaciado AFTER TRUNCATE ON pagos
     FOR EACH STATEMENT EXECUTE FUNCTION fn_sumar_pagos_documento();
+
+
+-- ===================================================================
+-- Reference rows
+-- ===================================================================
+
+-- The codes the program itself gives a meaning to, made where they are missing; a
+-- back office that has them already keeps its own (a description changed stays
+-- changed). The park's own lists (credit types, the other banks, card types) are
+-- the park's rows, made as the README says.
+
+-- The four forms of payment the payments on account record: '01' cash (a PADE),
+-- '02' card, '03' withholding certificate and '04' bank deposit (each a PADV).
+INSERT INTO tipoformapago (cCodTipoPago, vDscTipoPago) VALUES
+('01', 'EFECTIVO'),
+('02', 'TARJETA'),
+('03', 'CERTIFICADO DE RETENCION'),
+('04', 'DEPOSITO BANCARIO')
+ON CONFLICT DO NOTHING;
+
+-- Bank '02' is the bank of the detraction account: a deposit to it is the
+-- detraction's deposit.
+INSERT INTO banco (cCodBanco, vDscBanco) VALUES
+('02', 'BANCO DE LA NACION')
+ON CONFLICT DO NOTHING;

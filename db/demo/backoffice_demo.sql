@@ -99,17 +99,10 @@ SELECT '01', a.cCodArtic, date_trunc('day', now()) - interval '60 days', 'I',
   FROM Articulo a
  WHERE a.bswCtrlStck = 1;
 
--- Forms of payment, banks ('02' holds the detraction account), credit types and
--- card types.
-INSERT INTO tipoformapago (cCodTipoPago, vDscTipoPago) VALUES
-('01', 'EFECTIVO'),
-('02', 'TARJETA'),
-('03', 'CERTIFICADO DE RETENCION'),
-('04', 'DEPOSITO BANCARIO');
-
+-- The park's banks besides '02', the bank of the detraction account, which the
+-- schema makes with the forms of payment; credit types and card types.
 INSERT INTO banco (cCodBanco, vDscBanco) VALUES
 ('01', 'BANCO DE CREDITO'),
-('02', 'BANCO DE LA NACION'),
 ('03', 'INTERBANK'),
 ('04', 'BBVA CONTINENTAL');
 

@@ -581,6 +581,7 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
     if (r == Resultado::Leida)
         return true;
     ultimoMotivo_ = TextoError(error);
+    ultimoErrorBD_ = error;
     ultimoFalloLocal_ = cnn.EsLocal();
     ++nFallos_;
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
@@ -699,6 +700,7 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
             RevisarConexion(cnn, error);
     }
     ultimoMotivo_ = TextoError(error);
+    ultimoErrorBD_ = error;
     ultimoFalloLocal_ = cnn.EsLocal();
     ++nFallos_;
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
@@ -780,7 +782,8 @@ QString MensajeErrorBD(const QSqlError& error, bool bLocal)
     const QString texto = TextoError(error);
     const QString estado = error.nativeErrorCode().trimmed();
     if (bLocal)
-        return QStringLiteral("La base de datos de la caja no pudo completar la operación: ") + texto;
+        return QStringLiteral("La base de datos de la caja (TeskPos.db) no pudo completar la operación: ")
+               + MotivoErrorLocal(error) + QStringLiteral(".");
     if (estado.size() != 5)
         return texto;
     if (estado == QLatin1String("22001"))
@@ -798,6 +801,35 @@ QString MensajeErrorBD(const QSqlError& error, bool bLocal)
     if (estado == QLatin1String("P0001"))
         return QStringLiteral("La base de datos no aceptó la operación: ") + MensajePrincipal(error);
     return QStringLiteral("La base de datos no pudo completar la operación (código ") + estado + QStringLiteral(").");
+}
+
+QString MotivoErrorLocal(const QSqlError& error)
+{
+    bool bNumero = false;
+    const int codigo = error.nativeErrorCode().trimmed().toInt(&bNumero);
+    if (!bNumero)
+        return QStringLiteral("un error de la base de datos");
+    // SQLite's primary result codes (the low byte of an extended one).
+    switch (codigo & 0xff) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return QStringLiteral("otro programa la tiene bloqueada");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("el disco está lleno");
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("el archivo no se puede escribir");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("el archivo está dañado");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("falló la lectura o la escritura del disco");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("el archivo no se puede abrir");
+    default: break;
+    }
+    return QStringLiteral("el error ") + QString::number(codigo) + QStringLiteral(" de la base de datos");
 }
 
 QStringList DividirScriptSql(const QString& texto)

@@ -184,6 +184,8 @@ public:
     // The database's reason alone, without the SQL (for a message in the
     // program's own words).
     const QString& UltimoMotivo() const { return ultimoMotivo_; }
+    // The database's error of the last failure, as the driver gave it.
+    const QSqlError& UltimoErrorBD() const { return ultimoErrorBD_; }
     // The last failure was on the local database (else on a server).
     bool UltimoFalloLocal() const { return ultimoFalloLocal_; }
     // How many queries and statements failed so far: a caller tells by it whether
@@ -226,6 +228,7 @@ private:
 
     QString ultimoError_;
     QString ultimoMotivo_;
+    QSqlError ultimoErrorBD_;
     bool ultimoFalloLocal_ = false;
     quint64 nFallos_ = 0;
 };
@@ -255,6 +258,12 @@ public:
 // answering) is its own text; on the desk's local database the database's message
 // follows the program's words. Never the statement.
 QString MensajeErrorBD(const QSqlError& error, bool bLocal);
+
+// Why the desk's database (TeskPos.db) refused a query or statement, in the
+// program's words ("otro programa la tiene bloqueada", "el disco está lleno", ...),
+// by its error code; "el error N de la base de datos" for any other failure. Never
+// the database's own text.
+QString MotivoErrorLocal(const QSqlError& error);
 
 // Splits a SQL script into statements at ';' outside quotes and comments. A
 // CREATE TRIGGER statement runs to the ';' after its END: the ';' that end the

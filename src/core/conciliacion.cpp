@@ -31,6 +31,7 @@ struct Regla {
     int retenciones = 0;   // synchronisations and closings at work
     bool pendiente = false; // asked while the desk was held: run when it is free
     QString ultimoFallo;
+    std::function<bool()> seguirImpresos; // the start's catch-up owed (empty: none)
 };
 
 Regla& R()
@@ -68,8 +69,19 @@ void NotarPendiente(Entrada entrada)
         R().pendiente = true;
 }
 
+// The catch-up of the numbers printed, when owed and the desk is free for it.
+void SeguirImpresosPendientes()
+{
+    if (!NumeracionImpresaPendiente())
+        return;
+    const std::function<bool()> seguir = R().seguirImpresos;
+    if (ComoConciliacion(Entrada::Grabacion, seguir))
+        AdeudarNumeracionImpresa({});
+}
+
 bool PrepararGrabacion(bool bRequiereTurno)
 {
+    SeguirImpresosPendientes();
     Conciliar(Entrada::Grabacion);
     return !bRequiereTurno || RevisarCajaAbierta();
 }
@@ -160,6 +172,16 @@ void MarcarIdentidadConciliada(bool bConciliada)
 {
     Estado().pbIdentidadConciliada = bConciliada;
     Estado().pnFalloConciliacionMs = 0;
+}
+
+void AdeudarNumeracionImpresa(std::function<bool()> seguir)
+{
+    R().seguirImpresos = std::move(seguir);
+}
+
+bool NumeracionImpresaPendiente()
+{
+    return static_cast<bool>(R().seguirImpresos);
 }
 
 QString UltimoFalloConciliacion()

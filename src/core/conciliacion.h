@@ -74,6 +74,15 @@ bool IdentidadConciliada();
 // Set by the reconciliation when it is done; each start sets it back.
 void MarcarIdentidadConciliada(bool bConciliada);
 
+// The start's catch-up of the numbers the desk printed (what lies beside the
+// file: sync/identidad.h) could not finish: it is owed until it does, and
+// `seguir` does it again (true once done). A recording's start runs it first,
+// when the desk is free for it (rule 2), so that no number the desk printed is
+// handed out again; and while it is owed the start keeps every mark of the
+// journal of prints (core/tickets_pendientes.h). An empty function: nothing owed.
+void AdeudarNumeracionImpresa(std::function<bool()> seguir);
+bool NumeracionImpresaPendiente();
+
 // Why the last reconciliation failed, in the program's words (no statement); empty
 // once one succeeded (each start empties it). A failure also makes the next tries
 // wait a few seconds.

@@ -38,8 +38,10 @@ EstadoPrograma& Estado()
 void ReiniciarEstado()
 {
     Instancia() = std::make_unique<EstadoPrograma>();
-    // The reconciliation is registered by the synchronisation of each run.
+    // The reconciliation is registered by the synchronisation of each run, and
+    // the start's catch-up owes nothing yet.
     RegistrarConciliacion({});
+    AdeudarNumeracionImpresa({});
 }
 
 } // namespace teskpos

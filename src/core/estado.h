@@ -39,6 +39,10 @@ struct EstadoPrograma {
     bool pbIdentidadConciliada = false;
     qint64 pnFalloConciliacionMs = 0;
     bool pbFalloConciliacionAvisado = false; // the supervisor was told of a failure in this run
+    // The desk's largest line id when this run started (0 before a start): a sale
+    // up to it may be one a closing of the back office holds, until the desk has
+    // reconciled in this run (reprint_void/anulacion.h).
+    qint64 pnLineaAlIniciar = 0;
     // The desk's own notices for the supervisor not shown yet, by kind
     // (core/trabajos_pendientes.h: AvisoCaja).
     QList<std::pair<QString, QString>> avisosCaja;

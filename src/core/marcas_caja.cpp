@@ -95,6 +95,16 @@ bool LineaDeTickets(const QByteArray& linea)
     return EsEntero(c[1], ultimo == 1) && (c.size() < 5 || EsEntero(c[4], ultimo == 4));
 }
 
+// A journal's line is text: UTF-8 with no control character but tabs.
+bool EsTexto(const QByteArray& linea)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    utf8.decode(linea);
+    return !utf8.hasError() && std::none_of(linea.begin(), linea.end(), [](char x) {
+        return (static_cast<unsigned char>(x) < 0x20 && x != '\t') || x == 0x7f;
+    });
+}
+
 // The fields of each kind of line of the journal of closings, after its kind and
 // before the desk's code (lines of earlier versions end there: they are the
 // desk's own).
@@ -163,17 +173,12 @@ std::optional<DiarioLeido> LeerDiario(const QString& ruta, bool (*valida)(const 
         if (linea.trimmed().isEmpty())
             continue;
         QString falla;
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString texto = utf8.decode(linea);
         if (linea.contains('\0'))
             falla = QStringLiteral("bytes nulos en la línea %1");
-        else if (utf8.hasError()
-                 || std::any_of(linea.begin(), linea.end(),
-                                [](char x) { return (static_cast<unsigned char>(x) < 0x20 && x != '\t') || x == 0x7f; })
-                 || !valida(linea))
+        else if (!EsTexto(linea) || !valida(linea))
             falla = QStringLiteral("la línea %1 no es una línea del registro");
         if (falla.isEmpty())
-            diario.lineas << texto;
+            diario.lineas << QString::fromUtf8(linea);
         else if (diario.sDano.isEmpty())
             diario.sDano = QStringLiteral("dañado: ") + falla.arg(numero);
     }
@@ -237,6 +242,11 @@ QString Texto(double n)
 QString ClaveSerieImpresa(const QString& sTipoDoc, const QString& sSerie)
 {
     return sTipoDoc.trimmed() + QLatin1Char('|') + sSerie.trimmed().toUpper();
+}
+
+bool EsNotaTicket(const QByteArray& nota)
+{
+    return !nota.isEmpty() && EsTexto(nota) && LineaDeTickets(nota);
 }
 
 std::optional<DiarioLeido> LeerDiarioTickets()

@@ -27,14 +27,16 @@
 //
 // A line cut short (a stop or a full disk while it was written: the next line is
 // written on a line of its own, so it may lie anywhere) is the beginning of a line
-// and counts for the fields it holds. A journal with NUL bytes (a file zero-filled
-// by a crash or a bad copy) or a line that is none of its lines is damaged: it is
-// read for the lines that can be read, and it counts as unreadable - what the
-// damaged lines held is not known. The day's log says so once a run, and so does
-// the start: the journal of printed tickets through its start message
-// (tickets_pendientes.h), the journal of closings through a notice for the
-// supervisor. A journal whose last lines were lost cannot be told from a whole
-// one.
+// and counts for the fields it holds. A journal of printed tickets or of
+// closings with NUL bytes (a file zero-filled by a crash or a bad copy) or a line
+// that is none of its lines is damaged: it is read for the lines that can be
+// read, and it counts as unreadable - what the damaged lines held is not known.
+// The day's log says so once a run, and so does the start: the journal of
+// printed tickets through its start message (tickets_pendientes.h), the journal
+// of closings through a notice for the supervisor. (The journal of prints is read
+// otherwise: a damaged line leaves each ticket owed it may have named as one that
+// may have printed, tickets_pendientes.h.) A journal whose last lines were lost
+// cannot be told from a whole one.
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -49,6 +51,11 @@ struct DiarioLeido {
     QStringList lineas;
     QString sDano;
 };
+
+// Whether `nota` is a ticket's note as the journals write it, or its beginning (a
+// line cut short): text with no control character but tabs, its origin a few
+// capital letters, its code and number digits.
+bool EsNotaTicket(const QByteArray& nota);
 
 // The journal of printed tickets read; an empty one when there is none.
 // std::nullopt when it is there but cannot be opened (the daily log says why).

@@ -165,6 +165,19 @@ public:
         cvVigia_.notify_all();
     }
 
+    // Has the watcher look now and waits at most `ms` for that look (one begun
+    // before the request does not count): what it found, or what was known when
+    // it takes longer.
+    Alcance Comprobar(int ms)
+    {
+        std::unique_lock lk(m_);
+        const quint64 pedida = iniciadas_ + 1;
+        revisar_ = true;
+        cvVigia_.notify_all();
+        cvLlamantes_.wait_for(lk, std::chrono::milliseconds(ms), [this, pedida] { return salir_ || terminadas_ >= pedida; });
+        return alcance_;
+    }
+
     // A caller found the server down: the watcher looks again unless it looked
     // a moment ago (or is looking now).
     void RevisarPorLlamada()
@@ -245,6 +258,7 @@ private:
             if (salir_)
                 break;
             revisar_ = false;
+            const quint64 numero = ++iniciadas_;
             const QString cadena = cadena_;
             const quint64 generacion = generacion_;
             std::map<QString, LecturaServidor> pedidos;
@@ -324,6 +338,7 @@ private:
 
             lk.lock();
             ultimaRevision_ = Reloj::now();
+            terminadas_ = numero;
             for (const auto& [clave, consulta] : pedidos)
                 enCurso_.erase(clave);
             if (generacion == generacion_) {
@@ -361,6 +376,8 @@ private:
     QString motivo_;
     std::optional<std::pair<QDateTime, Reloj::time_point>> reloj_;
     Reloj::time_point ultimaRevision_{};
+    quint64 iniciadas_ = 0;  // the looks begun, numbered
+    quint64 terminadas_ = 0; // the number of the last look ended
     std::map<QString, LecturaServidor> pedidos_;
     std::set<QString> enCurso_;
     std::map<QString, QVariant> respuestas_;
@@ -518,6 +535,11 @@ void ServidorPerdido(Servidor servidor, const QString& motivo)
 void RevisarServidor(Servidor servidor)
 {
     VigiaAlDia(servidor).Revisar();
+}
+
+Alcance ComprobarServidor(Servidor servidor, int ms)
+{
+    return VigiaAlDia(servidor).Comprobar(ms);
 }
 
 std::optional<QDateTime> RelojLogistica()

@@ -101,6 +101,10 @@ void ServidorPerdido(Servidor servidor, const QString& motivo);
 
 // Asks the watcher to check the server now (it answers in the background).
 void RevisarServidor(Servidor servidor);
+// Asks the watcher to check the server now and waits for that check, at most `ms`
+// (a step that must not miss a server that has just come back): what it found, or
+// what was known when the check takes longer.
+Alcance ComprobarServidor(Servidor servidor, int ms = kEsperaPrimeraRespuestaMs);
 
 // The back office's clock, when the back office answers; std::nullopt otherwise.
 std::optional<QDateTime> RelojLogistica();

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/impresion.h"
@@ -203,14 +204,6 @@ QString RutaImpresiones()
     return QFileInfo(RutaDiario()).absolutePath() + QStringLiteral("/TicketsEnImpresion.log");
 }
 
-// The ticket a mark or a note names: its origin and code (the first two fields of
-// a note; a short note is that already).
-QString ClaveDeNota(const QString& nota)
-{
-    const QStringList campos = nota.split(QLatin1Char('\t'));
-    return campos.size() >= 2 ? Clave(campos[0], campos[1].toLongLong()) : nota;
-}
-
 // Why the journal of prints last failed, and the system's words.
 struct FalloImpresiones {
     FallaImpresiones falla = FallaImpresiones::Otra;
@@ -233,12 +226,79 @@ FalloImpresiones FalloDeError(int error)
     return f;
 }
 
-// The journal of prints as read: its marks (the lines that are marks, in order),
-// and whether a line was none (damaged: zero-filled, or a line that is no mark).
+// A line of the journal of prints as read. A mark names its ticket once its note
+// holds the ticket's origin and operation code whole (the short note: origin and
+// code), and its kind tells, however short a later field of its note was cut. A
+// mark cut before that (a stop or a power cut while it was written: the next mark
+// goes on a line of its own, so it may lie anywhere) may name each ticket whose
+// note begins as it does; a damaged line (NUL bytes, or no mark nor the beginning
+// of one) may have named any ticket. A mark cut in its kind, or right after it,
+// holds nothing of its ticket: it is left out.
+struct LineaImpresiones {
+    enum class Forma { Marca, Cortada, Danada };
+    Forma forma = Forma::Marca;
+    QByteArray marca; // its kind (but a damaged line)
+    QString nota;     // its ticket's note as far as it goes
+};
+
+// The line `linea` of the journal of prints; std::nullopt when it is left out.
+std::optional<LineaImpresiones> LeerLineaImpresiones(const QByteArray& linea)
+{
+    using Forma = LineaImpresiones::Forma;
+    for (const QByteArray& marca : {kMarcaEmpieza, kMarcaImpreso, kMarcaFallo}) {
+        if (!linea.startsWith(marca + '\t'))
+            continue;
+        const QByteArray nota = linea.mid(marca.size() + 1);
+        if (nota.isEmpty())
+            return std::nullopt;
+        if (!EsNotaTicket(nota))
+            return LineaImpresiones{Forma::Danada, {}, {}};
+        const qsizetype tabs = nota.count('\t');
+        const bool bNombra = tabs >= 2 || (tabs == 0 && nota.contains(' '));
+        return LineaImpresiones{bNombra ? Forma::Marca : Forma::Cortada, marca, QString::fromUtf8(nota)};
+    }
+    if (!linea.contains('\0')
+        && (kMarcaEmpieza.startsWith(linea) || kMarcaImpreso.startsWith(linea) || kMarcaFallo.startsWith(linea)))
+        return std::nullopt;
+    return LineaImpresiones{Forma::Danada, {}, {}};
+}
+
+// The journal of prints as read: its lines in order (those left out aside), the
+// file's lines as they are (blank ones aside), and whether a line was damaged.
 struct MarcasLeidas {
-    QList<QByteArray> lineas;
+    QList<LineaImpresiones> lineas;
+    QList<QByteArray> crudas;
     bool bDanado = false;
 };
+
+// What the marks say of a ticket's print: none began (or its printer refused
+// it), it began and its end is not on the disk, the printer took it, or a line
+// after its last mark may have been one of its own (cut short or damaged: it may
+// have printed).
+enum class EstadoImpresion { Ninguna, Empezada, Impresa, Fallida, Incierta };
+
+// What the marks `lineas` say of the ticket `t`: its last mark's word, but that a
+// line after it that may have been one of its own leaves it uncertain (a ticket
+// the printer took stays printed).
+EstadoImpresion EstadoDe(const QList<LineaImpresiones>& lineas, const TicketPendiente& t)
+{
+    using Forma = LineaImpresiones::Forma;
+    const QString nota = ClaveNota(t);
+    const QString corta = Clave(t.cOrigen, t.cOperCode);
+    EstadoImpresion estado = EstadoImpresion::Ninguna;
+    for (const LineaImpresiones& l : lineas) {
+        if (l.forma == Forma::Marca) {
+            if (l.nota == corta || (l.nota.count(QLatin1Char('\t')) >= 2 && nota.startsWith(l.nota)))
+                estado = l.marca == kMarcaEmpieza  ? EstadoImpresion::Empezada
+                         : l.marca == kMarcaImpreso ? EstadoImpresion::Impresa
+                                                    : EstadoImpresion::Fallida;
+        } else if ((l.forma == Forma::Danada || nota.startsWith(l.nota) || corta.startsWith(l.nota))
+                   && estado != EstadoImpresion::Impresa) {
+            estado = EstadoImpresion::Incierta;
+        }
+    }
+    return estado;
+}
 
 class DiarioImpresiones {
 public:
@@ -329,29 +389,26 @@ public:
         return ::access(archivo.constData(), R_OK | W_OK) != 0;
     }
 
-    // The marks, in the order they were written, and whether the file is damaged;
-    // none when there is no file. std::nullopt (logged) when it is there but
-    // cannot be opened.
+    // The lines, in the order they were written, and whether the file is
+    // damaged; none when there is no file. std::nullopt (logged) when it is there
+    // but cannot be opened.
     std::optional<MarcasLeidas> Lineas(const QString& ruta)
     {
         std::lock_guard lk(m_);
         return Leer(ruta);
     }
 
-    // Keeps the marks `conservar` answers true for: the file is replaced (with its
-    // room) when some go. Left as it is when it cannot be (a full disk), or when
-    // it is damaged.
-    void Conservar(const QString& ruta, const std::function<bool(const QByteArray& linea)>& conservar)
+    // Replaces the file's marks with those `marcas` gives for its lines as they
+    // are now (a mark written meanwhile included), with its room, unless they are
+    // the file's already. Left as it is when it cannot be (a full disk).
+    void Reescribir(const QString& ruta, const std::function<QList<QByteArray>(const QList<LineaImpresiones>&)>& marcas)
     {
         std::lock_guard lk(m_);
         const std::optional<MarcasLeidas> lineas = Leer(ruta);
-        if (!lineas || lineas->bDanado)
+        if (!lineas)
             return;
-        QList<QByteArray> quedan;
-        for (const QByteArray& linea : lineas->lineas)
-            if (conservar(linea))
-                quedan << linea;
-        if (quedan.size() == lineas->lineas.size())
+        const QList<QByteArray> quedan = marcas(lineas->lineas);
+        if (quedan == lineas->crudas)
             return;
         QSaveFile f(ruta);
         bool ok = f.open(QIODevice::WriteOnly);
@@ -385,28 +442,20 @@ private:
         }
         const QByteArray contenido = f.readAll();
         MarcasLeidas leidas;
-        for (const QByteArray& linea : contenido.split('\n'))
-            if (!linea.trimmed().isEmpty())
-                leidas.lineas << linea;
-        // Damaged (zero-filled, or a line that is no mark) it says nothing for
-        // sure; a last mark cut short in its kind by a stop is only left out.
-        const auto esMarca = [](const QByteArray& l) {
-            return l.startsWith(kMarcaEmpieza + '\t') || l.startsWith(kMarcaImpreso + '\t')
-                   || l.startsWith(kMarcaFallo + '\t');
-        };
-        QList<QByteArray>& lineas = leidas.lineas;
-        if (!lineas.isEmpty() && !esMarca(lineas.last()) && !lineas.last().contains('\0'))
-            lineas.removeLast();
-        for (qsizetype i = 0; i < lineas.size();) {
-            if (!lineas[i].contains('\0') && esMarca(lineas[i])) {
-                ++i;
+        for (const QByteArray& linea : contenido.split('\n')) {
+            if (linea.trimmed().isEmpty())
                 continue;
+            leidas.crudas << linea;
+            const std::optional<LineaImpresiones> leida = LeerLineaImpresiones(linea);
+            if (!leida)
+                continue;
+            if (leida->forma == LineaImpresiones::Forma::Danada && !leidas.bDanado) {
+                leidas.bDanado = true;
+                GrabarLog(ruta + QStringLiteral(" está dañado en la línea ") + QString::number(leidas.crudas.size())
+                          + QStringLiteral(": los tickets pendientes que esa línea pudo nombrar se ofrecen como tickets"
+                                           " que pueden haberse impreso"));
             }
-            if (!leidas.bDanado)
-                GrabarLog(QStringLiteral("No se pudo leer ") + ruta + QStringLiteral(": dañado en la línea ")
-                          + QString::number(i + 1));
-            leidas.bDanado = true;
-            lineas.removeAt(i);
+            leidas.lineas << *leida;
         }
         return leidas;
     }
@@ -595,41 +644,22 @@ bool MarcarImpreso(const QString& ruta, const QString& clave, const QString& not
 
 // The marks of the journal of prints as the start reads them.
 struct ImpresionesLeidas {
-    enum class Estado { Leidas, SinAbrir, Danadas };
-    Estado estado = Estado::Leidas;
-    // Each mark's note and kind, in the order they were written.
-    QList<QPair<QString, QByteArray>> marcas;
+    // The journal is there and could not be opened: which marks it holds is not
+    // known.
+    bool bSinAbrir = false;
+    QList<LineaImpresiones> lineas;
 
-    // The last mark that names the ticket `t`: by its note, its short note, or
-    // the beginning of its note that a mark cut short holds (once it holds the
-    // ticket's code whole). Empty when none does.
-    QByteArray Ultima(const TicketPendiente& t) const
-    {
-        const QString nota = ClaveNota(t);
-        const QString corta = Clave(t.cOrigen, t.cOperCode);
-        QByteArray ultima;
-        for (const auto& [suya, marca] : marcas)
-            if (suya == corta || (suya.count(QLatin1Char('\t')) >= 2 && nota.startsWith(suya)))
-                ultima = marca;
-        return ultima;
-    }
+    EstadoImpresion De(const TicketPendiente& t) const { return EstadoDe(lineas, t); }
 };
 
 ImpresionesLeidas LeerImpresiones()
 {
     ImpresionesLeidas leidas;
-    const std::optional<MarcasLeidas> lineas = LasImpresiones().Lineas(RutaImpresiones());
-    if (!lineas) {
-        leidas.estado = ImpresionesLeidas::Estado::SinAbrir;
-        return leidas;
-    }
-    if (lineas->bDanado)
-        leidas.estado = ImpresionesLeidas::Estado::Danadas;
-    for (const QByteArray& linea : lineas->lineas) {
-        const qsizetype tab = linea.indexOf('\t');
-        if (tab > 0)
-            leidas.marcas.append({QString::fromUtf8(linea.mid(tab + 1)), linea.left(tab)});
-    }
+    std::optional<MarcasLeidas> lineas = LasImpresiones().Lineas(RutaImpresiones());
+    if (!lineas)
+        leidas.bSinAbrir = true;
+    else
+        leidas.lineas = std::move(lineas->lineas);
     return leidas;
 }
 
@@ -1316,11 +1346,9 @@ std::optional<QStringList> NotasEnImpresion()
     if (!leidas)
         return std::nullopt;
     QStringList notas;
-    for (const QByteArray& linea : leidas->lineas) {
-        const qsizetype tab = linea.indexOf('\t');
-        if (tab > 0)
-            notas << QString::fromUtf8(linea.mid(tab + 1));
-    }
+    for (const LineaImpresiones& linea : leidas->lineas)
+        if (linea.forma != LineaImpresiones::Forma::Danada)
+            notas << linea.nota;
     return notas;
 }
 
@@ -1348,12 +1376,9 @@ QStringList AnunciarTicketsPendientes()
     const bool bMarcasEscribibles = !LasImpresiones().Comprobar(RutaImpresiones());
     if (!filas)
         return avisos; // (its message shown)
-    if (!atendidos || impresiones.estado == ImpresionesLeidas::Estado::Danadas) {
-        if (!atendidos)
-            Dialogos().Mensaje(dano.isEmpty() ? kMensajeDiarioIlegible : MensajeDiarioTicketsDanado(dano),
-                               IconoMensaje::Exclamacion);
-        if (impresiones.estado == ImpresionesLeidas::Estado::Danadas)
-            Dialogos().Mensaje(kMensajeImpresionesIlegible, IconoMensaje::Exclamacion);
+    if (!atendidos) {
+        Dialogos().Mensaje(dano.isEmpty() ? kMensajeDiarioIlegible : MensajeDiarioTicketsDanado(dano),
+                           IconoMensaje::Exclamacion);
         if (!bEscribible)
             AvisarDiarioNoEscribible();
         if (!bMarcasEscribibles)
@@ -1366,15 +1391,15 @@ QStringList AnunciarTicketsPendientes()
         AvisarImpresionesNoEscribibles();
     // A journal of prints that cannot be opened (a folder in its place) says
     // nothing of which prints began: any ticket owed may have printed.
-    const bool bMarcasDesconocidas = impresiones.estado == ImpresionesLeidas::Estado::SinAbrir;
+    const bool bMarcasDesconocidas = impresiones.bSinAbrir;
     // The rows that stay: the tickets held back by a work still owed, those
     // attended whose note cannot be written yet, and those still owed.
     QSet<QString> conservar;
     for (TicketPendiente t : *filas) {
         if (Anotado(*atendidos, t))
             continue;
-        const QByteArray ultima = impresiones.Ultima(t);
-        if (!t.dAtendido.isEmpty() || ultima == kMarcaImpreso) {
+        const EstadoImpresion impresion = impresiones.De(t);
+        if (!t.dAtendido.isEmpty() || impresion == EstadoImpresion::Impresa) {
             // Attended while the journal could not be written (its row or its
             // print's mark says so): its note now, then its row goes.
             if (Vencida(t.dOperFech))
@@ -1402,10 +1427,12 @@ QStringList AnunciarTicketsPendientes()
             conservar.insert(Clave(t.cOrigen, t.cOperCode));
             continue;
         }
-        // Its print began in an earlier run and its end is not on the disk: it may
-        // have printed. So may one whose print went without its start mark, and
-        // any while the marks cannot be read.
-        t.bImpresionEmpezada = ultima == kMarcaEmpieza || t.bImpresionSinMarca || bMarcasDesconocidas;
+        // Its print began in an earlier run and its end is not on the disk, or a
+        // mark cut short or a damaged line after its last mark may have been its
+        // own: it may have printed. So may one whose print went without its start
+        // mark, and any while the marks cannot be read.
+        t.bImpresionEmpezada = impresion == EstadoImpresion::Empezada || impresion == EstadoImpresion::Incierta
+                               || t.bImpresionSinMarca || bMarcasDesconocidas;
         const QString aviso = AvisoTicketPendiente(t);
         GrabarLog(aviso);
         if (Vencida(t.dOperFech))
@@ -1426,11 +1453,30 @@ QStringList AnunciarTicketsPendientes()
             quedan.insert(Clave(t.cOrigen, t.cOperCode));
     }
     PodarDiario();
-    // The marks of prints kept are those of the rows that stay (a ticket printed
-    // again at this start included: its row stays until its print is noted).
-    LasImpresiones().Conservar(RutaImpresiones(), [&quedan](const QByteArray& linea) {
-        const qsizetype tab = linea.indexOf('\t');
-        return tab > 0 && quedan.contains(ClaveDeNota(QString::fromUtf8(linea.mid(tab + 1))));
+    // While the catch-up of the numbers the desk printed has not finished, the
+    // journal of prints keeps every line: its marks may be all that is left of a
+    // ticket the printer took (its row not in a file put back from a copy).
+    if (NumeracionImpresaPendiente())
+        return avisos;
+    // Else it keeps one mark for each row that stays (a ticket printed again at
+    // this start included: its row stays until its print is noted), the one that
+    // says what its marks said: a ticket that may have printed stays so, whatever
+    // cut or damaged line said so. The marks of rows gone, lines cut short and
+    // damaged lines go.
+    LasImpresiones().Reescribir(RutaImpresiones(), [&](const QList<LineaImpresiones>& lineas) {
+        QList<QByteArray> marcas;
+        for (const TicketPendiente& t : *filas) {
+            if (!quedan.contains(Clave(t.cOrigen, t.cOperCode)))
+                continue;
+            switch (EstadoDe(lineas, t)) {
+            case EstadoImpresion::Empezada:
+            case EstadoImpresion::Incierta: marcas << kMarcaEmpieza + '\t' + ClaveNota(t).toUtf8(); break;
+            case EstadoImpresion::Impresa: marcas << kMarcaImpreso + '\t' + ClaveNota(t).toUtf8(); break;
+            case EstadoImpresion::Ninguna:
+            case EstadoImpresion::Fallida: break;
+            }
+        }
+        return marcas;
     });
     return avisos;
 }

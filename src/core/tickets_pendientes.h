@@ -35,8 +35,9 @@
 // journal of prints is failing then, or by whoever hands the ticket to the
 // printer when it fails by then. Such a ticket, its end never noted, is announced
 // as one that may have printed. So is every ticket owed while the journal of
-// prints cannot be opened at all (which marks it held is not known); a mark cut
-// inside its line by a file cut short counts for the ticket it still names.
+// prints cannot be opened at all (which marks it held is not known), and every
+// ticket that a mark cut short (a stop or a power cut while it was written, a
+// file cut short), or a damaged line, after its last mark may have named.
 //
 // A ticket is noted once, by the first that reaches it: for a ticket of the print
 // queue that is the worker (start mark, then note, both synced on the worker), so
@@ -73,8 +74,11 @@
 // note is never lost to it and a ticket that printed is never offered again. When
 // the rows, the journal or the journal of prints cannot be read, which tickets
 // printed is not known: nothing is announced, printed or deleted on a guess (the
-// next start looks again). The start keeps the marks of the rows that stay only
-// (a ticket that may have printed keeps its start mark until it prints).
+// next start looks again). The start keeps the marks of the rows that stay only,
+// one a ticket, rewriting the journal of prints (its lines cut short or damaged
+// go; a ticket they left as one that may have printed keeps a start mark until
+// it prints); while the start's catch-up of the numbers printed is owed
+// (core/conciliacion.h) it keeps every line.
 //
 // A ticket owed is owed until it printed (or kNotaTicketDias days passed): a
 // failed print or a cashier who does not print it now leaves it owed, offered
@@ -209,22 +213,20 @@ QList<TicketPendiente> TicketsPendientes();
 // rows the journal notes, those of tickets older than kNotaTicketDias days, those
 // the attention settled, and those it attended without a note once their note is
 // written; the others stay owed for the next start. It drops the notes older than
-// kNotaTicketDias days, and the marks of prints of rows gone. Returns the
-// announced texts. A journal that is there but cannot be read, or a damaged
-// journal of prints, announces nothing and says so (kMensajeDiarioIlegible; a
-// damaged journal: marcas_caja.h, MensajeDiarioTicketsDanado;
-// kMensajeImpresionesIlegible); a journal of prints that cannot be opened leaves
-// every ticket owed announced as one that may have printed. A journal that cannot
-// be written is told once (MensajeDiarioNoEscribible), and so is a journal of
-// prints (MensajeImpresionesNoEscribibles).
+// kNotaTicketDias days, and the marks of prints of rows gone (but while the
+// catch-up of the numbers printed is owed). Returns the announced texts. A
+// journal that is there but cannot be read announces nothing and says so
+// (kMensajeDiarioIlegible; a damaged journal: marcas_caja.h,
+// MensajeDiarioTicketsDanado). A journal of prints that cannot be opened leaves
+// every ticket owed announced as one that may have printed; one with a mark cut
+// short or a damaged line, each ticket owed that line may have named (the day's
+// log says where it is damaged), and the start rewrites it. A journal that
+// cannot be written is told once (MensajeDiarioNoEscribible), and so is a
+// journal of prints (MensajeImpresionesNoEscribibles).
 QStringList AnunciarTicketsPendientes();
 inline const QString kMensajeDiarioIlegible = QStringLiteral(
     "No se pudo leer el registro de tickets impresos TicketsAtendidos.log: los tickets que quedaron sin imprimir se"
     " revisarán al iniciar de nuevo el programa.");
-// The same for the journal of prints begun.
-inline const QString kMensajeImpresionesIlegible = QStringLiteral(
-    "No se pudo leer el registro de tickets en impresión TicketsEnImpresion.log: los tickets que quedaron sin imprimir"
-    " se revisarán al iniciar de nuevo el programa.");
 // The journal at `ruta` cannot be written.
 QString MensajeDiarioNoEscribible(const QString& ruta);
 // Why the journal of prints cannot take the marks of the tickets.
@@ -237,9 +239,9 @@ QString MensajeImpresionesNoEscribibles(const QString& ruta, FallaImpresiones fa
 QString RutaDiarioImpresiones();
 
 // The notes of the tickets the journal of prints marks (their print began), in
-// the order of their marks, a mark cut short as far as it goes; the lines that
-// cannot be read are left out. std::nullopt when it is there but cannot be
-// opened. None when there is none.
+// the order of their marks, a mark cut short as far as it goes; damaged lines
+// are left out. std::nullopt when it is there but cannot be opened. None when
+// there is none.
 std::optional<QStringList> NotasEnImpresion();
 
 // For the tests: runs when the start-up has read the journal to prune it and is

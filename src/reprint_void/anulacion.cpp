@@ -28,7 +28,7 @@ const QString kSqlEspejos = QStringLiteral(
     " AND cOperFlagAbierto = 1 AND IFNULL(cDocTipo, '') = ''");
 const QString kSqlVentaViva = QStringLiteral(
     "SELECT COUNT(*) AS filas, SUM(CASE WHEN cOperFlagAnula = 0 AND cOperFlagAbierto = 1 THEN 1 ELSE 0 END) AS vivas,"
-    " SUM(CASE WHEN cOperFlagAbierto = 1 THEN 1 ELSE 0 END) AS abiertas"
+    " SUM(CASE WHEN cOperFlagAbierto = 1 THEN 1 ELSE 0 END) AS abiertas, MIN(cOperID) AS primera"
     " FROM Operacion WHERE cOperCode = ? AND cDocTipo IN ('01', '02')");
 const QString kSqlParalelaViva =
     QStringLiteral("SELECT cEstado, cOperFlagAbierto, cOperCodeRela FROM OperacionParalela WHERE cOperCode = ?");
@@ -74,13 +74,24 @@ const QString kSqlAnularPagos = QStringLiteral(
 // a Z, live), which is not a void. CopiaSinConciliar: a sale of a file put back from
 // a copy, before the desk reconciled: the back office's closing may hold it live in
 // its Z already (the reconciliation would then close it, and its void with it).
-enum class Revision { Correcta, YaAnulada, Cerrada, OCLiquidada, PagoNoRecibido, CopiaSinConciliar, Fallo };
+// AnteriorSinConciliar: the same of a sale the file held when the program started,
+// on any file (a folder put back whole is not noted as a copy).
+enum class Revision { Correcta, YaAnulada, Cerrada, OCLiquidada, PagoNoRecibido, CopiaSinConciliar, AnteriorSinConciliar, Fallo };
 
 // The file is a copy put back that has not met the back office yet in this run:
 // what the copy holds open may be in a closing of the back office.
 bool CopiaSinConciliar()
 {
     return !IdentidadConciliada() && CopiaRepuestaNotada();
+}
+
+// A sale whose first row is `primera`, before the desk has met the back office in
+// this run: one the file held when the program started may be in a closing of the
+// back office (a program folder put back whole, its journals with it, says nothing
+// of it); one recorded since cannot be.
+bool AnteriorSinConciliar(qint64 primera)
+{
+    return !IdentidadConciliada() && primera <= Estado().pnLineaAlIniciar;
 }
 
 // What may stop the void of `t` now.
@@ -100,7 +111,11 @@ Revision Revisar(const TransaccionCargada& t)
             return Revision::Cerrada;
         if (filas == 0 || Entero(rs[QStringLiteral("vivas")]) != filas)
             return Revision::YaAnulada;
-        return CopiaSinConciliar() ? Revision::CopiaSinConciliar : Revision::Correcta;
+        if (CopiaSinConciliar())
+            return Revision::CopiaSinConciliar;
+        if (AnteriorSinConciliar(Entero(rs[QStringLiteral("primera")])))
+            return Revision::AnteriorSinConciliar;
+        return Revision::Correcta;
     }
     if (!db.EjecutarConsulta(CnnLocal(), kSqlParalelaViva, {t.cOperCode}, rs))
         return Revision::Fallo;
@@ -136,6 +151,9 @@ ResultadoAnulacion Refusar(Revision r)
         return ResultadoAnulacion::Rechazada;
     case Revision::CopiaSinConciliar:
         Dialogos().Mensaje(kMensajeVentaCopiaSinConciliar, IconoMensaje::Informacion);
+        return ResultadoAnulacion::Rechazada;
+    case Revision::AnteriorSinConciliar:
+        Dialogos().Mensaje(kMensajeVentaAnteriorSinConciliar, IconoMensaje::Informacion);
         return ResultadoAnulacion::Rechazada;
     default:
         return ResultadoAnulacion::Detenida;
@@ -313,11 +331,11 @@ bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t)
 {
     Revision r = RevisarPagoRecibido(t);
     // A closing (the back office's, taken by the reconciliation) closed it or the
-    // desk since it was loaded; a sale of a copy put back waits for the desk to
-    // reconcile.
+    // desk since it was loaded; a sale of a copy put back, or one the file held
+    // when the program started, waits for the desk to reconcile.
     if (r == Revision::Correcta) {
         const Revision ahora = Revisar(t);
-        if (ahora == Revision::Cerrada || ahora == Revision::CopiaSinConciliar)
+        if (ahora == Revision::Cerrada || ahora == Revision::CopiaSinConciliar || ahora == Revision::AnteriorSinConciliar)
             r = ahora;
     }
     if (r != Revision::Correcta) {

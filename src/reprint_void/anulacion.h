@@ -13,12 +13,16 @@
 // counts. The void is refused before the supervisor is asked, and again inside
 // the recording (kMensajeVentaCopiaSinConciliar), writing nothing; once the desk
 // has reconciled it goes as any void (a sale a closing closed is "no existe o ya
-// ha sido cerrada").
+// ha sido cerrada"). The same holds, on any file, for a sale the file held when
+// the program started (kMensajeVentaAnteriorSinConciliar): a program folder put
+// back whole, its journals with it, is not noted as a copy, and its start cannot
+// tell it from a desk started again. A sale recorded since the start is voided
+// as always.
 //
 // Recording (RegistrarAnulacion) works on the transaction that was loaded and
 // checked, never on what the boxes of the window say afterwards. In order:
 //  1. checks: a sale already voided ("Esta transacción ya ha sido anulada"); a sale
-//     of a copy put back before the desk reconciled; an
+//     of a copy put back, or one of before the start, before the desk reconciled; an
 //     O/C settled by a liquidation ("La OC tiene una Liquidacion asociada...No se
 //     puede eliminar!"); a sale that completes a liquidation asks "Confirmación"
 //     (No by default);
@@ -99,6 +103,12 @@ inline const QString kMensajeVentaCopiaSinConciliar =
     QStringLiteral("La base de datos de la caja es una copia repuesta que aún no se puso al día con el servidor central:"
                    " esta venta puede estar ya contada en un cierre del servidor. Se podrá anular cuando la caja se ponga"
                    " al día con el servidor central.");
+// A sale the file held when the program started, before the desk has reconciled
+// with the back office in this run.
+inline const QString kMensajeVentaAnteriorSinConciliar =
+    QStringLiteral("La caja aún no se puso al día con el servidor central desde que se inició el programa y esta venta es"
+                   " de antes: si la carpeta de la caja se repuso de una copia, la venta puede estar ya contada en un"
+                   " cierre del servidor. Se podrá anular cuando la caja se ponga al día con el servidor central.");
 inline const QString kPreguntaLiquidacion =
     QStringLiteral("Este es un documento proveniente de una Liquidación \rAl Anular el documento se anulara la "
                    "liquidación \rDesea Continuar?");
@@ -141,7 +151,8 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
 // included): a payment on account of this desk whose back-office side is still
 // owed (kMensajePagoNoRecibido), a transaction a closing closed since it was loaded
 // (kMensajeNoExisteOCerrada), a sale of a copy put back before the desk reconciled
-// (kMensajeVentaCopiaSinConciliar), a desk closed; its message shown. True when
+// (kMensajeVentaCopiaSinConciliar) or of before the start
+// (kMensajeVentaAnteriorSinConciliar), a desk closed; its message shown. True when
 // refused.
 bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t);
 

@@ -98,7 +98,9 @@ const QString kSqlParalelasTramo = QStringLiteral(
     "SELECT cOperCode, cOperTipo, dOperFech, nMontoSoles, cDocCodigo, cDocSerie, cDocTipo, cEstado, cOperCodeRela,"
     " cOperCodeAnul, cOperFlagAbierto, cFlagSincronizacion FROM OperacionParalela WHERE cOperCode > ? AND cOperCode <= ?"
     " ORDER BY cOperCode");
-const QString kSqlIdsDesde = QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperID > ? ORDER BY cOperID");
+// The rows past an id, with whether each is a placeholder of the numbering (kind 0).
+const QString kSqlIdsDesde = QStringLiteral(
+    "SELECT cOperID, COALESCE(cOperTipo, 0) = 0 AS marcador FROM Operacion WHERE cOperID > ? ORDER BY cOperID");
 // The ends of the desk's closings it has sent.
 const QString kSqlFinEnviados = QStringLiteral(
     "SELECT COALESCE(MAX(cOperIdFin), 0), COALESCE(MAX(cOperIdPFin), 0) FROM CabeceraZ WHERE bFlagSincro = 1");
@@ -296,6 +298,14 @@ std::optional<qint64> ValorLocal(const QString& sql, const QVariantList& valores
 bool Ejecutar(const QString& sql, const QVariantList& valores = {})
 {
     return DBAdmin().EjecutarSentencia(CnnLocal(), sql, valores, true);
+}
+
+// A statement of the start's housekeeping: its failure, in the database's words,
+// goes to the day's log only.
+void EjecutarAlIniciar(const QString& sql, const QVariantList& valores)
+{
+    if (!DBAdmin().EjecutarSentencia(CnnLocal(), sql, valores, false))
+        GrabarLog(QStringLiteral("Puesta al día de la caja al iniciar: ") + DBAdmin().UltimoError());
 }
 
 // The work of one reconciliation: what is read of both sides, then written in
@@ -720,8 +730,11 @@ private:
         if (!ids.Vacio() && EnteroTruncado(ids.Valor(0, 0)) <= limite) {
             base_ = std::max(limite, t_) + 1;
             qint64 nuevo = base_;
-            for (int i = 0; i < ids.RecordCount(); ++i)
+            for (int i = 0; i < ids.RecordCount(); ++i) {
                 renumeradas_.emplace_back(EnteroTruncado(ids.Valor(i, 0)), nuevo++);
+                if (EnteroTruncado(ids.Valor(i, 1)) == 0)
+                    filasDichas_.push_back(renumeradas_.back());
+            }
         }
         clsRecordset ops;
         if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlCodigosDesde, {tP_}, ops))
@@ -744,8 +757,11 @@ private:
             if (libres) {
                 baseP_ = std::max(limiteP, tP_) + 1;
                 qint64 nuevo = baseP_;
-                for (int i = 0; i < ops.RecordCount(); ++i)
+                for (int i = 0; i < ops.RecordCount(); ++i) {
                     renumeradasP_.emplace_back(EnteroTruncado(ops.Valor(i, 0)), nuevo++);
+                    if (EnteroTruncado(ops.Valor(i, 1)) != 0)
+                        paralelasDichas_.push_back(renumeradasP_.back());
+                }
             } else {
                 for (int i = 0; i < ops.RecordCount(); ++i)
                     if (EnteroTruncado(ops.Valor(i, 1)) != 0 && EnteroTruncado(ops.Valor(i, 0)) <= limiteP)
@@ -1240,18 +1256,30 @@ private:
                                     " cerrada y debe aperturarse")
                          .arg(l_.turno)
                          .arg(s_.z);
-        if (!renumeradas_.empty())
-            hecho << (desde_ ? QStringLiteral("%1 filas aún no enviadas, bajo números que el servidor tiene para otras líneas,"
-                                              " se renumeraron desde el %2 al %3")
-                             : QStringLiteral("%1 filas registradas después de la copia se renumeraron desde el %2 al %3"))
-                         .arg(renumeradas_.size())
-                         .arg(renumeradas_.front().first)
-                         .arg(renumeradas_.front().second);
-        if (!renumeradasP_.empty())
-            hecho << QStringLiteral("%1 operaciones paralelas registradas después de la copia tomaron códigos nuevos desde el %2 (antes %3)")
-                         .arg(renumeradasP_.size())
-                         .arg(renumeradasP_.front().second)
-                         .arg(renumeradasP_.front().first);
+        // The placeholders of the numbering move with the rows but are no rows a
+        // supervisor looks for: only what was recorded is told.
+        if (!filasDichas_.empty()) {
+            const bool una = filasDichas_.size() == 1;
+            const QString texto =
+                desde_ ? (una ? QStringLiteral("1 fila aún no enviada, bajo un número que el servidor tiene para otra línea, se"
+                                               " renumeró del %2 al %3")
+                              : QStringLiteral("%1 filas aún no enviadas, bajo números que el servidor tiene para otras líneas,"
+                                               " se renumeraron desde el %2 al %3"))
+                       : (una ? QStringLiteral("1 fila registrada después de la copia se renumeró del %2 al %3")
+                              : QStringLiteral("%1 filas registradas después de la copia se renumeraron desde el %2 al %3"));
+            hecho << QString(texto)
+                         .replace(QStringLiteral("%1"), QString::number(filasDichas_.size()))
+                         .replace(QStringLiteral("%2"), QString::number(filasDichas_.front().first))
+                         .replace(QStringLiteral("%3"), QString::number(filasDichas_.front().second));
+        }
+        if (!paralelasDichas_.empty())
+            hecho << (paralelasDichas_.size() == 1
+                          ? QStringLiteral("1 operación paralela registrada después de la copia tomó el código nuevo %2 (antes %3)")
+                          : QStringLiteral("%1 operaciones paralelas registradas después de la copia tomaron códigos nuevos desde el"
+                                           " %2 (antes %3)"))
+                         .replace(QStringLiteral("%1"), QString::number(paralelasDichas_.size()))
+                         .replace(QStringLiteral("%2"), QString::number(paralelasDichas_.front().second))
+                         .replace(QStringLiteral("%3"), QString::number(paralelasDichas_.front().first));
         for (const ZMovido& m : movidos_)
             if (m.bRefigurar)
                 hecho << QStringLiteral("el cierre hecho sin el servidor (Z %1) se envía como Z %2 con las filas %3 a %4, sin las del día que el"
@@ -1290,6 +1318,8 @@ private:
     qint64 t_ = 0, tP_ = 0;
     qint64 base_ = 0, baseP_ = 0;
     std::vector<std::pair<qint64, qint64>> renumeradas_, renumeradasP_;
+    // Of them, those recorded (placeholders aside): what the notice tells.
+    std::vector<std::pair<qint64, qint64>> filasDichas_, paralelasDichas_;
     QList<qint64> atadas_;
     std::vector<ParalelaRepuesta> paralelas_;
     std::vector<ParalelaRepuesta> estados_;
@@ -1471,6 +1501,32 @@ bool Reconciliar(clsConexion& servidor, const QString& sCaja)
     return true;
 }
 
+// The start's catch-up of the numbers the desk printed (what lies beside the
+// file: numeracion.h), as housekeeping: what it moved, and a failure with the
+// database's own words, go to the day's log only. False when it could not finish
+// (what could move has moved).
+bool SeguirTicketsImpresos(bool bMarcarCopia)
+{
+    const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos();
+    if (!impresos)
+        return true; // nothing beside the file to follow (the day's log says why)
+    std::optional<int> movidos;
+    QString motivo;
+    QStringList detalles;
+    EnSilencio(
+        [&](QString&) {
+            movidos = RecuperarNumeracionImpresa(*impresos, bMarcarCopia);
+            return movidos.has_value();
+        },
+        motivo, detalles);
+    for (const QString& d : detalles)
+        GrabarLog(QStringLiteral("Puesta al día de la numeración con los tickets ya impresos: ") + d);
+    if (movidos.value_or(0) > 0)
+        GrabarLog(QStringLiteral("La numeración de la caja siguió a los tickets ya impresos (") + RutaDiarioTickets()
+                  + QStringLiteral("): ") + QString::number(*movidos) + QStringLiteral(" series o códigos."));
+    return movidos.has_value();
+}
+
 } // namespace
 
 bool ConciliarIdentidad(clsConexion& servidor, const QString& sCaja)
@@ -1524,25 +1580,31 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja)
     Estado().pbFalloConciliacionAvisado = false;
     AnotarFalloConciliacion({});
     clsRecordset rs;
-    if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio())
-        Ejecutar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
+    if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio()) {
+        Estado().pnLineaAlIniciar = EnteroTruncado(rs.Campo(0));
+        EjecutarAlIniciar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
+    }
     if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
         ConciliarIdentidad(*servidor, sCaja);
     // Without the back office, what the desk printed beside the file says whether
     // the file is a copy put back: noted with what it moves, for the
     // reconciliation once the back office answers.
     const bool bSinConciliar = !IdentidadConciliada();
-    if (const std::optional<NumerosImpresos> impresos = LeerNumerosImpresos()) {
-        if (const int movidos = RecuperarNumeracionImpresa(*impresos, bSinConciliar); movidos > 0)
-            GrabarLog(QStringLiteral("La numeración de la caja siguió a los tickets ya impresos (") + RutaDiarioTickets()
-                      + QStringLiteral("): ") + QString::number(movidos) + QStringLiteral(" series o códigos."));
+    // Until it finishes it is owed: each recording tries it first, and the journal
+    // of prints keeps its marks.
+    if (SeguirTicketsImpresos(bSinConciliar)) {
+        AdeudarNumeracionImpresa({});
+    } else {
+        AdeudarNumeracionImpresa([] { return SeguirTicketsImpresos(!IdentidadConciliada()); });
+        GrabarLog(kMensajeNumeracionImpresaPendiente);
+        Dialogos().Mensaje(kMensajeNumeracionImpresaPendiente, IconoMensaje::Exclamacion);
     }
     if (bSinConciliar && ArchivoAnteriorACierres())
         NotarCopiaRepuesta(CnnLocal());
     // The print correlatives above what the closings the desk printed had reached.
     if (const std::optional<CierresImpresos> cierres = LeerCierresImpresos()) {
-        Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo1, 1});
-        Ejecutar(kSqlSubirCorrelativo, {cierres->nCorrelativo2, 2});
+        EjecutarAlIniciar(kSqlSubirCorrelativo, {cierres->nCorrelativo1, 1});
+        EjecutarAlIniciar(kSqlSubirCorrelativo, {cierres->nCorrelativo2, 2});
     }
 }
 
@@ -1672,6 +1734,11 @@ void RegistrarConciliacionIdentidad()
         return servidor && Reconciliar(*servidor, Estado().psCaja);
     });
     Cierre().PuedeCerrar = [] {
+        // A closing that finds the back office answering catches up with it first:
+        // one that has just come back, before its watcher looked again, is asked now
+        // (a bounded wait, on a desk that has not caught up in this run).
+        if (!IdentidadConciliada() && AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
+            ComprobarServidor(Servidor::Logistica);
         Conciliar(Entrada::Paso);
         const std::optional<QString> espera = MotivoEsperaCierre();
         if (!espera)

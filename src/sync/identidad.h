@@ -100,8 +100,17 @@ std::optional<int> RenumerarLineasEnConflicto(clsConexion& servidor, const QStri
 // At start, before anything is recorded: the file's largest line id and
 // parallel code are noted unless a note from an earlier start is still waiting
 // for the back office; then, when the back office answers, the reconciliation;
-// and the document series and codes above the journal of printed tickets.
+// and the document series and codes above the journal of printed tickets. When
+// that catch-up cannot finish (a statement of the desk's file failed: the
+// database's words go to the day's log) the cashier is told
+// (kMensajeNumeracionImpresaPendiente) and it stays owed (core/conciliacion.h:
+// each recording's start tries it again, and the journal of prints keeps its
+// marks until a start finishes it).
 void ConciliarIdentidadAlIniciar(const QString& sCaja);
+inline const QString kMensajeNumeracionImpresaPendiente = QStringLiteral(
+    "No se pudo poner al día la numeración de la caja con los tickets ya impresos: falló la base de datos de la caja"
+    " TeskPos.db (el detalle queda en el registro del día). Se intentará de nuevo antes de registrar cada operación y"
+    " al iniciar de nuevo el programa.");
 
 // Notes on `cnn` (inside its transaction when one is open) that the file is a
 // copy put back: it is older than what the desk printed. The reconciliation
@@ -134,7 +143,9 @@ QString MensajeDiarioCierresDeOtraCaja(const QString& sOtraCaja, const QString& 
 std::optional<QString> MotivoEsperaCierre();
 
 // Registers the reconciliation (core/conciliacion.h) and the closing's gate
-// (ServiciosCierre::PuedeCerrar: the reconciliation, then MotivoEsperaCierre).
+// (ServiciosCierre::PuedeCerrar: on a desk not reconciled in this run, the back
+// office asked at once when it is not known to answer; the reconciliation; then
+// MotivoEsperaCierre).
 void RegistrarConciliacionIdentidad();
 
 // The day's log of a reconciliation that fails: each reason is written once a day,

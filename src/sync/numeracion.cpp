@@ -142,7 +142,7 @@ bool RecuperarNumeracionParalela()
     return Recuperar(true);
 }
 
-int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia)
+std::optional<int> RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia)
 {
     std::vector<NumeroSerie> numeros;
     for (const auto& [clave, numero] : impresos.documentos)
@@ -163,6 +163,8 @@ int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopi
         ++movidos;
     if (SeguirCodigo(true, impresos.nCodigoParalela, notarCopia, bFallo))
         ++movidos;
+    if (bFallo)
+        return std::nullopt;
     return movidos;
 }
 

@@ -9,6 +9,7 @@
 // moves). A back office that cannot be reached is skipped without a word
 // (start-up has said so already); the desk starts offline.
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "sales/comun/numeracion_documentos.h"
@@ -29,8 +30,9 @@ bool RecuperarNumeracionParalela();
 // parallel operations) move above the highest printed. With bMarcarCopia each
 // move also notes, in its transaction, that the file is a copy put back (older
 // than what the desk printed: identidad.h). Returns how many counters or codes
-// moved: 0 on a file that is not behind.
-int RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia = false);
+// moved: 0 on a file that is not behind; std::nullopt when a statement failed
+// (what could move has moved; the database layer has said why).
+std::optional<int> RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia = false);
 
 // For checking the plans of the back-office statements: the reads above, of the
 // desk `sCaja` (its sales series as its file holds them).

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cola_impresion.h"
+#include "core/conciliacion.h"
 #include "core/estado.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
@@ -63,68 +64,110 @@ TEST(TicketsPendientesDiario, UnDiarioQueNoSePuedeLeerNoAnunciaNiBorraNada)
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
 }
 
-// The same for a journal of prints that is damaged: whether a ticket owed began to
-// print is not known, so neither offer is made on a guess; read again, each ticket
-// gets its own.
-TEST(TicketsPendientesDiario, UnDiarioDeImpresionesDanadoNoAnunciaNiBorraNada)
+// A journal of prints with a mark cut short among others (a stop or a power cut
+// while it was written, and marks after it) or a damaged line: every ticket owed
+// is still offered, as one that may have printed when such a line after its last
+// mark may have been its own (a mark cut in its kind holds nothing of any). The
+// start rewrites the journal whole, one mark a ticket owed, so the next start
+// reads it whole and offers the same; a ticket that may have printed stays so.
+struct CasoDiarioImpresiones {
+    const char* nombre;
+    QByteArray contenido;   // the journal's bytes, "<N/C>", "<pago>", "<venta>" for their notes
+    const char* empezados;  // the tickets offered as ones that may have printed (their letters)
+};
+
+TEST(TicketsPendientesDiario, UnDiarioDeImpresionesCortadoODanadoSigueOfreciendoLosTickets)
 {
     prueba::CarpetaPrograma carpeta;
-    const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 12:30:00"));
-    const TicketPendiente empezado{kOrigenVenta, 51, QStringLiteral("03"), QStringLiteral("B01"), 410, fecha};
-    const TicketPendiente perdido{kOrigenVenta, 52, QStringLiteral("03"), QStringLiteral("B01"), 411, fecha};
+    const QString dia = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    // An owed N/C and payment of an advance sale, and a boleta.
+    const TicketPendiente venta{kOrigenVenta, 41, QStringLiteral("02"), QStringLiteral("B01"), 17, dia + QStringLiteral(" 09:00:00")};
+    const TicketPendiente nota{kOrigenParalela, 52, QStringLiteral("11"), QStringLiteral("NC1"), 52, dia + QStringLiteral(" 09:10:00")};
+    const TicketPendiente pago{kOrigenParalela, 172, QStringLiteral("13"), QStringLiteral("PV1"), 172, dia + QStringLiteral(" 09:20:00")};
     {
         TransaccionLocal tx;
         ASSERT_TRUE(tx.Iniciar());
-        ASSERT_TRUE(MarcarTicketPendiente(empezado));
-        ASSERT_TRUE(MarcarTicketPendiente(perdido));
+        for (const TicketPendiente& t : {venta, nota, pago})
+            ASSERT_TRUE(MarcarTicketPendiente(t));
         ASSERT_TRUE(tx.Confirmar());
     }
-    // The first one's bytes were about to go when the program stopped; the second
-    // never reached the printer.
-    const NotasImpresion notas = NotaTicketImpreso(kOrigenVenta, 51);
-    ASSERT_TRUE(notas.alEnviar);
-    notas.alEnviar();
+    const auto notaDe = [](const TicketPendiente& t) {
+        return QStringList{t.cOrigen, QString::number(t.cOperCode), t.cDocTipo, t.cDocSerie, QString::number(t.cDocCodigo),
+                           t.dOperFech}
+            .join(QLatin1Char('\t'))
+            .toUtf8();
+    };
     const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
-    ASSERT_TRUE(QFile::exists(impresiones));
-
-    QFile leido(impresiones);
-    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
-    const QByteArray bueno = leido.readAll();
-    leido.close();
-    const auto escribir = [&](const QByteArray& bytes) {
-        QFile f(impresiones);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    const auto lineas = [&] {
+        QList<QByteArray> l;
+        for (const QByteArray& linea : prueba::LeerArchivo(impresiones).split('\n'))
+            if (!linea.isEmpty())
+                l << linea;
+        return l;
     };
 
-    // Zero-filled by a crash, a line that is no mark before the marks: nothing
-    // says which tickets began.
-    const struct {
-        const char* nombre;
-        std::function<bool()> danar;
-    } casos[] = {
-        {"bytes nulos", [&] { return escribir(QByteArray(bueno.size(), '\0')); }},
-        {"una linea que no es marca", [&] { return escribir("basura sin marca\n" + bueno); }},
+    const CasoDiarioImpresiones casos[] = {
+        {"marca cortada en su codigo seguida de otras", "EMPIEZA\t<venta>\nFALLO\t<venta>\nEMPIEZA\tP\t5\nEMPIEZA\t<pago>\nFALLO\t<pago>\n",
+         "n"},
+        {"marca cortada en su origen", "EMPIEZA\tP\nEMPIEZA\t<venta>\n", "vnp"},
+        {"marca cortada en su tipo", "EMPI\nEMPIEZA\t<venta>\n", "v"},
+        {"linea con bytes nulos entre marcas",
+         "EMPIEZA\t<venta>\nFALLO\t<venta>\n" + QByteArray(40, '\0') + "\nEMPIEZA\t<pago>\nFALLO\t<pago>\n", "vn"},
+        {"linea que no es marca", "basura sin marca\nEMPIEZA\t<venta>\n", "vnp"},
+        {"llena de ceros", QByteArray(300, '\0'), "vnp"},
     };
-    for (const auto& caso : casos) {
+    EstablecerAtencionTicketPendiente([](const TicketPendiente&) { return false; });
+    for (const CasoDiarioImpresiones& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        ASSERT_TRUE(caso.danar());
-        prueba::Dialogos().Limpiar();
-        EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
-        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeImpresionesIlegible});
-        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("2"));
-        QDir(impresiones).removeRecursively();
-        QFile::remove(impresiones);
+        QByteArray contenido = caso.contenido;
+        contenido.replace("<venta>", notaDe(venta)).replace("<N/C>", notaDe(nota)).replace("<pago>", notaDe(pago));
+        QFile f(impresiones);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        f.close();
+        const QByteArray empezados(caso.empezados);
+        QStringList avisos;
+        QList<QByteArray> marcas;
+        for (const auto& [letra, t] : {std::pair{'v', venta}, std::pair{'n', nota}, std::pair{'p', pago}}) {
+            TicketPendiente anunciado = t;
+            anunciado.bImpresionEmpezada = empezados.contains(letra);
+            avisos << AvisoTicketPendiente(anunciado);
+            if (anunciado.bImpresionEmpezada)
+                marcas << "EMPIEZA\t" + notaDe(t);
+        }
+        for (const char* arranque : {"primero", "segundo"}) {
+            SCOPED_TRACE(arranque);
+            prueba::Dialogos().Limpiar();
+            EXPECT_EQ(AnunciarTicketsPendientes(), avisos);
+            EXPECT_EQ(prueba::Dialogos().Mensajes(), avisos);
+            EXPECT_EQ(lineas(), marcas);
+        }
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("3"));
     }
+    EstablecerAtencionTicketPendiente({});
+}
 
-    // Read again, a last mark cut short by a stop left out.
-    ASSERT_TRUE(escribir(bueno.trimmed() + "\nEMPI"));
-    prueba::Dialogos().Limpiar();
-    TicketPendiente puedeHaberse = empezado;
-    puedeHaberse.bImpresionEmpezada = true;
-    EXPECT_EQ(AnunciarTicketsPendientes(),
-              (QStringList{AvisoTicketPendiente(puedeHaberse), AvisoTicketPendiente(perdido)}));
-    EXPECT_TRUE(AvisoTicketPendiente(puedeHaberse).contains(QStringLiteral("puede haberse impreso. Revise el papel")));
-    EXPECT_TRUE(AvisoTicketPendiente(perdido).contains(QStringLiteral("no se imprimió")));
+// While the start's catch-up of the numbers printed is owed, the journal of prints
+// keeps every line, a mark of a ticket whose row the file lacks (put back from a
+// copy) and a damaged line among them: they may be all that is left of a ticket
+// on paper. The first start that finishes the catch-up lets them go.
+TEST(TicketsPendientesDiario, LasMarcasQuedanMientrasLaNumeracionNoSigueALosImpresos)
+{
+    prueba::CarpetaPrograma carpeta;
+    const QString impresiones = carpeta.Archivo(QStringLiteral("TicketsEnImpresion.log"));
+    const QByteArray contenido = "EMPIEZA\tV\t42\t01\t005\t17\t2026-12-13 10:05:00\nbasura sin marca\nEMPIEZA\tV\t4";
+    {
+        QFile f(impresiones);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    AdeudarNumeracionImpresa([] { return false; });
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_EQ(prueba::LeerArchivo(impresiones).trimmed(), contenido);
+
+    AdeudarNumeracionImpresa({});
+    EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
+    EXPECT_TRUE(prueba::LeerArchivo(impresiones).trimmed().isEmpty());
 }
 
 // ---- A journal of prints that cannot be written.
@@ -238,8 +281,9 @@ TEST(TicketsPendientesDiario, SinPoderMarcarSuImpresionUnTicketPuedeHaberseImpre
 }
 
 // A mark cut inside its line (a file cut short) counts for the ticket it still
-// names: its print began. Cut before its ticket's code ends, it names no ticket
-// for sure.
+// names: its print began. Cut before its ticket's code ends, it may still be the
+// ticket's own: the ticket may have printed all the same. Cut in its kind, it
+// holds nothing of any ticket.
 TEST(TicketsPendientesDiario, UnaMarcaCortadaQueNombraSuTicketCuentaComoEmpezada)
 {
     prueba::CarpetaPrograma carpeta;
@@ -267,7 +311,8 @@ TEST(TicketsPendientesDiario, UnaMarcaCortadaQueNombraSuTicketCuentaComoEmpezada
         {"en su fecha", marca.size() - 6, true},
         {"en su numero", marca.indexOf("\t17\t") + 2, true},
         {"tras su codigo", marca.indexOf("\t71\t") + 4, true},
-        {"en su codigo", marca.indexOf("\t71\t") + 2, false},
+        {"en su codigo", marca.indexOf("\t71\t") + 2, true},
+        {"en su tipo", 4, false},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -180,7 +180,8 @@ QString BaseAnterior(const QString& fixtura)
 // pending; a consumption note drawn on a boleta.
 const QString kListas = QStringLiteral(
     "INSERT INTO TipoCredito VALUES ('01', 'CONTADO'), ('02', 'CREDITO 15 DIAS');"
-    "INSERT INTO tipoformapago VALUES ('01', 'Efectivo'), ('02', 'Tarjeta de credito o debito')");
+    "INSERT INTO tipoformapago VALUES ('01', 'Efectivo'), ('02', 'Tarjeta de credito o debito')"
+    " ON CONFLICT (cCodTipoPago) DO UPDATE SET vDscTipoPago = EXCLUDED.vDscTipoPago");
 const QString kDocumentosYPagos = QStringLiteral(R"(
 INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, cClienteCode, IdLocal, DscCliente, NroRuc, TotVta,
                      TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito, fechaemision, FechaAnulacion, bLiquidado) VALUES
@@ -323,6 +324,13 @@ TEST_P(ActualizacionDeCadaVersion, QuedaComoUnaNuevaConSusFilas)
     EXPECT_EQ(s.errores, QString());
     EXPECT_EQ(anterior.Forma(), nueva.Forma());
     EXPECT_EQ(LecturasDelPrograma(anterior.Nombre()), esperado);
+    // The forms of payment and the detraction's bank the program reads, made where
+    // they were missing; the descriptions the park gave kept.
+    EXPECT_EQ(anterior.Filas(QStringLiteral("SELECT * FROM tipoformapago ORDER BY 1")),
+              (QStringList{QStringLiteral("01|Efectivo"), QStringLiteral("02|Tarjeta de credito o debito"),
+                           QStringLiteral("03|CERTIFICADO DE RETENCION"), QStringLiteral("04|DEPOSITO BANCARIO")}));
+    EXPECT_EQ(anterior.Filas(QStringLiteral("SELECT * FROM banco ORDER BY 1")),
+              QStringList{QStringLiteral("02|BANCO DE LA NACION")});
     EXPECT_EQ(anterior.Filas(QStringLiteral("SELECT * FROM PagosDocumento ORDER BY 1, 2, 3")),
               nueva.Filas(QStringLiteral("SELECT * FROM PagosDocumento ORDER BY 1, 2, 3")));
     EXPECT_EQ(anterior.Filas(QStringLiteral(

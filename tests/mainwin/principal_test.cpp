@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -21,9 +23,11 @@
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmPrincipal.h"
 #include "mainwin/ventanas.h"
+#include "reports/cash/reporte_xz.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
+#include "support/log_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 
@@ -385,6 +389,16 @@ protected:
         EstablecerEsperaSplash(1000);
         VentanaPrincipal::TearDown();
     }
+    // The main window shown (an earlier test's login out of sight), its question
+    // to be answered Yes.
+    static void Mostrar(frmPrincipal& w)
+    {
+        if (VentanaLoginActual())
+            VentanaLoginActual()->hide();
+        w.show();
+        prueba::Dialogos().Limpiar();
+        prueba::Dialogos().ResponderSiNo(true);
+    }
     int reportesX = 0;
 };
 
@@ -496,12 +510,8 @@ TEST_F(CambioDeTurno, LosMenusSiguenAlPerfilDeCadaIngreso)
 TEST_F(CambioDeTurno, UnaFallaDetieneElCambioYSeMuestra)
 {
     Ventanas().Sincronizar = [](bool) { throw std::runtime_error("Se perdi\u00F3 la conexi\u00F3n con el servidor"); };
-    if (VentanaLoginActual())
-        VentanaLoginActual()->hide();  // an earlier test's login
     frmPrincipal w;
-    w.show();
-    prueba::Dialogos().Limpiar();
-    prueba::Dialogos().ResponderSiNo(true);
+    Mostrar(w);
     SupervisorPrueba supervisor(2);
     EXPECT_NO_THROW(w.mnuOperaciones_Click(kOpCambioTurno));
     Ventanas().Sincronizar = nullptr;
@@ -522,12 +532,8 @@ TEST_F(CambioDeTurno, UnTurnoQueNoSeGuardaDiceQueFallo)
                                     " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
     int sincronizaciones = 0;
     Ventanas().Sincronizar = [&sincronizaciones](bool) { ++sincronizaciones; };
-    if (VentanaLoginActual())
-        VentanaLoginActual()->hide(); // an earlier test's login
     frmPrincipal w;
-    w.show();
-    prueba::Dialogos().Limpiar();
-    prueba::Dialogos().ResponderSiNo(true);
+    Mostrar(w);
     SupervisorPrueba supervisor(2);
     w.mnuOperaciones_Click(kOpCambioTurno);
     Ventanas().Sincronizar = nullptr;
@@ -541,6 +547,45 @@ TEST_F(CambioDeTurno, UnTurnoQueNoSeGuardaDiceQueFallo)
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(!VentanaLoginActual() || !VentanaLoginActual()->isVisible());
     EXPECT_EQ(terminado, 0);
+}
+
+// The desk's file locked by another program all through a turn change: the X
+// cannot write its marker, and each of its attempts says so in the program's
+// words, with no statement and no box without text, until it gives up; then the
+// turn that cannot be stored. The database's own error goes to the day's log.
+TEST_F(CambioDeTurno, ConElArchivoBloqueadoElXLoDiceEnPalabrasDelPrograma)
+{
+    Ventanas().ReporteX = [](IVentanaPrincipal& principal) { return ReporteX(principal); };
+    frmPrincipal w;
+    Mostrar(w);
+    SupervisorPrueba supervisor(2);
+    const QString otroPrograma = QStringLiteral("otro programa");
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otroPrograma);
+        otro.setDatabaseName(carpeta.RutaBD());
+        ASSERT_TRUE(otro.open());
+        QSqlQuery bloqueo(otro);
+        ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        // The desk meets the lock at once instead of after its usual wait.
+        QSqlQuery espera(CnnLocal().Bd());
+        ASSERT_TRUE(espera.exec(QStringLiteral("PRAGMA busy_timeout = 10")));
+
+        w.mnuOperaciones_Click(kOpCambioTurno);
+
+        bloqueo.exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(otroPrograma);
+    const QString marca = QStringLiteral(
+        "No se pudo anotar el reporte en la base de datos de la caja (TeskPos.db): otro programa la tiene bloqueada.");
+    EXPECT_EQ(prueba::Dialogos().Mensajes(),
+              (QStringList(4, marca) << QStringLiteral("No fue posible imprimir reporteX")
+                                     << QStringLiteral("El turno no cambió: no se pudo guardar el turno 10 en la base de"
+                                                       " datos de la caja (TeskPos.db). La caja sigue en el turno 09.")));
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("database is locked"))) << prueba::LogDelDia().toStdString();
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperTipo = 10")), QStringLiteral("0"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("09"));
+    EXPECT_EQ(Estado().psTurno, QStringLiteral("09"));
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(VentanaPrincipal, CambioDeTurnoNoConfirmadoNoHaceNada)

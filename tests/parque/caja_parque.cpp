@@ -565,16 +565,31 @@ void AnularVentaOrden(const QJsonObject& o, QJsonObject& r)
     r[QStringLiteral("anulado")] = Documento(doc.cDocTipo, doc.cDocSerie, doc.cDocCodigo);
 }
 
-// "Anular Pago": a payment by its series and number, or the row chosen in
-// "Pagos Realizados" of a document.
+// "Anular Pago": a payment of a live document, chosen as the row of "Pagos
+// Realizados" or typed by its series and number.
 void AnularPagoOrden(const QJsonObject& o, QJsonObject& r)
 {
-    const QString serie = o.value(QStringLiteral("serie")).toString();
-    const QString numero = o.value(QStringLiteral("numero")).toString();
-    const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaPago, serie, numero,
-                                                    static_cast<qint64>(o.value(QStringLiteral("idpago")).toDouble()));
-    if (!carga.documento) {
+    const std::optional<Elegido> e = Elegir(Pendientes::Liquidacion, o.value(QStringLiteral("documento")).toInt());
+    if (!e) {
         r[QStringLiteral("omitida")] = true;
+        return;
+    }
+    const DocumentoLQ d = DocumentoLQDeFila(e->lista, e->fila);
+    const std::optional<std::vector<FilaPago>> pagos = LeerPagosDocumento(e->sTipoDoc, d.vSerie, d.vNumero);
+    if (!pagos || pagos->empty()) {
+        r[QStringLiteral("omitida")] = true;
+        return;
+    }
+    const FilaPago& p = (*pagos)[static_cast<size_t>(o.value(QStringLiteral("pago")).toInt()) % pagos->size()];
+    const bool bPorFila = o.value(QStringLiteral("por_fila")).toBool();
+    r[QStringLiteral("pago")] = Documento(p.cSerieDocPago.trimmed().startsWith(QStringLiteral("PV"), Qt::CaseInsensitive)
+                                              ? kDocPADV
+                                              : kDocPADE,
+                                          p.cSerieDocPago.trimmed(), p.NroDocPago.trimmed().toLongLong());
+    const CargaCtaCte carga = CargarDocumentoCtaCte(kAnulaPago, p.cSerieDocPago.trimmed(), p.NroDocPago.trimmed(),
+                                                    bPorFila ? p.IDPAGO : 0);
+    if (!carga.documento) {
+        r[QStringLiteral("rechazo")] = QStringLiteral("no cargado");
         return;
     }
     const RevisionCtaCte rev = ValidaAnulacionCtaCte(*carga.documento);
@@ -607,12 +622,21 @@ void AbrirOrden(const QJsonObject&, QJsonObject& r)
     r[QStringLiteral("ok")] = a.bAperturada;
 }
 
+// Whether the last closing's synchronisation reached its finished ending.
+bool& SincronizacionTerminada()
+{
+    static bool terminada = false;
+    return terminada;
+}
+
 void CierreOrden(const QJsonObject&, QJsonObject& r)
 {
     Principal principal;
+    SincronizacionTerminada() = false;
     const int paso = CerrarCaja(principal, [] { return true; });
     r[QStringLiteral("paso")] = paso;
     r[QStringLiteral("ok")] = paso == kCierreTerminado;
+    r[QStringLiteral("sincronizada")] = paso == kCierreTerminado && SincronizacionTerminada();
 }
 
 void ClienteOrden(const QJsonObject& o, QJsonObject& r)
@@ -702,6 +726,11 @@ int main(int argc, char** argv)
     RegistrarResumenZ1();
     RegistrarReimpresionAnulacion();
     RegistrarPagosCuenta();
+    // The closing's synchronisation, as the program runs it, telling whether it finished.
+    Cierre().Sincronizar = [sincronizar = Cierre().Sincronizar] {
+        SincronizacionTerminada() = sincronizar && sincronizar();
+        return SincronizacionTerminada();
+    };
     EstablecerMostrarPrincipal([] {});
     // "Tipo de Cambio" as the cashier fills it when the day has none.
     EstablecerVentanaTipoCambioNuevo([](QWidget*) {

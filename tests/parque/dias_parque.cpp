@@ -10,9 +10,9 @@
 // "reproduce=..." string that replays the shrunk sequence), "max_success=N" (how
 // many sequences), "max_size=N" (how long at most). scripts/soak runs it long.
 #include <QJsonArray>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
-#include <rapidcheck/gtest.h>
 #include <rapidcheck/state.h>
 
 #include "parque/promesas.h"
@@ -158,6 +158,25 @@ struct Anulacion : PasoCaja {
     void show(std::ostream& os) const override { os << "caja " << caja << ": anula la ultima venta"; }
 };
 
+struct AnulacionPago : PasoCaja {
+    int documento = *rc::gen::inRange(0, 6);
+    int pago = *rc::gen::inRange(0, 4);
+    bool porFila = *rc::gen::arbitrary<bool>();
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("anular_pago")},
+                        {QStringLiteral("documento"), documento},
+                        {QStringLiteral("pago"), pago},
+                        {QStringLiteral("por_fila"), porFila}});
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": anula un pago del documento " << documento << (porFila ? " (la fila elegida)" : " (por su numero)");
+    }
+};
+
 struct Retiro : PasoCaja {
     int monto = *rc::gen::inRange(0, 20);
     using PasoCaja::PasoCaja;
@@ -242,16 +261,20 @@ struct Reposicion : PasoCaja {
 };
 
 // The park's desks: two from the README, or one of them of the previous version,
-// or the demo desk beside them.
+// or the demo desk beside them, or two whose O/C, N/C and LIQPAD series the park
+// made shared.
 const std::vector<std::vector<Origen>> kParques{
     {Origen::Readme, Origen::Readme},
     {Origen::Readme, Origen::Anterior},
     {Origen::Readme, Origen::Readme, Origen::Demo},
+    {Origen::Compartida, Origen::Compartida},
 };
 
 } // namespace
 
-RC_GTEST_PROP(Parque, SusPromesasSeCumplenTrasCadaPaso, ())
+// One sequence: a park of one of the kinds above, its desks started, then the
+// commands drawn, each checked.
+void UnaSecuencia()
 {
     const std::vector<Origen> origenes = *rc::gen::elementOf(kParques);
     Sistema sistema(origenes);
@@ -262,8 +285,16 @@ RC_GTEST_PROP(Parque, SusPromesasSeCumplenTrasCadaPaso, ())
     rc::state::check(modelo, sistema,
                      rc::state::gen::execOneOfWithArgs<VentaRapida, VentaRapida, VentaRapida, VentaFull, VentaFull, Anticipo, Anticipo,
                                                        PagoACuenta, PagoACuenta, NotaConsumo, NotaConsumo, Liquidacion,
-                                                       Anulacion, Retiro, ReporteX, Cierre, Cierre, Arranque, Salida,
+                                                       Anulacion, AnulacionPago, Retiro, ReporteX, Cierre, Cierre, Arranque, Salida,
                                                        CorteAlImprimir, CambioRed, Copia, Reposicion>());
+}
+
+TEST(Parque, SusPromesasSeCumplenTrasCadaPaso)
+{
+    const bool ok = rc::check("the park's promises after every step", UnaSecuencia);
+    // What ran (shrinking included), for the soak's count.
+    std::printf("parque: %d secuencias, %d pasos\n", Sistema::Secuencias(), Sistema::Pasos());
+    EXPECT_TRUE(ok);
 }
 
 } // namespace parque

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "support/carpeta_prueba.h"
+#include "support/readme_prueba.h"
 #include "support/servidor_prueba.h"
 
 namespace parque {
@@ -101,31 +102,6 @@ std::vector<Impreso> LeerImpresos(const QString& spool, const QString& caja)
     return impresos;
 }
 
-QString FilasDelReadme(const QString& base)
-{
-    const QStringList lineas = QString::fromUtf8(LeerArchivo(prueba::Repo(QStringLiteral("README.md")))).split(QLatin1Char('\n'));
-    QStringList sql;
-    bool dentro = false;
-    for (const QString& l : lineas) {
-        const QString t = l.trimmed();
-        if (t.startsWith(QStringLiteral("-- teskpos_"))) {
-            dentro = t.startsWith(QStringLiteral("-- ") + base);
-            continue;
-        }
-        if (dentro) {
-            if (!l.startsWith(QStringLiteral("       ")) && !t.isEmpty())
-                break;
-            if (t.isEmpty()) {
-                if (!sql.isEmpty())
-                    break;
-                continue;
-            }
-            sql << t;
-        }
-    }
-    return sql.join(QLatin1Char('\n'));
-}
-
 // ---------------------------------------------------------------- a desk
 
 Caja::Caja(const QString& raiz, const QString& codigo, Origen origen, const QString& logistica, const QString& cliente)
@@ -186,6 +162,13 @@ Caja::Caja(const QString& raiz, const QString& codigo, Origen origen, const QStr
                 Escribir(spool_ + QStringLiteral("/anterior/%1-%2.prn").arg(t).arg(n), texto.toLatin1() + "\r\n");
             }
     }
+    if (origen == Origen::Compartida)
+        // The park's rows, made as the README says, before the desk's first day.
+        for (const QString& ts : kSeriesCompartidas)
+            ajustes += QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct,"
+                                      " observacion) VALUES ('%1', '%2', 0, 0, '', date('now'), 'Serie de la caja');\n")
+                           .arg(ts.section(QLatin1Char('/'), 0, 0), ts.section(QLatin1Char('/'), 1))
+                           .toUtf8();
     if (!Sqlite3(bd, ajustes, &error))
         qFatal("cannot set the desk's printers: %s", qPrintable(error));
 
@@ -427,12 +410,12 @@ Parque::Parque(const std::vector<Origen>& cajas)
     pg_ = prueba::ConectarPg(logistica_);
     {
         QSqlQuery q(pg_);
-        for (const QString& s : FilasDelReadme(QStringLiteral("teskpos_logistica")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& s : prueba::FilasDelReadme(QStringLiteral("teskpos_logistica")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!s.trimmed().isEmpty() && !q.exec(s))
                 qFatal("README row: %s: %s", qPrintable(s), qPrintable(q.lastError().text()));
         QSqlDatabase c = prueba::ConectarPg(cliente_);
         QSqlQuery qc(c);
-        for (const QString& s : FilasDelReadme(QStringLiteral("teskpos_cliente")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& s : prueba::FilasDelReadme(QStringLiteral("teskpos_cliente")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!s.trimmed().isEmpty() && !qc.exec(s))
                 qFatal("README row: %s: %s", qPrintable(s), qPrintable(qc.lastError().text()));
         // Customer data for the customer window: the districts a new customer needs.

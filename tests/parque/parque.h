@@ -33,11 +33,19 @@ enum class Origen {
     Demo,        // the demo data's file (its own series B01/F01), desk 001
     Anterior,    // a desk of the previous version: the F01 factura counter and the
                  // shared series OC1, NC1, LQ1, PA1, PV1 already numbered
+    Compartida,  // a desk made from db/local whose O/C, N/C and LIQPAD the park gave
+                 // series every such desk shares (kSeriesCompartidas)
 };
+
+// The series a park gave its Compartida desks alike: kind and series.
+inline const QStringList kSeriesCompartidas{QStringLiteral("10/OC9"), QStringLiteral("11/NC9"), QStringLiteral("14/LQ9")};
 
 inline void showValue(Origen o, std::ostream& os)
 {
-    os << (o == Origen::Readme ? "caja del README" : o == Origen::Demo ? "caja de la demo" : "caja de la version anterior");
+    os << (o == Origen::Readme     ? "caja del README"
+           : o == Origen::Demo     ? "caja de la demo"
+           : o == Origen::Anterior ? "caja de la version anterior"
+                                   : "caja con series que el parque comparte");
 }
 
 // A document printed: its kind ('01' factura, '02' boleta, '10' O/C, '11' N/C,
@@ -157,9 +165,5 @@ private:
 
 // The tickets of a spool folder, parsed.
 std::vector<Impreso> LeerImpresos(const QString& spool, const QString& caja);
-
-// The SQL of the README's rows a desk needs (step 2), for the back office
-// ("teskpos_logistica") or the customer database ("teskpos_cliente").
-QString FilasDelReadme(const QString& base);
 
 } // namespace parque

@@ -37,14 +37,33 @@ bool MuestraSql(const QString& m)
     RC_FAIL(texto);
 }
 
+int gSecuencias = 0;
+int gPasos = 0;
+
+bool Compartida(const QString& tipoSerie)
+{
+    return kSeriesCompartidas.contains(tipoSerie, Qt::CaseInsensitive);
+}
+
 const QString kAvisoNumeracion = QStringLiteral("Ocurrio un error en la numeración, se asignará el ");
 
 } // namespace
+
+int Sistema::Secuencias()
+{
+    return gSecuencias;
+}
+
+int Sistema::Pasos()
+{
+    return gPasos;
+}
 
 Sistema::Sistema(const std::vector<Origen>& origenes)
     : parque_(origenes)
     , libros_(origenes.size())
 {
+    ++gSecuencias;
     for (size_t i = 0; i < parque_.Cajas(); ++i) {
         const QJsonObject r = parque_.CajaN(i).Arrancar();
         if (!r.value(QStringLiteral("arranque")).toBool())
@@ -56,6 +75,17 @@ Sistema::Sistema(const std::vector<Origen>& origenes)
     parque_.tarjeta = c.value(QStringLiteral("tarjeta")).toString();
     if (!c.value(QStringLiteral("ok")).toBool())
         Fallar("the park's customer was not registered: " + QJsonDocument(c).toJson(QJsonDocument::Compact).toStdString());
+    // Two advance documents of the park's customer, so that every sequence has
+    // documents to pay, consume, liquidate and void payments of.
+    for (const char* clase : {"fade", "bade"}) {
+        const QJsonObject a = parque_.CajaN(0).Orden({{QStringLiteral("orden"), QStringLiteral("anticipo")},
+                                                     {QStringLiteral("clase"), QString::fromLatin1(clase)},
+                                                     {QStringLiteral("dolares"), QString::fromLatin1(clase) == QLatin1String("bade")},
+                                                     {QStringLiteral("cantidad"), 3},
+                                                     {QStringLiteral("tarjeta"), parque_.tarjeta}});
+        if (!a.value(QStringLiteral("ok")).toBool())
+            Fallar("the park's advance document was not recorded: " + QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString());
+    }
     for (size_t i = 0; i < parque_.Cajas(); ++i)
         RevisarContadores(i);
     for (const Impreso& p : parque_.Impresos())
@@ -82,6 +112,12 @@ void Sistema::Anotar(size_t caja, const QJsonObject& r, QStringList& fallas)
         bool bAviso = false;
         for (const QJsonValue& m : r.value(QStringLiteral("mensajes")).toArray())
             bAviso = bAviso || m.toString().startsWith(kAvisoNumeracion);
+        // Every desk numbers in series of its own: no other desk ever holds one of
+        // its numbers, and the numbering message is never shown.
+        const QString tipoSerie = d.value(QStringLiteral("tipo")).toString() + QLatin1Char('/') + d.value(QStringLiteral("serie")).toString();
+        if (bAviso && !Compartida(tipoSerie))
+            fallas << QStringLiteral("desk %1 showed the numbering message for %2, in a series no other desk numbers")
+                          .arg(c.Codigo(), clave);
         if (bAviso || d.value(QStringLiteral("corregido")).toBool()) {
             const qint64 n = d.value(QStringLiteral("numero")).toInteger();
             const QString abajo = d.value(QStringLiteral("tipo")).toString() + QLatin1Char('/')
@@ -95,6 +131,7 @@ void Sistema::Anotar(size_t caja, const QJsonObject& r, QStringList& fallas)
 
 QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
 {
+    ++gPasos;
     Caja& c = parque_.CajaN(caja);
     orden[QStringLiteral("tarjeta")] = parque_.tarjeta;
     const QString nombre = orden.value(QStringLiteral("orden")).toString();
@@ -120,6 +157,10 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
     }
     if (nombre == QLatin1String("cierre") && r.value(QStringLiteral("ok")).toBool())
         l.ultimaVenta.reset();
+    if (nombre == QLatin1String("cierre") && r.value(QStringLiteral("sincronizada")).toBool()) {
+        fallas += RevisarCierre(caja);
+        l.nUltimoCierreLimpio = gPasos;
+    }
     if (!fallas.isEmpty())
         Fallar(fallas.join(QLatin1Char('\n')).toStdString() + "\nanswer: "
                 + QJsonDocument(r).toJson(QJsonDocument::Compact).toStdString());
@@ -129,6 +170,7 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
 
 void Sistema::Arrancar(size_t caja)
 {
+    ++gPasos;
     Caja& c = parque_.CajaN(caja);
     Libro& l = libros_[caja];
     const std::vector<Contador> antes = c.Contadores();
@@ -155,6 +197,17 @@ void Sistema::Arrancar(size_t caja)
                           .arg(c.Codigo(), a.join(QLatin1Char(',')), d.join(QLatin1Char(',')), marcadoresAntes, marcadoresDespues);
     }
     if (fallas.isEmpty() && c.RedActual() == Red::Reenviar) {
+        // The lines clean closings sent are in a Z of the back office after the
+        // start's synchronisation.
+        std::map<QString, QString> zetas;
+        for (const QString& f : parque_.FilasPg(QStringLiteral("SELECT cOperIdLocal, coalesce(nidZ1::text, '') FROM Operacion"
+                                                               " WHERE cCajaCodi = '%1'").arg(c.Codigo())))
+            zetas[f.section(QLatin1Char('|'), 0, 0)] = f.section(QLatin1Char('|'), 1, 1);
+        for (const QString& id : std::as_const(l.enviadas))
+            if (zetas.count(id) && zetas.at(id).isEmpty())
+                fallas << QStringLiteral("desk %1's line %2, sent at a clean closing, is in no Z of the back office after a"
+                                         " start").arg(c.Codigo(), id);
+        l.enviadas.clear();
         const QString owed = c.Valor(QStringLiteral("SELECT count(*) FROM TrabajoPendiente"));
         if (owed != QLatin1String("0"))
             fallas << QStringLiteral("desk %1 still owes %2 works after a start with the back office up: %3")
@@ -168,12 +221,14 @@ void Sistema::Arrancar(size_t caja)
 
 void Sistema::Salir(size_t caja)
 {
+    ++gPasos;
     parque_.CajaN(caja).Salir();
     Revisar(QStringLiteral("salida"));
 }
 
 void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
 {
+    ++gPasos;
     Caja& c = parque_.CajaN(caja);
     c.ArmarCorte();
     QJsonObject orden{{QStringLiteral("orden"), QStringLiteral("rapida")},
@@ -200,17 +255,20 @@ void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
 
 void Sistema::CambiarRed(size_t caja, Red red)
 {
+    ++gPasos;
     parque_.CajaN(caja).CambiarRed(red);
 }
 
 void Sistema::TomarCopia(size_t caja)
 {
+    ++gPasos;
     parque_.CajaN(caja).TomarCopia();
     libros_[caja].desdeCopia.clear();
 }
 
 void Sistema::ReponerCopia(size_t caja, bool bEntera)
 {
+    ++gPasos;
     Caja& c = parque_.CajaN(caja);
     c.ReponerCopia(bEntera);
     Libro& l = libros_[caja];
@@ -236,7 +294,7 @@ QStringList Sistema::RevisarPapel()
         for (const Impreso& p : impresos)
             cajasDeSerie[p.tipo + QLatin1Char('/') + p.serie].insert(p.caja);
     for (const auto& [serie, cajas] : cajasDeSerie)
-        if (cajas.size() > 1) {
+        if (cajas.size() > 1 && !Compartida(serie)) {
             QStringList lista(cajas.begin(), cajas.end());
             lista.sort();
             fallas << QStringLiteral("series %1 is on paper from desks %2").arg(serie, lista.join(QStringLiteral(", ")));
@@ -246,6 +304,29 @@ QStringList Sistema::RevisarPapel()
         papelAntes_.insert(clave);
         if (impresos.size() < 2)
             continue;
+        // In a series the park made shared, two desks may print one number where
+        // neither could see the other's (not sent yet): once both have sent it in
+        // a clean closing, one of them has told the supervisor.
+        {
+            QSet<QString> cajas;
+            for (const Impreso& p : impresos)
+                cajas.insert(p.caja);
+            if (Compartida(impresos[0].tipo + QLatin1Char('/') + impresos[0].serie) && cajas.size() == impresos.size()) {
+                const int desde = repetidoDesde_.emplace(clave, gPasos).first->second;
+                bool bEnviado = true;
+                QString avisos;
+                for (size_t i = 0; i < libros_.size(); ++i)
+                    if (cajas.contains(parque_.CajaN(i).Codigo())) {
+                        bEnviado = bEnviado && libros_[i].nUltimoCierreLimpio > desde;
+                        avisos += parque_.CajaN(i).Valor(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo"));
+                    }
+                const QString numero = impresos[0].serie + QLatin1Char('-') + QStringLiteral("%1").arg(impresos[0].numero, 6, 10, QLatin1Char('0'));
+                if (bEnviado && !avisos.contains(numero))
+                    fallas << QStringLiteral("%1, printed by two desks in the shared series, was sent by both and never told to the"
+                                             " supervisor (notices: %2)").arg(clave, avisos);
+                continue;
+            }
+        }
         // Twice by one desk whose whole folder put back lost it: once is allowed.
         if (impresos.size() == 2 && impresos[0].caja == impresos[1].caja) {
             for (size_t i = 0; i < libros_.size(); ++i)
@@ -260,6 +341,38 @@ QStringList Sistema::RevisarPapel()
         }
     siguiente:;
     }
+    return fallas;
+}
+
+QStringList Sistema::RevisarCierre(size_t caja)
+{
+    // After a clean closing each closed sale line of the desk is on the back office
+    // once, in a Z, with its money.
+    QStringList fallas;
+    Caja& c = parque_.CajaN(caja);
+    std::map<QString, QString> locales; // local line id -> quantity x price
+    for (const QString& f : c.Filas(QStringLiteral("SELECT cOperID, printf('%.4f', nProdCant * nProdPrecUnit) FROM Operacion"
+                                                   " WHERE cOperFlagAbierto = 0 AND cOperTipo <> 0 AND cProdCode <> 0")))
+        locales[f.section(QLatin1Char('|'), 0, 0)] = f.section(QLatin1Char('|'), 1);
+    std::map<QString, QStringList> servidor;
+    for (const QString& f : parque_.FilasPg(QStringLiteral("SELECT cOperIdLocal, to_char(nProdCant * nProdPrecUnit, 'FM999999990.0000'),"
+                                                           " coalesce(nidZ1::text, 'sin Z') FROM Operacion WHERE cCajaCodi = '%1'")
+                                                .arg(c.Codigo())))
+        servidor[f.section(QLatin1Char('|'), 0, 0)] << f.section(QLatin1Char('|'), 1, 1);
+
+    for (const auto& [id, monto] : locales) {
+        const auto it = servidor.find(id);
+        if (it == servidor.end())
+            fallas << QStringLiteral("desk %1's line %2 (%3) is not on the back office after a clean closing").arg(c.Codigo(), id, monto);
+        else if (it->second.size() != 1)
+            fallas << QStringLiteral("desk %1's line %2 is on the back office %3 times").arg(c.Codigo(), id).arg(it->second.size());
+        else if (it->second.first() != monto)
+            fallas << QStringLiteral("desk %1's line %2 is %3 at the desk and %4 on the back office").arg(c.Codigo(), id, monto, it->second.first());
+    }
+    // The back office groups the lines a closing sent under the Z1 header of the
+    // desk's next synchronisation that asks one (a start): checked then.
+    for (const auto& [id, monto] : locales)
+        libros_[caja].enviadas.insert(id);
     return fallas;
 }
 

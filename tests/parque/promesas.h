@@ -8,7 +8,11 @@
 //   - a counter of a desk's file never goes back (but where its file was put back);
 //   - a start of a file that is not behind writes nothing of its numbering;
 //   - the void window's latest document is the desk's latest sale;
-//   - a numbering message only where the number below was really taken;
+//   - a numbering message only where the number below was really taken, and
+//     none at all while every desk numbers in series of its own;
+//   - after a clean closing each sale line of the desk's closed periods is on
+//     the back office once, with the desk's money; after the next start with the
+//     back office up, in a Z there;
 //   - nothing is owed to the servers after a start with the back office up;
 //   - no message shows the cashier SQL; the desk's program never ends by itself;
 //   - PRAGMA integrity_check of every desk's file is ok.
@@ -34,8 +38,8 @@ struct Modelo {
 
 class Sistema {
 public:
-    // The park with its desks started and the park's customer registered at the
-    // first desk.
+    // The park with its desks started, the park's customer registered at the first
+    // desk and two advance documents of it issued there.
     explicit Sistema(const std::vector<Origen>& origenes);
 
     // An order of a recording on a desk that runs; its answer, after the promises.
@@ -49,6 +53,10 @@ public:
 
     Parque& ElParque() { return parque_; }
 
+    // How many parks were made and how many steps ran, in this process.
+    static int Secuencias();
+    static int Pasos();
+
 private:
     struct Libro {
         std::map<QString, std::pair<QString, qint64>> contadores; // kind -> series, number last seen
@@ -56,17 +64,21 @@ private:
         QSet<QString> perdidos;           // numbers a whole folder put back lost
         QSet<QString> desdeCopia;         // numbers printed since its copy was taken
         std::optional<QString> ultimaVenta; // its latest sale ("01/005-7"), when known
+        QSet<QString> enviadas;           // its lines clean closings sent since its last start
+        int nUltimoCierreLimpio = -1;      // the step of its last clean closing
     };
 
     // Every promise after a step; fails the sequence (RC_FAIL) with what broke.
     void Revisar(const QString& paso);
     QStringList RevisarPapel();
     QStringList RevisarContadores(size_t caja);
+    QStringList RevisarCierre(size_t caja);
     void Anotar(size_t caja, const QJsonObject& respuesta, QStringList& fallas);
 
     Parque parque_;
     std::vector<Libro> libros_;
     QSet<QString> papelAntes_; // the numbers on paper before the step
+    std::map<QString, int> repetidoDesde_; // a number of a shared series two desks printed: since which step
 };
 
 } // namespace parque

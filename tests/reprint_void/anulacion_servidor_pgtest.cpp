@@ -48,7 +48,7 @@ protected:
                                          "VALUES (%1, 1, '000001', 'ENT ADULTO', 25, 2)")
                               .arg(codigo));
         Pg(logistica, QStringLiteral("INSERT INTO tipoformapago (cCodTipoPago, vDscTipoPago) VALUES ('01', 'EFECTIVO SOLES') "
-                                     "ON CONFLICT DO NOTHING"));
+                                     "ON CONFLICT (cCodTipoPago) DO UPDATE SET vDscTipoPago = EXCLUDED.vDscTipoPago"));
     }
     void TearDown() override
     {

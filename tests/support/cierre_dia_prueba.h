@@ -9,11 +9,25 @@
 #include "mainwin/apertura_caja.h"
 #include "mainwin/cierre_caja.h"
 #include "mainwin/frmCuadre.h"
+#include "mainwin/frmPrincipal.h"
+#include "reports/cash/registro.h"
 #include "support/dialogos_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/ventanas_prueba.h"
+#include "sync/resumen_z1.h"
+#include "sync/sincronizacion.h"
 
 namespace prueba {
+
+// What the program registers when it starts for its days: the cash reports, the Z1
+// summary, the main window's entries and the synchronisation.
+inline void RegistrarServiciosDelDia()
+{
+    teskpos::RegistrarReportesCaja();
+    teskpos::RegistrarResumenZ1();
+    teskpos::RegistrarVentanaPrincipal();
+    teskpos::RegistrarSincronizacion();
+}
 
 // "Reporte Z" with the balancing window closed by its button: the step the closing
 // ends at (kCierreTerminado when it went to its end, synchronisation included).

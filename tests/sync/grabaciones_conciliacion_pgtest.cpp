@@ -7,11 +7,12 @@
 //
 // Whatever a recording is doing when the back office answers, nothing lands on no
 // turn: answered before the recording, the recording refuses with the closed
-// desk's message and writes nothing (a quick sale keyed before: at Ctrl+Enter,
-// before its cash is asked); answered while one of the recording's own dialogs is
-// up (the quick sale's cash dialog among them), the reconciliation waits for the
-// recording to end and runs then; answered after, it runs at once. A void whose
-// sale that closing closed says so.
+// desk's message and writes nothing (a sale keyed before: at Ctrl+Enter, before
+// its cash or its card vouchers are asked); answered while one of the recording's
+// own dialogs is up (the quick sale's cash dialog and the full screen's "Caja
+// Voucher" among them), the reconciliation waits for the recording to end and runs
+// then; answered after, it runs at once. A void whose sale that closing closed says
+// so.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,6 +37,8 @@
 #include "reprint_void/anulacion.h"
 #include "reprint_void/frmAnulaTransaccion.h"
 #include "reprint_void/vista_anulacion.h"
+#include "sales/full/FrmCajaVoucher.h"
+#include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full_prueba.h"
 #include "sales/quick/frmCajaRegistradora.h"
@@ -44,6 +47,7 @@
 #include "sales/quick/retiro_caja.h"
 #include "support/cierre_dia_prueba.h"
 #include "support/log_prueba.h"
+#include "support/pantalla_full_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/proxy_tcp.h"
 #include "support/venta_prueba.h"
@@ -155,7 +159,7 @@ protected:
 // ---- recordings x moments
 
 enum class Momento { Antes, EnElDialogo, Despues };
-enum class Tipo { VentaRapida, PantallaRapida, VentaFull, Retiro, Factura, Pago };
+enum class Tipo { VentaRapida, PantallaRapida, VentaFull, PantallaFull, Retiro, Factura, Pago };
 
 struct CasoGrabacion {
     const char* nombre;
@@ -165,16 +169,48 @@ struct CasoGrabacion {
     bool bTurnoAbierto; // the turn stays open: the desk's file holds rows recorded on it
 };
 
+// The full screen's keys, as its cashier presses them.
+class TecladoPantallaFull : public prueba::TecladoFull {
+public:
+    std::unique_ptr<frmCajaRegistradoraFull> w;
+    frmCajaRegistradoraFull* Pantalla() const override { return w.get(); }
+    using TecladoFull::Escribir;
+    using TecladoFull::Tecla;
+    using TecladoFull::Tipo;
+};
+
 class GrabacionYConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<CasoGrabacion> {
 protected:
     EntradaPago pago;
     bool bDialogoVisto = false;
     std::unique_ptr<frmCajaRegistradora> pantalla;
+    TecladoPantallaFull full;
 
     void TearDown() override
     {
         pantalla.reset();
+        full.w.reset();
+        EstablecerRegistroFull(nullptr);
         CopiaConTurnoCerrado::TearDown();
+    }
+
+    // The full screen open with a VOUCHER sale keyed (an ENT ADULTO), before the
+    // back office answers.
+    void TeclearVentaFull()
+    {
+        EstablecerRegistroFull(RegistrarOperacionFull);
+        full.w = std::make_unique<frmCajaRegistradoraFull>();
+        full.w->Inicio();
+        full.w->show();
+        QApplication::setActiveWindow(full.w.get());
+        QApplication::processEvents();
+        full.Tecla(Qt::Key_D, Qt::AltModifier);
+        full.Escribir(QStringLiteral("100001"));
+        full.Tecla(Qt::Key_Return);
+        full.Tipo(1);
+        ASSERT_EQ(full.w->iTipoVenta(), kTipoVoucher);
+        ASSERT_EQ(full.w->Venta().gfax.Texto(0, kColDescripcion), QStringLiteral("ENT ADULTO"));
+        prueba::Dialogos().Limpiar(); // the customer database's message at load
     }
 
     // The quick screen open with a sale with change keyed (two ENT ADULTO), before
@@ -248,6 +284,21 @@ protected:
             EXPECT_EQ(cobro.Atendida(), !bRechazoAlInicio);
             return !pantalla->VentaAbierta();
         }
+        case Tipo::PantallaFull: {
+            // Ctrl+Enter, and a card voucher for the whole amount in "Caja
+            // Voucher", accepted (Alt+A).
+            prueba::RespuestaModal<FrmCajaVoucher> voucher([this](FrmCajaVoucher& d) {
+                if (GetParam().momento == Momento::EnElDialogo)
+                    DentroDelDialogo();
+                d.AgregarTarjetaActual();
+                QApplication::processEvents();
+                d.cmdAceptar_Click();
+            });
+            full.Tecla(Qt::Key_Return, Qt::ControlModifier);
+            // A desk closed before Ctrl+Enter is refused before the voucher opens.
+            EXPECT_EQ(voucher.Atendida(), !bRechazoAlInicio);
+            return full.w->Venta().gfax.Texto(0, kColCodigo).trimmed().isEmpty();
+        }
         case Tipo::VentaFull: {
             VentaFull v = prueba::OperacionFull(kTipoEfectivo);
             prueba::LineaFull(v, 1, QStringLiteral("ENT ADULTO"), 2, 25.50, QStringLiteral("-"), 10);
@@ -285,6 +336,8 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     const QString antes = Local(kFilas);
     if (c.tipo == Tipo::PantallaRapida)
         TeclearVentaRapida();
+    if (c.tipo == Tipo::PantallaFull)
+        TeclearVentaFull();
     if (c.momento == Momento::Antes) {
         OficinaResponde();
         EsperarConciliacion();
@@ -349,6 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"VentaFullAntes", Tipo::VentaFull, Momento::Antes, false, false},
         CasoGrabacion{"VentaFullEnElDialogo", Tipo::VentaFull, Momento::EnElDialogo, true, true},
         CasoGrabacion{"VentaFullDespues", Tipo::VentaFull, Momento::Despues, true, true},
+        // The full screen's VOUCHER sale, keyed before the back office answers:
+        // "Caja Voucher" is part of its recording.
+        CasoGrabacion{"PantallaFullAntes", Tipo::PantallaFull, Momento::Antes, false, false},
+        CasoGrabacion{"PantallaFullEnElDialogo", Tipo::PantallaFull, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"PantallaFullDespues", Tipo::PantallaFull, Momento::Despues, true, true},
         CasoGrabacion{"RetiroAntes", Tipo::Retiro, Momento::Antes, false, false},
         CasoGrabacion{"RetiroEnElDialogo", Tipo::Retiro, Momento::EnElDialogo, true, true},
         CasoGrabacion{"RetiroDespues", Tipo::Retiro, Momento::Despues, true, true},
@@ -527,24 +585,35 @@ TEST_F(CopiaConTurnoCerrado, LaPrimeraTeclaDeUnaVentaDiceQueLaCajaEstaCerrada)
 
 // The back office answers and the reconciliation leaves the desk closed, as the
 // back office's closing left it: in the background before "Reporte Z" is chosen,
-// or at the closing's own gate. "Reporte Z" says the desk is closed before it asks
-// anything (no question, no supervisor) and stores nothing.
-class ReporteZTrasLaConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<bool> {};
+// or at the closing's own gate - a try that failed a moment ago kept the watcher's
+// from running, or the back office came back a moment ago and its watcher has not
+// looked again (the closing asks it then, and does not say it waits for the back
+// office). "Reporte Z" says the desk is closed before it asks anything (no
+// question, no supervisor) and stores nothing.
+enum class MomentoZ { EnSegundoPlano, TrasUnFallo, RecienVuelta };
+
+class ReporteZTrasLaConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<MomentoZ> {};
 
 TEST_P(ReporteZTrasLaConciliacion, DiceQueLaCajaEstaCerradaAntesDePreguntar)
 {
-    const bool bEnSegundoPlano = GetParam();
     Preparar();
-    if (bEnSegundoPlano) {
+    switch (GetParam()) {
+    case MomentoZ::EnSegundoPlano:
         OficinaResponde();
         EsperarConciliacion();
-    } else {
+        break;
+    case MomentoZ::TrasUnFallo:
         // A try that failed a moment ago keeps the watcher's from running.
         Estado().pnFalloConciliacionMs = QDateTime::currentMSecsSinceEpoch();
         OficinaResponde();
         QCoreApplication::processEvents();
         ASSERT_FALSE(IdentidadConciliada());
         Estado().pnFalloConciliacionMs = 0;
+        break;
+    case MomentoZ::RecienVuelta:
+        proxy->Reenviar();
+        ASSERT_NE(AlcanceSinEsperar(Servidor::Logistica), Alcance::Disponible);
+        break;
     }
     prueba::Dialogos().Limpiar();
     prueba::PrincipalPrueba principal;
@@ -559,8 +628,16 @@ TEST_P(ReporteZTrasLaConciliacion, DiceQueLaCajaEstaCerradaAntesDePreguntar)
     EXPECT_FALSE(CierreEnCurso(LeerPasoCierre()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Momentos, ReporteZTrasLaConciliacion, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "EnSegundoPlano" : "EnSuPropiaPuerta"); });
+INSTANTIATE_TEST_SUITE_P(Momentos, ReporteZTrasLaConciliacion,
+                         ::testing::Values(MomentoZ::EnSegundoPlano, MomentoZ::TrasUnFallo, MomentoZ::RecienVuelta),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case MomentoZ::EnSegundoPlano: return std::string("EnSegundoPlano");
+                             case MomentoZ::TrasUnFallo: return std::string("EnSuPropiaPuerta");
+                             case MomentoZ::RecienVuelta: return std::string("RecienVuelta");
+                             }
+                             return std::string();
+                         });
 
 // ---- a turn recorded on before the reconciliation could run
 

@@ -30,7 +30,10 @@
 #include "reports/cash/cabecera_z.h"
 #include "reports/cash/registro.h"
 #include "reports/cash/reporte_xz.h"
+#include "reprint_void/anulacion.h"
+#include "reprint_void/vista_anulacion.h"
 #include "sales/quick/registro_venta.h"
+#include "sales/quick/retiro_caja.h"
 #include "core/conciliacion.h"
 #include "core/servicios_arranque.h"
 #include "core/trabajos_pendientes.h"
@@ -631,6 +634,209 @@ INSTANTIATE_TEST_SUITE_P(Casos, CierresJuntoALaCopia,
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace
+
+// ---- A void before the desk has met the back office in this run.
+
+struct CasoAnulacionAlArrancar {
+    const char* nombre;
+    bool bCarpetaRepuesta; // the folder put back whole; else the same desk started again
+};
+
+// The program started without the back office, which stays away until it answers.
+class ArranqueSinOficina : public MesaRestaurada {
+protected:
+    // The program started without the back office, which stays away until OficinaResponde.
+    void ArrancarSinOficina()
+    {
+        EstadoPrograma& e = Estado();
+        oficina_ = e.psCnnLogistica;
+        DetenerServidores();
+        e.psCnnLogistica = prueba::CadenaServidorCaido();
+        e.psTurno = Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion"));
+        RecuperarNumeracionAlIniciar();
+    }
+    void OficinaResponde()
+    {
+        DetenerServidores();
+        Estado().psCnnLogistica = oficina_;
+        EsperarServidores();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    }
+
+    QString oficina_;
+};
+
+class AnulacionAlArrancar : public ArranqueSinOficina, public ::testing::WithParamInterface<CasoAnulacionAlArrancar> {
+protected:
+    // The void of a sale as the void window runs it: "Anular" (before the
+    // supervisor is asked), then the recording. True when voided.
+    bool Anular(qint64 cOperCode)
+    {
+        prueba::Dialogos().Limpiar();
+        const CargaAnulacion carga = CargarParaAnular(cOperCode, false);
+        EXPECT_EQ(carga.estado, EstadoCarga::Cargada);
+        if (!carga.transaccion)
+            return false;
+        const TransaccionCargada& t = *carga.transaccion;
+        return !AnulacionRechazadaDeAntemano(t)
+               && RegistrarAnulacion(t, ArmarVistaAnulacion(*DatosVistaDeTransaccion(t)), ContextoActual(QStringLiteral("admin")))
+                          .resultado
+                      == ResultadoAnulacion::Anulada;
+    }
+};
+
+// Three waters (4.50) and a sandwich are sold. A park that backs up the whole
+// program folder copies it, the file with the journals beside it; the day closes
+// and goes up, the back office's closing counting the waters live; the folder is
+// put back whole. (Or the same desk, never put back, is started again.) The program
+// starts without the back office: nothing beside the file is ahead of it, so it is
+// not noted as a copy, and nothing tells the two desks apart. Until the desk meets
+// the back office, a sale the file held at the start is not voided - the waters'
+// refund would be counted in no Z - before the supervisor is asked nor by the
+// recording, writing nothing; a sale made since the start is voided as always.
+// Once the desk has reconciled: the folder put back holds the waters closed, in
+// the back office's Z; the desk never put back voids them. Every Z then holds its
+// money once, the same at the desk and on the back office.
+TEST_P(AnulacionAlArrancar, UnaVentaDeAntesDelArranqueEsperaALaOficina)
+{
+    const bool bRepuesta = GetParam().bCarpetaRepuesta;
+    const qint64 aguas = Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 3, 1.50)}).nOperCode;
+    Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 1, 9.00)});
+    if (bRepuesta) {
+        const QString copia = prueba::CopiarCarpeta(carpeta);
+        CerrarDia();
+        prueba::RestaurarCarpeta(carpeta, copia);
+    }
+    ArrancarSinOficina();
+    ASSERT_FALSE(CopiaRepuestaNotada());
+    ASSERT_FALSE(IdentidadConciliada());
+    ASSERT_EQ(Estado().psTurno, QStringLiteral("01"));
+
+    const QString rastro = QStringLiteral(
+        "SELECT (SELECT count(*) FROM Operacion) || '|' || (SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1) || '|'"
+        " || (SELECT count(*) FROM TicketPendiente)");
+    const QString antes = Local(rastro);
+    EXPECT_FALSE(Anular(aguas));
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaAnteriorSinConciliar});
+    {
+        // The recording itself refuses it too.
+        const CargaAnulacion carga = CargarParaAnular(aguas, false);
+        ASSERT_TRUE(carga.transaccion);
+        prueba::Dialogos().Limpiar();
+        EXPECT_EQ(RegistrarAnulacion(*carga.transaccion, ArmarVistaAnulacion(*DatosVistaDeTransaccion(*carga.transaccion)),
+                                     ContextoActual(QStringLiteral("admin")))
+                      .resultado,
+                  ResultadoAnulacion::Rechazada);
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaAnteriorSinConciliar});
+    }
+    EXPECT_EQ(Local(rastro), antes);
+    // A sale made since the start is voided as always.
+    const qint64 cafe = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.00)}).nOperCode;
+    EXPECT_TRUE(Anular(cafe)) << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+    OficinaResponde();
+    if (bRepuesta) // the back office's closing holds it: no sale of the open period any more
+        EXPECT_EQ(CargarParaAnular(aguas, false).estado, EstadoCarga::NoExiste);
+    else
+        EXPECT_TRUE(Anular(aguas)) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    AbrirSiCerrada();
+    Vender({prueba::LineaVendida(4, QStringLiteral("PASE LIBRE"), 1, 60.00)});
+    CerrarDia();
+
+    // Each Z the same on both sides, its money that of the lines that stand in its
+    // range; the waters counted once (live in the back office's closing of the
+    // folder put back), or voided in the one Z of the desk never put back.
+    const QStringList z = ZServidor();
+    EXPECT_EQ(z, ZLocales());
+    double total = 0;
+    for (const QString& fila : z) {
+        const QStringList c = fila.split(u'|');
+        EXPECT_EQ(LineasServidorEn(c[1].toLongLong(), c[2].toLongLong()), c[5] + u'|' + c[6]) << fila.toStdString();
+        EXPECT_EQ(LineasLocalesEn(c[1].toLongLong(), c[2].toLongLong()), c[5] + u'|' + c[6]) << fila.toStdString();
+        total += c[6].toDouble();
+    }
+    EXPECT_EQ(z.size(), bRepuesta ? 2 : 1) << z.join(u' ').toStdString();
+    EXPECT_DOUBLE_EQ(total, bRepuesta ? 73.50 : 69.00);
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) || '|' || SUM(cOperFlagAnula) FROM Operacion WHERE cCajaCodi = '05'"
+                                      " AND cOperCode = %1")
+                           .arg(aguas)),
+              bRepuesta ? QStringLiteral("1|0") : QStringLiteral("1|1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, AnulacionAlArrancar,
+                         ::testing::Values(CasoAnulacionAlArrancar{"CarpetaRepuestaEntera", true},
+                                           CasoAnulacionAlArrancar{"CajaNuncaRepuesta", false}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---- What the reconciliation tells of the rows made since the copy.
+
+struct CasoRenumeradas {
+    const char* nombre;
+    int nRetiros;   // cash withdrawals since the start: a row each
+    int nVentas;    // quick sales since the start: two rows each (the line, the money)
+    const char* texto; // what the notice says of them, with %1 the first one's id before and %2 after ("" nothing)
+};
+
+class RenumeradasTrasLaCopia : public ArranqueSinOficina, public ::testing::WithParamInterface<CasoRenumeradas> {};
+
+// A sale, the copy (the file alone), another sale whose ticket prints, the day's
+// closing on the back office; the copy is put back and started without the back
+// office: the start moves the boleta counter above the ticket it printed, its
+// placeholder a row of its own. What the cashier records then is numbered again
+// after the back office's rows when it answers. The notice for the supervisor
+// tells the rows recorded - how many and from where - and never the start's
+// placeholder: with nothing recorded it tells no rows.
+TEST_P(RenumeradasTrasLaCopia, ElAvisoCuentaLoRegistradoNoElMarcador)
+{
+    const CasoRenumeradas& c = GetParam();
+    Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.00)});
+    const QString copia = CopiarBase();
+    Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 3, 9.00)});
+    CerrarDia();
+    RestaurarBase(copia);
+    ArrancarSinOficina();
+    const QString marcadores = QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperTipo = 0");
+    ASSERT_EQ(Local(marcadores), QStringLiteral("1"));
+    const QString primera = QStringLiteral("SELECT COALESCE(MIN(cOperID), 0) FROM Operacion WHERE cOperTipo <> 0 AND cOperID > %1")
+                                .arg(Local(QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperTipo = 0")));
+    QString codigo;
+    for (int i = 0; i < c.nRetiros; ++i) {
+        const std::optional<RetiroCaja> r = GrabarRetiro(10.00, FechaRetiro());
+        ASSERT_TRUE(r) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        if (codigo.isEmpty())
+            codigo = QString::number(r->cOperCode);
+    }
+    for (int i = 0; i < c.nVentas; ++i) {
+        const qint64 venta = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.00)}).nOperCode;
+        if (codigo.isEmpty())
+            codigo = QString::number(venta);
+    }
+    const QString antes = Local(primera);
+
+    OficinaResponde();
+    const QString aviso = Local(QStringLiteral("SELECT group_concat(sTexto, ' / ') FROM AvisoTrabajo"
+                                               " WHERE sTexto LIKE 'La caja se puso al día con el servidor:%'"));
+    ASSERT_FALSE(aviso.isEmpty());
+    EXPECT_FALSE(aviso.contains(QStringLiteral(" 1 filas"))) << aviso.toStdString();
+    if (QLatin1String(c.texto).isEmpty()) {
+        EXPECT_FALSE(aviso.contains(QStringLiteral("renumer"))) << aviso.toStdString();
+    } else {
+        const QString despues = Local(QStringLiteral("SELECT MIN(cOperID) FROM Operacion WHERE cOperCode = %1 AND cOperTipo <> 0")
+                                          .arg(codigo));
+        ASSERT_NE(despues, antes);
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.texto).arg(antes, despues))) << aviso.toStdString();
+    }
+    EXPECT_EQ(Local(marcadores), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RenumeradasTrasLaCopia,
+    ::testing::Values(CasoRenumeradas{"SoloElMarcador", 0, 0, ""},
+                      CasoRenumeradas{"UnRetiro", 1, 0, "; 1 fila registrada después de la copia se renumeró del %1 al %2"},
+                      CasoRenumeradas{"UnaVenta", 0, 1,
+                                      "; 2 filas registradas después de la copia se renumeraron desde el %1 al %2"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- Every point a copy can come from, and every state of the back office.
 

@@ -16,6 +16,7 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/json_texto.h"
+#include "core/periodo_caja.h"
 #include "core/pie_ticket.h"
 #include "core/programa.h"
 #include "core/servidores.h"
@@ -58,10 +59,10 @@ const QString kClaveNumeroOriginal = QStringLiteral("NroDocOriginal");
 const QString kSqlCabecera = QStringLiteral(
     "INSERT INTO Venta01(cCodVta,TipoDoc,cSerieDoc,NroDoc,cCodCaja,cClienteCode,IdLocal,DscCliente,NroRuc,ValorVta,Igv,"
     "Serv,TotVta,nPorcIGV,TotVtaUSD,cCodMoneda,nTipoCambio,cCodTipoCredito,fechaemision,FechaAnulacion,"
-    "FechaVencimiento,cCodCabVtaRef,bTieneDetraccion) "
+    "FechaVencimiento,cCodCabVtaRef,bTieneDetraccion,cOperIdPeriodo,cTurnoCodi,dOperFech) "
     "SELECT coalesce(max(cCodVta),0) + 1,?,?,?,?,?,CAST(? AS integer),?,?,CAST(? AS numeric),CAST(? AS numeric),"
     "CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric),CAST(? AS numeric),?,CAST(? AS numeric),?,"
-    "CAST(? AS date),null,null,null,CAST(? AS smallint) FROM venta01 "
+    "CAST(? AS date),null,null,null,CAST(? AS smallint),CAST(? AS integer),?,CAST(? AS timestamp) FROM venta01 "
     "ON CONFLICT DO NOTHING RETURNING cCodVta");
 const QString kSqlDocumento = QStringLiteral(
     "SELECT cCodVta, cCodCaja FROM venta01 WHERE TipoDoc = ? AND cSerieDoc = ? AND NroDoc = ?");
@@ -143,6 +144,14 @@ Intento IntentarGrabacion(clsConexion& srv, Grabacion& g)
     TransaccionLocal local(QStringLiteral("grabación del documento"));
     if (!local.IniciarEnTurno(e.psTurno))
         return Intento::Fallo;
+    // Where the desk's reports count it: the period and turn the transaction holds
+    // open (core/periodo_caja.h).
+    const std::optional<qint64> periodo = LeerPeriodoAbierto();
+    if (!periodo)
+        return Intento::Fallo;
+    d.cOperIdPeriodo = periodo;
+    d.cTurnoCodi = e.psTurno;
+    d.dOperFech = FechaHoraActual();
     const std::optional<ContadorAnticipo> contador = LeerContadorAnticipo(d.TipoDoc, e.psCaja);
     if (!contador)
         return Intento::Fallo;
@@ -337,8 +346,8 @@ QByteArray TextoDatosDocumento(const DocumentoAnticipo& d)
                       .Texto("nDescuento", Dec(l.nDescuento))
                       .Texto("nServicio", Dec(l.nServicio))
                       .Terminar();
-    return ObjetoJson()
-        .Texto("TipoDoc", d.TipoDoc)
+    ObjetoJson o;
+    o.Texto("TipoDoc", d.TipoDoc)
         .Texto("cSerieDoc", d.cSerieDoc)
         .Texto("NroDoc", d.NroDoc)
         .Texto("cCodCaja", d.cCodCaja)
@@ -359,8 +368,10 @@ QByteArray TextoDatosDocumento(const DocumentoAnticipo& d)
         .Logico("bTieneDetraccion", d.bTieneDetraccion)
         .Texto("MontoDetracc", Dec(d.MontoDetracc))
         .Texto("PorcDetracc", Dec(d.PorcDetracc))
-        .Objetos("lineas", lineas)
-        .Terminar();
+        .Objetos("lineas", lineas);
+    if (d.cOperIdPeriodo)
+        o.Entero("cOperIdPeriodo", *d.cOperIdPeriodo).Texto("cTurnoCodi", d.cTurnoCodi).Texto("dOperFech", d.dOperFech);
+    return o.Terminar();
 }
 
 QJsonObject DatosDocumento(const DocumentoAnticipo& d)
@@ -394,6 +405,11 @@ DocumentoAnticipo DocumentoDeDatos(const QJsonObject& o)
     d.bTieneDetraccion = o.value(QStringLiteral("bTieneDetraccion")).toBool();
     d.MontoDetracc = numero("MontoDetracc");
     d.PorcDetracc = numero("PorcDetracc");
+    if (const QJsonValue periodo = o.value(QStringLiteral("cOperIdPeriodo")); periodo.isDouble()) {
+        d.cOperIdPeriodo = periodo.toInteger();
+        d.cTurnoCodi = texto("cTurnoCodi");
+        d.dOperFech = texto("dOperFech");
+    }
     for (const QJsonValue& v : o.value(QStringLiteral("lineas")).toArray()) {
         const QJsonObject l = v.toObject();
         d.lineas.push_back({l.value(QStringLiteral("cCodartic")).toString(),
@@ -441,7 +457,10 @@ EscrituraDocumento EscribirDocumentoAnticipo(clsConexion& cnn, const DocumentoAn
                                 Dec(d.nTipoCambio),
                                 Txt(d.cCodTipoCredito),
                                 d.fechaemision.toString(Qt::ISODate),
-                                d.bTieneDetraccion ? 1 : 0};
+                                d.bTieneDetraccion ? 1 : 0,
+                                d.cOperIdPeriodo ? QVariant(*d.cOperIdPeriodo) : QVariant(),
+                                d.cOperIdPeriodo ? QVariant(Txt(d.cTurnoCodi)) : QVariant(),
+                                d.dOperFech.isEmpty() ? QVariant() : QVariant(d.dOperFech)};
     clsRecordset rs;
     bool bEscrito = false;
     for (int intento = 0; intento < kIntentosCodigo && !bEscrito; ++intento) {

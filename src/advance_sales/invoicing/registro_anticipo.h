@@ -4,7 +4,9 @@
 //
 // The document lives in both databases: its rows on the back office (one venta01
 // header, one venta02 row per line, and for a factura subject to detraction one
-// Detraccion row with state 'P') and its number on the desk (the kind's
+// Detraccion row with state 'P'; the header carries the desk's period and turn it
+// was issued in, read in the desk's transaction, and the moment on the desk's
+// clock: core/periodo_caja.h) and its number on the desk (the kind's
 // Config_Documento counter, shared with the desk's own facturas and boletas,
 // numbered and checked as sales/comun/numeracion_documentos.h says for advance
 // documents; and the print correlative of printer 1). No local operation row is
@@ -53,6 +55,7 @@
 // trabajos_pendientes.h). The document's ticket then prints with the new number.
 #include <QJsonObject>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "advance_sales/invoicing/factura_anticipo.h"
@@ -112,6 +115,12 @@ struct DocumentoAnticipo {
     double MontoDetracc = 0;
     double PorcDetracc = 0; // a fraction (0.12 for 12 %)
     std::vector<LineaDocumentoAnticipo> lineas;
+    // Where the desk's reports count it (core/periodo_caja.h): the period and the
+    // turn it was issued in, and the moment on the desk's clock. A work owed by the
+    // previous version has none (its rows are written without them).
+    std::optional<qint64> cOperIdPeriodo;
+    QString cTurnoCodi;
+    QString dOperFech; // "YYYY-MM-DD HH:MM:SS"
 };
 
 // The document as the pending mark keeps it (its text as the recording writes

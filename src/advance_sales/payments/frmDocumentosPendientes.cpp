@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "advance_sales/payments/modelo_pendientes.h"
 #include "core/cursor.h"
@@ -104,15 +105,19 @@ void frmDocumentosPendientes::CargarDocumentos()
     IrAlPrimero();
 }
 
-// The columns' widths and the hidden ones, once the grid has its columns.
+// The columns' widths and the hidden ones, once the grid has its columns: each
+// shown column at its design width, wider where its header or its cells need it,
+// so that neither is cut.
 void frmDocumentosPendientes::ConfigurarGrilla()
 {
     const std::vector<ColumnaPendientes>& columnas = ColumnasPendientes(tipo_);
     for (int i = 0; i < static_cast<int>(columnas.size()); ++i) {
         const ColumnaPendientes& c = columnas[static_cast<size_t>(i)];
         DgdPendientes_->setColumnHidden(i, c.ancho == 0);
-        if (c.ancho > 0)
-            DgdPendientes_->setColumnWidth(i, Pixeles(c.ancho));
+        if (c.ancho == 0)
+            continue;
+        DgdPendientes_->resizeColumnToContents(i);
+        DgdPendientes_->setColumnWidth(i, std::max(Pixeles(c.ancho), DgdPendientes_->columnWidth(i)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/estado.h"
+#include "core/periodo_caja.h"
 #include "core/sqltexto.h"
 
 namespace teskpos {
@@ -30,10 +31,12 @@ AlcanceReporte AlcancePeriodoAbierto()
     QString marca;
     QString marcaP;
     clsRecordset rs;
-    if (DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT cOperId, cOperIdP FROM Configuracion"), rs)
-        && !rs.Vacio()) {
-        marca = NuloACadena(rs[QStringLiteral("cOperId")]);
-        marcaP = NuloACadena(rs[QStringLiteral("cOperIdP")]);
+    if (DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT cOperId, cOperIdP FROM Configuracion"), rs)) {
+        if (!rs.Vacio()) {
+            marca = NuloACadena(rs[QStringLiteral("cOperId")]);
+            marcaP = NuloACadena(rs[QStringLiteral("cOperIdP")]);
+        }
+        a.periodoServidor = PeriodoDeMarca(marca);
     }
     bool okMarca = false;
     bool okMarcaP = false;

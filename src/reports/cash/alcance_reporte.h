@@ -28,25 +28,27 @@ struct CondicionReporte {
 struct AlcanceReporte {
     CondicionReporte operacion;  // Operacion o
     CondicionReporte paralela;   // OperacionParalela o
-    // The back office's documents (venta01) of one day's scope: issued on that day.
-    // (For the open period see DesdeDocumentosPeriodo.)
+    // The back office's documents (venta01, igv_servicio.h) of the scope: those of
+    // the open period (core/periodo_caja.h), or those of one day.
+    std::optional<qint64> periodoServidor;
     std::optional<QDate> diaServidor;
 };
 
 // The open period by the watermarks of Configuracion. A failed read has been shown
-// by the database layer and gives the open-flag form. (The back office's bound is
-// read by the IGV block itself, see DesdeDocumentosPeriodo.)
+// by the database layer and gives the open-flag form, without the back office's
+// documents' period.
 AlcanceReporte AlcancePeriodoAbierto();
 
-// The first issue day of the back office's documents that belong to the open
-// period, whose earliest sale or withdrawal is dated `primeraVenta` (dOperFech as
-// stored; Null when the period has none). Their issue date is a day without a
-// time, so the period is taken by day: from the day of the last printed Z of the
-// main printer, or from the day of the period's first sale when that is later (a
-// Z printed in the evening closes its own day; one printed after midnight or in
-// the morning closes the day before, and the documents of its day belong to the
-// new period). No Z printed yet: no bound (std::nullopt). A failed query has been
-// shown and gives std::nullopt with `ok` false.
+// The first issue day of the documents an earlier version wrote on the back
+// office without a period that belong to the open period, whose earliest sale or
+// withdrawal is dated `primeraVenta` (dOperFech as stored; Null when the period
+// has none). Their issue date is a day without a time, so the period is taken by
+// day: from the day of the last printed Z of the main printer, or from the day of
+// the period's first sale when that is later (a Z printed in the evening closes
+// its own day; one printed after midnight or in the morning closes the day
+// before, and the documents of its day belong to the new period). No Z printed
+// yet: no bound (std::nullopt). A failed query has been shown and gives
+// std::nullopt with `ok` false.
 std::optional<QDate> DesdeDocumentosPeriodo(const QVariant& primeraVenta, bool& ok);
 
 // The rows of one day.

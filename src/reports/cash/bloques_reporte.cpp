@@ -124,7 +124,8 @@ bool ReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraReporte
         principal.iIntentoReporte = 0;
         return false;
     }
-    if (bAviso)
+    // A failure whose step has already said why shows no box of its own.
+    if (bAviso && !descripcion.isEmpty())
         Dialogos().Mensaje(descripcion, IconoMensaje::Ninguno);
     ++principal.iIntentoReporte;
     return true;

@@ -102,10 +102,10 @@ ResultadoImpresion ImprimirBloquesReporte(const BufferReporte& buffer, short nIm
 // The retry path of a report attempt that failed. With the attempt marker of the
 // main window at 3 (or beyond): "No fue posible imprimir reporte" followed by the
 // letter (title "Error"), the marker back to 0, false: the report gives up.
-// Otherwise, with bAviso: the description of the failure (empty when the failing
-// step has already said why) in a plain box, as the X and Z reports show it; the
-// X-1 and Z1 reports go on without a box. Then the marker up by one, and true: the
-// report runs again.
+// Otherwise, with bAviso: the description of the failure in a plain box, as the X
+// and Z reports show it (none when the failing step has already said why: its
+// description is empty); the X-1 and Z1 reports go on without a box. Then the
+// marker up by one, and true: the report runs again.
 bool ReintentoReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const QString& descripcion,
                       bool bAviso = true);
 // The same, running the report again (`repetir`), whose result is returned.

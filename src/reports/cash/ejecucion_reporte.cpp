@@ -24,6 +24,23 @@ const QString kSqlLeer = QStringLiteral(
     "SELECT nImpresora, sTrabajo, sBloques, nBloque, nLineaBloque, nEnviados FROM ReporteEnImpresion WHERE cClave = ?");
 const QString kSqlEnviados = QStringLiteral("UPDATE ReporteEnImpresion SET nEnviados = ? WHERE cClave = ?");
 const QString kSqlQuitar = QStringLiteral("DELETE FROM ReporteEnImpresion WHERE cClave = ?");
+const QString kSqlMaximaOperacion = QStringLiteral(" SELECT MAX(cOperCode) AS maximo FROM Operacion");
+const QString kSqlMarca = QStringLiteral(
+    "INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi) VALUES (?, ?, ?, ?, ?, ?)");
+
+// A step of the report that the desk's database refused, with nothing of it left
+// open: told in the program's words (`sPaso` says what could not be done), the
+// database's error in the day's log. The attempt ends there.
+[[noreturn]] void FalloLocalReporte(const QString& sPaso, const QSqlError& error)
+{
+    GrabarLog(QStringLiteral("No se pudo ") + sPaso + QStringLiteral(" en la base de datos de la caja: ") + error.text());
+    MsgInfo(QStringLiteral("No se pudo ") + sPaso + QStringLiteral(" en la base de datos de la caja (TeskPos.db): ")
+            + MotivoErrorLocal(error) + QStringLiteral("."));
+    throw ErrorConsultaReporte();
+}
+
+const QString kPasoMarca = QStringLiteral("anotar el reporte");
+const QString kPasoGuardado = QStringLiteral("guardar el reporte para imprimirlo");
 
 // A kept report notes each block it hands to the printer, at once.
 void NotarEnvios(ReporteCompuesto& r)
@@ -115,10 +132,8 @@ GuardadoReporte::~GuardadoReporte()
 void GuardadoReporte::Guardar(ReporteCompuesto& r, const std::function<bool()>& contar)
 {
     clsConexion& local = CnnLocal();
-    if (!abierta_) {
-        MsgInfo(QStringLiteral("No se pudo iniciar la transacción local: ") + local.ErrorTransaccion().text());
-        throw ErrorConsultaReporte();
-    }
+    if (!abierta_)
+        FalloLocalReporte(kPasoGuardado, local.ErrorTransaccion());
     QJsonArray bloques;
     for (const QString& b : r.buffer.Bloques())
         bloques.append(b);
@@ -132,9 +147,9 @@ void GuardadoReporte::Guardar(ReporteCompuesto& r, const std::function<bool()>& 
         throw ErrorConsultaReporte();
     abierta_ = false;
     if (!local.CommitTrans()) {
-        MsgInfo(local.ErrorTransaccion().text());
+        const QSqlError error = local.ErrorTransaccion();
         local.RollbackTrans();
-        throw ErrorConsultaReporte();
+        FalloLocalReporte(kPasoGuardado, error);
     }
     r.bGuardado = true;
     NotarEnvios(r);
@@ -191,26 +206,27 @@ void InsertarMarcaReporte(short iTipoReporte, const QString& sFecha)
 {
     const EstadoPrograma& e = Estado();
     clsConexion& local = CnnLocal();
+    const ErroresBDEnPalabrasDelPrograma enPalabras;
     const bool bTransaccion = local.BeginTrans();
-    try {
-        const clsRecordset rs = ConsultarReporte(QStringLiteral(" SELECT MAX(cOperCode) AS maximo FROM Operacion"));
+    clsRecordset rs;
+    bool ok = DBAdmin().EjecutarConsulta(local, kSqlMaximaOperacion, {}, rs, false);
+    if (ok) {
         const QString maximo = TextoReporte(rs, QStringLiteral("maximo"));
         const qlonglong codigo = maximo.isEmpty() ? 1 : maximo.toLongLong() + 1;
-        if (!DBAdmin().EjecutarSentencia(local,
-                                         QStringLiteral("INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperTipo, "
-                                                        "cCajaCodi, cTurnoCodi) VALUES (?, ?, ?, ?, ?, ?)"),
-                                         {codigo, e.psUsuario, sFecha, iTipoReporte, e.psCaja, e.psTurno}, true))
-            throw ErrorConsultaReporte();
-    } catch (...) {
-        if (bTransaccion)
-            local.RollbackTrans();
-        throw;
+        ok = DBAdmin().EjecutarSentencia(local, kSqlMarca, {codigo, e.psUsuario, sFecha, iTipoReporte, e.psCaja, e.psTurno},
+                                         false);
     }
-    if (bTransaccion && !local.CommitTrans()) {
+    QSqlError error = DBAdmin().UltimoErrorBD();
+    if (ok && bTransaccion && !local.CommitTrans()) {
+        ok = false;
+        error = local.ErrorTransaccion();
+    }
+    if (ok)
+        return;
+    // Nothing of the marker stays open while the cashier reads why.
+    if (bTransaccion)
         local.RollbackTrans();
-        MsgInfo(local.ErrorTransaccion().text());
-        throw ErrorConsultaReporte();
-    }
+    FalloLocalReporte(kPasoMarca, error);
 }
 
 ResultadoIntento EntregarReporte(ReporteCompuesto& r)
@@ -228,6 +244,9 @@ ResultadoIntento EntregarReporte(ReporteCompuesto& r)
 bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento,
                      const OpcionesReporte& opciones)
 {
+    // A query or statement of the report that fails is told in the program's
+    // words; the database's error, with the statement, goes to the day's log.
+    const ErroresBDEnPalabrasDelPrograma enPalabras;
     if (!opciones.clave.isEmpty()) {
         if (std::optional<ReporteCompuesto> guardado = ReporteEnImpresion(opciones.clave)) {
             const bool impreso = EjecutarDesde(principal, sLetraReporte, intento, opciones,

@@ -36,8 +36,8 @@ namespace teskpos {
 
 class IVentanaPrincipal;
 
-// A query of a report that failed: the database layer has shown why, so the retry
-// box says nothing more.
+// A query of a report that failed: the failing step has shown why, so the retry
+// shows no box of its own.
 class ErrorConsultaReporte : public ErrorReporte {
 public:
     ErrorConsultaReporte() : ErrorReporte(QString()) {}
@@ -60,7 +60,11 @@ QString TextoReporte(const clsRecordset& rs, const QString& columna);
 
 // The marker row of a live attempt: kind `iTipoReporte` (10 X or X-1, 11 Z or Z1)
 // with the next operation code (read and used in one transaction), the user, the
-// date `sFecha`, the desk and the turn. Throws when a step fails.
+// date `sFecha`, the desk and the turn. When the desk's database refuses it (the
+// file locked by another program, a full disk) nothing of it stays, the cashier
+// reads why in the program's words ("No se pudo anotar el reporte en la base de
+// datos de la caja (TeskPos.db): otro programa la tiene bloqueada."), the database's
+// error goes to the day's log, and ErrorConsultaReporte is thrown.
 void InsertarMarcaReporte(short iTipoReporte, const QString& sFecha);
 
 // How one attempt ended.
@@ -133,7 +137,8 @@ struct OpcionesReporte {
 };
 
 // A report to its end: the attempt, then the retry path while it fails. True when
-// it printed. The main window learns (bCerrar) that a live report went through
+// it printed. A query or statement of the report that fails is told in the
+// program's words (ErroresBDEnPalabrasDelPrograma), never with its statement. The main window learns (bCerrar) that a live report went through
 // the printing step.
 bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento,
                      const OpcionesReporte& opciones = {});

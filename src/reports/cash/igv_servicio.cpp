@@ -1,5 +1,6 @@
 #include "reports/cash/igv_servicio.h"
 
+#include "advance_sales/invoicing/registro_anticipo.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -7,9 +8,9 @@
 #include "core/formato.h"
 #include "core/impresion.h"
 #include "core/sqltexto.h"
+#include "core/trabajos_pendientes.h"
 #include "reports/cash/alcance_reporte.h"
 #include "reports/cash/cifras_operacion.h"
-#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 
@@ -27,12 +28,36 @@ const QString kSqlServicioParalelo = QStringLiteral(
     "    AND +o.cOperTipo = 20 AND p.cProdCode <> 0"
     "    AND o.cOperCodeAnul = 0 ");
 
-// -- IGV of the desk's live advance documents (back office): its facturas and
-// boletas in the series the desk numbers them in.
-const QString kSqlIGVServidor = QStringLiteral(
-    "SELECT TipoDoc, SUM(igv) AS SumaIgv FROM venta01"
-    " WHERE cCodCaja = ? AND ((TipoDoc = '01' AND cSerieDoc = ?) OR (TipoDoc = '02' AND cSerieDoc = ?))"
-    "   AND FechaAnulacion IS NULL");
+// -- IGV of the desk's live advance documents (back office), by kind, of the
+// -- scope's condition that follows.
+const QString kSqlDocumentosServidor = QStringLiteral(
+    "SELECT TipoDoc, igv FROM venta01"
+    " WHERE cCodCaja = ? AND TipoDoc IN ('01', '02') AND FechaAnulacion IS NULL");
+// -- The open period's: at or above its watermark.
+const QString kSqlPeriodoServidor = QStringLiteral(" AND cOperIdPeriodo >= CAST(? AS integer)");
+// -- A day's: recorded that day on the desk's clock; those an earlier version
+// -- wrote, issued that day.
+const QString kSqlDiaServidor = QStringLiteral(
+    " AND (dOperFech >= CAST(? AS timestamp) AND dOperFech < CAST(? AS timestamp)"
+    "      OR dOperFech IS NULL AND fechaemision >= CAST(? AS date) AND fechaemision < CAST(? AS date))");
+// -- With the desk's documents whose rows are owed (their kind, series, number
+// -- and IGV in the VALUES rows), those the back office does not hold yet.
+const QString kSqlConDebidos = QStringLiteral(
+    " UNION ALL SELECT d.TipoDoc, d.igv FROM (VALUES %1) AS d (TipoDoc, cSerieDoc, NroDoc, igv)"
+    " WHERE NOT EXISTS (SELECT 1 FROM venta01 v WHERE v.TipoDoc = d.TipoDoc AND v.cSerieDoc = d.cSerieDoc"
+    "                   AND v.NroDoc = d.NroDoc AND v.cCodCaja = ?)");
+const QString kFilaDebido = QStringLiteral("(?, ?, ?, CAST(? AS numeric))");
+
+// -- The desk's documents an earlier version wrote without a period take one: the
+// -- open period's (and its turn) from the first issue day of its documents on,
+// -- -1 before (periods closed already).
+const QString kSqlPeriodoAnteriores = QStringLiteral(
+    "UPDATE venta01 SET cOperIdPeriodo = CASE WHEN fechaemision >= CAST(? AS date) THEN CAST(? AS integer) ELSE -1 END,"
+    " cTurnoCodi = CASE WHEN fechaemision >= CAST(? AS date) THEN ? END"
+    " WHERE cCodCaja = ? AND cOperIdPeriodo IS NULL AND TipoDoc IN ('01', '02')");
+const QString kSqlPeriodoAnterioresSinZ = QStringLiteral(
+    "UPDATE venta01 SET cOperIdPeriodo = CAST(? AS integer), cTurnoCodi = ?"
+    " WHERE cCodCaja = ? AND cOperIdPeriodo IS NULL AND TipoDoc IN ('01', '02')");
 
 // A sum read from a result: Null counts as 0.
 double Numero(const QVariant& valor)
@@ -57,28 +82,84 @@ bool Consultar(const QString& base, QVariantList valores, const CondicionReporte
     return DBAdmin().EjecutarConsulta(CnnLocal(), sql + cola, valores, rs);
 }
 
-// The issue date of a document is a day (its time, if any, is midnight): the
-// documents are taken by day, the range on the column itself so that its index
-// serves.
-bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const std::optional<QDate>& desde,
-                  SumasIGV& s)
+// The documents of the desk an earlier version wrote without a period join the
+// open period `periodo` (those issued from `desde` on; all of them when no Z was
+// printed yet) or the periods closed before it.
+bool PeriodoDeAnteriores(clsConexion& servidor, qint64 periodo, const std::optional<QDate>& desde)
 {
     const QString caja = Estado().psCaja;
-    const std::optional<QString> serieFactura = SerieDelTipo(kDocFactura, caja.trimmed());
-    const std::optional<QString> serieBoleta = SerieDelTipo(kDocBoleta, caja.trimmed());
-    if (!serieFactura || !serieBoleta)
-        return false;
-    const QString kDia = QStringLiteral("yyyy-MM-dd");
-    QString sql = kSqlIGVServidor;
-    QVariantList valores{caja, *serieFactura, *serieBoleta};
-    if (alcance.diaServidor) {
-        sql += QStringLiteral(" AND fechaemision >= CAST(? AS date) AND fechaemision < CAST(? AS date)");
-        valores << alcance.diaServidor->toString(kDia) << alcance.diaServidor->addDays(1).toString(kDia);
-    } else if (desde) {
-        sql += QStringLiteral(" AND fechaemision >= CAST(? AS date)");
-        valores << desde->toString(kDia);
+    const QString turno = Estado().psTurno.trimmed();
+    const QVariant vTurno = turno.isEmpty() ? QVariant() : QVariant(turno);
+    if (!desde)
+        return DBAdmin().EjecutarSentencia(servidor, kSqlPeriodoAnterioresSinZ, {periodo, vTurno, caja}, true);
+    const QString dia = desde->toString(QStringLiteral("yyyy-MM-dd"));
+    return DBAdmin().EjecutarSentencia(servidor, kSqlPeriodoAnteriores, {dia, periodo, dia, vTurno, caja}, true);
+}
+
+// The desk's documents of the scope (and of the turn, when given) whose rows are
+// still owed to the back office (the work that writes them keeps the whole
+// document); std::nullopt when the works cannot be read (shown). Those of a work
+// the previous version left carry no period: the open period they reach the back
+// office in takes them.
+std::optional<std::vector<DocumentoAnticipo>> DocumentosDebidos(const AlcanceReporte& alcance,
+                                                                const std::optional<QString>& turno)
+{
+    const std::optional<QList<TrabajoPendiente>> trabajos = LeerTrabajosPendientes(kTrabajoDocumentoVentaFutura, true);
+    if (!trabajos)
+        return std::nullopt;
+    const QString dia = alcance.diaServidor ? alcance.diaServidor->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    std::vector<DocumentoAnticipo> debidos;
+    for (const TrabajoPendiente& t : *trabajos) {
+        DocumentoAnticipo d = DocumentoDeDatos(t.datos);
+        if (!d.cOperIdPeriodo || d.cCodCaja != Estado().psCaja || (turno && d.cTurnoCodi != *turno))
+            continue;
+        if (alcance.diaServidor ? d.dOperFech.left(10) == dia
+                                : alcance.periodoServidor && *d.cOperIdPeriodo >= *alcance.periodoServidor)
+            debidos.push_back(std::move(d));
     }
-    sql += QStringLiteral(" GROUP BY TipoDoc");
+    return debidos;
+}
+
+// The IGV of the desk's advance documents of the scope (and of the turn, when
+// given): the open period's, or a day's; those the back office holds and those
+// whose rows it is still owed.
+bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const std::optional<QDate>& desde,
+                  const std::optional<QString>& turno, SumasIGV& s)
+{
+    const QString caja = Estado().psCaja;
+    QString sql = kSqlDocumentosServidor;
+    QVariantList valores{caja};
+    if (alcance.diaServidor) {
+        const QDate dia = *alcance.diaServidor;
+        const QString inicio = dia.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString fin = dia.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        sql += kSqlDiaServidor;
+        valores << inicio << fin << inicio << fin;
+    } else if (alcance.periodoServidor) {
+        if (!PeriodoDeAnteriores(servidor, *alcance.periodoServidor, desde))
+            return false;
+        sql += kSqlPeriodoServidor;
+        valores << *alcance.periodoServidor;
+    } else {
+        return false;
+    }
+    if (turno) {
+        sql += QStringLiteral(" AND cTurnoCodi = ?");
+        valores << *turno;
+    }
+    const std::optional<std::vector<DocumentoAnticipo>> debidos = DocumentosDebidos(alcance, turno);
+    if (!debidos)
+        return false;
+    if (!debidos->empty()) {
+        QStringList filas;
+        for (const DocumentoAnticipo& d : *debidos) {
+            filas << kFilaDebido;
+            valores << d.TipoDoc << d.cSerieDoc << d.NroDoc << formato::NumeroATexto(d.Igv);
+        }
+        sql += kSqlConDebidos.arg(filas.join(QLatin1Char(',')));
+        valores << caja;
+    }
+    sql = QStringLiteral("SELECT TipoDoc, SUM(igv) AS SumaIgv FROM (") + sql + QStringLiteral(") t GROUP BY TipoDoc");
     clsRecordset rs;
     if (!DBAdmin().EjecutarConsulta(servidor, sql, valores, rs))
         return false;
@@ -120,7 +201,7 @@ void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::opt
             clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
             if (!servidor)
                 return;
-            if (!SumaServidor(*servidor, alcance, desde, s))
+            if (!SumaServidor(*servidor, alcance, desde, cifras.turno, s))
                 return;
         }
         buffer.AgregarLineas(LineasIGVServicio(s, Estado().psPorcServ));

@@ -1,21 +1,32 @@
 #pragma once
 // The IGV and service block near the end of every cash report of the main window:
 // the IGV in the factura and boleta sales of the report's scope, each increased by
-// the IGV of the back office's advance documents (venta01) of the desk's two series
-// in the same scope, the total IGV, the service charge in the sales and, for the
-// alternate printer's reports, the service charge in the O/C parallel operations.
+// the IGV of the desk's advance documents on the back office (venta01: FADE, BADE,
+// whatever their series) of the same scope, the total IGV, the service charge in
+// the sales and, for the alternate printer's reports, the service charge in the
+// O/C parallel operations.
 //
 // The split of one sale line (done by the database inside the queries):
 //   line amount = nProdCant * nProdPrecUnit * (1 + nDscto / 100)
 //   net base    = line amount / (1 + IGV rate + nServicio / 100)
 //   IGV         = net base * IGV rate;   service = net base * nServicio / 100
 //
-// The back office's documents count only when they are live (not voided) and belong
-// to the report's scope, by issue day (the only precision their date has): issued
-// on the report's day, or, for the open period, from its first day on (see
-// DesdeDocumentosPeriodo). The desk's series are "B" and "F", each
-// followed by the last two characters of the desk code. (The documents carry no
-// turn: a turn's report counts those of the whole open period.)
+// The advance documents count when they are the desk's (cCodCaja), live (not
+// voided) and of the report's scope as each carries it (core/periodo_caja.h),
+// never by their series or issue date, so each counts in one Z of its desk: the
+// open period's (the X of a turn: that turn's of the open period), whatever
+// closings and copies put back followed; a day's, those recorded that day on the
+// desk's clock (with a turn, that turn's). A document whose rows the back office
+// is still owed (advance_sales/invoicing/registro_anticipo.h) counts from the
+// work that owes them, which keeps the whole document, while the back office does
+// not hold it: in its own period's Z, however late its rows are written.
+// The desk's documents an earlier version wrote carry no period: the block of the
+// open period gives them one first, the open period's (its current turn) when they
+// were issued from the first day DesdeDocumentosPeriodo gives (all of them before
+// any Z), else that of the periods closed before (-1); a day's block takes those
+// without a moment by their issue day (with a turn, only those the open period
+// took in that turn). A work the previous version left owes a document without
+// one: it counts once its rows are written, in the open period then.
 //
 // The block never prints and never fails its caller: it appends its lines to the
 // caller's buffer, 17 lines (22 with the parallel-service lines), or stops where a

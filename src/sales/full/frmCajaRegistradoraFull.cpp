@@ -1115,18 +1115,25 @@ void frmCajaRegistradoraFull::AcTc()
 {
     EstadoPrograma& e = Estado();
     e.pbPagoConfirmado = false;
-    const int tipo = venta_.iTipoVenta;
-    if ((tipo != kTipoVoucher && tipo != kTipoPADV) || venta_.piEmitevoucher == 1) {
-        e.pbPagoConfirmado = true;
-    } else {
-        FrmCajaVoucher::Mostrar(venta_, this);
-        Mostrar();
-    }
-    if (!e.pbPagoConfirmado)
+    bool bPagado = false;
+    // The payment step is asked inside the recording: a desk closed under the
+    // screen is refused before "Caja Voucher" opens, and a back office that answers
+    // while the vouchers are typed waits for the operation.
+    Registrar([this, &bPagado](VentaFull&) {
+        EstadoPrograma& e = Estado();
+        const int tipo = venta_.iTipoVenta;
+        if ((tipo != kTipoVoucher && tipo != kTipoPADV) || venta_.piEmitevoucher == 1) {
+            e.pbPagoConfirmado = true;
+        } else {
+            FrmCajaVoucher::Mostrar(venta_, this);
+            Mostrar();
+        }
+        // A check that refuses keeps the split accepted: it is not asked for again.
+        bPagado = e.pbPagoConfirmado && Validar();
+        return bPagado;
+    });
+    if (!bPagado)
         return;
-    if (!Validar())
-        return; // the split accepted stays: it is not asked for again
-    Registrar();
     venta_.piEmitevoucher = 0;
     venta_.prsPagoTarjeta.reset();
     e.pbPagoConfirmado = false;
@@ -1135,40 +1142,42 @@ void frmCajaRegistradoraFull::AcTc()
 void frmCajaRegistradoraFull::cmdVoucher_Click()
 {
     grilla_->ConfirmarEdicion();
-    EstadoPrograma& e = Estado();
-    e.pbPagoConfirmado = true;
-    venta_.piEmitevoucher = 0;
-    FrmCajaVoucher::Mostrar(venta_, this);
-    Mostrar();
-    if (e.pbPagoConfirmado && Validar())
-        Registrar();
+    Registrar([this](VentaFull&) {
+        EstadoPrograma& e = Estado();
+        e.pbPagoConfirmado = true;
+        venta_.piEmitevoucher = 0;
+        FrmCajaVoucher::Mostrar(venta_, this);
+        Mostrar();
+        return e.pbPagoConfirmado && Validar();
+    });
 }
 
 bool frmCajaRegistradoraFull::Validar()
 {
-    switch (ValidaOperacion(venta_, Vista())) {
-    case ResultadoValidacion::Valida: Mostrar(); return true;
-    case ResultadoValidacion::BuscarPagoAdelantado:
-        Mostrar();
-        cmdBuscaPago_Click();
-        return false;
-    case ResultadoValidacion::Rechazada: Mostrar(); return false;
-    }
-    return false;
+    const ResultadoValidacion r = ValidaOperacion(venta_, Vista());
+    Mostrar();
+    // The search of the advance document opens once the recording has ended.
+    bBuscarPago_ = r == ResultadoValidacion::BuscarPagoAdelantado;
+    return r == ResultadoValidacion::Valida;
 }
 
-void frmCajaRegistradoraFull::Registrar()
+void frmCajaRegistradoraFull::Registrar(const PagoFull& pagar)
 {
     // What the recording finds in the grid is what the screen shows.
     grilla_->ConfirmarEdicion();
     const int tipo = venta_.iTipoVenta;
-    const ResultadoRegistroFull r = RegistrarOperacion(venta_, this);
+    bBuscarPago_ = false;
+    const ResultadoRegistroFull r = pagar ? RegistrarOperacionConPago(venta_, this, pagar) : RegistrarOperacion(venta_, this);
     if (!r.bGrabada) {
         // Not recorded: the same sale, of the same kind, for the next attempt.
         venta_.iTipoVenta = tipo;
         Mostrar();
-        if (r.sFoco == QLatin1String("txtPagoAdelantado") && txtPagoAdelantado_->isVisible())
+        if (bBuscarPago_) {
+            bBuscarPago_ = false;
+            cmdBuscaPago_Click();
+        } else if (r.sFoco == QLatin1String("txtPagoAdelantado") && txtPagoAdelantado_->isVisible()) {
             txtPagoAdelantado_->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     TrasRegistrar(r);

@@ -130,7 +130,9 @@ private:
     void IrACajaRapida();
     void AcTc();
     bool Validar();
-    void Registrar();
+    // Records the operation; with `pagar`, from the command on (its payment step
+    // inside the recording: RegistrarOperacionConPago).
+    void Registrar(const std::function<bool(VentaFull&)>& pagar = {});
     void TrasRegistrar(const struct ResultadoRegistroFull& r);
     bool PreguntaLiquidacion();
     bool TeclaVentana(QKeyEvent* tecla);
@@ -153,6 +155,7 @@ private:
     bool cargaCompleta_ = false;
     bool bEfectivoBloqueado_ = false;
     bool bActualizando_ = false;
+    bool bBuscarPago_ = false; // a check asked for the advance document: searched once the recording ended
     QString textoAlEntrar_;
 
     VistaLineas* grilla_ = nullptr;

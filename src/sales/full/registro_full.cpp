@@ -608,6 +608,18 @@ ResultadoRegistroFull RegistrarOperacion(VentaFull& venta, QWidget* padre)
     return {};
 }
 
+ResultadoRegistroFull RegistrarOperacionConPago(VentaFull& venta, QWidget* padre, const PagoFull& pagar)
+{
+    // Held from the command on: the card split typed in "Caja Voucher" is part of
+    // the recording, and so is the turn it is recorded on.
+    const GrabacionEnCurso grabacion;
+    if (!grabacion.CajaAbierta())
+        return {};
+    if (pagar && !pagar(venta))
+        return {};
+    return RegistrarOperacion(venta, padre);
+}
+
 QString MensajeTicketFullNoImpreso(const QString& sSerie, qint64 nNumero)
 {
     return QStringLiteral("La operación quedó registrada con el documento ") + sSerie + QStringLiteral("-")

@@ -2,6 +2,8 @@
 // The recording of the operation on the full sales screen: the one function the
 // screen's record commands call (AC/TC, Ctrl+Enter, the LIQPAD "&VOUCHER"
 // command, and Cancelar or Salir when a liquidation's sales document is pending).
+// AC/TC and "&VOUCHER" go through RegistrarOperacionConPago: the recording holds
+// the desk from the command on, "Caja Voucher" and the screen's checks included.
 //
 // It takes the screen's data as it stands (VentaFull: the kind, the lines, the
 // customer, the money boxes, the liquidation lists, the card payments) after the
@@ -133,6 +135,22 @@ void EstablecerRegistroFull(RegistroFull registro);
 
 // Records the operation on the screen. `padre` owns the dialogs it opens.
 ResultadoRegistroFull RegistrarOperacion(VentaFull& venta, QWidget* padre);
+
+// The screen's payment step, asked once the desk is held: "Caja Voucher" for an
+// operation paid by card vouchers whose split was not accepted yet, then the
+// screen's checks (ValidaOperacion). True to record; false leaves the operation on
+// the screen (the voucher cancelled, or a check refused it with its message).
+using PagoFull = std::function<bool(VentaFull& venta)>;
+
+// A record command of the screen (AC/TC, Ctrl+Enter, the LIQPAD's "&VOUCHER"): one
+// recording from its start to its end (core/conciliacion.h), its payment step
+// included. The reconciliation first when it is owed and the back office answers,
+// then the desk's turn (a desk closed under the screen is refused with the main
+// window's message before "Caja Voucher" opens), then `pagar`, then
+// RegistrarOperacion. A back office that answers while the vouchers are typed is
+// reconciled with once the operation has ended, the operation recorded on its
+// turn. Not recorded (refused, cancelled): the default result.
+ResultadoRegistroFull RegistrarOperacionConPago(VentaFull& venta, QWidget* padre, const PagoFull& pagar);
 
 // The recording of the program (see the top of this file).
 ResultadoRegistroFull RegistrarOperacionFull(VentaFull& venta, QWidget* padre);

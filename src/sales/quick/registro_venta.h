@@ -18,12 +18,13 @@
 // next number here is the larger of the two rows of the series plus one, so that
 // neither screen's documents look like a numbering error to the other. That number
 // is checked against the highest factura or boleta number of the series: the back
-// office's (every desk's, venta01 and the sales sent) when it knows one, together
+// office's (every desk's advance documents, venta01) when it knows one, together
 // with the desk's Operacion rows; else the desk's rows alone. The check only raises
-// a number, never lowers it. A correction is written to a file in the program's
-// Temp folder ("Error_Full_1" or "Error_Rapida_1", the document kind, the number,
-// ".log") and announced with "Ocurrio un error en la numeración, se asignará el <n>
-// al documento ".
+// a number, never lowers it (RevisarNumeroDocumento). A correction past a number
+// another desk holds in the series is written to a file in the program's Temp
+// folder ("Error_Full_1", the document kind, the number, ".log") and announced with
+// "Ocurrio un error en la numeración, se asignará el <n> al documento "; one past
+// the desk's own numbers is a line in the day's log alone.
 //
 // One transaction, one commit. The counter, the own-kind row of Config_Documento,
 // every Operacion row of the sale, the print correlative of printer 1, the ticket

@@ -34,6 +34,9 @@ TEST(DatosDocumentoAnticipo, VuelvenIguales)
     d.PorcDetracc = 0.12;
     d.lineas = {{QStringLiteral("1"), QStringLiteral("ENT \"ADULTO\""), 25, 2, -10, 0},
                 {QStringLiteral("17"), QStringLiteral("HOT DOG"), 7.5, 10, 0, 10}};
+    d.cOperIdPeriodo = 4096;
+    d.cTurnoCodi = QStringLiteral("02");
+    d.dOperFech = QStringLiteral("2031-05-01 23:59:58");
 
     const DocumentoAnticipo r = DocumentoDeDatos(DatosDocumento(d));
     EXPECT_EQ(QStringList({r.TipoDoc, r.cSerieDoc, r.NroDoc, r.cCodCaja, r.cClienteCode, r.IdLocal, r.DscCliente,
@@ -45,6 +48,8 @@ TEST(DatosDocumentoAnticipo, VuelvenIguales)
               (std::vector<double>{d.ValorVta, d.Igv, d.Serv, d.TotVta, d.nPorcIGV, d.TotVtaUSD, d.nTipoCambio,
                                    d.MontoDetracc, d.PorcDetracc}));
     EXPECT_EQ(r.fechaemision, d.fechaemision);
+    EXPECT_EQ(r.cOperIdPeriodo, d.cOperIdPeriodo);
+    EXPECT_EQ(QStringList({r.cTurnoCodi, r.dOperFech}), QStringList({d.cTurnoCodi, d.dOperFech}));
     EXPECT_TRUE(r.bTieneDetraccion);
     ASSERT_EQ(r.lineas.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -57,6 +62,24 @@ TEST(DatosDocumentoAnticipo, VuelvenIguales)
     }
     // What the recording writes is what the work owed reads.
     EXPECT_EQ(TextoDatosDocumento(r), TextoDatosDocumento(d));
+}
+
+// A work the previous version left keeps no period, turn or moment: none comes
+// back (its rows are written without them).
+TEST(DatosDocumentoAnticipo, SinPeriodoDeLaVersionAnterior)
+{
+    DocumentoAnticipo d;
+    d.TipoDoc = QStringLiteral("02");
+    d.NroDoc = QStringLiteral("000009");
+    QJsonObject datos = DatosDocumento(d);
+    EXPECT_FALSE(datos.contains(QStringLiteral("cOperIdPeriodo")));
+    d.cOperIdPeriodo = 0;
+    datos = DatosDocumento(d);
+    EXPECT_EQ(DocumentoDeDatos(datos).cOperIdPeriodo, std::optional<qint64>(0));
+    datos.remove(QStringLiteral("cOperIdPeriodo"));
+    const DocumentoAnticipo r = DocumentoDeDatos(datos);
+    EXPECT_FALSE(r.cOperIdPeriodo.has_value());
+    EXPECT_EQ(r.NroDoc, d.NroDoc);
 }
 
 } // namespace

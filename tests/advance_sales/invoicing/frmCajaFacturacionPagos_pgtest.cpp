@@ -16,6 +16,7 @@
 
 #include "advance_sales/invoicing/anticipo_prueba.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/invoicing/ventana_venta_futura_prueba.h"
 #include "core/servidores.h"
 #include "core/utilidades.h"
 #include "customers/frmCliente.h"
@@ -27,13 +28,12 @@ using namespace teskpos;
 
 namespace {
 
-class VentanaVentaFutura : public ::testing::Test {
+class VentanaVentaFutura : public ::testing::Test, protected prueba::ManejoVentanaVentaFutura {
 protected:
     prueba::CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
     prueba::SalidaImpresion salida;
     prueba::ServidorDePrueba logistica;
     prueba::ServidorDePrueba cliente;
-    std::unique_ptr<frmCajaFacturacionPagos> w;
 
     void SetUp() override
     {
@@ -59,68 +59,13 @@ protected:
         DetenerServidores();
     }
 
-    void Abrir()
-    {
-        w = std::make_unique<frmCajaFacturacionPagos>();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
-        prueba::Dialogos().Limpiar();
-    }
-    template <class T = QLineEdit>
-    T* Control(const char* nombre) const
-    {
-        T* c = w->findChild<T*>(QString::fromLatin1(nombre));
-        EXPECT_NE(c, nullptr) << nombre;
-        return c;
-    }
-    QString Texto(const char* caja) const { return Control(caja)->text(); }
     QTableView* Grilla() const { return Control<QTableView>("TDGFacturacion"); }
-    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        if (QApplication::activeWindow() != w.get())
-            QApplication::setActiveWindow(w.get()); // back from a dialog
-        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla, mod);
-        QApplication::processEvents();
-    }
-    void Escribir(const QString& texto)
-    {
-        for (const QChar c : texto) {
-            QTest::keyClick(prueba::DestinoTecla(w.get()), c.toLatin1());
-        }
-        QApplication::processEvents();
-    }
-    // The card (and the site, when given) typed, and Enter in the card box.
-    void BuscarTarjeta(const QString& tarjeta, const QString& sitio = {})
-    {
-        Control("txtLocal")->setFocus();
-        Control("txtLocal")->selectAll();
-        if (sitio.isEmpty())
-            Tecla(Qt::Key_Delete);
-        else
-            Escribir(sitio);
-        Control("txtTarjeta")->setFocus();
-        Control("txtTarjeta")->selectAll();
-        Tecla(Qt::Key_Delete);
-        Escribir(tarjeta);
-        Tecla(Qt::Key_Return);
-    }
-    // Back from a dialog: the window is active again (what the window system does
-    // when a modal dialog closes).
-    void Volver()
-    {
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
-    }
-    // A cell typed into and confirmed with Enter.
+    // A cell of the invoice grid typed into and confirmed with Enter.
     void Celda(int fila, int columna, const QString& texto)
     {
-        Volver();
-        Grilla()->setFocus();
-        Grilla()->setCurrentIndex(Grilla()->model()->index(fila, columna));
-        Escribir(texto);
-        Tecla(Qt::Key_Return);
+        ManejoVentanaVentaFutura::Celda("TDGFacturacion", fila, columna, texto);
     }
+    // A choice in a list, without the list's activation.
     void Elegir(const char* lista, int indice)
     {
         auto* c = Control<QComboBox>(lista);
@@ -131,7 +76,7 @@ protected:
     // The customer, a FADE in soles on credit, its RUC: everything but the lines.
     void Cabecera()
     {
-        BuscarTarjeta(QStringLiteral("2"));
+        Tarjeta(QStringLiteral("2"));
         Elegir("cboTipoDocumento", kIndiceFADE);
         Elegir("cboMoneda", kIndiceSoles);
         Elegir("dcbTipoCredito", 0);
@@ -171,7 +116,7 @@ TEST_F(VentanaVentaFutura, ClientePorTarjeta)
 {
     Abrir();
     // One valid card: name and site.
-    BuscarTarjeta(QStringLiteral("2"));
+    Tarjeta(QStringLiteral("2"));
     EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000002"));
     EXPECT_EQ(Texto("txtNombres"), QStringLiteral("TORRES VEGA CARLOS"));
     EXPECT_EQ(Texto("txtLocal"), QStringLiteral("1"));
@@ -182,7 +127,7 @@ TEST_F(VentanaVentaFutura, ClientePorTarjeta)
     for (const char* tarjeta : {"99", "5", "6"}) {
         SCOPED_TRACE(tarjeta);
         prueba::Dialogos().Limpiar();
-        BuscarTarjeta(QString::fromLatin1(tarjeta));
+        Tarjeta(QString::fromLatin1(tarjeta));
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeTarjetaNoValida});
         EXPECT_TRUE(Texto("txtTarjeta").isEmpty());
         EXPECT_TRUE(Texto("txtNombres").isEmpty());
@@ -193,7 +138,7 @@ TEST_F(VentanaVentaFutura, ClientePorTarjeta)
 
     // A site given: Enter in the site box finds that site's card alone.
     prueba::Dialogos().Limpiar();
-    BuscarTarjeta(QStringLiteral("1"), QStringLiteral("2"));
+    Tarjeta(QStringLiteral("1"), QStringLiteral("2"));
     EXPECT_EQ(Texto("txtNombres"), QStringLiteral("SALAZAR LUNA JORGE"));
     Control("txtLocal")->setFocus();
     Control("txtLocal")->selectAll();
@@ -226,7 +171,7 @@ TEST_F(VentanaVentaFutura, UnaTarjetaEnDosLocalesAbreLaBusqueda)
                 lista->setCurrentItem(lista->topLevelItem(i));
         QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdSeleccionar")), Qt::LeftButton);
     });
-    BuscarTarjeta(QStringLiteral("1"));
+    Tarjeta(QStringLiteral("1"));
     ASSERT_TRUE(vista);
     EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000001"));
     EXPECT_EQ(Texto("txtNombres"), QStringLiteral("SALAZAR LUNA JORGE"));
@@ -244,13 +189,13 @@ TEST_F(VentanaVentaFutura, TresTarjetasNoCambianNada)
         " INSERT INTO Cliente (cClieCode, IdLocal, sClieApel, sClieName, cTranCode, iTipo) VALUES (1, 3, 'ROJAS', 'ANA', 1, 1);"
         " INSERT INTO Tarjeta (nTarjNumb, IdLocal, cClieCode, cTarjActi, dEmisDate) VALUES ('00000001', 3, 1, 1, now())"));
     Abrir();
-    BuscarTarjeta(QStringLiteral("2"));
+    Tarjeta(QStringLiteral("2"));
     bool abierta = false;
     prueba::RespuestaModal<frmBusquedaArticulos> busqueda([&](frmBusquedaArticulos& d) {
         abierta = true;
         d.done(QDialog::Rejected);
     });
-    BuscarTarjeta(QStringLiteral("1"));
+    Tarjeta(QStringLiteral("1"));
     QTest::qWait(50);
     EXPECT_FALSE(abierta);
     EXPECT_EQ(Texto("txtTarjeta"), QStringLiteral("00000001"));
@@ -320,7 +265,7 @@ TEST_F(VentanaVentaFutura, GrabarRechazaHastaQueEstaCompletoYLuegoLimpia)
         const char* foco;
     } pasos[] = {
         {[] {}, kMensajeClienteIncorrecto, "txtTarjeta"},
-        {[this] { BuscarTarjeta(QStringLiteral("2")); }, kMensajeFaltaTipoDocumento, "cboTipoDocumento"},
+        {[this] { Tarjeta(QStringLiteral("2")); }, kMensajeFaltaTipoDocumento, "cboTipoDocumento"},
         {[this] { Elegir("cboTipoDocumento", kIndiceFADE); }, kMensajeFaltaMoneda, "cboMoneda"},
         {[this] { Elegir("cboMoneda", kIndiceDolares); }, kMensajeFaltaTipoCredito, "dcbTipoCredito"},
         {[this] { Elegir("dcbTipoCredito", 0); }, kMensajeFaltaRuc, "txtRUC"},
@@ -479,7 +424,7 @@ TEST_F(VentanaVentaFutura, UnaFallaDejaLaFacturaEnPantalla)
                                       "$$ BEGIN RAISE EXCEPTION 'sin espacio'; END $$;"
                                       " CREATE TRIGGER falla BEFORE INSERT ON venta02 FOR EACH ROW EXECUTE FUNCTION falla()"));
     Abrir();
-    BuscarTarjeta(QStringLiteral("2"));
+    Tarjeta(QStringLiteral("2"));
     Elegir("cboTipoDocumento", kIndiceBADE);
     Elegir("cboMoneda", kIndiceSoles);
     Elegir("dcbTipoCredito", 1);
@@ -527,7 +472,7 @@ TEST_F(VentanaVentaFutura, NuevoClienteYLaFacturaConSuTarjeta)
     EXPECT_TRUE(Texto("txtTarjeta").isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), Control("txtTarjeta"));
     prueba::Dialogos().Limpiar();
-    BuscarTarjeta(QString::number(tarjeta.toInt()));
+    Tarjeta(QString::number(tarjeta.toInt()));
     EXPECT_EQ(Texto("txtTarjeta"), tarjeta);
     EXPECT_EQ(Texto("txtNombres"), QStringLiteral("VARGAS LLOSA MARIO"));
 

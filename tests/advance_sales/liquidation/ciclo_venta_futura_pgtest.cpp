@@ -17,6 +17,7 @@
 #include "advance_sales/consumption/PestanaNotaConsumo.h"
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/invoicing/frmCajaFacturacionPagos.h"
+#include "advance_sales/invoicing/ventana_venta_futura_prueba.h"
 #include "advance_sales/liquidation/PestanaLiquidacion.h"
 #include "advance_sales/payments/PestanaPagosCuenta.h"
 #include "advance_sales/payments/frmDocumentosPendientes.h"
@@ -41,11 +42,10 @@ namespace {
 
 const QString kRaya = QStringLiteral("=======================================");
 
-class CicloVentaFutura : public prueba::MesaVentaFutura {
+class CicloVentaFutura : public prueba::MesaVentaFutura, protected prueba::ManejoVentanaVentaFutura {
 protected:
     prueba::ServiciosLimpios servicios;
     prueba::ServidorDePrueba cliente;
-    std::unique_ptr<frmCajaFacturacionPagos> w;
 
     void SetUp() override
     {
@@ -83,83 +83,6 @@ protected:
         EstablecerPestanaVentaFutura(PestanaVentaFutura::NotaConsumo, nullptr);
         EstablecerPestanaVentaFutura(PestanaVentaFutura::Liquidacion, nullptr);
         prueba::MesaVentaFutura::TearDown();
-    }
-
-    void Abrir()
-    {
-        w = std::make_unique<frmCajaFacturacionPagos>();
-        w->show();
-        Volver();
-        prueba::Dialogos().Limpiar();
-    }
-    // Back from a dialog: the window is active again.
-    void Volver()
-    {
-        QApplication::setActiveWindow(w.get());
-        QApplication::processEvents();
-    }
-    template <class T = QLineEdit>
-    T* Control(const char* nombre) const
-    {
-        T* c = w->findChild<T*>(QString::fromLatin1(nombre));
-        EXPECT_NE(c, nullptr) << nombre;
-        return c;
-    }
-    QString Texto(const char* caja) const { return Control(caja)->text(); }
-    void Tecla(Qt::Key tecla)
-    {
-        Volver();
-        QTest::keyClick(prueba::DestinoTecla(w.get()), tecla);
-        QApplication::processEvents();
-    }
-    void Escribir(const QString& texto)
-    {
-        for (const QChar c : texto) {
-            QTest::keyClick(prueba::DestinoTecla(w.get()), c.toLatin1());
-        }
-        QApplication::processEvents();
-    }
-    void Clic(const char* boton)
-    {
-        Volver();
-        QTest::mouseClick(Control<QPushButton>(boton), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    void Pestana(int i)
-    {
-        Control<QTabWidget>("SSTab1")->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
-    void Pestana(PestanaVentaFutura p) { Pestana(static_cast<int>(p)); }
-    void Elegir(const char* lista, int indice)
-    {
-        auto* c = Control<QComboBox>(lista);
-        c->setFocus();
-        c->setCurrentIndex(indice);
-        emit c->activated(indice);
-        QApplication::processEvents();
-    }
-    // A cell of a grid typed into and confirmed with Enter.
-    void Celda(const char* grilla, int fila, int columna, const QString& texto)
-    {
-        Volver();
-        auto* g = Control<QTableView>(grilla);
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(fila, columna));
-        Escribir(texto);
-        Tecla(Qt::Key_Return);
-    }
-    // The card typed into the invoice tab, and Enter.
-    void Tarjeta(const QString& tarjeta)
-    {
-        Control("txtLocal")->setFocus();
-        Control("txtLocal")->selectAll();
-        Tecla(Qt::Key_Delete);
-        Control("txtTarjeta")->setFocus();
-        Control("txtTarjeta")->selectAll();
-        Tecla(Qt::Key_Delete);
-        Escribir(tarjeta);
-        Tecla(Qt::Key_Return);
     }
 
     // A FADE in soles of card 2, RUC 20601234567, with these lines (catalogue

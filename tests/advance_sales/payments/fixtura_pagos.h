@@ -59,14 +59,17 @@ inline void CajaDePagos(const QString& cadenaLogistica)
     teskpos::RegistrarTrabajosPagosCuenta();
 }
 
-// The back office's side of the fixture, on a fresh database: the lists and the
-// parameters.
+// The back office's side of the fixture, on a fresh database: the lists (the
+// forms of payment and the detraction's bank the schema made, under the
+// fixture's names) and the parameters.
 inline void LogisticaDePagos(QSqlDatabase& pg)
 {
     const QString sentencias[] = {
         QStringLiteral("INSERT INTO tipoformapago VALUES ('01', 'Efectivo'), ('02', 'Tarjeta de credito o debito'),"
-                       " ('03', 'Certificado de retencion'), ('04', 'Deposito en cuenta'), ('05', 'Cheque')"),
-        QStringLiteral("INSERT INTO banco VALUES ('01', 'BCP'), ('02', 'BANCO DE LA NACION')"),
+                       " ('03', 'Certificado de retencion'), ('04', 'Deposito en cuenta'), ('05', 'Cheque')"
+                       " ON CONFLICT (cCodTipoPago) DO UPDATE SET vDscTipoPago = EXCLUDED.vDscTipoPago"),
+        QStringLiteral("INSERT INTO banco VALUES ('01', 'BCP'), ('02', 'BANCO DE LA NACION')"
+                       " ON CONFLICT (cCodBanco) DO UPDATE SET vDscBanco = EXCLUDED.vDscBanco"),
         QStringLiteral("INSERT INTO tipo_tarjeta VALUES ('001', 'VISA'), ('002', 'MASTERCARD')"),
         kParametrosDetraccion,
     };

@@ -1,5 +1,6 @@
 // The pickers of pending documents: each one's list for a document kind, the
 // filter by the customer's name, and what a chosen row hands to its tab.
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -180,6 +181,37 @@ TEST_F(PendientesPg, LosPickersDeNotaYLiquidacion)
     EXPECT_EQ(liquidacion->vSerie, QStringLiteral("005"));
     EXPECT_EQ(liquidacion->vNumero, QStringLiteral("000001"));
     EXPECT_EQ(liquidacion->vMoneda, QStringLiteral("DOLARES"));
+}
+
+// Each picker shows every column whole: as wide as its header ("Total Vta USD",
+// "M. Restante USD") and its cells need, at least its design width.
+TEST_F(PendientesPg, NingunaColumnaSeCorta)
+{
+    MasDocumentos();
+    const auto revisar = [](frmDocumentosPendientes& w, Pendientes tipo) {
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        w.show();
+        auto* grilla = w.findChild<QTableView*>(QStringLiteral("DgdPendientes"));
+        ASSERT_GT(grilla->model()->rowCount(), 0);
+        const QHeaderView* cabecera = grilla->horizontalHeader();
+        for (int i = 0; i < grilla->model()->columnCount(); ++i) {
+            if (grilla->isColumnHidden(i))
+                continue;
+            const QString texto = grilla->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_GT(grilla->columnWidth(i), cabecera->fontMetrics().horizontalAdvance(texto)) << texto.toStdString();
+            EXPECT_GE(grilla->columnWidth(i), cabecera->sectionSizeHint(i)) << texto.toStdString();
+            EXPECT_GE(grilla->columnWidth(i), static_cast<QAbstractItemView*>(grilla)->sizeHintForColumn(i))
+                << texto.toStdString();
+            EXPECT_GE(grilla->columnWidth(i), ColumnasPendientes(tipo)[static_cast<size_t>(i)].ancho / 15)
+                << texto.toStdString();
+        }
+    };
+    frmDocumentosPendientesPago pago(QStringLiteral("02"), [](const DocumentoPago&) {});
+    revisar(pago, Pendientes::Pago);
+    frmDocumentosPendientesNC nota(QStringLiteral("02"), [](const DocumentoNC&) {});
+    revisar(nota, Pendientes::NotaConsumo);
+    frmDocumentosPendientesLQ liquidacion(QStringLiteral("02"), [](const DocumentoLQ&) {});
+    revisar(liquidacion, Pendientes::Liquidacion);
 }
 
 // The opening rule: a type list that shows neither kind opens no picker.

@@ -56,9 +56,10 @@ protected:
         // The desk numbers its facturas in F01 and its boletas in B01 (its counters).
         carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode)"
                                         " VALUES ('01', 'F01', 4, 11), ('02', 'B01', 7, 14)"));
-        // Issue dates are days, as the back office keeps them; the last Z was printed
-        // after midnight, on the 8th. The desk's advance documents are those of its
-        // code (cCodCaja) in its series.
+        // Documents as the previous version wrote them (no period, turn or moment):
+        // issue dates are days, as the back office keeps them; the last Z was
+        // printed after midnight, on the 8th. The desk's advance documents are those
+        // of its code (cCodCaja).
         Servidor(QStringLiteral(
             "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion, cCodCaja) VALUES "
             "(1, '02', 'B01', '8', 9.00, '2024-07-08', NULL, '%1'), "     // in the period
@@ -66,7 +67,6 @@ protected:
             "(3, '02', 'B01', '9', 100.00, '2024-07-08', '2024-07-08', '%1'), "  // voided
             "(4, '02', 'B02', '1', 50.00, '2024-07-08', NULL, '002'), "   // another desk's series
             "(9, '02', 'B01', '1', 60.00, '2024-07-08', NULL, '002'), "   // another desk sharing the series
-            "(10, '01', 'B01', '5', 80.00, '2024-07-08', NULL, '%1'), "   // a factura in the boletas' series
             "(5, '02', 'B01', '2', 70.00, '2024-07-06', NULL, '%1'), "    // before the last Z
             "(6, '01', 'F01', '1', 3.00, '2024-07-05', NULL, '%1')").arg(Estado().psCaja));    // the history day
         salida.Impresora1(QStringLiteral("cola/"));
@@ -209,7 +209,7 @@ TEST_F(ReportesCaja, PeriodoVacio)
 
 // A printer that fails on every attempt: the same report (one marker row, one
 // correlative) is tried four times from the menu; each failure is said by the
-// printing module and followed by the retry box; the last one gives up.
+// printing module, and by nothing more (no box without text); the last one gives up.
 TEST_F(ReportesCaja, DesdeElMenuCuatroIntentosDeUnMismoReporte)
 {
     ColaRota();
@@ -219,10 +219,10 @@ TEST_F(ReportesCaja, DesdeElMenuCuatroIntentosDeUnMismoReporte)
     EXPECT_EQ(principal.iIntentoReporte, 0);
     EXPECT_FALSE(principal.bCerrar);
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 8) << m.join(QLatin1Char('|')).toStdString();
-    for (int i : {1, 3, 5})
-        EXPECT_EQ(m[i], QString());
-    EXPECT_EQ(m[7], QStringLiteral("No fue posible imprimir reporteX"));
+    ASSERT_EQ(m.size(), 5) << m.join(QLatin1Char('|')).toStdString();
+    for (int i : {0, 1, 2, 3})
+        EXPECT_FALSE(m[i].trimmed().isEmpty()) << i;
+    EXPECT_EQ(m[4], QStringLiteral("No fue posible imprimir reporteX"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("7"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ReporteEnImpresion")), QStringLiteral("0"));
 }
@@ -341,7 +341,7 @@ protected:
 
 // The printer fails on the second block of an X report: the retry prints the blocks
 // left of the same report; the printer gets every block once, with one marker row
-// and one correlative.
+// and one correlative. The printer's reason is said once, no box follows it.
 TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
 {
     VentasLargas(110);
@@ -359,8 +359,8 @@ TEST_F(ReporteLargo, UnReintentoImprimeLoQueFaltaDelMismoReporte)
     EXPECT_EQ(Marcas(10), QStringLiteral("1"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 1")), QStringLiteral("7"));
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 2) << m.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(m[1], QString());  // the retry box
+    ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(m[0].isEmpty());
     ASSERT_EQ(Trabajos().size(), 2);
     const QByteArray recibido = Recibido();
     EXPECT_EQ(recibido.count("X  CHECK                             01"), 1);
@@ -583,58 +583,46 @@ TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
     EXPECT_EQ(l[3], Total(QStringLiteral("1.10")));
     EXPECT_EQ(l[7], Total(QStringLiteral("20.25")));
     EXPECT_EQ(l[11], Total(QStringLiteral("21.35")));
-    // Before any Z every live document of the series counts.
+    // Before any Z every live document the previous version wrote counts.
+    Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL"));
     carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
     BufferReporte todo;
     ReportesConsolidado(todo, false, 1);
     EXPECT_EQ(Lineas(todo)[7], Total(QStringLiteral("90.25")));
 }
 
-// The desk's advance documents are those it numbers in its own series: a desk
-// made from db/local (its counters in 003, made by its first documents) and a desk
-// whose counters were made in F01 and B01 count theirs, and no other desk's of the
-// same series.
-TEST_F(BloqueIGV, CuentaLosDocumentosDeLaCajaEnSusSeries)
+// The desk's advance documents are those of its code in any series (its own, the
+// F01 every desk of the previous version numbered its facturas in, another), and
+// no other desk's of the same series.
+TEST_F(BloqueIGV, CuentaLosDocumentosDeLaCajaEnCualquierSerie)
 {
-    struct Caso {
-        const char* nombre;
-        const char* caja;
-        const char* factura; // the series of its counters
-        const char* boleta;
-    };
-    const QString caja = Estado().psCaja;
-    for (const Caso& c : {Caso{"db/local", "003", "003", "003"}, Caso{"seeded", "005", "F05", "B05"}}) {
-        SCOPED_TRACE(c.nombre);
-        Estado().psCaja = QString::fromLatin1(c.caja);
-        carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET cSerieDoc = '%1' WHERE cTipoDoc = '01'").arg(c.factura));
-        carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET cSerieDoc = '%1' WHERE cTipoDoc = '02'").arg(c.boleta));
-        Servidor(QStringLiteral("DELETE FROM venta01"));
-        Servidor(QStringLiteral(
-            "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion, cCodCaja) VALUES "
-            "(1, '01', '%1', '7', 1.10, '2024-07-08', NULL, '%3'),"
-            " (2, '02', '%2', '8', 2.25, '2024-07-08', NULL, '%3'),"
-            " (3, '02', '%2', '9', 40.00, '2024-07-08', NULL, '099'),"
-            " (4, '01', 'F01', '9', 50.00, '2024-07-08', NULL, '%3'),"
-            " (5, '02', 'B%4', '9', 60.00, '2024-07-08', NULL, '%3')")
-                     .arg(QString::fromLatin1(c.factura), QString::fromLatin1(c.boleta), QString::fromLatin1(c.caja),
-                          QString::fromLatin1(c.caja).right(2) == QLatin1String("05") ? QStringLiteral("99")
-                                                                                        : QString::fromLatin1(c.caja).right(2)));
-        BufferReporte b;
-        ReportesConsolidado(b, false, 1);
-        const QStringList l = Lineas(b);
-        ASSERT_EQ(l.size(), 17);
-        EXPECT_EQ(l[3], Total(QStringLiteral("1.10")));
-        EXPECT_EQ(l[7], Total(QStringLiteral("20.25")));
-        EXPECT_EQ(l[11], Total(QStringLiteral("21.35")));
-    }
-    Estado().psCaja = caja;
+    Servidor(QStringLiteral("DELETE FROM venta01"));
+    Servidor(QStringLiteral(
+        "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion, cCodCaja) VALUES "
+        "(1, '01', '001', '7', 1.10, '2024-07-08', NULL, '%1'),"
+        " (2, '02', '001', '8', 2.25, '2024-07-08', NULL, '%1'),"
+        " (3, '02', '001', '9', 40.00, '2024-07-08', NULL, '099'),"
+        " (4, '01', 'F01', '9', 50.00, '2024-07-08', NULL, '%1'),"
+        " (5, '02', 'B99', '9', 60.00, '2024-07-08', NULL, '%1'),"
+        " (6, '01', 'F01', '10', 30.00, '2024-07-08', NULL, '002')")
+                 .arg(Estado().psCaja));
+    BufferReporte b;
+    ReportesConsolidado(b, false, 1);
+    const QStringList l = Lineas(b);
+    ASSERT_EQ(l.size(), 17);
+    EXPECT_EQ(l[3], Total(QStringLiteral("51.10")));
+    EXPECT_EQ(l[7], Total(QStringLiteral("80.25")));
+    EXPECT_EQ(l[11], Total(QStringLiteral("131.35")));
 }
 
-// The documents of the open period by day: from the day of the last Z, or from
+// The documents the previous version wrote (no period) join the open period by
+// day, the first time its block reads them: from the day of the last Z, or from
 // the period's first sale when that is later. A Z printed after midnight or in the
 // morning (closing the day before) leaves its own day's documents to the new
-// period; one printed in the evening keeps its day's documents to itself.
-TEST_F(BloqueIGV, LosDocumentosDelServidorSeTomanPorDia)
+// period; one printed in the evening keeps its day's documents to itself. Those
+// before it go to the periods closed already, for good: a desk put back from a
+// copy older than its last Z does not count them again.
+TEST_F(BloqueIGV, LosDocumentosDeLaVersionAnteriorSeTomanPorDia)
 {
     Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, cCodCaja) VALUES "
                             "(7, '02', 'B01', '10', 2.25, '2024-07-08', '%1'), (8, '02', 'B01', '11', 1.00, '2024-07-07', '%1')")
@@ -654,6 +642,7 @@ TEST_F(BloqueIGV, LosDocumentosDelServidorSeTomanPorDia)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
+        Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL"));
         carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
         if (*c.ultimoZ)
             carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '%1', 1)")
@@ -665,19 +654,53 @@ TEST_F(BloqueIGV, LosDocumentosDelServidorSeTomanPorDia)
         ASSERT_EQ(l.size(), 17);
         EXPECT_EQ(l[7], Total(QString::fromLatin1(c.boleta)));
     }
+    // Taken in by the last case's period; then the copy put back, without its Z.
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '2024-07-08 00:40:00', 1)"));
+    Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL"));
+    BufferReporte b;
+    ReportesConsolidado(b, false, 1);
+    EXPECT_EQ(Lineas(b)[7], Total(QStringLiteral("20.25")));
+    carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
+    BufferReporte copia;
+    ReportesConsolidado(copia, false, 1);
+    EXPECT_EQ(Lineas(copia)[7], Total(QStringLiteral("20.25")));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
-TEST_F(BloqueIGV, PorFechaLosDocumentosDelDia)
+// A day's block counts the desk's documents recorded that day on its clock
+// (dOperFech), whatever their issue date, and of the turn for a turn's report;
+// those the previous version wrote (no moment, no turn) by their issue day, in the
+// whole day's report only.
+TEST_F(BloqueIGV, PorFechaLosDocumentosRegistradosEseDia)
 {
-    BufferReporte b;
-    ReportesConsolidadoFecha(b, QDate(2024, 7, 5), false, 1);
-    const QStringList l = Lineas(b);
-    ASSERT_EQ(l.size(), 17);
-    // The day's local boleta (20.00, no service) and the day's back-office factura.
-    EXPECT_EQ(l[3], Total(QStringLiteral("3.00")));
-    EXPECT_EQ(l[7], Total(QStringLiteral("3.05")));
-    EXPECT_EQ(l[15], Total(QStringLiteral("0.00")));
+    Servidor(QStringLiteral(
+        "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, FechaAnulacion, cCodCaja,"
+        " cOperIdPeriodo, cTurnoCodi, dOperFech) VALUES "
+        "(20, '02', '001', '20', 1.00, '2024-07-06', NULL, '%1', 1, '01', '2024-07-05 10:00:00'),"
+        " (21, '02', '001', '21', 2.00, '2024-07-05', NULL, '%1', 1, '02', '2024-07-06 09:00:00'),"
+        " (22, '01', '001', '22', 4.00, '2024-07-05', NULL, '%1', 1, '02', '2024-07-05 23:59:59'),"
+        " (23, '02', '001', '23', 8.00, '2024-07-05', '2024-07-05', '%1', 1, '02', '2024-07-05 12:00:00'),"
+        " (24, '01', '001', '24', 16.00, '2024-07-05', NULL, '002', 1, '02', '2024-07-05 12:00:00')")
+                 .arg(Estado().psCaja));
+    struct Caso {
+        const char* turno; // empty: the whole day
+        const char* factura;
+        const char* boleta;
+    };
+    // The day's local boleta (turn 01, 20.00, no service) holds 3.05; the
+    // previous version's factura of the 5th 3.00.
+    for (const Caso& c : {Caso{"", "7.00", "4.05"}, Caso{"02", "4.00", "0.00"}, Caso{"01", "0.00", "4.05"}}) {
+        SCOPED_TRACE(c.turno);
+        prueba::TurnoAbierto(QString::fromLatin1(c.turno));
+        BufferReporte b;
+        ReportesConsolidadoFecha(b, QDate(2024, 7, 5), *c.turno != 0, 1);
+        const QStringList l = Lineas(b);
+        ASSERT_EQ(l.size(), 17);
+        EXPECT_EQ(l[3], Total(QString::fromLatin1(c.factura)));
+        EXPECT_EQ(l[7], Total(QString::fromLatin1(c.boleta)));
+        EXPECT_EQ(l[15], Total(QStringLiteral("0.00")));
+    }
 }
 
 TEST_F(BloqueIGV, SinServidorNoAgregaNada)

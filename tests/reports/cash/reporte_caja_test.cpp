@@ -160,24 +160,30 @@ struct CasoReintento {
 
 class Reintentos : public ::testing::TestWithParam<CasoReintento> {};
 
+// Each failed attempt's description in its box before the next one; a failure
+// whose step has already said why (no description) shows no box at all.
 TEST_P(Reintentos, HastaElTercerReintentoYLuegoSeRinde)
 {
-    PrincipalPrueba principal;
-    principal.iIntentoReporte = GetParam().inicial;
-    int intentos = 0;
-    std::function<bool()> reporte = [&] {
-        ++intentos;
-        return RutaReintentoReporte(principal, QStringLiteral("Z"), QString(), reporte);
-    };
-    EXPECT_FALSE(reporte());
-    EXPECT_EQ(intentos, GetParam().intentos);
-    EXPECT_EQ(principal.iIntentoReporte, 0);
-    QStringList esperado(GetParam().intentos - 1, QString());
-    esperado << QStringLiteral("No fue posible imprimir reporteZ");
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), esperado);
-    const auto& ultimo = prueba::Dialogos().Registro().back();
-    EXPECT_EQ(ultimo.titulo, QStringLiteral("Error"));
-    EXPECT_EQ(ultimo.icono, IconoMensaje::Informacion);
+    for (const QString& descripcion : {QStringLiteral("Subíndice fuera del intervalo"), QString()}) {
+        SCOPED_TRACE(descripcion.toStdString());
+        prueba::Dialogos().Limpiar();
+        PrincipalPrueba principal;
+        principal.iIntentoReporte = GetParam().inicial;
+        int intentos = 0;
+        std::function<bool()> reporte = [&] {
+            ++intentos;
+            return RutaReintentoReporte(principal, QStringLiteral("Z"), descripcion, reporte);
+        };
+        EXPECT_FALSE(reporte());
+        EXPECT_EQ(intentos, GetParam().intentos);
+        EXPECT_EQ(principal.iIntentoReporte, 0);
+        QStringList esperado(descripcion.isEmpty() ? 0 : GetParam().intentos - 1, descripcion);
+        esperado << QStringLiteral("No fue posible imprimir reporteZ");
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), esperado);
+        const auto& ultimo = prueba::Dialogos().Registro().back();
+        EXPECT_EQ(ultimo.titulo, QStringLiteral("Error"));
+        EXPECT_EQ(ultimo.icono, IconoMensaje::Informacion);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Marcador, Reintentos,

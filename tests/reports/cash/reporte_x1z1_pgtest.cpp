@@ -26,6 +26,7 @@
 #include "support/dialogos_prueba.h"
 #include "support/golden_prueba.h"
 #include "support/impresora_prueba.h"
+#include "support/log_prueba.h"
 #include "support/principal_prueba.h"
 #include "support/servidor_prueba.h"
 #include "sync/resumen_z1.h"
@@ -271,16 +272,18 @@ TEST_F(ReportesX1Z1, SinModoDeImpresionValidoElZ1CuentaYLoDice)
               QStringList{QStringLiteral("No se imprimió el reporte: el modo de impresión de la impresora 2 no es válido.")});
 }
 
-// A check of the back office that fails is shown once; its payment and the ones
-// after it count as not annulled and the report prints.
+// A check of the back office that fails is shown once, in the program's words
+// (the server's error and the statement go to the day's log); its payment and the
+// ones after it count as not annulled and the report prints.
 TEST_F(ReportesX1Z1, UnaConsultaDePagosFallidaSeMuestraUnaVez)
 {
     Servidor(QStringLiteral("ALTER TABLE pagos RENAME TO pagos_antes"));
     principal.iIntentoReporte = 1;
     ASSERT_TRUE(ReporteZ1Cierre(principal));
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(m[0].contains(QStringLiteral("pagos"))) << m[0].toStdString();
+    EXPECT_EQ(m, QStringList{QStringLiteral("La base de datos no pudo completar la operación (código 42P01).")});
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("relation \"pagos\" does not exist")))
+        << prueba::LogDelDia().toStdString();
     const QString texto = Impreso();
     EXPECT_TRUE(texto.contains(QStringLiteral("Z1 CHECK PADE ANULADOS               05\n"
                                               "=======================================\n"

@@ -141,7 +141,7 @@ TEST_F(SeriesDeLaCaja, TrasLaCopiaLaBoletaNoSeRepite)
     EXPECT_EQ(Venta(false), QStringLiteral("02/005-2"));
     prueba::RestaurarBase(carpeta, copia);
 
-    ASSERT_GT(RecuperarNumeracionImpresa(*LeerNumerosImpresos()), 0);
+    ASSERT_GT(RecuperarNumeracionImpresa(*LeerNumerosImpresos()).value_or(0), 0);
     EXPECT_EQ(Venta(false), QStringLiteral("02/005-3"));
     EXPECT_EQ(Venta(true), QStringLiteral("01/005-3"));
 }

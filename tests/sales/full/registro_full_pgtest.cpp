@@ -9,6 +9,7 @@
 #include "core/servidores.h"
 #include "sales/comun/numeracion_documentos.h"
 #include "sales/full/registro_full_prueba.h"
+#include "support/log_prueba.h"
 
 using namespace teskpos;
 
@@ -186,6 +187,9 @@ TEST_F(RegistroFullPg, UnNumeroDeOtraCajaDeLaSerieNoSePasaEnSilencio)
     }
 }
 
+// The back office holds nothing of the desk's series (desk 06's boleta is of its
+// own): the desk's rows raise the number, silently, being its own; the day's log
+// says what moved.
 TEST_F(RegistroFullPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
 {
     Venta01(1, QStringLiteral("02"), QStringLiteral("500"), QStringLiteral("06"), QStringLiteral("006"));
@@ -195,9 +199,10 @@ TEST_F(RegistroFullPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
     const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
     ASSERT_TRUE(r.bGrabada);
     EXPECT_EQ(r.nNumero, 121);
-    EXPECT_EQ(Conflictos(), QStringList{QStringLiteral("Error_Full_102119.log")});
-    EXPECT_EQ(Mensajes(),
-              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 121 al documento ")});
+    EXPECT_TRUE(r.bNumeroCorregido);
+    EXPECT_TRUE(Conflictos().isEmpty()) << Conflictos().join(u' ').toStdString();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(LogCorreccionNumero(QStringLiteral("02"), QStringLiteral("005"), 119, 121)));
 }
 
 // The highest numbers are read while the cashier keys the operation: the
@@ -220,23 +225,29 @@ TEST_F(RegistroFullPg, ElMaximoSeLeeMientrasSeDigitaLaOperacion)
     EXPECT_EQ(r.nNumero, 150);
     // Without the read (none was asked for the desk code "06"), the shared
     // connection is asked at the recording: the series' highest of every desk, and
-    // of the desks other than the one asking.
+    // that number when a desk other than the one asking holds it.
     Venta01(4, QStringLiteral("02"), QStringLiteral("190"), QStringLiteral("06"));
     EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")).nMaximo, 190);
-    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")).nOtrasCajas, 180);
-    // The parallel kinds: the operations the desks sent of the desk's series.
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")).nOtrasCajas, 0);
+    Venta01(5, QStringLiteral("02"), QStringLiteral("200"), QStringLiteral("05"));
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")).nMaximo, 200);
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("02")).nOtrasCajas, 200);
+    // The parallel kinds: the operations the desks sent of the desk's series (desk
+    // "06" numbers its N/C in NC6), not those of another desk's series.
     Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocTipo, cDocSerie,"
-                      " cDocCodigo) VALUES ('07', 3, 21, now(), '11', 'NC1', 44), ('07', 4, 21, now(), '11', 'N07', 90)"));
+                      " cDocCodigo) VALUES ('07', 3, 21, now(), '11', 'NC6', 44), ('07', 4, 21, now(), '11', 'NC7', 90)"));
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("11")).sSerie, QStringLiteral("NC6"));
     EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("11")).nMaximo, 44);
+    EXPECT_EQ(MaximoLogisticaFull(QStringLiteral("06"), QStringLiteral("11")).nOtrasCajas, 44);
 }
 
-// An O/C of the full screen, in the series every desk's first O/C takes: the
-// numbers another desk sent of it are never printed again, and the cashier is
-// told; the desk's own series for it (made as the README says) numbers from 1.
+// An O/C of the full screen, in the desk's own series (OC5, its first use): the
+// O/C another desk sent in its own series do not count, and the desk numbers from
+// 1 without a word. Where the park made another desk's O/C series the desk's own
+// too, the numbers that desk sent of it are never printed again, and the cashier
+// is told; a series of the park's choosing for the desk numbers from 1.
 TEST_F(RegistroFullPg, UnaOrdenDeCompraNoTomaElNumeroDeOtraCaja)
 {
-    Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocTipo, cDocSerie,"
-                      " cDocCodigo) VALUES ('07', 8, 20, now(), '10', 'OC1', 8), ('07', 9, 20, now(), '10', 'OC1', 9)"));
     const auto orden = [] {
         VentaFull v = OperacionFull(kTipoOC);
         LineaFull(v, 7, QStringLiteral("ENT ADULTO"), 2, 20);
@@ -245,15 +256,36 @@ TEST_F(RegistroFullPg, UnaOrdenDeCompraNoTomaElNumeroDeOtraCaja)
         prueba::EfectivoTecleado(v, 50);
         return v;
     };
+    const auto empezar = [this] {
+        prueba::Dialogos().Limpiar();
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalela"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Operacion"));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento WHERE cTipoDoc = '10'"));
+        Pg(QStringLiteral("DELETE FROM OperacionParalela"));
+    };
+
+    // Desk 07 in its own series.
+    Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocTipo, cDocSerie,"
+                      " cDocCodigo) VALUES ('07', 8, 20, now(), '10', 'OC7', 8), ('07', 9, 20, now(), '10', 'OC7', 9)"));
     VentaFull v = orden();
     const ResultadoRegistroFull r = RegistrarOperacionFull(v, nullptr);
     ASSERT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
-    EXPECT_EQ(r.sSerie + QLatin1Char('-') + QString::number(r.nNumero), QStringLiteral("OC1-10"));
-    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 10 al documento ")});
+    EXPECT_EQ(r.sSerie + QLatin1Char('-') + QString::number(r.nNumero), QStringLiteral("OC5-1"));
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(Conflictos().isEmpty());
 
-    prueba::Dialogos().Limpiar();
-    carpeta.Ejecutar(QStringLiteral("DELETE FROM OperacionParalela"));
-    carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento WHERE cTipoDoc = '10'"));
+    // Desk 07 in this desk's series.
+    empezar();
+    Pg(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, cDocTipo, cDocSerie,"
+                      " cDocCodigo) VALUES ('07', 8, 20, now(), '10', 'OC5', 8), ('07', 9, 20, now(), '10', 'OC5', 9)"));
+    VentaFull compartida = orden();
+    const ResultadoRegistroFull c = RegistrarOperacionFull(compartida, nullptr);
+    ASSERT_TRUE(c.bGrabada) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(c.sSerie + QLatin1Char('-') + QString::number(c.nNumero), QStringLiteral("OC5-10"));
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 10 al documento ")});
+    EXPECT_EQ(Conflictos(), QStringList{QStringLiteral("Error_Full_1101.log")});
+
+    empezar();
     carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct,"
                                     " observacion) VALUES ('10', 'O05', 0, 0, '', date('now'), 'Serie de la caja')"));
     VentaFull propia = orden();

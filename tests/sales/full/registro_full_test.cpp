@@ -18,6 +18,7 @@
 #include "sales/full/liquidacion_full.h"
 #include "sales/full/commits_prueba.h"
 #include "sales/full/registro_full_prueba.h"
+#include "support/log_prueba.h"
 
 using namespace teskpos;
 
@@ -417,7 +418,7 @@ TEST_F(RegistroFullTest, OrdenDeCompraConNombreYEfectivo)
                  {"sGlosa", "O'BRIEN LUNA"}, {"cEstado", "1"},     {"cCajaCodi", "05"},
                  {"cFlagSincronizacion", "0"}, {"cTurnoCodi", "02"}, {"cUserDesc", "cajero01"},
                  {"cOperCodeRela", 0},    {"nEfectivoDolares", 0}, {"nVueltoDolares", 0},
-                 {"cDocSerie", "OC1"},    {"cDocCodigo", 1},       {"cDocTipo", "10"},
+                 {"cDocSerie", "OC5"},    {"cDocCodigo", 1},       {"cDocTipo", "10"},
                  {"cOperCodeAnul", 0},    {"cOperFlagAbierto", 1}},
                 "O/C");
     const auto lineas = Filas(QStringLiteral("SELECT * FROM OperacionParalelaProducto ORDER BY nItem"));
@@ -432,12 +433,12 @@ TEST_F(RegistroFullTest, OrdenDeCompraConNombreYEfectivo)
                 {{"cOperCode", 1},     {"cUserDesc", "cajero01"}, {"nTarjNumb", ""},     {"cProdCode", 0},
                  {"nProdCant", 1},     {"nProdPrecUnit", -7},      {"nMontoDolares", 0}, {"dOperFech", r.sFecha},
                  {"cOperTipo", 1},     {"cCajaCodi", "05"},        {"cTurnoCodi", "02"}, {"nMontoSoles", 50},
-                 {"nVueltoDolares", 0}, {"cDocSerie", "OC1"},      {"cDocCodigo", 1},    {"cDocTipo", "10"},
+                 {"nVueltoDolares", 0}, {"cDocSerie", "OC5"},      {"cDocCodigo", 1},    {"cDocTipo", "10"},
                  {"cOperCodeAnula", 0}, {"IdLocal", kNulo},        {"cEmisor", kNulo}},
                 "dinero");
     EXPECT_EQ(Valor(QStringLiteral("SELECT cSerieDoc || '/' || nDocCodigo || '/' || cOperCode || '/' || cUserDesc "
                                    "FROM Config_Documento WHERE cTipoDoc = '10'")),
-              QStringLiteral("OC1/1/1/cajero01"));
+              QStringLiteral("OC5/1/1/cajero01"));
 }
 
 TEST_F(RegistroFullTest, NotaDeCreditoSinEfectivo)
@@ -454,7 +455,7 @@ TEST_F(RegistroFullTest, NotaDeCreditoSinEfectivo)
     const ResultadoRegistroFull r = Registrar(v);
     ASSERT_TRUE(r.bGrabada);
     EXPECT_EQ(r.nOperCode, 102);
-    EXPECT_EQ(r.sSerie, QStringLiteral("NC1"));
+    EXPECT_EQ(r.sSerie, QStringLiteral("NC5"));
     EsperarFila(Filas(QStringLiteral("SELECT * FROM OperacionParalela WHERE cOperCode = 102"))[0],
                 {{"cOperTipo", 21}, {"cOperCodeRela", 101}, {"nMontoSoles", 34}, {"nEfectivoSoles", 0},
                  {"cDocTipo", "11"}},
@@ -481,17 +482,17 @@ TEST_F(RegistroFullTest, PagosAdelantados)
     };
     const std::vector<Caso> casos{
         {"PADE en soles", kTipoPADE, QStringLiteral("50.00"), QStringLiteral("0.00"), {}, 1, 50, 13.36, 50, 0,
-         QStringLiteral("PA1"), QStringLiteral("12")},
+         QStringLiteral("PA5"), QStringLiteral("12")},
         {"PADE en dolares", kTipoPADE, QStringLiteral("0.00"), QStringLiteral("20.35"), {}, 2, 76.15, 20.35, 0, 20.35,
-         QStringLiteral("PA1"), QStringLiteral("12")},
+         QStringLiteral("PA5"), QStringLiteral("12")},
         // A PADV paid by card: the cards are its card row, not cash.
         {"PADV con tarjeta", kTipoPADV, QStringLiteral("120.00"), QStringLiteral("0.00"), QStringLiteral("120.00"), 1,
-         120, 32.07, 0, 0, QStringLiteral("PV1"), QStringLiteral("13")},
+         120, 32.07, 0, 0, QStringLiteral("PV5"), QStringLiteral("13")},
         {"PADV con tarjeta y efectivo", kTipoPADV, QStringLiteral("120.00"), QStringLiteral("0.00"),
-         QStringLiteral("100.50"), 1, 120, 32.07, 19.5, 0, QStringLiteral("PV1"), QStringLiteral("13")},
+         QStringLiteral("100.50"), 1, 120, 32.07, 19.5, 0, QStringLiteral("PV5"), QStringLiteral("13")},
         // In dollars the split pays its amount in soles at the day's rate.
         {"PADV en dolares con tarjeta", kTipoPADV, QStringLiteral("0.00"), QStringLiteral("25.50"),
-         QStringLiteral("95.42"), 2, 95.42, 25.5, 0, 0, QStringLiteral("PV1"), QStringLiteral("13")},
+         QStringLiteral("95.42"), 2, 95.42, 25.5, 0, 0, QStringLiteral("PV5"), QStringLiteral("13")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -527,7 +528,7 @@ TEST_F(RegistroFullTest, PagosAdelantados)
         ASSERT_EQ(filas.size(), 1u);
         EsperarFila(filas[0],
                     {{"cProdCode", 0}, {"nProdCant", 1}, {"nProdPrecUnit", 0}, {"nMontoDolares", 0}, {"cOperTipo", 2},
-                     {"nMontoSoles", c.tarjeta.toDouble()}, {"nVueltoDolares", 0}, {"cDocSerie", "PV1"}, {"cDocTipo", "13"},
+                     {"nMontoSoles", c.tarjeta.toDouble()}, {"nVueltoDolares", 0}, {"cDocSerie", "PV5"}, {"cDocTipo", "13"},
                      {"cOperCodeAnula", 0}, {"cEmisor", ""}, {"IdLocal", 2}, {"nTarjNumb", "00000001"}},
                     "tarjeta");
     }
@@ -554,7 +555,7 @@ TEST_F(RegistroFullTest, LiquidacionMarcaLoQueLiquida)
     EsperarFila(Filas(QStringLiteral("SELECT * FROM OperacionParalela WHERE cOperCode = 105"))[0],
                 {{"cOperTipo", 24}, {"nMoneda", 0}, {"nMontoSoles", 9.5}, {"nMontoDolares", 3.17},
                  {"nEfectivoSoles", 20}, {"nVueltoSoles", 10.5}, {"cEstado", "2"}, {"cOperCodeRela", 0},
-                 {"cDocSerie", "LQ1"}, {"cDocTipo", "14"}, {"cDocCodigo", 1}},
+                 {"cDocSerie", "LQ5"}, {"cDocTipo", "14"}, {"cDocCodigo", 1}},
                 "LIQPAD");
     EXPECT_EQ(Valor(QStringLiteral("SELECT group_concat(cOperCode || ':' || cOperCodeRela || ':' || cEstado, ' ') "
                                    "FROM (SELECT * FROM OperacionParalela WHERE cOperCode < 105 ORDER BY cOperCode)")),
@@ -624,11 +625,11 @@ const std::vector<Clase>& Clases()
     static const std::vector<Clase> clases{
         {"factura", kTipoEfectivo, QStringLiteral("20512345678"), QStringLiteral("01"), QStringLiteral("005"), false},
         {"boleta", kTipoEfectivo, {}, QStringLiteral("02"), QStringLiteral("005"), false},
-        {"O/C", kTipoOC, {}, QStringLiteral("10"), QStringLiteral("OC1"), true},
-        {"N/C", kTipoNC, {}, QStringLiteral("11"), QStringLiteral("NC1"), true},
-        {"PADE", kTipoPADE, {}, QStringLiteral("12"), QStringLiteral("PA1"), true},
-        {"PADV", kTipoPADV, {}, QStringLiteral("13"), QStringLiteral("PV1"), true},
-        {"LIQPAD", kTipoLIQPAD, {}, QStringLiteral("14"), QStringLiteral("LQ1"), true},
+        {"O/C", kTipoOC, {}, QStringLiteral("10"), QStringLiteral("OC5"), true},
+        {"N/C", kTipoNC, {}, QStringLiteral("11"), QStringLiteral("NC5"), true},
+        {"PADE", kTipoPADE, {}, QStringLiteral("12"), QStringLiteral("PA5"), true},
+        {"PADV", kTipoPADV, {}, QStringLiteral("13"), QStringLiteral("PV5"), true},
+        {"LIQPAD", kTipoLIQPAD, {}, QStringLiteral("14"), QStringLiteral("LQ5"), true},
     };
     return clases;
 }
@@ -714,6 +715,10 @@ TEST_F(NumeracionFullTest, SerieDeLaCajaEnElPrimerUso)
               QStringLiteral("012"));
 }
 
+// The number follows the kind's counter and only rises: the desk's own documents
+// of the series ahead of the counter (a file put back behind what it printed) raise
+// it without a word to the cashier, no other desk holding those numbers; the day's
+// log says what moved.
 TEST_F(NumeracionFullTest, ElNumeroSigueAlContadorYSoloSube)
 {
     struct Caso {
@@ -721,13 +726,12 @@ TEST_F(NumeracionFullTest, ElNumeroSigueAlContadorYSoloSube)
         qint64 contador;
         qint64 maximoLocal; // 0: no document of the kind
         qint64 numero;
-        bool bConflicto;
     };
     const std::vector<Caso> casos{
-        {"contador al dia", 120, 120, 121, false},
-        {"sin documentos de la clase", 120, 0, 121, false},
-        {"documentos por delante del contador", 118, 130, 131, true},
-        {"contador por delante: no baja", 140, 130, 141, false},
+        {"contador al dia", 120, 120, 121},
+        {"sin documentos de la clase", 120, 0, 121},
+        {"documentos por delante del contador", 118, 130, 131},
+        {"contador por delante: no baja", 140, 130, 141},
     };
     for (const Clase& clase : Clases()) {
         for (const Caso& c : casos) {
@@ -756,23 +760,12 @@ TEST_F(NumeracionFullTest, ElNumeroSigueAlContadorYSoloSube)
                       QString::number(c.numero));
             EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" TK NRO: ") + clase.serie + QStringLiteral("-000")
                                            + QString::number(c.numero) + QStringLiteral(" NS:")));
-            if (!c.bConflicto) {
-                EXPECT_TRUE(Conflictos().isEmpty());
-                EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
-                continue;
-            }
-            const QString archivo = QStringLiteral("Error_Full_1") + clase.tipoDoc
-                                    + QString::number(c.contador + 1) + QStringLiteral(".log");
-            ASSERT_EQ(Conflictos(), QStringList{archivo});
-            const QString texto = QString::fromLatin1(prueba::LeerArchivo(carpeta.Temp(archivo)));
-            EXPECT_TRUE(texto.startsWith(QStringLiteral("Codigo generado %1\rNuevo Codigo %2\r")
-                                             .arg(c.contador + 1)
-                                             .arg(c.numero)))
-                << texto.toStdString();
-            EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n")));
-            EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el ")
-                                              + QString::number(c.numero) + QStringLiteral(" al documento ")});
-            EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Ninguno);
+            EXPECT_EQ(r.bNumeroCorregido, c.numero != c.contador + 1);
+            EXPECT_TRUE(Conflictos().isEmpty()) << Conflictos().join(u'|').toStdString();
+            EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+            EXPECT_EQ(prueba::LogDelDia().contains(
+                          LogCorreccionNumero(clase.tipoDoc, clase.serie, c.contador + 1, c.numero)),
+                      r.bNumeroCorregido);
         }
     }
 }
@@ -1188,7 +1181,7 @@ TEST_F(RegistroFullTest, ConUnAnoDeHistoriaCadaConsultaUsaUnIndice)
         "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, nMontoSoles, cEstado, cDocTipo, cDocSerie, "
         "cDocCodigo, cOperCodeRela) "
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30000) "
-        "SELECT x, 20 + x % 5, '2025-01-01 10:00:00', 10, '2', '1' || (x % 5), CASE x % 5 WHEN 0 THEN 'OC1' WHEN 1 THEN 'NC1' WHEN 2 THEN 'PA1' WHEN 3 THEN 'PV1' ELSE 'LQ1' END, x / 5 + 1, 0 FROM n"));
+        "SELECT x, 20 + x % 5, '2025-01-01 10:00:00', 10, '2', '1' || (x % 5), CASE x % 5 WHEN 0 THEN 'OC5' WHEN 1 THEN 'NC5' WHEN 2 THEN 'PA5' WHEN 3 THEN 'PV5' ELSE 'LQ5' END, x / 5 + 1, 0 FROM n"));
     carpeta.Ejecutar(QStringLiteral(
         "INSERT INTO OperacionParalelaProducto (cOperCode, cAlmaCode, cProdCode, nProdCant, nProdPrecUnit) "
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "

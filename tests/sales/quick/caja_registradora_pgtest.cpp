@@ -19,6 +19,7 @@
 #include "core/limite_servidor.h"
 #include "core/puntos.h"
 #include "core/servidores.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
 #include "support/venta_prueba.h"
@@ -275,7 +276,10 @@ TEST_F(TarjetaCajaRapida, LasTeclasNoAbrenConexiones)
     ASSERT_EQ(w->Lineas().size(), 4u);
     const std::optional<QVariant> maximo = EsperarLecturaLogistica(ClaveMaximoVentaRapida(QStringLiteral("B01")), 3000);
     ASSERT_TRUE(maximo.has_value()) << "the opening sale asked for the desk's highest number";
-    EXPECT_EQ(maximo->toInt(), 150);
+    // The series' highest, the desk's own (no other desk holds a number of it).
+    const MaximosServidor maximos = MaximosVentaRapidaDe(*maximo);
+    EXPECT_EQ(maximos.nMaximo, 150);
+    EXPECT_EQ(maximos.nOtrasCajas, 0);
 
     frmCajaRegistradora otra;
     EXPECT_TRUE(otra.CargaCompleta());

@@ -10,10 +10,12 @@
 #include "core/estado.h"
 #include "core/impresion.h"
 #include "core/pie_ticket.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
+#include "support/log_prueba.h"
 #include "support/servidor_prueba.h"
 #include "support/venta_prueba.h"
 
@@ -127,10 +129,11 @@ TEST_F(RegistroVentaPg, ElMaximoDeLaOficinaCentralSubeElNumero)
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT group_concat(DISTINCT cDocCodigo) FROM Operacion WHERE cOperCode = ")
                             + QString::number(r.nOperCode)),
               QStringLiteral("151"));
-    ASSERT_EQ(Logs(), QStringList{QStringLiteral("Error_Full_101151.log")});
-    EXPECT_TRUE(Log(Logs()[0]).startsWith(QStringLiteral("Codigo generado 151\rNuevo Codigo 151\r")));
-    EXPECT_EQ(prueba::Dialogos().Mensajes(),
-              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 151 al documento ")});
+    // The back office's numbers are the desk's own: passed over without a file or
+    // a word to the cashier, the day's log saying what moved.
+    EXPECT_TRUE(Logs().isEmpty()) << Logs().join(u' ').toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(LogCorreccionNumero(QStringLiteral("01"), QStringLiteral("005"), 121, 151)));
 }
 
 TEST_F(RegistroVentaPg, ElMaximoDeLaOficinaCentralNoBajaElNumero)
@@ -159,10 +162,14 @@ TEST_F(RegistroVentaPg, LosNumerosDeOtraCajaEnLaSerieCuentan)
     ASSERT_TRUE(r.bGrabada);
     EXPECT_EQ(r.nNumero, 131);
     EXPECT_TRUE(r.bNumeroCorregido);
+    ASSERT_EQ(Logs(), QStringList{QStringLiteral("Error_Full_102131.log")});
+    EXPECT_TRUE(Log(Logs()[0]).startsWith(QStringLiteral("Codigo generado 131\rNuevo Codigo 131\r")));
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 131 al documento ")});
 }
 
+// The back office holds nothing of the desk's series (desk 06's boleta is of its
+// own): the desk's rows raise the number, silently, being its own.
 TEST_F(RegistroVentaPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
 {
     Venta01(1, QStringLiteral("02"), QStringLiteral("500"), QStringLiteral("06"), QStringLiteral("006"));
@@ -173,10 +180,10 @@ TEST_F(RegistroVentaPg, SinDocumentosDeLaCajaEnLaOficinaCentralSeMiraLoLocal)
 
     ASSERT_TRUE(r.bGrabada);
     EXPECT_EQ(r.nNumero, 121);
-    ASSERT_EQ(Logs(), QStringList{QStringLiteral("Error_Rapida_102119.log")});
-    EXPECT_TRUE(Log(Logs()[0]).startsWith(QStringLiteral("Codigo generado 119\rNuevo Codigo 121\r")));
-    EXPECT_EQ(prueba::Dialogos().Mensajes(),
-              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 121 al documento ")});
+    EXPECT_TRUE(r.bNumeroCorregido);
+    EXPECT_TRUE(Logs().isEmpty()) << Logs().join(u' ').toStdString();
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(LogCorreccionNumero(QStringLiteral("02"), QStringLiteral("005"), 119, 121)));
 }
 
 // A card without its site names no holder (a card number is unique only with its

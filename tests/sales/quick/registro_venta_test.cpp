@@ -22,11 +22,13 @@
 #include "core/tickets_pendientes.h"
 #include "core/pie_ticket.h"
 #include "maintenance/cabecera_impresion.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/registro_venta.h"
 #include "support/consultas_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
+#include "support/log_prueba.h"
 #include "support/servidor_prueba.h"
 #include "support/venta_prueba.h"
 
@@ -313,6 +315,10 @@ TEST_F(RegistroVentaTest, UnTicketQueNoSeImprimeDejaLaVentaGrabadaYLoDice)
     EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Exclamacion);
 }
 
+// The number follows the shared counter and only rises: the desk's own facturas
+// and boletas of the series ahead of the counter raise it without a file or a word
+// to the cashier (no other desk holds those numbers; without the back office the
+// desk sees its own alone), and the day's log says what moved.
 TEST_F(RegistroVentaTest, ElNumeroSoloSube)
 {
     struct Caso {
@@ -322,15 +328,13 @@ TEST_F(RegistroVentaTest, ElNumeroSoloSube)
         QString tipoMaximo;
         QString ruc;
         qint64 numero;
-        QString archivo;     // conflict file, "" when none
     };
     const std::vector<Caso> casos{
-        {"contador por delante: no baja", 130, 120, QStringLiteral("02"), QString(), 131, QString()},
-        {"contador al dia", 120, 120, QStringLiteral("01"), QString(), 121, QString()},
-        {"contador atrasado", 118, 120, QStringLiteral("02"), QString(), 121, QStringLiteral("Error_Rapida_102119")},
-        {"factura con contador atrasado", 100, 120, QStringLiteral("02"), QStringLiteral("20512345678"), 121,
-         QStringLiteral("Error_Rapida_101101")},
-        {"sin documentos locales", 5, 0, QString(), QString(), 6, QString()},
+        {"contador por delante: no baja", 130, 120, QStringLiteral("02"), QString(), 131},
+        {"contador al dia", 120, 120, QStringLiteral("01"), QString(), 121},
+        {"contador atrasado", 118, 120, QStringLiteral("02"), QString(), 121},
+        {"factura con contador atrasado", 100, 120, QStringLiteral("02"), QStringLiteral("20512345678"), 121},
+        {"sin documentos locales", 5, 0, QString(), QString(), 6},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -346,31 +350,19 @@ TEST_F(RegistroVentaTest, ElNumeroSoloSube)
 
         ASSERT_TRUE(r.bGrabada);
         EXPECT_EQ(r.nNumero, c.numero);
-        EXPECT_EQ(r.bNumeroCorregido, !c.archivo.isEmpty());
+        const bool bCorregido = c.numero != c.contador + 1;
+        EXPECT_EQ(r.bNumeroCorregido, bCorregido);
         EXPECT_EQ(Valor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento WHERE cTipoDoc='02'")),
                   QString::number(c.numero));
         EXPECT_EQ(Filas(r.nOperCode)[0][QStringLiteral("cDocCodigo")].toLongLong(), c.numero);
         EXPECT_TRUE(r.sTicket.contains(QStringLiteral(" TK NRO: 005-") + NumeroDocumentoTicket(c.numero) + QLatin1Char(' ')));
 
         const QStringList logs = QDir(carpeta.Archivo(QStringLiteral("Temp"))).entryList({QStringLiteral("*.log")});
-        const QStringList m = Mensajes();
-        if (c.archivo.isEmpty()) {
-            EXPECT_TRUE(logs.isEmpty()) << logs.join(u' ').toStdString();
-            EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
-            continue;
-        }
-        ASSERT_EQ(logs, QStringList{c.archivo + QStringLiteral(".log")});
-        const QString texto = QString::fromLatin1(LeerArchivo(carpeta.Temp(logs[0])));
-        const QString generado = c.archivo.mid(16);
-        EXPECT_TRUE(texto.startsWith(QStringLiteral("Codigo generado ") + generado + QStringLiteral("\rNuevo Codigo ")
-                                     + QString::number(c.numero) + QStringLiteral("\r")))
-            << texto.toStdString();
-        EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n")));
-        EXPECT_EQ(texto.count(QStringLiteral("\r\n")), 1);
-        ASSERT_EQ(m.size(), 1);
-        EXPECT_EQ(m[0], QStringLiteral("Ocurrio un error en la numeración, se asignará el ") + QString::number(c.numero)
-                            + QStringLiteral(" al documento "));
-        EXPECT_EQ(prueba::Dialogos().Registro().back().icono, IconoMensaje::Ninguno);
+        EXPECT_TRUE(logs.isEmpty()) << logs.join(u' ').toStdString();
+        EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+        EXPECT_EQ(prueba::LogDelDia().contains(LogCorreccionNumero(c.ruc.isEmpty() ? QStringLiteral("02") : QStringLiteral("01"),
+                                                                   QStringLiteral("005"), c.contador + 1, c.numero)),
+                  bCorregido);
     }
 }
 
@@ -731,7 +723,8 @@ TEST_F(RegistroVentaTest, LasLecturasDeLaVentaSonUnaSentencia)
     EXPECT_TRUE(lecturas[0].contains(QStringLiteral("MAX(cDocCodigo)")));
     EXPECT_TRUE(lecturas[0].contains(QStringLiteral("MAX(cOperCode)")));
     EXPECT_TRUE(lecturas[0].contains(QStringLiteral("cCodiTurno FROM Configuracion"))) << "the sale takes its turn there";
-    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 126 al documento ")});
+    // The desk's own factura passed over: no word to the cashier.
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
 }
 
 // The drawer, the printer's port and the header lines are read by the first sale

@@ -1,0 +1,257 @@
+// The IGV of the desk's advance documents in the X and Z it prints, over days of
+// one desk closed and opened as the main window does it: each document counts in
+// the Z of the period it was issued in and in the X of its turn, whatever its
+// series (a factura counter moved off F01 in the middle of a period), whatever the
+// calendar (two Zs on one date), also when its rows reach the back office late;
+// another desk's never.
+#include "advance_sales/consumption/venta_futura_prueba.h"
+#include "core/conciliacion.h"
+#include "core/formato.h"
+#include "reports/cash/reporte_xz.h"
+#include "support/cierre_dia_prueba.h"
+#include "support/principal_prueba.h"
+#include "sync/copia_prueba.h"
+#include "sync/frmUpdt.h"
+#include "sync/sincronizacion.h"
+
+using namespace teskpos;
+
+namespace {
+
+// What a report printed under "IGV FACTURA" and "IGV BOLETA".
+struct IGV {
+    QString factura;
+    QString boleta;
+    bool operator==(const IGV&) const = default;
+};
+
+void PrintTo(const IGV& igv, std::ostream* os)
+{
+    *os << "factura " << igv.factura.toStdString() << ", boleta " << igv.boleta.toStdString();
+}
+
+class IGVAnticipos : public prueba::MesaVentaFutura {
+protected:
+    prueba::ServiciosLimpios servicios;
+    prueba::PrincipalPrueba principal;
+
+    void SetUp() override
+    {
+        prueba::MesaVentaFutura::SetUp();
+        prueba::RegistrarServiciosDelDia();
+        RegistrarTrabajoDocumentoVentaFutura();
+    }
+    void TearDown() override
+    {
+        frmUpdt::Descargar();
+        prueba::MesaVentaFutura::TearDown();
+    }
+
+    // An advance document of the desk issued today through the invoice tab: its
+    // IGV as the back office holds it (or as its work owed keeps it).
+    double Emitir(int indiceTipo, int cantidad, ResultadoFactura::Estado estado = ResultadoFactura::Estado::Grabada)
+    {
+        FacturaAnticipo f = prueba::FacturaDePrueba(indiceTipo, kIndiceSoles, {{17, cantidad}});
+        f.DTPFechaEmision = QDate::currentDate();
+        const ResultadoFactura r = RegistrarFactura(f, nullptr);
+        EXPECT_EQ(r.estado, estado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        ultimaSerie = r.sSerie;
+        return formato::Redondear(f.nTotalIGV, 2);
+    }
+    static QString Monto(double igv) { return formato::Formato(igv, QStringLiteral("###,###,##0.00")); }
+
+    // The IGV of the report that `imprimir` has printer 1 print (the job that
+    // holds `marca`, among those it printed).
+    template <class F>
+    IGV Impreso(const QByteArray& marca, F imprimir)
+    {
+        const QStringList antes = salida.Trabajos(QStringLiteral("spool"));
+        prueba::Dialogos().Limpiar();
+        imprimir();
+        for (const QString& t : salida.Trabajos(QStringLiteral("spool"))) {
+            const QByteArray bytes = salida.Leer(QStringLiteral("spool/") + t);
+            if (antes.contains(t) || !bytes.contains(marca))
+                continue;
+            const QStringList l = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+            const auto total = [&l](const QString& titulo) {
+                const qsizetype i = l.indexOf(titulo);
+                return i < 0 || i + 2 >= l.size() ? QStringLiteral("<sin bloque>") : l[i + 2].section(u'*', 1);
+            };
+            return {total(QStringLiteral("        IGV FACTURA        ")), total(QStringLiteral("        IGV BOLETA         "))};
+        }
+        return {QStringLiteral("<sin reporte>"), prueba::Dialogos().Textos().join(u'|')};
+    }
+    // The X of the turn, the closing's Z and the Z of a typed date (today), as
+    // printed.
+    IGV X()
+    {
+        return Impreso("\r\nX  CHECK ", [this] { ReporteX(principal); });
+    }
+    IGV Z()
+    {
+        return Impreso("Rep. Z: ", [] { prueba::CerrarDia(); });
+    }
+    IGV ZDelDia()
+    {
+        return Impreso("\r\nZ  CHECK ", [this] {
+            prueba::Dialogos().ResponderEntrada(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+            ReportesEspecialesFecha(principal, QStringLiteral("Z"), false);
+        });
+    }
+
+    QString ultimaSerie;
+};
+
+// A desk the previous version left numbering its facturas in F01 prints a FADE
+// there; then its factura counter moves to its own series, 005, and it prints
+// another: the period's X and Z count both. So they do a FADE of F01 the previous
+// version wrote (no period on the back office) issued since the day of the last Z,
+// and not one of a day closed before it.
+TEST_F(IGVAnticipos, UnFADEDeF01AntesDelCambioDeSerieCuentaEnSuPeriodo)
+{
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (1, 0, datetime('now', 'localtime',"
+                                    " '-1 day', 'start of day', '+21 hours'), 1)"));
+    for (const bool bAnterior : {false, true}) {
+        SCOPED_TRACE(bAnterior ? "FADE F01 de la version anterior" : "FADE F01 de esta version");
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
+                                        " dUltAct, observacion) VALUES ('01', 'F01', 130, 0, '', date('now'), ''),"
+                                        " ('02', '005', 0, 0, '', date('now'), '')"));
+        pg.Ejecutar(QStringLiteral("DELETE FROM venta02; DELETE FROM Detraccion; DELETE FROM venta01"));
+        double enF01 = 4.50;
+        if (bAnterior) {
+            pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, Igv, fechaemision)"
+                                       " VALUES (1, '01', 'F01', '000131', '05', 4.50, CURRENT_DATE),"
+                                       " (2, '01', 'F01', '000130', '05', 70.00, CURRENT_DATE - 2)"));
+        } else {
+            enF01 = Emitir(kIndiceFADE, 2);
+            ASSERT_EQ(ultimaSerie, QStringLiteral("F01"));
+        }
+        carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET cSerieDoc = '005', nDocCodigo = 0 WHERE cTipoDoc = '01'"));
+        const double en005 = Emitir(kIndiceFADE, 3);
+        ASSERT_EQ(ultimaSerie, QStringLiteral("005"));
+        const IGV esperado{Monto(enF01 + en005), QStringLiteral("0.00")};
+        EXPECT_EQ(X(), esperado);
+        EXPECT_EQ(Z(), esperado);
+        prueba::AbrirDia(0);
+    }
+}
+
+// The day of the 7th closed on the morning of the 8th, then the 8th's own Z: each
+// counts the documents of its period, none twice; the Z of the typed date counts
+// each of the day once.
+TEST_F(IGVAnticipos, DosZDeUnMismoDiaCuentanCadaDocumentoUnaVez)
+{
+    const double fade = Emitir(kIndiceFADE, 2);
+    const double bade = Emitir(kIndiceBADE, 4);
+    EXPECT_EQ(Z(), (IGV{Monto(fade), Monto(bade)}));
+
+    prueba::AbrirDia(0);
+    EXPECT_EQ(X(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    const double otra = Emitir(kIndiceBADE, 6);
+    EXPECT_EQ(X(), (IGV{QStringLiteral("0.00"), Monto(otra)}));
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), Monto(otra)}));
+
+    EXPECT_EQ(ZDelDia(), (IGV{Monto(fade), Monto(bade + otra)}));
+}
+
+// Documents whose rows the back office could not take when they were issued count
+// in their own period, once: one still owed at the Z (from the work that owes its
+// rows), written only the next day and then not counted again; one written before
+// the Z whose work comes back as a copy of the file taken while it was owed brings
+// it back.
+TEST_F(IGVAnticipos, UnDocumentoDebidoCuentaEnElPeriodoEnQueSeEmitio)
+{
+    const auto centralRechaza = [this](bool bRechaza) {
+        pg.Ejecutar(bRechaza ? QStringLiteral("CREATE OR REPLACE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS"
+                                              " $$ BEGIN RAISE EXCEPTION 'la central rechaza'; END $$;"
+                                              " CREATE CONSTRAINT TRIGGER falla AFTER INSERT ON venta01 DEFERRABLE"
+                                              " INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION falla()")
+                             : QStringLiteral("DROP TRIGGER falla ON venta01"));
+    };
+    centralRechaza(true);
+    const double debida = Emitir(kIndiceBADE, 4, ResultadoFactura::Estado::Pendiente);
+    const double escrita = Emitir(kIndiceBADE, 6, ResultadoFactura::Estado::Pendiente);
+    const QList<TrabajoPendiente> trabajos = TrabajosPendientes(kTrabajoDocumentoVentaFutura);
+    ASSERT_EQ(trabajos.size(), 2);
+    const IGV esperado{QStringLiteral("0.00"), Monto(debida + escrita)};
+    EXPECT_EQ(X(), esperado);
+
+    centralRechaza(false);
+    EXPECT_EQ(CompletarTrabajoPendiente(trabajos[1].cTipo, trabajos[1].cClave).resultado, ResultadoTrabajo::Hecho);
+    centralRechaza(true);
+    EXPECT_EQ(X(), esperado);
+    ASSERT_TRUE(RegistrarTrabajoPendiente(trabajos[1].cTipo, trabajos[1].cClave, trabajos[1].datos));
+    EXPECT_EQ(X(), esperado);
+    EXPECT_EQ(Z(), esperado);
+
+    prueba::AbrirDia(0);
+    centralRechaza(false);
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01")), QStringLiteral("2"));
+    EXPECT_EQ(X(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+}
+
+// The desk's file put back from a copy taken in the middle of a day whose Z the
+// back office then received: the day's documents are not counted again, the
+// restored desk's next day counts its own. Whether the start-up met the back
+// office or not.
+class IGVAnticiposRestaurada : public IGVAnticipos, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IGVAnticiposRestaurada, UnaCajaRepuestaNoLosCuentaDosVeces)
+{
+    const double fade = Emitir(kIndiceFADE, 2);
+    const QString copia = prueba::CopiarBase(carpeta);
+    const double bade = Emitir(kIndiceBADE, 4);
+    EXPECT_EQ(Z(), (IGV{Monto(fade), Monto(bade)}));
+
+    prueba::RestaurarBase(carpeta, copia);
+    // The program started on the restored file: a new process knows nothing of the
+    // servers; its turn is the file's.
+    EstadoPrograma& e = Estado();
+    DetenerServidores();
+    e.psTurno = Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion"));
+    const QString oficina = e.psCnnLogistica;
+    if (!GetParam())
+        e.psCnnLogistica = prueba::CadenaServidorCaido();
+    RecuperarNumeracionAlIniciar();
+    e.psCnnLogistica = oficina;
+    DetenerServidores();
+    // The back office answers (after a start without it, its watcher sees it).
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    if (Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")).isEmpty())
+        prueba::AbrirDia(0);
+
+    EXPECT_EQ(X(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    const double otra = Emitir(kIndiceBADE, 6);
+    EXPECT_EQ(X(), (IGV{QStringLiteral("0.00"), Monto(otra)}));
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), Monto(otra)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arranque, IGVAnticiposRestaurada, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ConOficina" : "SinOficina"; });
+
+// Another desk's documents never count: those the previous version wrote in the
+// series every desk shared, and those its program writes in its own period and
+// turn.
+TEST_F(IGVAnticipos, NuncaLosDeOtraCaja)
+{
+    const double propia = Emitir(kIndiceFADE, 2);
+    pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, Igv, fechaemision)"
+                               " VALUES (101, '01', 'F01', '000131', '06', 40.00, CURRENT_DATE),"
+                               " (102, '02', 'B01', '000007', '06', 50.00, CURRENT_DATE)"));
+    pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, Igv, fechaemision,"
+                               " cOperIdPeriodo, cTurnoCodi, dOperFech) VALUES"
+                               " (103, '01', '006', '000001', '06', 60.00, CURRENT_DATE, 999999, '01', now()),"
+                               " (104, '02', '006', '000002', '06', 70.00, CURRENT_DATE, 0, '01', now())"));
+    const IGV esperado{Monto(propia), QStringLiteral("0.00")};
+    EXPECT_EQ(X(), esperado);
+    EXPECT_EQ(ZDelDia(), esperado);
+    EXPECT_EQ(Z(), esperado);
+    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01 WHERE cCodCaja = '06' AND cOperIdPeriodo IS NULL")),
+              QStringLiteral("2"));
+}
+
+} // namespace
