@@ -1,0 +1,100 @@
+// Sequences the park's generated test shrank a fault to, kept as ordinary rows:
+// each its park and its steps, replayed through the same desks and back office,
+// every promise checked after each step (promesas.h).
+#include <QJsonObject>
+#include <functional>
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include "parque/promesas.h"
+
+namespace parque {
+namespace {
+
+struct Hallada {
+    const char* nombre;
+    std::vector<Origen> origenes;
+    std::function<void(Sistema&)> pasos;
+};
+
+void PrintTo(const Hallada& h, std::ostream* os) { *os << h.nombre; }
+
+QJsonObject Anticipo(bool bFade)
+{
+    return {{QStringLiteral("orden"), QStringLiteral("anticipo")},
+            {QStringLiteral("clase"), bFade ? QStringLiteral("fade") : QStringLiteral("bade")},
+            {QStringLiteral("dolares"), false},
+            {QStringLiteral("producto"), 2},
+            {QStringLiteral("cantidad"), 3}};
+}
+
+QJsonObject Full(const char* clase)
+{
+    return {{QStringLiteral("orden"), QStringLiteral("full")},
+            {QStringLiteral("clase"), QString::fromLatin1(clase)},
+            {QStringLiteral("producto"), 1},
+            {QStringLiteral("cantidad"), 2}};
+}
+
+const Hallada kHalladas[] = {
+    // The previous version's desk and a new one: the new desk's first N/C and first
+    // PADE took the number the other had printed in the first-use series.
+    {"nota_de_consumo_junto_a_la_version_anterior",
+     {Origen::Readme, Origen::Anterior},
+     [](Sistema& s) {
+         s.Grabar(0, Anticipo(false));
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("nota")},
+                      {QStringLiteral("documento"), 0},
+                      {QStringLiteral("producto"), 0}});
+     }},
+    {"pago_a_cuenta_junto_a_la_version_anterior",
+     {Origen::Readme, Origen::Anterior},
+     [](Sistema& s) {
+         s.Grabar(0, Anticipo(false));
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("pago")},
+                      {QStringLiteral("clase"), QStringLiteral("pade")},
+                      {QStringLiteral("dolares"), false},
+                      {QStringLiteral("documento"), 0},
+                      {QStringLiteral("parte"), 1}});
+     }},
+    // The second desk's advance documents were checked against the first desk's
+    // series and skipped numbers of their own with the numbering message.
+    {"documentos_anticipados_de_la_segunda_caja",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.Grabar(1, Anticipo(true));
+         s.Grabar(1, Anticipo(false));
+     }},
+    // The full screen's boleta after the file alone was put back: the catch-up
+    // counted the facturas of the series for the boleta counter.
+    {"boleta_de_la_pantalla_completa_tras_reponer_el_archivo",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.Grabar(0, Full("factura"));
+         s.Grabar(0, Full("boleta"));
+         s.Grabar(0, Full("factura"));
+         s.TomarCopia(0);
+         s.Grabar(0, Full("boleta"));
+         s.ReponerCopia(0, false);
+         s.Arrancar(0);
+         s.Grabar(0, Full("boleta"));
+     }},
+};
+
+class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};
+
+TEST_P(SecuenciaHallada, SusPromesasSeCumplen)
+{
+    try {
+        Sistema s(GetParam().origenes);
+        GetParam().pasos(s);
+    } catch (const rc::detail::CaseResult& r) {
+        ADD_FAILURE() << r.description;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parque, SecuenciaHallada, ::testing::ValuesIn(kHalladas),
+                         [](const ::testing::TestParamInfo<Hallada>& i) { return std::string(i.param.nombre); });
+
+} // namespace
+} // namespace parque
