@@ -1,11 +1,11 @@
 // The back office's reads of the numbering at a park's scale: every number check of
 // a recording (the quick and full screens, the advance window's kinds, a note's and
-// a liquidation's document read) and the reconciliation's reads of the desk's
-// series are seeks whose cost does not grow with the back office's history. Each
-// statement, as the program builds it for desk 001, is explained (ANALYZE,
-// BUFFERS) on a back office of four desks, then again once their history is four
-// times as long: no table of the history is read whole, and the pages a read
-// touches stay as they were.
+// a liquidation's document read), the payments tab's load of a document and the
+// reconciliation's reads of the desk's series are seeks whose cost does not grow
+// with the back office's history. Each statement, as the program builds it for
+// desk 001, is explained (ANALYZE, BUFFERS) on a back office of four desks, then
+// again once their history is four times as long: no table of the history is read
+// whole, and the pages a read touches stay as they were.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +13,7 @@
 
 #include "advance_sales/consumption/nota_consumo.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
+#include "advance_sales/payments/pagos_cuenta.h"
 #include "core/clsDBAdmin.h"
 #include "sales/comun/numeracion_documentos.h"
 #include "sync/numeracion.h"
@@ -97,9 +98,11 @@ protected:
         std::vector<ConsultaServidor> consultas = ConsultasServidorNumeracion(QStringLiteral("001"));
         for (const ConsultaServidor& c : ConsultasServidorRecuperacion(QStringLiteral("001")))
             consultas.push_back(c);
-        // A document of the desk's: its note's read, its liquidation's lock.
+        // A document of the desk's: its note's read, its liquidation's lock, and the
+        // payments tab's load of it by its number.
         consultas.push_back(ConsultaDocumentoYNotasOficina(41, QStringLiteral("NC1")));
         consultas.push_back(ConsultaDocumentoLiquidable(41, QStringLiteral("LQ1")));
+        consultas.push_back(ConsultaDocumentoPago(QStringLiteral("01"), QStringLiteral("F01"), QStringLiteral("40")));
         return consultas;
     }
 
@@ -127,12 +130,14 @@ protected:
 
 TEST_F(NumeracionEscala, CadaLecturaEsUnaBusquedaQueNoCreceConLaHistoria)
 {
-    constexpr int kVentas = 3000;
+    // Long enough that the pages of a walk over a desk's documents outweigh those
+    // every read touches whatever the history (a function's plan made again).
+    constexpr int kVentas = 10000;
     Historia(0, kVentas);
     const std::vector<ConsultaServidor> consultas = Consultas();
     // The quick screen's, the full screen's, the seven kinds', the reconciliation's
-    // three, the note's and the liquidation's.
-    ASSERT_EQ(consultas.size(), 14u);
+    // three, the note's, the liquidation's and the payments tab's.
+    ASSERT_EQ(consultas.size(), 15u);
     std::vector<Plan> antes;
     for (const ConsultaServidor& c : consultas)
         antes.push_back(Explicar(c));
