@@ -53,6 +53,7 @@
 #include "core/estado.h"
 #include "core/frmAutorizarOperacion.h"
 #include "core/servidores.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/lineas_full.h"
 
 namespace teskpos_banco {
@@ -318,7 +319,10 @@ public:
     OficinaSuelo(int puerto, const char* base)
         : pg_(puerto, base)
     {
-        pg_.Preparar("s_max_doc", "SELECT coalesce(max(CAST(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = $1");
+        // The top of the kind in the desk's series, as the program's numbering reads it.
+        pg_.Preparar("s_max_doc",
+                     "SELECT coalesce((SELECT CAST(NroDoc AS integer) FROM venta01 WHERE TipoDoc = $1 AND cSerieDoc = $2"
+                     " ORDER BY CAST(NroDoc AS integer) DESC LIMIT 1), 0)");
         pg_.Preparar("s_doc",
                      "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, cClienteCode, IdLocal, DscCliente,"
                      " NroRuc, ValorVta, Igv, Serv, TotVta, nPorcIGV, TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito,"
@@ -367,12 +371,12 @@ public:
     }
 
     // An advance document of three lines, numbered after the program's documents of
-    // its kind (read as the program reads them) under a kind of its own, so that the
-    // program's numbering never finds it; its code.
-    QByteArray Documento(const QByteArray& tipo)
+    // its kind in the desk's series `serie` (read as the program reads them) under a
+    // kind of its own, so that the program's numbering never finds it; its code.
+    QByteArray Documento(const QByteArray& tipo, const QByteArray& serie)
     {
         Iniciar();
-        const QByteArray numero = QByteArray::number(pg_.Ejecutar("s_max_doc", {tipo}).toLongLong() + 1);
+        const QByteArray numero = QByteArray::number(pg_.Ejecutar("s_max_doc", {tipo, serie}).toLongLong() + 1);
         const QByteArray codigo = pg_.Ejecutar("s_doc", {tipo, numero});
         pg_.Ejecutar("s_lineas", {codigo, "1", "1", "PRODUCTO", "25", "2", "2", "2", "PRODUCTO", "25", "2", "3", "3",
                                   "PRODUCTO", "25", "2"});
@@ -646,6 +650,8 @@ void VentaFutura(const QString& copia, int n, int puertoPg, const char* base)
     DialogosGuardados dialogos;
     Replica replica(copia);
     OficinaSuelo oficina(puertoPg, base);
+    const QByteArray serieFADE = SerieDelTipo(kDocFactura, e.psCaja).value_or(QString()).toLatin1();
+    const QByteArray serieBADE = SerieDelTipo(kDocBoleta, e.psCaja).value_or(QString()).toLatin1();
     // A recording, then its floor (its server statements, its local statements
     // replayed and committed, then the server's commit), each after the same pause.
     const auto medir = [&](Fila& fila, const char* que, bool bMedir, bool bTrazar, const std::function<void()>& grabar,
@@ -671,7 +677,7 @@ void VentaFutura(const QString& copia, int n, int puertoPg, const char* base)
         FacturaAnticipo f = Documento(bFactura);
         ResultadoFactura d;
         medir(documento, "advance document", bMedir, bTrazar, [&] { d = RegistrarFactura(f, nullptr); },
-              [&] { oficina.Documento(bFactura ? "01" : "02"); });
+              [&] { oficina.Documento(bFactura ? "01" : "02", bFactura ? serieFADE : serieBADE); });
         if (d.estado != ResultadoFactura::Estado::Grabada) {
             documento.Fallo(dialogos);
             continue;
