@@ -21,7 +21,7 @@ using namespace teskpos;
 namespace {
 
 // What a recording left: its ticket as it was built, the spool folder of its
-// printer, and how the announcement names the document ("LIQPAD LQ1-000001").
+// printer, and how the announcement names the document ("LIQPAD LQ5-000001").
 struct Registro {
     QString sTicket;
     QString sCarpeta;
@@ -132,19 +132,19 @@ TEST_F(TicketsDebidos, UnTicketQueNoSeImprimioSeOfreceAlArrancarHastaQueSeImprim
          [&] {
              const ResultadoNotaConsumo r = Nota(otra, {{17, 1}});
              EXPECT_TRUE(r.bGrabada);
-             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("N/C NC1-000003")};
+             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("N/C NC5-000003")};
          }},
         {"PADE", false,
          [&] {
              const ResultadoPagoCuenta r = Pagar(QStringLiteral("000002"), QStringLiteral("12.35"));
              EXPECT_TRUE(r.bGrabado && !r.bOficinaPendiente);
-             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("PADE PA1-000001")};
+             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("PADE PA5-000001")};
          }},
         {"LIQPAD", false,
          [&] {
              const ResultadoLiquidacion r = Liquidar(fade, QStringLiteral("000001"));
              EXPECT_TRUE(r.bGrabada && !r.bOficinaPendiente);
-             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("LIQPAD LQ1-000001")};
+             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("LIQPAD LQ5-000001")};
          }},
     };
     for (const auto& c : casos) {
@@ -225,7 +225,7 @@ TEST_F(TicketsDebidos, ElTicketImpresoAlArrancarNoSeOfreceOtraVezAunqueSeDepureE
     ASSERT_TRUE(EsperarImpresiones());
     EXPECT_TRUE(Nuevos(antes).isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Mensajes().contains(
-        MensajeTicketVentaFuturaNoImpreso(QStringLiteral("PADE"), QStringLiteral("PA1"), 1)))
+        MensajeTicketVentaFuturaNoImpreso(QStringLiteral("PADE"), QStringLiteral("PA5"), 1)))
         << prueba::Dialogos().Textos().join(u'|').toStdString();
 
     // The next start prints it; the worker notes it in the middle of the pruning
@@ -288,13 +288,13 @@ TEST_F(TicketsDebidos, UnTicketRetenidoSeImprimeCuandoSeHaceElTrabajo)
          [&] {
              const ResultadoPagoCuenta r = Pagar(QStringLiteral("000002"), QStringLiteral("4.35"));
              EXPECT_TRUE(r.bGrabado && r.bOficinaPendiente) << prueba::Dialogos().Textos().join(u'|').toStdString();
-             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("PADE PA1-000001")};
+             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("PADE PA5-000001")};
          }},
         {"LIQPAD", "AFTER UPDATE ON venta01",
          [&] {
              const ResultadoLiquidacion r = Liquidar(fade, QStringLiteral("000001"));
              EXPECT_TRUE(r.bGrabada && r.bOficinaPendiente);
-             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("LIQPAD LQ1-000001")};
+             return Registro{r.sTicket, QStringLiteral("spool2/"), QStringLiteral("LIQPAD LQ5-000001")};
          }},
     };
     pg.Ejecutar(QStringLiteral("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS "
@@ -390,7 +390,7 @@ TEST_F(TicketsDebidos, UnTicketRetenidoQueNoSeImprimeSeOfreceAlArrancar)
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
     EXPECT_TRUE(Nuevos(antes).isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Mensajes().contains(MensajeTicketVentaFuturaNoImpreso(
-        QStringLiteral("LIQPAD"), QStringLiteral("LQ1"), 1)))
+        QStringLiteral("LIQPAD"), QStringLiteral("LQ5"), 1)))
         << prueba::Dialogos().Textos().join(u'|').toStdString();
 
     salida.Impresora2(QStringLiteral("spool2/"));

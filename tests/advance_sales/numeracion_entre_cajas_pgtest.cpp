@@ -1,8 +1,8 @@
 // Two desks of a park on one back office: a consumption note or a liquidation of
-// this desk (05) never takes a number another desk (07) already holds in the same
-// series, and says so when it passes one over; a desk given its own series for
-// them, as the README says, numbers from 1 without a word whatever the other
-// desks hold.
+// this desk (05) never takes a number another desk (07) already holds in a series
+// the park gave both, and says so when it passes one over; a desk given its own
+// series for them, as the README says, numbers from 1 without a word whatever the
+// other desks hold.
 #include <QDir>
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
@@ -14,25 +14,13 @@ using namespace teskpos;
 
 namespace {
 
-const QString kSubida = QStringLiteral(
-    "INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, nMontoSoles, sGlosa, cEstado,"
-    " cFlagSincronizacion, cTurnoCodi, cUserDesc, cOperCodeRela, cOperCodeAnul, cDocCodigo, cDocSerie, cDocTipo)"
-    " VALUES ('07', %1, %2, '2026-12-10 11:00:00', 10, '', '1', '1', '01', 'cajero07', 0, 0, %3, '%4', '%5')");
-
 class NumeracionEntreCajas : public prueba::MesaVentaFutura {
 protected:
     // What desk 07's upload leaves of its documents of a kind and series, up to `hasta`.
     void OtraCaja(int cOperTipo, const QString& tipo, const QString& serie, qint64 hasta)
     {
         for (qint64 n = 1; n <= hasta; ++n)
-            pg.Ejecutar(kSubida.arg(100 * cOperTipo + n).arg(cOperTipo).arg(n).arg(serie, tipo));
-    }
-    // The desk's own series for a kind, made as the README says, before its first use.
-    void SerieDeLaCaja(const QString& tipo, const QString& serie)
-    {
-        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
-                                        " dUltAct, observacion) VALUES ('%1', '%2', 0, 0, '', date('now'), 'Serie de la caja')")
-                             .arg(tipo, serie));
+            ParalelaDeOtraCaja(QStringLiteral("07"), 100 * cOperTipo + n, cOperTipo, tipo, serie, n);
     }
     QStringList Conflictos() const
     {
@@ -64,18 +52,19 @@ protected:
 
 TEST_F(NumeracionEntreCajas, UnaNotaNoTomaElNumeroDeOtraCaja)
 {
+    // The park gave desks 05 and 07 the series NC9 for their notes: desk 07
+    // numbered NC9-1 to NC9-5 there, and N07-1 to N07-9 in a series of its own.
+    SerieDelParque(QStringLiteral("11"), QStringLiteral("NC9"));
     const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
-    // Desk 07 numbered its notes NC1-1 to NC1-5 (the series every desk's first
-    // note takes), and its own series N07.
-    OtraCaja(21, QStringLiteral("11"), QStringLiteral("NC1"), 5);
+    OtraCaja(21, QStringLiteral("11"), QStringLiteral("NC9"), 5);
     OtraCaja(21, QStringLiteral("11"), QStringLiteral("N07"), 9);
     prueba::Dialogos().Limpiar();
 
     const ResultadoNotaConsumo primera = NotaDe(fade);
     ASSERT_TRUE(primera.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    EXPECT_EQ(primera.sSerie, QStringLiteral("NC1"));
+    EXPECT_EQ(primera.sSerie, QStringLiteral("NC9"));
     EXPECT_EQ(primera.nNumero, 6);
-    EXPECT_TRUE(primera.sTicket.contains(QStringLiteral(" TK NRO: NC1-000006 ")));
+    EXPECT_TRUE(primera.sTicket.contains(QStringLiteral(" TK NRO: NC9-000006 ")));
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{Aviso(6)});
     EXPECT_EQ(Conflictos(), QStringList{QStringLiteral("Error_Full_1111.log")});
 
@@ -89,8 +78,8 @@ TEST_F(NumeracionEntreCajas, UnaNotaNoTomaElNumeroDeOtraCaja)
 
 TEST_F(NumeracionEntreCajas, ConSuPropiaSerieLaCajaNumeraDesdeUno)
 {
-    SerieDeLaCaja(QStringLiteral("11"), QStringLiteral("N05"));
-    SerieDeLaCaja(QStringLiteral("14"), QStringLiteral("L05"));
+    SerieDelParque(QStringLiteral("11"), QStringLiteral("N05"));
+    SerieDelParque(QStringLiteral("14"), QStringLiteral("L05"));
     const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
     OtraCaja(21, QStringLiteral("11"), QStringLiteral("NC1"), 5);
     OtraCaja(24, QStringLiteral("14"), QStringLiteral("LQ1"), 3);
@@ -109,17 +98,20 @@ TEST_F(NumeracionEntreCajas, ConSuPropiaSerieLaCajaNumeraDesdeUno)
 
 TEST_F(NumeracionEntreCajas, UnaLiquidacionNoTomaElNumeroDeOtraCaja)
 {
+    // The park gave desks 05 and 07 the series LQ9 for their LIQPADs: desk 07 holds LQ9-1 to LQ9-3.
+    SerieDelParque(QStringLiteral("14"), QStringLiteral("LQ9"));
     const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
-    OtraCaja(24, QStringLiteral("14"), QStringLiteral("LQ1"), 3);
+    OtraCaja(24, QStringLiteral("14"), QStringLiteral("LQ9"), 3);
     prueba::Dialogos().Limpiar();
 
     const ResultadoLiquidacion r = LiquidacionDe(fade);
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    EXPECT_EQ(r.sSerie, QStringLiteral("LQ1"));
+    EXPECT_EQ(r.sSerie, QStringLiteral("LQ9"));
     EXPECT_EQ(r.nNumero, 4);
     EXPECT_EQ(prueba::Dialogos().Mensajes().filter(QStringLiteral("numeración")), QStringList{Aviso(4)});
+    EXPECT_EQ(Conflictos(), QStringList{QStringLiteral("Error_Full_1141.log")});
     EXPECT_EQ(Local(QStringLiteral("SELECT cDocSerie || '-' || cDocCodigo FROM OperacionParalela WHERE cDocTipo = '14'")),
-              QStringLiteral("LQ1-4"));
+              QStringLiteral("LQ9-4"));
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(OperacionesColgadas, CadaAnulacionVuelveDentroDelLimite)
     };
     Comprobar({
         {"the void of an advance document", {}, anular(kAnulaFADE, QStringLiteral("005"))},
-        {"the void of a payment", {}, anular(kAnulaPago, QStringLiteral("PA1"))},
+        {"the void of a payment", {}, anular(kAnulaPago, QStringLiteral("PA5"))},
     });
 }
 
@@ -259,6 +259,8 @@ TEST_F(OficinaColgada, ElTrabajoPendienteAlIniciarNoDetieneElArranque)
 // bound, and nothing of it remains.
 TEST_F(OficinaColgada, UnPagoQueEsperaAOtraCajaColgada)
 {
+    // Both desks pay in a series the park gave them: desk 07 holds its PA1-000001.
+    SerieDelParque(QStringLiteral("12"), QStringLiteral("PA1"));
     Documento(kIndiceFADE, {{4, 2}, {17, 3}});
     const EntradaPago e = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                             kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00"));

@@ -60,8 +60,15 @@ TEST_F(ServidoresPg, TodosLosLlamadoresUsanLaMismaConexion)
     }
     EXPECT_EQ(IntentosConexionServidor(), intentos);
     EXPECT_EQ(primera, &Estado().pcnnLogistica);
-    // The shared one and the watcher's own.
-    EXPECT_EQ(SesionesDelPrograma(), 2);
+    // The shared one and the watcher's own (which its thread opens when it will).
+    QElapsedTimer reloj;
+    reloj.start();
+    int sesiones = SesionesDelPrograma();
+    while (sesiones < 2 && reloj.elapsed() < 10000) {
+        QThread::msleep(20);
+        sesiones = SesionesDelPrograma();
+    }
+    EXPECT_EQ(sesiones, 2);
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 

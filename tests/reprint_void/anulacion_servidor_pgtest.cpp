@@ -168,8 +168,8 @@ TEST_F(AnulacionServidorPg, SoloSeDiceAnuladoCuandoSeAnulo)
 // back, the printout on printer 2.
 TEST_F(AnulacionServidorPg, PagoDeHoyConSuCopiaYSusPuntos)
 {
-    const QString clave = Pago(QStringLiteral("PA05"), QStringLiteral("15"), QStringLiteral("000010"));
-    Pago(QStringLiteral("PA05"), QStringLiteral("16"), QStringLiteral("000010"));
+    const QString clave = Pago(QStringLiteral("PA5"), QStringLiteral("15"), QStringLiteral("000010"));
+    Pago(QStringLiteral("PA5"), QStringLiteral("16"), QStringLiteral("000010"));
     prueba::DeskAnulacion::Paralela copia;
     copia.codigo = 7;
     copia.tipo = 22;
@@ -183,7 +183,7 @@ TEST_F(AnulacionServidorPg, PagoDeHoyConSuCopiaYSusPuntos)
                                "cDocCodigo) VALUES (10, 1, 1, 8, '12', 'PA5', 15)"));
     Pg(cliente, QStringLiteral("INSERT INTO Regla_Punto (nImpoMaxi, nPuntImpo, nPuntCant) VALUES (500, 20, 2)"));
 
-    const BusquedaServidor encontrados = BuscarDocumentoServidor(true, {QStringLiteral("PA05"), QStringLiteral("15")});
+    const BusquedaServidor encontrados = BuscarDocumentoServidor(true, {QStringLiteral("PA5"), QStringLiteral("15")});
     ASSERT_TRUE(encontrados.has_value());
     ASSERT_EQ(encontrados->size(), 1u);
     EXPECT_EQ(QString::number(encontrados->front().clave), clave);
@@ -218,6 +218,46 @@ TEST_F(AnulacionServidorPg, PagoDeHoyConSuCopiaYSusPuntos)
     EXPECT_EQ(prueba::DeskAnulacion::TextoDeTrabajo(caja.Trabajos(2)[0]), h.sConstancia);
     EXPECT_TRUE(h.sConstancia.contains(QStringLiteral("EFECTIV  S/.                   *150.00")));
     EXPECT_TRUE(h.sConstancia.contains(QStringLiteral("          TRANSACCION ANULADA\r\n cajero01 ")));
+}
+
+// A payment in a series the park gave the desk (PA05, which ends in its number as
+// the window asks): the desk's copy voided and the points taken back are those of
+// that series; the desk's document of the same number in its first-use series
+// (PA5-15) is left as it was.
+TEST_F(AnulacionServidorPg, UnPagoDeUnaSerieDelParqueAnulaSuCopiaDeEsaSerie)
+{
+    const QString clave = Pago(QStringLiteral("PA05"), QStringLiteral("15"), QStringLiteral("000010"));
+    for (const auto& [codigo, serie] : {std::pair{7, "PA05"}, std::pair{8, "PA5"}}) {
+        prueba::DeskAnulacion::Paralela copia;
+        copia.codigo = codigo;
+        copia.tipo = 22;
+        copia.docTipo = QStringLiteral("12");
+        copia.serie = QString::fromLatin1(serie);
+        copia.numero = 15;
+        caja.GrabarParalela(copia);
+        caja.DineroParalela(codigo, QStringLiteral("14"), 150);
+    }
+    Pg(cliente, QStringLiteral("INSERT INTO Cliente (cClieCode, IdLocal, sClieApel, iTipo, nPuntCant) VALUES (10, 1, 'X', 1, 20)"));
+    Pg(cliente, QStringLiteral("INSERT INTO Acumulacion_Punto (cClieCode, IdLocal, cAcumCode, nPuntCant, cDocTipo, cDocSerie, "
+                               "cDocCodigo) VALUES (10, 1, 1, 8, '12', 'PA05', 15), (10, 1, 2, 5, '12', 'PA5', 15)"));
+    bool fallo = true;
+    const std::optional<TransaccionServidor> t = CargarDocumentoServidor(clave.toLongLong(), true, &fallo);
+    ASSERT_TRUE(t.has_value());
+    prueba::Dialogos().Limpiar();
+
+    const AnulacionHecha h =
+        RegistrarAnulacionServidor(*t, ArmarVistaAnulacion(DatosVistaServidor(*t)), ContextoActual(QStringLiteral("supervisora")));
+
+    ASSERT_EQ(h.resultado, ResultadoAnulacion::Anulada);
+    EXPECT_EQ(caja.Valor(QStringLiteral("SELECT group_concat(cOperCode || ':' || cEstado || ',' || cOperCodeAnul, ' ') FROM "
+                                        "(SELECT * FROM OperacionParalela WHERE cOperCode IN (7, 8) ORDER BY cOperCode)")),
+              QStringLiteral("7:0,%1 8:1,0").arg(h.nCodigoAnulacion));
+    EXPECT_EQ(caja.Valor(QStringLiteral("SELECT group_concat(cOperCode) FROM Operacion WHERE cOperCode IN (7, 8)")),
+              QStringLiteral("8"));
+    EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT nPuntCant FROM Cliente WHERE cClieCode = 10")), QStringLiteral("12"));
+    EXPECT_EQ(PgValor(cliente, QStringLiteral("SELECT string_agg(cDocSerie || '-' || cDocCodigo, ' ') FROM Acumulacion_Punto")),
+              QStringLiteral("PA5-15"));
+    EXPECT_TRUE(TrabajosPendientes().isEmpty());
 }
 
 // Searches: invoices by a series pattern and a number read as a number; a

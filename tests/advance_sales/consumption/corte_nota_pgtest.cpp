@@ -65,7 +65,7 @@ TEST_F(CorteNota, UnCorteDentroDeLaGrabacionNoDejaNada)
     EXPECT_EQ(NotaEnOtroProceso(cCodVta, QString()), QProcess::NormalExit);
     EXPECT_EQ(Local(QStringLiteral("SELECT cOperCode || ':' || cDocSerie || '-' || cDocCodigo || ':' || nMontoSoles"
                                    " FROM OperacionParalela")),
-              QStringLiteral("1:NC1-1:15.0"));
+              QStringLiteral("1:NC5-1:15.0"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalelaProducto")), QStringLiteral("1"));
     EXPECT_EQ(QDir(carpeta.Archivo(QStringLiteral("spool2"))).entryList(QDir::Files).size(), 1);
 }
@@ -82,13 +82,13 @@ TEST_F(CorteNota, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
     const qint64 cCodVta = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
     QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
     EXPECT_EQ(NotaEnOtroProceso(cCodVta, QStringLiteral("impresion")), QProcess::CrashExit) << salida_.toStdString();
-    EXPECT_EQ(Local(QStringLiteral("SELECT cDocSerie || '-' || cDocCodigo FROM OperacionParalela")), QStringLiteral("NC1-1"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cDocSerie || '-' || cDocCodigo FROM OperacionParalela")), QStringLiteral("NC5-1"));
     const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
-    ASSERT_TRUE(cortado.contains("NC1-000001")) << cortado.toStdString();
+    ASSERT_TRUE(cortado.contains("NC5-000001")) << cortado.toStdString();
 
     const QStringList avisos = Arrancar(1);
     ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].contains(QStringLiteral("N/C NC1-000001"))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("N/C NC5-000001"))) << avisos[0].toStdString();
     ASSERT_EQ(Trabajos2().size(), 1);
     EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + Trabajos2()[0]), cortado);
 
@@ -100,17 +100,21 @@ TEST_F(CorteNota, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
 // it, and no start prints it again.
 TEST_F(CorteNota, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
 {
+    // The park gave desks 05 and 07 one series for their notes.
+    SerieDelParque(QStringLiteral("11"), QStringLiteral("NC9"));
     const qint64 cCodVta = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
     QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
     ASSERT_EQ(NotaEnOtroProceso(cCodVta, QString()), QProcess::NormalExit);
     ASSERT_EQ(NotaEnOtroProceso(cCodVta, QString()), QProcess::NormalExit);
-    // The desk's counter set back (an older copy of its database): the next note is raised to 3, with the message.
-    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 1 WHERE cTipoDoc = '11'"));
+    // Desk 07's note NC9-3 reached the back office: the next note is raised to 4, with the message.
+    ParalelaDeOtraCaja(QStringLiteral("07"), 1, 21, QStringLiteral("11"), QStringLiteral("NC9"), 3);
     EXPECT_EQ(NotaEnOtroProceso(cCodVta, QStringLiteral("mensaje")), QProcess::CrashExit);
-    EXPECT_EQ(Local(QStringLiteral("SELECT group_concat(cDocCodigo, ' ') FROM OperacionParalela")), QStringLiteral("1 2 3"));
+    EXPECT_TRUE(salida_.contains(QStringLiteral("se asignará el 4 al documento"))) << salida_.toStdString();
+    EXPECT_EQ(Local(QStringLiteral("SELECT group_concat(cDocSerie || '-' || cDocCodigo, ' ') FROM OperacionParalela")),
+              QStringLiteral("NC9-1 NC9-2 NC9-4"));
     const QStringList tickets = Tickets();
     ASSERT_EQ(tickets.size(), 3);
-    EXPECT_TRUE(prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + tickets.last())).contains("NC1-000003"));
+    EXPECT_TRUE(prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + tickets.last())).contains("NC9-000004"));
 
     EXPECT_TRUE(Arrancar(0).isEmpty());
     EXPECT_TRUE(Trabajos2().isEmpty());

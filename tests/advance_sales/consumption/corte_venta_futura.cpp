@@ -17,7 +17,8 @@
 //   impresion    after the commits, while printer 2 takes the ticket (the job it
 //                was handed is kept as FOLDER/cortado.prn)
 //   mensaje      after the commits, when the first message is shown (the test
-//                sets the counter back for the numbering message)
+//                has another desk hold the next number of a series they share,
+//                for the numbering message)
 //   ""           none (the recording goes through, or the back office stops it)
 // DESK is the desk's code ("05" when not given).
 // Exit 0 when the recording went through, 1 when it did not.

@@ -64,22 +64,22 @@ TEST_F(NotaConsumoPg, NotasHastaLoQueQuedaYNiUnCentimoMas)
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
     EXPECT_EQ(r.nOperCode, 1);
-    EXPECT_EQ(r.sSerie, QStringLiteral("NC1"));
+    EXPECT_EQ(r.sSerie, QStringLiteral("NC5"));
     EXPECT_EQ(r.nNumero, 1);
     EXPECT_EQ(FilasLocales(kFilaNota),
               QStringList{QStringLiteral("1|21|1|00000002|0|120|32.07|0|0|REF. SIST. LOGISTICA|1|05|0|01|cajero01|")
-                          + QString::number(cCodVta) + QStringLiteral("|0|0|NC1|1|11|1|0")});
+                          + QString::number(cCodVta) + QStringLiteral("|0|0|NC5|1|11|1|0")});
     EXPECT_EQ(FilasLocales(kLineasNota), QStringList{QStringLiteral("01|1|4|2|60|0|0")});
     EXPECT_EQ(Local(QStringLiteral("SELECT cSerieDoc || '-' || nDocCodigo || '-' || cOperCode || '-' || cUserDesc"
                                    " FROM Config_Documento WHERE cTipoDoc = '11'")),
-              QStringLiteral("NC1-1-1-cajero01"));
+              QStringLiteral("NC5-1-1-cajero01"));
     EXPECT_EQ(Local(QStringLiteral("SELECT idct FROM _Tmp1 WHERE prn = 2")), QStringLiteral("1"));
     // Its ticket, on printer 2 as a raw job.
     const QStringList trabajos = Trabajos2();
     ASSERT_EQ(trabajos.size(), 1);
     EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + trabajos[0]),
               prueba::kInicioTrabajo + BytesImpresora(r.sTicket) + "\r\n" + prueba::kFinTrabajo);
-    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n TK NRO: NC1-000001 NS:FFCF123456\r\n")));
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n TK NRO: NC5-000001 NS:FFCF123456\r\n")));
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n RUC Cliente: 20601234567\r\n")));
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\nPASE LIBRE          2  60.00    120.00\r\n")));
     EXPECT_TRUE(r.sTicket.endsWith(QStringLiteral("\r\n         Correlativo: 000001")));
@@ -262,12 +262,13 @@ TEST_F(NotaConsumoPg, LoQueQuedaCuentaLasNotasDeTodasLasCajas)
         "INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, nTarjNumb, nMontoSoles, nMontoDolares,"
         " sGlosa, cEstado, cFlagSincronizacion, cTurnoCodi, cUserDesc, cOperCodeRela, cOperCodeAnul, cDocCodigo, cDocSerie,"
         " cDocTipo) VALUES ('%1', %2, 21, '2026-12-10 11:00:00', '00000002', %3, 16.03, 'REF. SIST. LOGISTICA', '%4', '1',"
-        " '01', 'cajero01', %5, %6, %7, 'NC1', '11')");
+        " '01', 'cajero01', %5, %6, %7, '%8', '11')");
     // This desk's note as its upload left it; desk 07's live note of 60.00 (the
-    // same series and number on that desk) and its voided one.
-    pg.Ejecutar(subida.arg(QStringLiteral("05")).arg(propia.nOperCode).arg(60).arg(1).arg(cCodVta).arg(0).arg(propia.nNumero));
-    pg.Ejecutar(subida.arg(QStringLiteral("07")).arg(3).arg(60).arg(1).arg(cCodVta).arg(0).arg(1));
-    pg.Ejecutar(subida.arg(QStringLiteral("07")).arg(4).arg(40).arg(0).arg(cCodVta).arg(5).arg(2));
+    // same series and number, a series the park gave both desks) and its voided one.
+    const QString serie = propia.sSerie;
+    pg.Ejecutar(subida.arg(QStringLiteral("05")).arg(propia.nOperCode).arg(60).arg(1).arg(cCodVta).arg(0).arg(propia.nNumero).arg(serie));
+    pg.Ejecutar(subida.arg(QStringLiteral("07")).arg(3).arg(60).arg(1).arg(cCodVta).arg(0).arg(1).arg(serie));
+    pg.Ejecutar(subida.arg(QStringLiteral("07")).arg(4).arg(40).arg(0).arg(cCodVta).arg(5).arg(2).arg(serie));
     EXPECT_EQ(ObtenerMontoConsumido(cCodVta), std::optional<double>(120.0));
     EXPECT_EQ(NotaSobre(cCodVta).txtMontoPorConsumirDocumento, QStringLiteral("22.50"));
 

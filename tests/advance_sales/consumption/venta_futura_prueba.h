@@ -69,6 +69,28 @@ protected:
     }
     QStringList Trabajos2() const { return salida.Trabajos(QStringLiteral("spool2")); }
 
+    // A series the park gave the desk for a kind before its first use, as the
+    // README says (several desks may be given the same one).
+    void SerieDelParque(const QString& tipo, const QString& serie) const
+    {
+        carpeta.Ejecutar(prueba::SerieDelParque(tipo, serie));
+    }
+    // What another desk's upload leaves on the back office of one of its parallel
+    // operations (of 10.00, not tied to a document).
+    void ParalelaDeOtraCaja(const QString& caja, qint64 cOperCode, int cOperTipo, const QString& tipo,
+                            const QString& serie, qint64 numero)
+    {
+        pg.Ejecutar(QStringLiteral("INSERT INTO OperacionParalela (cCajaCodi, cOperCode, cOperTipo, dOperFech, nMontoSoles,"
+                                   " sGlosa, cEstado, cFlagSincronizacion, cTurnoCodi, cUserDesc, cOperCodeRela,"
+                                   " cOperCodeAnul, cDocCodigo, cDocSerie, cDocTipo) VALUES ('%1', %2, %3,"
+                                   " '2026-12-10 11:00:00', 10, '', '1', '1', '01', 'cajero' || '%1', 0, 0, %4, '%5', '%6')")
+                        .arg(caja)
+                        .arg(cOperCode)
+                        .arg(cOperTipo)
+                        .arg(numero)
+                        .arg(serie, tipo));
+    }
+
     // An advance document of desk "05" recorded through the invoice tab; its sale code.
     qint64 Documento(int indiceTipo, const std::vector<LineaPrueba>& lineas)
     {

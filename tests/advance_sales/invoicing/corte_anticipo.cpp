@@ -8,8 +8,8 @@
 // was not. POINT stops the process after the commits of the first boleta:
 //   impresion  while printer 1 takes its ticket (the job it was handed is kept as
 //              FOLDER/cortado.prn)
-//   mensaje    at the first message (the test sets the counter back for the
-//              numbering message)
+//   mensaje    at the first message (the test has another desk hold the next
+//              number of a series they share, for the numbering message)
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -260,16 +260,17 @@ TEST_F(CorteAnticipo, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
     EXPECT_EQ(Tickets().size(), 1);
 }
 
-// Killed while the numbering message is up (the desk's counter set back below its
-// own boletas): the ticket went to the printer before it, and no start prints it
-// again.
+// Killed while the numbering message is up (desk 15, which numbers its boletas in
+// this desk's series by its configuration, holds the next number): the ticket went
+// to the printer before it, and no start prints it again.
 TEST_F(CorteAnticipo, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
 {
     ComoLaCajaAlArrancar();
     FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}});
     ASSERT_EQ(RegistrarFactura(f, nullptr).nNumero, 1);
     DetenerServidores();
-    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 0 WHERE cTipoDoc = '02'"));
+    pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES"
+                               " (2, '02', '005', '000002', '15')"));
     ASSERT_EQ(Tickets().size(), 1);
 
     QProcess desk;
@@ -278,10 +279,11 @@ TEST_F(CorteAnticipo, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
     ASSERT_TRUE(desk.waitForFinished(60000));
     const QString error = QString::fromLocal8Bit(desk.readAllStandardError());
     EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("se asignará el 2 al documento"))) << error.toStdString();
-    EXPECT_EQ(pg.Valor(QStringLiteral("SELECT max(NroDoc) FROM venta01")), QStringLiteral("000002"));
+    EXPECT_TRUE(error.contains(QStringLiteral("se asignará el 3 al documento"))) << error.toStdString();
+    EXPECT_EQ(pg.Filas(QStringLiteral("SELECT cCodCaja || '|' || cSerieDoc || '-' || NroDoc FROM venta01 ORDER BY NroDoc")),
+              (QStringList{QStringLiteral("05|005-000001"), QStringLiteral("15|005-000002"), QStringLiteral("05|005-000003")}));
     ASSERT_EQ(Tickets().size(), 2);
-    EXPECT_TRUE(Ticket(Tickets()[1]).contains("005-000002"));
+    EXPECT_TRUE(Ticket(Tickets()[1]).contains("005-000003"));
 
     ComoLaCajaAlArrancar();
     EXPECT_TRUE(AnunciarConOferta(0).isEmpty());

@@ -14,8 +14,10 @@
 #include "core/frmAutorizarOperacion.h"
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "support/dialogos_prueba.h"
 #include "support/consultas_servidor.h"
+#include "support/log_prueba.h"
 #include "support/mantenimiento_prueba.h"
 #include "support/ventanas_prueba.h"
 
@@ -204,20 +206,25 @@ TEST_F(RegistroAnticipoPg, UmbralDeLaDetraccion)
 
 // ---------------------------------------------------------------- numbering
 
+// The candidate goes above the highest factura of its series, the back office's
+// (desk 09 numbers in the same series, by its configuration) and the desk's own;
+// passing over a number desk 09 holds is said (file and message), passing over
+// the desk's own is a line in the day's log alone. Desk 09's boletas of the
+// series and its facturas of another series do not count.
 TEST_F(RegistroAnticipoPg, NumeracionContraLaCentralYLaCaja)
 {
     struct Caso {
         const char* nombre;
         QString contador;         // Config_Documento '01' (series-number), "" for no row
-        int maximoCentral;        // another desk's highest factura on the back office, 0 for none
+        int maximoCentral;        // desk 09's highest factura of the series on the back office, 0 for none
         int maximoLocal;          // the desk's own highest factura (Operacion), 0 for none
         QString documento;        // series-number issued
-        QString conflicto;        // the conflict file, "" for none
+        QString conflicto;        // the conflict file, "" for none (silent)
     };
     const Caso casos[] = {
         {"sin fila ni documentos", {}, 0, 0, QStringLiteral("005-000001"), {}},
         {"sin fila con documentos en la central", {}, 7, 0, QStringLiteral("005-000008"), QStringLiteral("Error_Full_1011.log")},
-        {"sin fila con documentos en la caja", {}, 0, 4, QStringLiteral("005-000005"), QStringLiteral("Error_Full_1011.log")},
+        {"sin fila con documentos en la caja", {}, 0, 4, QStringLiteral("005-000005"), {}},
         {"contador detrás de la central", QStringLiteral("005-3"), 5, 0, QStringLiteral("005-000006"),
          QStringLiteral("Error_Full_1014.log")},
         {"contador detrás de la caja", QStringLiteral("005-3"), 5, 9, QStringLiteral("005-000010"),
@@ -236,9 +243,11 @@ TEST_F(RegistroAnticipoPg, NumeracionContraLaCentralYLaCaja)
             carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode,"
                                             " cUserDesc) VALUES ('01', '%1', %2, 77, 'cajero02')")
                                  .arg(c.contador.section(u'-', 0, 0), c.contador.section(u'-', 1)));
+        pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES"
+                                   " (41, '02', '005', '000090', '09'), (42, '01', '009', '000070', '09')"));
         if (c.maximoCentral > 0)
             pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES"
-                                       " (40, '01', '009', '%1', '09'), (41, '02', '009', '000090', '09')")
+                                       " (40, '01', '005', '%1', '09')")
                             .arg(c.maximoCentral, 6, 10, QLatin1Char('0')));
         if (c.maximoLocal > 0)
             carpeta.Ejecutar(QStringLiteral("INSERT INTO Operacion (cOperCode, cProdCode, nProdCant, nProdPrecUnit, cOperTipo,"
@@ -253,6 +262,9 @@ TEST_F(RegistroAnticipoPg, NumeracionContraLaCentralYLaCaja)
         // The counter keeps the operation code and the cashier of the desk's last sale.
         if (!c.contador.isEmpty())
             EXPECT_EQ(Local(QStringLiteral("SELECT cOperCode || cUserDesc FROM Config_Documento")), QStringLiteral("77cajero02"));
+        const qint64 candidato = c.contador.isEmpty() ? 1 : c.contador.section(u'-', 1).toLongLong() + 1;
+        EXPECT_EQ(prueba::LogDelDia().contains(LogCorreccionNumero(kDocFactura, QStringLiteral("005"), candidato, r.nNumero)),
+                  c.conflicto.isEmpty() && r.nNumero != candidato);
         if (c.conflicto.isEmpty()) {
             EXPECT_TRUE(Conflictos().isEmpty());
             EXPECT_TRUE(prueba::Dialogos().Registro().empty());
@@ -434,7 +446,8 @@ TEST_F(RegistroAnticipoPg, DosCajasNuncaCompartenCodigoNiNumero)
     {
         // Desk 02 takes the next sale code (8) and holds it while this desk records:
         // this desk's header waits, gives way, and takes 9. (The numbers of another
-        // series are no conflict: both desks print a 000004.)
+        // series are no conflict: desk 02's 000003 and 000004 leave this desk's
+        // first boleta at 000001, without a word.)
         OtraCaja otra(pg.nombre, QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
                                                 " VALUES (8, '02', '002', '000004', '02')"));
         ASSERT_TRUE(otra.Ok());
@@ -442,10 +455,13 @@ TEST_F(RegistroAnticipoPg, DosCajasNuncaCompartenCodigoNiNumero)
         const ResultadoFactura r = Registrar(FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}}));
         ASSERT_EQ(r.estado, Estado_::Grabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         EXPECT_EQ(r.cCodVta, 9);
+        EXPECT_EQ(r.nNumero, 1);
     }
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_TRUE(Conflictos().isEmpty());
     EXPECT_EQ(pg.Filas(QStringLiteral("SELECT cCodVta, cCodCaja, cSerieDoc || '-' || NroDoc FROM venta01 ORDER BY 1")),
               (QStringList{QStringLiteral("7|02|002-000003"), QStringLiteral("8|02|002-000004"),
-                           QStringLiteral("9|05|005-000004")}));
+                           QStringLiteral("9|05|005-000001")}));
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta02 WHERE cCodVta = 9")), QStringLiteral("1"));
 
     // Desk 15 (the same series, by its configuration) holds this desk's next
@@ -454,19 +470,20 @@ TEST_F(RegistroAnticipoPg, DosCajasNuncaCompartenCodigoNiNumero)
     prueba::Dialogos().Limpiar();
     {
         OtraCaja otra(pg.nombre, QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja)"
-                                                " VALUES (10, '02', '005', '000005', '15')"));
+                                                " VALUES (10, '02', '005', '000002', '15')"));
         ASSERT_TRUE(otra.Ok());
         otra.SoltarCuandoEspere();
         const ResultadoFactura r = Registrar(FacturaDePrueba(kIndiceBADE, kIndiceSoles, {{2, 2}}));
         ASSERT_EQ(r.estado, Estado_::Grabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
-        EXPECT_EQ(r.nNumero, 6);
+        EXPECT_EQ(r.nNumero, 3);
         EXPECT_EQ(r.cCodVta, 11);
     }
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
-              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 6 al documento ")});
+              QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 3 al documento ")});
+    EXPECT_EQ(Conflictos(), QStringList{QStringLiteral("Error_Full_1022.log")});
     EXPECT_EQ(pg.Filas(QStringLiteral("SELECT cCodVta, cCodCaja, NroDoc FROM venta01 WHERE cSerieDoc = '005' ORDER BY 1")),
-              (QStringList{QStringLiteral("9|05|000004"), QStringLiteral("10|15|000005"), QStringLiteral("11|05|000006")}));
-    EXPECT_EQ(Contador(QStringLiteral("02")), QStringLiteral("005-6"));
+              (QStringList{QStringLiteral("9|05|000001"), QStringLiteral("10|15|000002"), QStringLiteral("11|05|000003")}));
+    EXPECT_EQ(Contador(QStringLiteral("02")), QStringLiteral("005-3"));
     EXPECT_EQ(Trabajos().size(), 2);
 }
 

@@ -341,7 +341,7 @@ TEST_F(CicloVentaFutura, NotasYLiquidacionHastaLaSincronizacion)
     // Each live note and the LIQPAD once, liquidated, with the notes' lines; the
     // voided note and its void stay at the desk. A second run adds nothing.
     const QString esperadas =
-        QStringLiteral("%1:21:2:NC1-1:120 %2:21:2:NC1-3:22.5 %3:24:2:LQ1-1:142.5").arg(a.nOperCode).arg(c.nOperCode).arg(r.nOperCode);
+        QStringLiteral("%1:21:2:NC5-1:120 %2:21:2:NC5-3:22.5 %3:24:2:LQ5-1:142.5").arg(a.nOperCode).arg(c.nOperCode).arg(r.nOperCode);
     const QString lineasEsperadas = QStringLiteral("%1:000004x2 %2:000017x3").arg(a.nOperCode).arg(c.nOperCode);
     EXPECT_EQ(pg.Valor(subidas), esperadas);
     EXPECT_EQ(pg.Valor(lineas), lineasEsperadas);
@@ -485,8 +485,8 @@ TEST_F(CicloVentaFutura, ElCicloEntero)
     const QString lineasPrimera = pg.Valor(lineas);
     // The payments, the live note and the LIQPAD, each once; the voided note and
     // its void stay at the desk.
-    for (const QString& fila : {QStringLiteral("%1:22:").arg(pago), QStringLiteral("%1:21:2:NC1-1:120").arg(a.nOperCode),
-                                QStringLiteral("%1:24:2:LQ1-1:120").arg(r.nOperCode)})
+    for (const QString& fila : {QStringLiteral("%1:22:").arg(pago), QStringLiteral("%1:21:2:NC5-1:120").arg(a.nOperCode),
+                                QStringLiteral("%1:24:2:LQ5-1:120").arg(r.nOperCode)})
         EXPECT_EQ(primera.count(fila), 1) << fila.toStdString() << " in " << primera.toStdString();
     EXPECT_FALSE(primera.contains(QStringLiteral("%1:21:").arg(b.nOperCode))) << primera.toStdString();
     EXPECT_EQ(primera.split(u' ').size(), 4) << primera.toStdString();

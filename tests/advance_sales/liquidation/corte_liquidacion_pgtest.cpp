@@ -115,7 +115,7 @@ TEST_F(CorteLiquidacion, UnCorteDentroDeLaGrabacionNoDejaNada)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(Local(QStringLiteral("SELECT cOperCode || ':' || cDocSerie || '-' || cDocCodigo FROM OperacionParalela"
                                    " WHERE cOperTipo = 24")),
-              QStringLiteral("3:LQ1-1"));
+              QStringLiteral("3:LQ5-1"));
     EXPECT_EQ(Estados(), QStringLiteral("1:2 2:2 3:2"));
     EXPECT_EQ(Oficina(), QStringLiteral("1|05|3"));
     EXPECT_EQ(Tickets().size(), tickets.size() + 1);
@@ -158,7 +158,7 @@ TEST_F(CorteLiquidacion, UnCorteEntreLasDosConfirmacionesSeCompletaAlArrancar)
     // The LIQPAD is the desk's, the mark is owed, nothing printed, the ticket owed.
     EXPECT_EQ(Local(QStringLiteral("SELECT cOperCode || ':' || cDocSerie || '-' || cDocCodigo FROM OperacionParalela"
                                    " WHERE cOperTipo = 24")),
-              QStringLiteral("3:LQ1-1"));
+              QStringLiteral("3:LQ5-1"));
     EXPECT_EQ(Estados(), QStringLiteral("1:2 2:2 3:2"));
     EXPECT_EQ(Local(QStringLiteral("SELECT cTipo || '|' || cClave FROM TrabajoPendiente")),
               kTrabajoLiquidacionVentaFutura + QStringLiteral("|05-3"));
@@ -178,7 +178,7 @@ TEST_F(CorteLiquidacion, UnCorteEntreLasDosConfirmacionesSeCompletaAlArrancar)
     EXPECT_EQ(Oficina(), QStringLiteral("1|05|3"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
     ASSERT_EQ(Trabajos2().size(), notas.size() + 1);
-    EXPECT_TRUE(salida.Leer(QStringLiteral("spool2/") + Trabajos2().last()).contains(" LQ1-000001"));
+    EXPECT_TRUE(salida.Leer(QStringLiteral("spool2/") + Trabajos2().last()).contains(" LQ5-000001"));
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
     EXPECT_TRUE(Arrancar(0).isEmpty());
     EXPECT_EQ(Trabajos2().size(), notas.size() + 1);
@@ -209,11 +209,11 @@ TEST_F(CorteLiquidacion, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
     SinSesionesDeOtros();
     EXPECT_EQ(Oficina(), QStringLiteral("1|05|3"));
     const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
-    ASSERT_TRUE(cortado.contains(" LQ1-000001")) << cortado.toStdString();
+    ASSERT_TRUE(cortado.contains(" LQ5-000001")) << cortado.toStdString();
 
     const QStringList avisos = Arrancar(1);
     ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].contains(QStringLiteral("LIQPAD LQ1-000001"))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("LIQPAD LQ5-000001"))) << avisos[0].toStdString();
     ASSERT_EQ(Trabajos2().size(), notas.size() + 1);
     EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + Trabajos2().last()), cortado);
     EXPECT_FALSE(prueba::Dialogos().Textos().contains(QStringLiteral("El número de transacción no existe.")));
@@ -222,22 +222,14 @@ TEST_F(CorteLiquidacion, MuertaAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
     EXPECT_EQ(Trabajos2().size(), notas.size() + 1);
 }
 
-// Killed while the numbering message is up (the desk's counter set back below its
-// own LIQPADs): the ticket went to the printer before it, and no start prints it
-// again.
+// Killed while the numbering message is up (another desk holds the number, in a
+// series the park gave both): the ticket went to the printer before it, and no
+// start prints it again.
 TEST_F(CorteLiquidacion, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
 {
-    // This desk's first LIQPAD, of another document; then its counter set back.
-    const qint64 otra = Documento(kIndiceFADE, {{17, 2}});
-    ASSERT_TRUE(Nota(otra, {{17, 2}}).bGrabada);
-    RegistrarTrabajoLiquidacionVentaFutura();
-    Liquidacion l;
-    l.cboTipoDocumento3 = 0;
-    l.txtTXL[0] = QString::number(otra);
-    ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
-    AccesoSupervisor acceso;
-    ASSERT_EQ(RegistrarLiquidacion(l, acceso, nullptr).nNumero, 1);
-    carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 0 WHERE cTipoDoc = '14'"));
+    // The park gave desks 05 and 07 the series LQ9 for their LIQPADs; desk 07's LQ9-1 reached the back office.
+    SerieDelParque(QStringLiteral("14"), QStringLiteral("LQ9"));
+    ParalelaDeOtraCaja(QStringLiteral("07"), 1, 24, QStringLiteral("14"), QStringLiteral("LQ9"), 1);
     const QStringList tickets = Tickets();
     const int impresos = static_cast<int>(Trabajos2().size());
     DetenerServidores();
@@ -254,7 +246,11 @@ TEST_F(CorteLiquidacion, MuertaDuranteElMensajeDeNumeracionSuTicketYaSalio)
     for (const QString& t : Tickets())
         if (!tickets.contains(t))
             nuevo = t;
-    EXPECT_TRUE(prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + nuevo)).contains(" LQ1-000002"));
+    EXPECT_TRUE(prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + nuevo)).contains(" LQ9-000002"));
+    EXPECT_EQ(Local(QStringLiteral("SELECT cOperCode || ':' || cDocSerie || '-' || cDocCodigo FROM OperacionParalela"
+                                   " WHERE cOperTipo = 24")),
+              QStringLiteral("3:LQ9-2"));
+    EXPECT_EQ(Oficina(), QStringLiteral("1|05|3"));
 
     EXPECT_TRUE(Arrancar(0).isEmpty());
     EXPECT_EQ(static_cast<int>(Trabajos2().size()), impresos);

@@ -5,7 +5,6 @@
 // second liquidation of the same document refused (this desk, another desk); the
 // back office failing its commit, and the mark owed done once; the consumed
 // amount of a liquidated document after the history purge.
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -17,6 +16,8 @@
 #include "advance_sales/payments/documentos_pendientes.h"
 #include "core/clsDBAdmin.h"
 #include "reprint_void/anulacion.h"
+#include "sales/comun/numeracion_documentos.h"
+#include "support/log_prueba.h"
 #include "sync/contexto.h"
 #include "sync/depuracion.h"
 
@@ -99,7 +100,7 @@ TEST_F(LiquidacionPg, ListasYTotalesDelDocumento)
                            QStringLiteral("TORRES VEGA CARLOS")}));
     ASSERT_EQ(l.lvwTX[1].size(), 2u);
     EXPECT_EQ(l.lvwTX[1][0].cOperCode, QStringLiteral("1"));
-    EXPECT_EQ(l.lvwTX[1][0].columnas.mid(0, 4), (QStringList{QStringLiteral("N/C"), QStringLiteral("NC1-1"),
+    EXPECT_EQ(l.lvwTX[1][0].columnas.mid(0, 4), (QStringList{QStringLiteral("N/C"), QStringLiteral("NC5-1"),
                                                              QStringLiteral(""), QStringLiteral("80.00")}));
     EXPECT_EQ(l.lvwTX[1][0].Columna(kLiqRelacion), QString::number(fade));
     EXPECT_EQ(l.lvwTX[1][1].Columna(kLiqTotal), QStringLiteral("50.00"));
@@ -160,7 +161,7 @@ TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     EXPECT_FALSE(r.bOficinaPendiente);
     EXPECT_EQ(r.nOperCode, 5); // after the two notes and the two payments
-    EXPECT_EQ(r.sSerie, QStringLiteral("LQ1"));
+    EXPECT_EQ(r.sSerie, QStringLiteral("LQ5"));
     EXPECT_EQ(r.nNumero, 1);
 
     // The desk: the LIQPAD (what its notes' lines come to, the 70.00 left to the
@@ -168,12 +169,12 @@ TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
     // no money row (no cash taken); the counter; nothing owed.
     EXPECT_EQ(FilasLocales(kFilaLiquidacion),
               QStringList{QStringLiteral("5|24|1|00000002|0|130|-18.71|0|70||2|05|0|01|cajero01|") + QString::number(fade)
-                          + QStringLiteral("|0|0|LQ1|1|14")});
+                          + QStringLiteral("|0|0|LQ5|1|14")});
     EXPECT_EQ(Local(kEstados), QStringLiteral("1:2 2:2"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("0"));
     EXPECT_EQ(Local(QStringLiteral("SELECT cSerieDoc || '-' || nDocCodigo || '-' || cOperCode FROM Config_Documento"
                                    " WHERE cTipoDoc = '14'")),
-              QStringLiteral("LQ1-1-5"));
+              QStringLiteral("LQ5-1-5"));
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM TrabajoPendiente")), QStringLiteral("0"));
     // The back office: the document liquidated by this desk's LIQPAD.
     EXPECT_EQ(Oficina(fade), QStringLiteral("1|05|5"));
@@ -184,7 +185,7 @@ TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
     EXPECT_EQ(salida.Leer(QStringLiteral("spool2/") + trabajos.last()),
               prueba::kInicioTrabajo + BytesImpresora(r.sTicket) + "\r\n" + prueba::kFinTrabajo);
     for (const QString& linea :
-         {QStringLiteral(" TK NRO: LQ1-000001 NS:FFCF123456"), QStringLiteral(" RUC Cliente: 20601234567"),
+         {QStringLiteral(" TK NRO: LQ5-000001 NS:FFCF123456"), QStringLiteral(" RUC Cliente: 20601234567"),
           QStringLiteral("TX1"), QStringLiteral("M. RUSA            10   8.00     80.00"), QStringLiteral("TX2"),
           QStringLiteral("ENT ADULTO          2  25.00     50.00"), QStringLiteral(" SUB/TOTL-N/C                   130.00"),
           QStringLiteral(" FADE/BADE                      200.00"), QStringLiteral(" TOT-PADE                      -200.00"),
@@ -231,7 +232,7 @@ TEST_F(LiquidacionPg, ExactaConEfectivoYUnProductoEnDosTeclas)
                   "SELECT cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit, nMontoDolares, cOperTipo,"
                   " cCajaCodi, cTurnoCodi, nMontoSoles, nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo, cOperCodeAnula,"
                   " IdLocal FROM Operacion")),
-              QStringList{QStringLiteral("1|cajero01|00000002|0|1|0|0|1|05|01|42.5|0|LQ1|1|14|4|1")});
+              QStringList{QStringLiteral("1|cajero01|00000002|0|1|0|0|1|05|01|42.5|0|LQ5|1|14|4|1")});
     EXPECT_EQ(r.sTicket.count(QStringLiteral("HOT DOG")), 1);
     EXPECT_TRUE(r.sTicket.contains(QStringLiteral("\r\n EFECTIVO(S/)                    42.50\r\n")));
     EXPECT_FALSE(r.sTicket.contains(QStringLiteral("VUELTO")));
@@ -313,7 +314,7 @@ TEST_F(LiquidacionPg, LaMarcaDeLaCentralQuedaPendienteYSeHaceUnaVez)
     const ResultadoLiquidacion r = Liquidar(l);
     ASSERT_TRUE(r.bGrabada);
     EXPECT_TRUE(r.bOficinaPendiente);
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeLiquidacionPendiente(QStringLiteral("LQ1"), 1)});
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeLiquidacionPendiente(QStringLiteral("LQ5"), 1)});
     // Recorded at the desk with the mark owed; its ticket not printed, owed.
     EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 24")), QStringLiteral("1"));
     EXPECT_EQ(Local(kEstados), QStringLiteral("1:2 2:2"));
@@ -356,7 +357,7 @@ TEST_F(LiquidacionPg, LaMarcaDeLaCentralQuedaPendienteYSeHaceUnaVez)
     otro.datos[QStringLiteral("cCaja")] = QStringLiteral("07");
     const EjecucionTrabajo e = EjecutarLiquidacionVentaFutura(otro);
     EXPECT_EQ(e.resultado, ResultadoTrabajo::Hecho);
-    EXPECT_EQ(e.aviso, QStringLiteral("La liquidación LQ1-000001 de la caja 07 (operación 3) quedó grabada, pero la"
+    EXPECT_EQ(e.aviso, QStringLiteral("La liquidación LQ5-000001 de la caja 07 (operación 3) quedó grabada, pero la"
                                       " central no la registró: el documento FADE 005-000001 ya fue liquidado por la"
                                       " liquidación de la caja 05 (operación 3). Un supervisor debe revisar ambas"
                                       " liquidaciones."));
@@ -396,7 +397,7 @@ TEST_F(LiquidacionPg, UnaMarcaQueNuncaSePodraEscribirTerminaYSuTicketSale)
              ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
          },
          QStringLiteral("1|07|1"),
-         QStringLiteral("La liquidación LQ1-000001 de la caja 05 (operación 3) quedó grabada, pero la central no la"
+         QStringLiteral("La liquidación LQ5-000001 de la caja 05 (operación 3) quedó grabada, pero la central no la"
                         " registró: el documento FADE 005-000001 ya fue liquidado por la liquidación de la caja 07"
                         " (operación 1). Un supervisor debe revisar ambas liquidaciones.")},
         {"voided on the back office",
@@ -404,7 +405,7 @@ TEST_F(LiquidacionPg, UnaMarcaQueNuncaSePodraEscribirTerminaYSuTicketSale)
              pg.Ejecutar(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE cCodVta = %1").arg(fade));
          },
          QStringLiteral("0||"),
-         QStringLiteral("La liquidación LQ1-000002 de la caja 05 (operación 6) quedó grabada, pero la central no la"
+         QStringLiteral("La liquidación LQ5-000002 de la caja 05 (operación 6) quedó grabada, pero la central no la"
                         " registró: el documento FADE 005-000002 está anulado. Un supervisor debe revisar la"
                         " liquidación.")},
     };
@@ -575,14 +576,17 @@ TEST_F(LiquidacionPg, LoConsumidoCuentaLasNotasQueLaDepuracionMovio)
 namespace {
 
 // A counter set back (the desk's database restored from an older copy) is raised
-// past the desk's own documents of its kind, with the message and the conflict
-// file; a counter ahead of them keeps its number. For notes and LIQPADs alike.
+// past the desk's own documents of its kind without a word to the cashier (no
+// other desk holds those numbers): no message, no conflict file, a line in the
+// day's log; a counter ahead of them keeps its number. For notes and LIQPADs alike.
 TEST_F(LiquidacionPg, ElNumeroSoloSube)
 {
-    const QString mensaje = QStringLiteral("Ocurrio un error en la numeración, se asignará el %1 al documento ");
     const qint64 fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
     ASSERT_EQ(Nota(fade, {{17, 1}}).nNumero, 1);
     ASSERT_EQ(Nota(fade, {{17, 1}}).nNumero, 2);
+    const auto conflictos = [this] {
+        return QDir(carpeta.Archivo(QStringLiteral("Temp"))).entryList({QStringLiteral("Error_*.log")}, QDir::Files);
+    };
 
     carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 1 WHERE cTipoDoc = '11'"));
     prueba::Dialogos().Limpiar();
@@ -590,9 +594,10 @@ TEST_F(LiquidacionPg, ElNumeroSoloSube)
     ASSERT_TRUE(n.bGrabada);
     EXPECT_EQ(n.nNumero, 3);
     EXPECT_TRUE(n.bNumeroCorregido);
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{mensaje.arg(3)});
-    EXPECT_TRUE(QFile::exists(carpeta.Temp(QStringLiteral("Error_Full_1112.log"))));
-    EXPECT_TRUE(n.sTicket.contains(QStringLiteral("NC1-000003")));
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    EXPECT_TRUE(conflictos().isEmpty()) << conflictos().join(u'|').toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(LogCorreccionNumero(kDocNC, QStringLiteral("NC5"), 2, 3)));
+    EXPECT_TRUE(n.sTicket.contains(QStringLiteral("NC5-000003")));
 
     carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 9 WHERE cTipoDoc = '11'"));
     prueba::Dialogos().Limpiar();
@@ -600,8 +605,9 @@ TEST_F(LiquidacionPg, ElNumeroSoloSube)
     EXPECT_EQ(n.nNumero, 10);
     EXPECT_FALSE(n.bNumeroCorregido);
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+    EXPECT_FALSE(prueba::LogDelDia().contains(LogCorreccionNumero(kDocNC, QStringLiteral("NC5"), 10, 10)));
 
-    // LIQPADs: the first one is LQ1-1; with its counter set back, the second is 2.
+    // LIQPADs: the first one is LQ5-1; with its counter set back, the second is 2.
     Liquidacion l = Cargar(fade);
     ASSERT_EQ(Liquidar(l).nNumero, 1);
     const qint64 otra = Documento(kIndiceFADE, {{17, 2}});
@@ -613,8 +619,10 @@ TEST_F(LiquidacionPg, ElNumeroSoloSube)
     ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     EXPECT_EQ(r.nNumero, 2);
     EXPECT_TRUE(r.bNumeroCorregido);
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{mensaje.arg(2)});
-    EXPECT_TRUE(QFile::exists(carpeta.Temp(QStringLiteral("Error_Full_1141.log"))));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(conflictos().isEmpty()) << conflictos().join(u'|').toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(LogCorreccionNumero(kDocLIQPAD, QStringLiteral("LQ5"), 1, 2)));
+    EXPECT_TRUE(r.sTicket.contains(QStringLiteral("LQ5-000002")));
     EXPECT_EQ(Local(QStringLiteral("SELECT group_concat(cDocCodigo, ' ') FROM OperacionParalela WHERE cDocTipo = '14'")),
               QStringLiteral("1 2"));
 }

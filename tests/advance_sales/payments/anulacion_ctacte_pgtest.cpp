@@ -51,7 +51,7 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
                                 kMonedaSoles, QStringLiteral("234.50")))
                     .bGrabado);
     prueba::Dialogos().Limpiar();
-    const DocumentoCtaCte d = Cargar(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("001"));
+    const DocumentoCtaCte d = Cargar(kAnulaPago, QStringLiteral("PA5"), QStringLiteral("001"));
     EXPECT_EQ(d.columnas, (QStringList{QStringLiteral("cSerieDoc"), QStringLiteral("NroDoc"), QStringLiteral("Forma Pago"),
                                        QStringLiteral("Fecha"), QStringLiteral("Monto"), QStringLiteral("Moneda")}));
     ASSERT_EQ(d.filas.size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
     EXPECT_TRUE(a.bLocalAnulada);
     EXPECT_FALSE(a.bOficinaPendiente);
     EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeAnulado});
-    EXPECT_EQ(Anulado(QStringLiteral("pagos"), QStringLiteral("cSerieDocPago = 'PA1'")), QStringLiteral("1"));
+    EXPECT_EQ(Anulado(QStringLiteral("pagos"), QStringLiteral("cSerieDocPago = 'PA5'")), QStringLiteral("1"));
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cOperCode, cOperTipo, sGlosa, cEstado, cOperCodeAnul, cCajaCodi, cTurnoCodi, "
                                         "cUserDesc FROM OperacionParalela ORDER BY cOperCode")),
               (QStringList{QStringLiteral("1|22||0|2|05|02|cajero01"), QStringLiteral("2|22|ANULACION|0|0|05|02|cajero01")}));
@@ -74,7 +74,7 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
     const QStringList lineas = a.sConstancia.split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lineas.contains(QStringLiteral("                  PADE")));
     EXPECT_TRUE(lineas.contains(QStringLiteral("CASH/TL  S/.") + QString(19, QLatin1Char(' ')) + QStringLiteral("*234.50")));
-    EXPECT_TRUE(lineas.contains(QStringLiteral("          Documento:PA1-0000001")));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("          Documento:PA5-0000001")));
     EXPECT_TRUE(lineas.contains(QStringLiteral("Supervisor: supervisor ")));
     // The document's balance is whole again.
     EXPECT_EQ(CargarPagos_DesdeLiq(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"))->lblSaldoSoles,
@@ -82,7 +82,7 @@ TEST_F(AnulacionCtaCtePg, UnPagoDeLaCajaEnAmbasBases)
 
     // Voided once: not again.
     prueba::Dialogos().Limpiar();
-    EXPECT_EQ(CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1")).estado, EstadoCargaCtaCte::NoExiste);
+    EXPECT_EQ(CargarDocumentoCtaCte(kAnulaPago, QStringLiteral("PA5"), QStringLiteral("1")).estado, EstadoCargaCtaCte::NoExiste);
     EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::YaAnulado);
 }
 
@@ -124,7 +124,7 @@ TEST_F(AnulacionCtaCtePg, UnDocumentoConPagosVivosNoSeAnula)
     EXPECT_EQ(Anulado(QStringLiteral("venta01"), QStringLiteral("cCodVta = 2")), QStringLiteral("0"));
     EXPECT_TRUE(Trabajos(1).isEmpty());
 
-    ASSERT_TRUE(AnularDocumentoCtaCte(Cargar(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1")), Contexto()).bAnulado);
+    ASSERT_TRUE(AnularDocumentoCtaCte(Cargar(kAnulaPago, QStringLiteral("PA5"), QStringLiteral("1")), Contexto()).bAnulado);
     EXPECT_EQ(ValidaAnulacionCtaCte(d), RevisionCtaCte::Correcta);
     const AnulacionCtaCte a = AnularDocumentoCtaCte(d, Contexto());
     EXPECT_TRUE(a.bAnulado);
@@ -171,9 +171,9 @@ TEST_F(AnulacionCtaCtePg, OtraCajaNoEsperaMientrasSeLeeLoQueLaAnulacionEncontro)
                  QStringLiteral("CREATE TEMP TRIGGER falla_local BEFORE INSERT ON main.OperacionParalela"
                                 " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"),
                  true));
-             return Cargar(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1"));
+             return Cargar(kAnulaPago, QStringLiteral("PA5"), QStringLiteral("1"));
          },
-         QStringLiteral("SELECT IDPAGO FROM pagos WHERE cSerieDocPago = 'PA1' FOR UPDATE NOWAIT"), std::nullopt},
+         QStringLiteral("SELECT IDPAGO FROM pagos WHERE cSerieDocPago = 'PA5' FOR UPDATE NOWAIT"), std::nullopt},
     };
     QSqlDatabase otra = prueba::ConectarPg(base);
     for (const Caso& c : casos) {
@@ -253,7 +253,7 @@ TEST_F(AnulacionCtaCtePg, UnaFallaEntreLosDosCommitsDeLaAnulacion)
     Pg(QStringLiteral("CREATE CONSTRAINT TRIGGER tr_caida AFTER UPDATE ON pagos DEFERRABLE INITIALLY DEFERRED "
                       "FOR EACH ROW EXECUTE FUNCTION fn_caida()"));
     prueba::Dialogos().Limpiar();
-    const AnulacionCtaCte a = AnularDocumentoCtaCte(Cargar(kAnulaPago, QStringLiteral("PA1"), QStringLiteral("1")), Contexto());
+    const AnulacionCtaCte a = AnularDocumentoCtaCte(Cargar(kAnulaPago, QStringLiteral("PA5"), QStringLiteral("1")), Contexto());
     EXPECT_TRUE(a.bAnulado);
     EXPECT_TRUE(a.bLocalAnulada);
     EXPECT_TRUE(a.bOficinaPendiente);

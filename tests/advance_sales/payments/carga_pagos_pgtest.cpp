@@ -38,7 +38,7 @@ TEST_F(CargaPagosPg, LosPagosVivosDelDocumentoPorItemConSusSaldos)
     // The card payment is voided: it leaves the grid and the balances.
     DocumentoCtaCte anulado;
     anulado.iTipo = kAnulaPago;
-    anulado.sSerie = QStringLiteral("PV1");
+    anulado.sSerie = QStringLiteral("PV5");
     anulado.sNumero = QStringLiteral("1");
     ASSERT_TRUE(AnularDocumentoCtaCte(anulado, ContextoActual(QStringLiteral("supervisora"))).bAnulado);
 
@@ -53,11 +53,11 @@ TEST_F(CargaPagosPg, LosPagosVivosDelDocumentoPorItemConSusSaldos)
         filas << celdas.join(QLatin1Char('|'));
     }
     EXPECT_EQ(filas, (QStringList{
-                         QStringLiteral("PV1|000002|06/05/2031|Certificado de retencion|0001-000345|25.20|Soles||||||"
+                         QStringLiteral("PV5|000002|06/05/2031|Certificado de retencion|0001-000345|25.20|Soles||||||"
                                         "0001-000345||123|1"),
-                         QStringLiteral("PV1|000003|06/05/2031|Deposito en cuenta|BCP|300.00|Soles|||01|193-1234567-0-11|"
+                         QStringLiteral("PV5|000003|06/05/2031|Deposito en cuenta|BCP|300.00|Soles|||01|193-1234567-0-11|"
                                         "0045871|||123|1"),
-                         QStringLiteral("PA1|000001|06/05/2031|Efectivo||10.00|Soles||||||||123|1"),
+                         QStringLiteral("PA5|000001|06/05/2031|Efectivo||10.00|Soles||||||||123|1"),
                      }));
     // 840.00 less 335.20 in soles; 224.48 less each soles payment at its own rate,
     // each to the cent (6.73, 80.17 and 2.67), as each PADV's own row holds it.

@@ -32,7 +32,7 @@ protected:
         EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
         EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
         EXPECT_EQ(PgFilas(QStringLiteral("SELECT cSerieDocPago, NroDocPago, Monto::text, cCajaCodi, cOperCode FROM pagos")),
-                  QStringList{QStringLiteral("PA1|000001|50.00|05|1")});
+                  QStringList{QStringLiteral("PA5|000001|50.00|05|1")});
         EXPECT_TRUE(TrabajosPendientes().isEmpty());
     }
 };
@@ -63,7 +63,7 @@ TEST_F(CortePagoPg, MuertoMientrasLaOficinaCentralConfirma)
     ASSERT_EQ(owed.size(), 1);
     EXPECT_EQ(owed.first().cClave, QStringLiteral("05-1"));
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocTipo, cDocSerie, cDocCodigo FROM OperacionParalela")),
-              QStringList{QStringLiteral("12|PA1|1")});
+              QStringList{QStringLiteral("12|PA5|1")});
     // The next start: nothing told of the ticket held back; once the work is done
     // it prints, once, and nothing is left to tell.
     prueba::RegistrarTicketsVentaFutura();
@@ -72,7 +72,7 @@ TEST_F(CortePagoPg, MuertoMientrasLaOficinaCentralConfirma)
     Completar();
     const QStringList impresos = salida.Trabajos(QStringLiteral("impresora2"));
     ASSERT_EQ(impresos.size(), 1);
-    EXPECT_TRUE(salida.Leer(QStringLiteral("impresora2/") + impresos[0]).contains("PA1-000001"));
+    EXPECT_TRUE(salida.Leer(QStringLiteral("impresora2/") + impresos[0]).contains("PA5-000001"));
     EXPECT_TRUE(AnunciarTicketsPendientes().isEmpty());
     EXPECT_EQ(salida.Trabajos(QStringLiteral("impresora2")).size(), 1);
 }
@@ -113,14 +113,14 @@ TEST_F(CortePagoPg, MuertoAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     const QByteArray cortado = prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("cortado.prn")));
-    ASSERT_TRUE(cortado.contains("PA1-000001")) << cortado.toStdString();
+    ASSERT_TRUE(cortado.contains("PA5-000001")) << cortado.toStdString();
 
     prueba::RegistrarTicketsVentaFutura();
     EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
     prueba::Dialogos().ResponderSiNo(true);
     const QStringList avisos = AnunciarTicketsPendientes();
     ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].contains(QStringLiteral("PADE PA1-000001"))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("PADE PA5-000001"))) << avisos[0].toStdString();
     const QStringList impresos = salida.Trabajos(QStringLiteral("impresora2"));
     ASSERT_EQ(impresos.size(), 1);
     EXPECT_EQ(salida.Leer(QStringLiteral("impresora2/") + impresos[0]), cortado);
@@ -131,7 +131,9 @@ TEST_F(CortePagoPg, MuertoAlImprimirSuTicketSeImprimeUnaVezAlArrancar)
 }
 
 // Killed while the numbering message is up: the ticket went to the printer before
-// it, under the number the message tells, and no start prints it again.
+// it, under the number the message tells, and no start prints it again. The park
+// gave the desk the series PA1, which desk 03 numbers in too; passing over the
+// desk's own numbers shows nothing (the process would die at any message).
 TEST_F(CortePagoPg, MuertoDuranteElMensajeDeNumeracionSuTicketYaSalio)
 {
     const auto pagar = [this](const QString& punto) {
@@ -140,23 +142,35 @@ TEST_F(CortePagoPg, MuertoDuranteElMensajeDeNumeracionSuTicketYaSalio)
         EXPECT_TRUE(pago.waitForFinished(30000));
         return std::make_pair(pago.exitStatus(), pago.readAllStandardError());
     };
+    carpeta.Ejecutar(prueba::SerieDelParque(kDocPADE, QStringLiteral("PA1")));
     QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
     ASSERT_EQ(pagar(QString()).first, QProcess::NormalExit);
     ASSERT_EQ(pagar(QString()).first, QProcess::NormalExit);
     // The desk's counter set back (an older copy of its database): the next payment
-    // is raised to 3, with the message.
+    // is raised above the desk's own numbers, to 3, without a message.
     carpeta.Ejecutar(QStringLiteral("UPDATE Config_Documento SET nDocCodigo = 1 WHERE cTipoDoc = '12'"));
+    {
+        const auto [estado, mensajes] = pagar(QStringLiteral("mensaje"));
+        ASSERT_EQ(estado, QProcess::NormalExit) << mensajes.toStdString();
+    }
+    // Desk 03 records PA1-000004 meanwhile: the next payment of this desk is raised
+    // to 5, with the message.
+    Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, "
+                      "FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode) VALUES "
+                      "('PA1', '000004', '02', '005', '000001', 1, '01', '2031-05-06', 10, 'N', 3.742, '03', 7)"));
     const auto [estado, mensajes] = pagar(QStringLiteral("mensaje"));
     EXPECT_EQ(estado, QProcess::CrashExit) << mensajes.toStdString();
+    EXPECT_TRUE(mensajes.contains(" el 5 al documento")) << mensajes.toStdString();
     CortarConexionesHuerfanas();
-    EXPECT_EQ(PgFilas(QStringLiteral("SELECT NroDocPago FROM pagos ORDER BY NroDocPago")),
-              (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003")}));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cCajaCodi || '|' || cSerieDocPago || '-' || NroDocPago FROM pagos ORDER BY NroDocPago")),
+              (QStringList{QStringLiteral("05|PA1-000001"), QStringLiteral("05|PA1-000002"), QStringLiteral("05|PA1-000003"),
+                           QStringLiteral("03|PA1-000004"), QStringLiteral("05|PA1-000005")}));
     QStringList tickets = QDir(carpeta.Archivo(QStringLiteral("spool2"))).entryList(QDir::Files, QDir::Time | QDir::Reversed);
-    ASSERT_EQ(tickets.size(), 3);
-    bool tercero = false;
+    ASSERT_EQ(tickets.size(), 4);
+    bool quinto = false;
     for (const QString& t : tickets)
-        tercero = tercero || prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + t)).contains("PA1-000003");
-    EXPECT_TRUE(tercero);
+        quinto = quinto || prueba::LeerArchivo(carpeta.Archivo(QStringLiteral("spool2/") + t)).contains("PA1-000005");
+    EXPECT_TRUE(quinto);
 
     prueba::RegistrarTicketsVentaFutura();
     EstablecerAtencionTicketPendiente(AtenderTicketPendiente);

@@ -90,7 +90,7 @@ TEST_F(CuentaCorrientePg, TotalesYEstadosDeCadaCliente)
                          QStringLiteral("    B01|000081|PA2|000002|07/04/2031|Efectivo|Soles|100.01|26.67"),
                          QStringLiteral("00000123|1|QUISPE MAMANI ROSA|Sur|840.00|150.02|689.98"),
                          QStringLiteral("  005|000001|00000123|1|840.00|224.48|Soles|CREDITO 15 DIAS|01/05/2031|150.02|40.09|Pendiente"),
-                         QStringLiteral("    005|000001|PV1|000001|06/05/2031|Tarjeta de credito o debito|Dolares|150.02|40.09"),
+                         QStringLiteral("    005|000001|PV5|000001|06/05/2031|Tarjeta de credito o debito|Dolares|150.02|40.09"),
                          QStringLiteral("00000456|2|TORRES VEGA LUIS|Norte|379.50|0.00|379.50"),
                          QStringLiteral("  005|000001|00000456|2|379.50|101.42|Dolares|CREDITO 15 DIAS|02/05/2031|0.00|0.00|Pendiente"),
                      }));

@@ -32,6 +32,7 @@
 #include "core/servidores.h"
 #include "core/trabajos_pendientes.h"
 #include "mainwin/ventanas.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/ticket_full.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
@@ -129,6 +130,16 @@ inline teskpos::EntradaPago EntradaDe(const QString& tipo, const QString& serie,
     (bSoles ? e.txtMontoDolares : e.txtMontoSoles) = ConvertirMonto(monto, bSoles, tipoCambio).value_or(QString());
     e.DTPFechaPago = fecha;
     return e;
+}
+
+// The row a park makes, as the README says, to give a desk the series `serie` for
+// its documents of kind `tipo` before its first one: a series the park may give
+// other desks as well.
+inline QString SerieDelParque(const QString& tipo, const QString& serie)
+{
+    return QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct,"
+                          " observacion) VALUES ('%1', '%2', 0, 0, '', date('now'), 'Serie de la caja')")
+        .arg(tipo, serie);
 }
 
 // Grants (or refuses) every supervisor authorisation that opens.

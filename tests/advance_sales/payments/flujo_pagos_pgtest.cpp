@@ -164,7 +164,7 @@ TEST_F(FlujoPagosPg, UnaFacturaPagadaEnDosPartesQuedaCancelada)
     prueba::Dialogos().Limpiar();
     Grabar(tab);
     ASSERT_TRUE(tab.UltimoPago().bGrabado) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(tab.UltimoPago().sSerie, QStringLiteral("PV1"));
+    EXPECT_EQ(tab.UltimoPago().sSerie, QStringLiteral("PV5"));
     EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("US$ 100.00")));
     EXPECT_TRUE(tab.UltimoPago().sTicket.contains(QStringLiteral("\r\n NOMBRE: QUISPE MAMANI ROSA\r\n")));
     EXPECT_FALSE(tab.UltimoPago().sTicket.contains(QStringLiteral("RUC")));
@@ -292,8 +292,8 @@ TEST_F(FlujoPagosPg, UnPagoPendienteDeEnvioSeListaYSuAnulacionSeRechazaSinPregun
         filas << celdas.join(QLatin1Char('|'));
         listado += NumeroCelda(pagos->item(r, 5)->text());
     }
-    EXPECT_EQ(filas, (QStringList{QStringLiteral("PA1|000001|06/05/2031|Efectivo||100.00|Soles|"),
-                                  QStringLiteral("PV1|000001|06/05/2031|Tarjeta de credito o debito|MASTERCARD|150.00|"
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("PA5|000001|06/05/2031|Efectivo||100.00|Soles|"),
+                                  QStringLiteral("PV5|000001|06/05/2031|Tarjeta de credito o debito|MASTERCARD|150.00|"
                                                  "Soles|Pendiente de envío")}));
     const QString saldo = Hijo<QLabel>(tab, "lblSaldoSoles")->text();
     EXPECT_EQ(saldo, QStringLiteral("590.00"));

@@ -1,5 +1,7 @@
 // Payments on account when desks and the back office interleave: two desks that
-// number a payment at the same moment; a payment whose back-office side is owed
+// number a payment in their own series, and in a series the park gave both (where
+// the rest of the collisions happen), at the same moment; a payment whose
+// back-office side is owed
 // while another desk takes its number (and the desk is killed between the work's
 // two commits), or takes it and voids it; the void of a payment this desk still
 // owes the back office; what this desk still owes counting in its own checks; the
@@ -13,6 +15,7 @@
 #include <QTableWidget>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -53,12 +56,20 @@ constexpr int kLlave = 5151;
 // Desk "07": a program folder of its own, paying in a process of its own.
 class OtraCaja {
 public:
-    OtraCaja()
+    // With `seriePagos`, the park gave it that series for its payments in cash.
+    explicit OtraCaja(const QString& seriePagos = {})
     {
-        EXPECT_TRUE(prueba::CrearBaseLocal(dir_.filePath(QStringLiteral("TeskPos.db")),
-                                           {prueba::Repo(QStringLiteral("db/local/schema.sql")),
-                                            prueba::Repo(QStringLiteral("db/local/seed.sql")),
-                                            prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))}));
+        QStringList scripts{prueba::Repo(QStringLiteral("db/local/schema.sql")),
+                            prueba::Repo(QStringLiteral("db/local/seed.sql")),
+                            prueba::Repo(QStringLiteral("db/demo/local_demo.sql"))};
+        if (!seriePagos.isEmpty()) {
+            QFile serie(dir_.filePath(QStringLiteral("serie.sql")));
+            EXPECT_TRUE(serie.open(QIODevice::WriteOnly));
+            serie.write(prueba::SerieDelParque(kDocPADE, seriePagos).toUtf8() + ";\n");
+            serie.close();
+            scripts << serie.fileName();
+        }
+        EXPECT_TRUE(prueba::CrearBaseLocal(dir_.filePath(QStringLiteral("TeskPos.db")), scripts));
         QDir(dir_.path()).mkpath(QStringLiteral("spool2"));
     }
     // Starts its payment of `monto` soles (50.00 unless told) on the FADE 005-000001
@@ -115,6 +126,11 @@ protected:
                                        kFormaEfectivo, kMonedaSoles, QStringLiteral("100.00")));
     }
 
+    // The series the park gave both desks for their payments in cash (a row of its
+    // own on each, as the README says): desk 07 takes numbers of this desk's series.
+    const QString kSerieCompartida = QStringLiteral("PA1");
+    void CompartirSerie() { carpeta.Ejecutar(prueba::SerieDelParque(kDocPADE, kSerieCompartida)); }
+
     QStringList PagosEnOficina()
     {
         return PgFilas(QStringLiteral("SELECT cCajaCodi, cSerieDocPago || '-' || NroDocPago, Monto::text,"
@@ -122,12 +138,13 @@ protected:
     }
 };
 
-// Two desks number a payment of the series at the same moment: desk 07 holds
-// PA1-000001 in its commit while this desk reads the series and inserts the same
-// number. The second one takes the next number, as the advance documents do,
+// Two desks number a payment of the series the park gave both at the same moment:
+// desk 07 holds PA1-000001 in its commit while this desk reads the series and
+// inserts the same number. The second one takes the next number, as the advance documents do,
 // instead of showing the back office's duplicate key.
 TEST_F(PagosEntreCajas, DosCajasALaVezLaSegundaTomaElNumeroSiguiente)
 {
+    CompartirSerie();
     // Desk 07's commit waits on a lock a session of the test holds until this desk
     // waits on desk 07's row.
     Pg(QStringLiteral("CREATE FUNCTION espera() RETURNS trigger LANGUAGE plpgsql AS "
@@ -138,7 +155,7 @@ TEST_F(PagosEntreCajas, DosCajasALaVezLaSegundaTomaElNumeroSiguiente)
     // other on the document's row).
     const EntradaPago e = EntradaDe(QStringLiteral("02"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
                                     kMonedaSoles, QStringLiteral("100.00"));
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     ResultadoPagoCuenta r;
     {
         prueba::SesionPg cerrojo(base, {QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kLlave)},
@@ -170,6 +187,35 @@ TEST_F(PagosEntreCajas, DosCajasALaVezLaSegundaTomaElNumeroSiguiente)
     EXPECT_EQ(Trabajos(2).size(), 1);
 }
 
+// Each desk in a series of its own: this desk's payment owed to the back office
+// while desk 07 pays twice keeps its number, written without a notice, and the
+// next one follows it; no message, no number of one desk in the other's series.
+TEST_F(PagosEntreCajas, CadaCajaEnSuSerieNoTomaLosNumerosDeLaOtra)
+{
+    OficinaRechazaLaCaja05();
+    const ResultadoPagoCuenta r = PagoPendienteDe100();
+    EXPECT_EQ(r.sSerie + QLatin1Char('-') + QString::number(r.nNumero), QStringLiteral("PA5-1"));
+    OtraCaja otra;
+    ASSERT_EQ(otra.Pagar(base), 0);
+    ASSERT_EQ(otra.Pagar(base), 0);
+    OficinaAceptaLaCaja05();
+    prueba::Dialogos().Limpiar();
+    EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    EXPECT_TRUE(AvisosTrabajos().isEmpty()) << AvisosTrabajos().join(u'|').toStdString();
+    const ResultadoPagoCuenta s = Pagar(EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                                  kFormaEfectivo, kMonedaSoles, QStringLiteral("10.00")));
+    ASSERT_TRUE(s.bGrabado);
+    EXPECT_FALSE(s.bOficinaPendiente);
+    EXPECT_EQ(s.nNumero, 2);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(PagosEnOficina(), (QStringList{QStringLiteral("07|PA7-000001|50.00|false"),
+                                             QStringLiteral("07|PA7-000002|50.00|false"),
+                                             QStringLiteral("05|PA5-000001|100.00|false"),
+                                             QStringLiteral("05|PA5-000002|10.00|false")}));
+    EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela ORDER BY cOperCode")),
+              (QStringList{QStringLiteral("PA5|1"), QStringLiteral("PA5|2")}));
+}
+
 // This desk's payment is owed to the back office while desk 07 takes its number
 // PA1-000001. The work owed writes it under the next free number; the desk's
 // operation, its ticket owed and its counter follow in one local transaction
@@ -178,10 +224,11 @@ TEST_F(PagosEntreCajas, DosCajasALaVezLaSegundaTomaElNumeroSiguiente)
 // cashier.
 TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
 {
+    CompartirSerie();
     OficinaRechazaLaCaja05();
     const ResultadoPagoCuenta r = PagoPendienteDe100();
     ASSERT_EQ(r.nNumero, 1);
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     ASSERT_EQ(otra.Pagar(base), 0);
     OficinaAceptaLaCaja05();
 
@@ -251,10 +298,11 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuyoNumeroTomoOtraCajaTomaElSiguiente)
 // its ticket prints under that number alone.
 TEST_F(PagosEntreCajas, UnNumeroAnuladoPorOtraCajaNoSeVuelveAEscribir)
 {
+    CompartirSerie();
     OficinaRechazaLaCaja05();
     const ResultadoPagoCuenta r = PagoPendienteDe100();
     ASSERT_EQ(r.nNumero, 1);
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     ASSERT_EQ(otra.Pagar(base, QStringLiteral("anula")), 0);
     ASSERT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|true")});
     OficinaAceptaLaCaja05();
@@ -282,6 +330,7 @@ TEST_F(PagosEntreCajas, UnNumeroAnuladoPorOtraCajaNoSeVuelveAEscribir)
 // voided on both sides; desk 07's, voided from here, on the back office alone.
 TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
 {
+    CompartirSerie();
     OficinaRechazaLaCaja05();
     const ResultadoPagoCuenta propio = PagoPendienteDe100();
     ASSERT_EQ(propio.nNumero, 1);
@@ -302,7 +351,7 @@ TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
         EXPECT_FALSE(w.Abierta());
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajePagoNoRecibido});
     }
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     ASSERT_EQ(otra.Pagar(base), 0);
 
     // Nor is it voided as a parallel operation of this desk (the void window), which
@@ -354,10 +403,11 @@ TEST_F(PagosEntreCajas, UnPagoQueLaOficinaAunNoRecibioNoSeAnula)
 // Once this desk's payment is written, it is listed once, under its own number.
 TEST_F(PagosEntreCajas, PagosRealizadosDistingueElPagoAdeudadoDelRecibidoConSuNumero)
 {
+    CompartirSerie();
     OficinaRechazaLaCaja05();
     const ResultadoPagoCuenta propio = PagoPendienteDe100();
     ASSERT_EQ(propio.nNumero, 1);
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     ASSERT_EQ(otra.Pagar(base), 0);
     ASSERT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
 
@@ -461,6 +511,7 @@ TEST_F(PagosEntreCajas, PagosRealizadosDistingueElPagoAdeudadoDelRecibidoConSuNu
 // in "Pagos Realizados", is it told apart from this desk's.)
 TEST_F(PagosEntreCajas, PorNumeroNoSeAnulaElPagoDeOtraCajaMientrasElPropioSeDebe)
 {
+    CompartirSerie();
     prueba::ProxyTcp proxy(prueba::PuertoServidor());
     Estado().psCnnLogistica = proxy.Cadena(base);
     ASSERT_TRUE(prueba::CortarTras(proxy, QStringLiteral("AFTER INSERT ON main.TrabajoPendiente")));
@@ -468,7 +519,7 @@ TEST_F(PagosEntreCajas, PorNumeroNoSeAnulaElPagoDeOtraCajaMientrasElPropioSeDebe
     prueba::QuitarRetencion();
     ASSERT_EQ(propio.nNumero, 1);
     ASSERT_TRUE(PagosEnOficina().isEmpty());
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     ASSERT_EQ(otra.Pagar(base), 0);
     ASSERT_EQ(PagosEnOficina(), QStringList{QStringLiteral("07|PA1-000001|50.00|false")});
     proxy.Reenviar();
@@ -571,6 +622,7 @@ TEST_F(PagosEntreCajas, UnPagoPendienteCuentaEnLasComprobacionesDeSuCaja)
 // amount and what happened, for a supervisor to settle.
 TEST_F(PagosEntreCajas, ElTrabajoPendienteAvisaSiElDocumentoCambioMientrasTanto)
 {
+    CompartirSerie();
     struct Caso {
         const char* que;
         QString tipo;
@@ -579,7 +631,7 @@ TEST_F(PagosEntreCajas, ElTrabajoPendienteAvisaSiElDocumentoCambioMientrasTanto)
         std::function<void()> mientras; // what happens elsewhere meanwhile
         QString aviso;
     };
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     const std::vector<Caso> casos{
         {"voided by another desk", QStringLiteral("02"), QStringLiteral("000001"), QStringLiteral("100.00"),
          [this] { Pg(QStringLiteral("UPDATE venta01 SET FechaAnulacion = now() WHERE TipoDoc = '02' AND NroDoc = '000001'")); },
@@ -717,6 +769,7 @@ TEST_F(PagosEntreCajas, ElTicketLlevaElSaldoLeidoAlGrabar)
 // payment printed its ticket once, under that number, on one desk.
 TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
 {
+    CompartirSerie();
     QDir(carpeta.Ruta()).mkpath(QStringLiteral("spool2"));
     Pg(QStringLiteral("CREATE FUNCTION lenta() RETURNS trigger LANGUAGE plpgsql AS "
                       "$$ BEGIN PERFORM pg_sleep(30); RETURN NULL; END $$"));
@@ -758,7 +811,7 @@ TEST_F(PagosEntreCajas, TrasUnaCampanaDeCortesNingunNumeroSeEscribeDosVeces)
         EXPECT_EQ(inicio.exitCode(), 0) << inicio.readAllStandardError().toStdString();
     };
     const QString kPagosDeLaCaja = QStringLiteral("SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '12'");
-    OtraCaja otra;
+    OtraCaja otra(kSerieCompartida);
     // The cuts meant, and those that happened as meant.
     int cortesPrevistos = 0;
     int cortes = 0;

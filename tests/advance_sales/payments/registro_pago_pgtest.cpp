@@ -83,20 +83,20 @@ TEST_F(RegistroPagoPg, CadaFormaDePagoEnAmbasBases)
 
     EXPECT_EQ(Paralelas(),
               (QStringList{
-                  QStringLiteral("1|22|00000123|1|150.00|40.09|150.00|0.00|0|0||1|05|0|02|cajero01|0|PA1|1|12"),
-                  QStringLiteral("2|23|00000123|2|150.02|40.09|0.00|40.09|0|0||1|05|0|02|cajero01|0|PV1|1|13"),
-                  QStringLiteral("3|23|00000456|1|100.25|26.79|100.25|0.00|0|0||1|05|0|02|cajero01|0|PV1|2|13"),
-                  QStringLiteral("4|23|00000456|2|74.84|20.00|0.00|20.00|0|0||1|05|0|02|cajero01|0|PV1|3|13"),
+                  QStringLiteral("1|22|00000123|1|150.00|40.09|150.00|0.00|0|0||1|05|0|02|cajero01|0|PA5|1|12"),
+                  QStringLiteral("2|23|00000123|2|150.02|40.09|0.00|40.09|0|0||1|05|0|02|cajero01|0|PV5|1|13"),
+                  QStringLiteral("3|23|00000456|1|100.25|26.79|100.25|0.00|0|0||1|05|0|02|cajero01|0|PV5|2|13"),
+                  QStringLiteral("4|23|00000456|2|74.84|20.00|0.00|20.00|0|0||1|05|0|02|cajero01|0|PV5|3|13"),
               }));
     EXPECT_EQ(Pagos(),
               (QStringList{
-                  QStringLiteral("PA1|000001|01|005|000001|1|01|2031-05-06 00:00:00|150.00|N|3.7420|~|~|~|~|~|~|123|1|0|05|1|~"),
-                  QStringLiteral("PV1|000001|01|005|000001|2|02|2031-05-06 00:00:00|40.09|E|3.7420|001|~|~|~|~|~|123|1|0|05|2|~"),
-                  QStringLiteral("PV1|000002|02|005|000001|1|03|2031-05-06 00:00:00|100.25|N|3.7420|~|~|~|~|0001-000345|~|456|2|0|05|3|~"),
-                  QStringLiteral("PV1|000003|02|005|000001|2|04|2031-05-06 00:00:00|20.00|E|3.7420|~|01|193-1234567-0-11|0045871|~|~|456|2|0|05|4|~"),
+                  QStringLiteral("PA5|000001|01|005|000001|1|01|2031-05-06 00:00:00|150.00|N|3.7420|~|~|~|~|~|~|123|1|0|05|1|~"),
+                  QStringLiteral("PV5|000001|01|005|000001|2|02|2031-05-06 00:00:00|40.09|E|3.7420|001|~|~|~|~|~|123|1|0|05|2|~"),
+                  QStringLiteral("PV5|000002|02|005|000001|1|03|2031-05-06 00:00:00|100.25|N|3.7420|~|~|~|~|0001-000345|~|456|2|0|05|3|~"),
+                  QStringLiteral("PV5|000003|02|005|000001|2|04|2031-05-06 00:00:00|20.00|E|3.7420|~|01|193-1234567-0-11|0045871|~|~|456|2|0|05|4|~"),
               }));
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cTipoDoc, cSerieDoc, nDocCodigo, cOperCode FROM Config_Documento WHERE cTipoDoc IN ('12', '13') ORDER BY 1")),
-              (QStringList{QStringLiteral("12|PA1|1|0"), QStringLiteral("13|PV1|3|0")}));
+              (QStringList{QStringLiteral("12|PA5|1|0"), QStringLiteral("13|PV5|3|0")}));
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     EXPECT_TRUE(TicketsPendientes().isEmpty());
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(QLatin1Char('\n')).toStdString();
@@ -335,11 +335,13 @@ TEST_F(RegistroPagoPg, LaBoletaNoPagaLaDetraccionDeLaFactura)
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("0"));
 }
 
-// The numbering of a series the back office already holds from other desks: the
-// first payment of the desk takes the next number of the series, announced with
-// the conflict file; a desk whose counter is ahead keeps its own number.
+// The numbering of a series the back office already holds from other desks (the
+// park gave the desk the series PA1, which desk 03 numbers in too): the first
+// payment of the desk takes the next number of the series, announced with the
+// conflict file; a desk whose counter is ahead keeps its own number.
 TEST_F(RegistroPagoPg, ElNumeroSigueALaSerieDeLaOficinaCentral)
 {
+    carpeta.Ejecutar(prueba::SerieDelParque(kDocPADE, QStringLiteral("PA1")));
     Pg(QStringLiteral("INSERT INTO pagos (cSerieDocPago, NroDocPago, TipoDoc, cSerieDoc, NroDoc, NroItem, FormaPago, "
                       "FechaPago, Monto, Moneda, nTipoCambio, cCajaCodi, cOperCode, FechaAnulacion) VALUES "
                       "('PA1', '000024', '02', '005', '000001', 1, '01', '2031-05-02', 10, 'N', 3.742, '03', 7, now())"));
@@ -363,10 +365,12 @@ TEST_F(RegistroPagoPg, ElNumeroSigueALaSerieDeLaOficinaCentral)
 }
 
 // Two live payments never share a number in a series: a number another desk
-// recorded in the same moment is refused by the back office's key, and this
-// payment takes the next one, as the advance documents do.
+// recorded in the same moment in a series both number in (the park gave both the
+// series PA1) is refused by the back office's key, and this payment takes the next
+// one, as the advance documents do.
 TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
 {
+    carpeta.Ejecutar(prueba::SerieDelParque(kDocPADE, QStringLiteral("PA1")));
     // Another desk's payment PA1-1 sits in a transaction of its own, not committed
     // yet: this desk reads the series' highest number without it, and that desk
     // commits while this one waits on the number's key.
@@ -421,8 +425,8 @@ TEST_F(RegistroPagoPg, UnNumeroTomadoPorOtraCajaNoSeRepite)
     EXPECT_EQ(r.nNumero, 2);
     EXPECT_EQ(prueba::Dialogos().Mensajes(),
               QStringList{QStringLiteral("Ocurrio un error en la numeración, se asignará el 2 al documento ")});
-    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cCajaCodi, NroDocPago FROM pagos ORDER BY IDPAGO")),
-              (QStringList{QStringLiteral("03|000001"), QStringLiteral("05|000002")}));
+    EXPECT_EQ(PgFilas(QStringLiteral("SELECT cCajaCodi, cSerieDocPago || '-' || NroDocPago FROM pagos ORDER BY IDPAGO")),
+              (QStringList{QStringLiteral("03|PA1-000001"), QStringLiteral("05|PA1-000002")}));
     EXPECT_EQ(Paralelas().size(), 1);
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
     EXPECT_EQ(Trabajos(2).size(), 1);
@@ -465,7 +469,7 @@ TEST_F(RegistroPagoPg, UnaFallaEntreLosDosCommitsSeCompletaUnaSolaVez)
     EXPECT_TRUE(r.bOficinaPendiente);
     EXPECT_EQ(r.impresion, ImpresionTicketFull::SinImprimir);
     EXPECT_TRUE(Trabajos(2).isEmpty());
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajePagoPendienteOficina(QStringLiteral("PA1"), 1)});
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajePagoPendienteOficina(QStringLiteral("PA5"), 1)});
     EXPECT_EQ(Paralelas().size(), 1);
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("0"));
     const QList<TrabajoPendiente> owed = TrabajosPendientes(kTrabajoPagoCuenta);
@@ -480,7 +484,7 @@ TEST_F(RegistroPagoPg, UnaFallaEntreLosDosCommitsSeCompletaUnaSolaVez)
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 0);
     EXPECT_EQ(PgFilas(QStringLiteral("SELECT cSerieDocPago, NroDocPago, Monto::text, Moneda, cCajaCodi, cOperCode FROM pagos")),
-              QStringList{QStringLiteral("PA1|000001|20.00|E|05|1")});
+              QStringList{QStringLiteral("PA5|000001|20.00|E|05|1")});
     EXPECT_TRUE(TrabajosPendientes().isEmpty());
 }
 
@@ -493,7 +497,7 @@ TEST_F(RegistroPagoPg, ElTrabajoPendienteBuscaLaClaveDeLaCaja)
                                                   kFormaEfectivo, kMonedaSoles, QStringLiteral("50.00")));
     ASSERT_TRUE(r.bGrabado);
     QJsonObject datos;
-    datos[QStringLiteral("serie")] = QStringLiteral("PA1");
+    datos[QStringLiteral("serie")] = QStringLiteral("PA5");
     datos[QStringLiteral("numero")] = QStringLiteral("000001");
     datos[QStringLiteral("tipo")] = QStringLiteral("01");
     datos[QStringLiteral("seriedoc")] = QStringLiteral("005");
@@ -524,7 +528,7 @@ TEST_F(RegistroPagoPg, ElTrabajoPendienteBuscaLaClaveDeLaCaja)
     EXPECT_EQ(PgValor(QStringLiteral("SELECT count(*) FROM pagos")), QStringLiteral("1"));
     EXPECT_TRUE(TrabajosPendientes(kTrabajoPagoCuenta).isEmpty());
     EXPECT_EQ(LocalFilas(QStringLiteral("SELECT cDocSerie, cDocCodigo FROM OperacionParalela")),
-              QStringList{QStringLiteral("PA1|1")});
+              QStringList{QStringLiteral("PA5|1")});
     MostrarAvisosTrabajos();
 }
 
