@@ -16,6 +16,9 @@
 //    runs them: the server's reads, the local transaction and its commit, then
 //    the server's commit. Each is timed after the same pause, so that both start
 //    from the same idle machine.
+// Each row also shows the processor time the measuring thread spent in the
+// recording and in its floor (medians): what the program's own work adds, which a
+// slow disk sync or a busy machine does not stretch as it stretches the waits.
 // The tracing of the local statements a recording runs is not counted in its
 // time. TESKPOS_BANCO_TRAZA=1 prints, for one round, the local statements each
 // recording ran (what the replays follow).
@@ -30,6 +33,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -69,6 +73,14 @@ constexpr double kMetaRazon = 1.3;
 double Ms(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1e6;
+}
+
+// The processor time of the calling thread, in ms.
+double MsCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double Mediana(std::vector<double> ms)
@@ -563,6 +575,8 @@ struct Fila {
     const char* nombre;
     std::vector<double> programa;
     std::vector<double> suelo;
+    std::vector<double> cpuPrograma; // the thread's processor time in each
+    std::vector<double> cpuSuelo;
     int fallidas = 0;
     QString motivo; // the last failure's message
 
@@ -588,24 +602,30 @@ struct Fila {
         std::printf("%-58s median %8.3f ms   p95 %8.3f ms  floor %.3f  ratio %.2f  goal <= %.1fx  %s%s\n", nombre, m,
                     P95(programa), s, razon, kMetaRazon, razon > 0 && razon <= kMetaRazon ? "met" : "NOT MET",
                     fallidas ? "  (SOME RECORDINGS FAILED)" : "");
+        std::printf("    processor time of the window's thread: %.3f ms, its floor's %.3f ms\n", Mediana(cpuPrograma),
+                    Mediana(cpuSuelo));
         if (fallidas)
             std::printf("    %d failed; the last one: %s\n", fallidas, motivo.toUtf8().constData());
         std::fflush(stdout);
     }
 };
 
+// The wall time of f(), after the pause; its thread's processor time in `cpu`.
 template <typename F>
-double Cronometrar(F&& f)
+double Cronometrar(F&& f, double& cpu)
 {
     // TESKPOS_BANCO_SIN_PAUSA=1: each recording right after the one before, as a
     // loop of recordings meets the print queue's worker still marking the last ticket.
     static const bool bSinPausa = qEnvironmentVariableIsSet("TESKPOS_BANCO_SIN_PAUSA");
     if (!bSinPausa)
         QThread::msleep(15);
+    const double cpuAntes = MsCpu();
     QElapsedTimer t;
     t.start();
     f();
-    return Ms(t);
+    const double ms = Ms(t);
+    cpu = MsCpu() - cpuAntes;
+    return ms;
 }
 
 } // namespace
@@ -657,16 +677,23 @@ void VentaFutura(const QString& copia, int n, int puertoPg, const char* base)
     const auto medir = [&](Fila& fila, const char* que, bool bMedir, bool bTrazar, const std::function<void()>& grabar,
                            const std::function<void()>& servidor) {
         Traza traza(que, bTrazar);
-        const double ms = Cronometrar(grabar) - traza.msPropios;
+        double cpu = 0;
+        const double ms = Cronometrar(grabar, cpu) - traza.msPropios;
+        cpu -= traza.msPropios;
         traza.Detener();
-        const double suelo = Cronometrar([&] {
-            servidor();
-            replica.Repetir(traza.sentencias);
-            oficina.Confirmar();
-        });
+        double cpuSuelo = 0;
+        const double suelo = Cronometrar(
+            [&] {
+                servidor();
+                replica.Repetir(traza.sentencias);
+                oficina.Confirmar();
+            },
+            cpuSuelo);
         if (bMedir) {
             fila.programa.push_back(ms);
             fila.suelo.push_back(suelo);
+            fila.cpuPrograma.push_back(cpu);
+            fila.cpuSuelo.push_back(cpuSuelo);
         }
     };
     for (int i = 0; i < n + 3; ++i) {
