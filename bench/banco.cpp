@@ -2,7 +2,12 @@
 // year of history. Not a test: scripts/bench builds it, starts the private
 // PostgreSQL with the demo back office and customer databases and runs it.
 //
-//   teskpos_bench PUERTO_PG [VENTAS [ventas]]    (a third word "ventas": the sales only)
+//   teskpos_bench PUERTO_PG [VENTAS [ventas|anticipo|parque|parque-anticipo]]
+//     "ventas": the sales only; "anticipo": the advance sales (banco_anticipo.cpp);
+//     "parque": the quick sale (back office up) and the full-screen boleta on a
+//     park's back office (teskpos_parque, filled by scripts/bench from
+//     bench/oficina_parque.sql), the desk its desk 001; "parque-anticipo": the
+//     advance recordings there.
 //
 // Prints, for each case, the median and the 95th percentile in milliseconds, and
 // where a case has a floor measured in the same run, its ratio to that floor:
@@ -89,6 +94,10 @@ namespace {
 
 QString gRaiz;
 int gPuertoPg = 0;
+// The back office the program works with: the demo's, or a park's years
+// (scripts/bench fills it: bench/oficina_parque.sql).
+const char* gOficina = "teskpos_logistica";
+constexpr const char* kOficinaParque = "teskpos_parque";
 
 // Messages are counted, never shown; questions answered No.
 class DialogosMudos final : public IDialogos {
@@ -178,10 +187,46 @@ bool Sql(sqlite3* bd, const char* sql)
 
 // ---------------------------------------------------------------- the database
 
+// Desk 001 of a park's back office (bench/oficina_parque.sql) as its own file holds
+// it besides its sales: its 50,000 parallel operations of those years under the
+// same codes, kinds, series and numbers (in each block of 20 codes 8 O/C, 5 N/C, 3
+// PADE, 2 PADV, 2 LIQPAD), all closed and sent, and its counters at the last
+// numbers it printed (16,667 FADE of its 25,000 advance documents in F01).
+const char* const kParaleloParque =
+    "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, nTarjNumb, nMoneda, nMontoSoles, nMontoDolares,"
+    " nEfectivoSoles, nEfectivoDolares, nVueltoSoles, nVueltoDolares, sGlosa, cEstado, cCajaCodi, cTurnoCodi, cUserDesc,"
+    " cOperCodeRela, cOperCodeAnul, cDocTipo, cDocSerie, cDocCodigo, cOperFlagAbierto, cFlagSincronizacion)"
+    " WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 50000),"
+    " q(c, p, b) AS (SELECT c, (c - 1) % 20, (c - 1) / 20 FROM n),"
+    " t(c, doc, tipo, prefijo, numero) AS (SELECT c,"
+    "  CASE WHEN p < 8 THEN '10' WHEN p < 13 THEN '11' WHEN p < 16 THEN '12' WHEN p < 18 THEN '13' ELSE '14' END,"
+    "  CASE WHEN p < 8 THEN 20 WHEN p < 13 THEN 21 WHEN p < 16 THEN 22 WHEN p < 18 THEN 23 ELSE 24 END,"
+    "  CASE WHEN p < 8 THEN 'OC' WHEN p < 13 THEN 'NC' WHEN p < 16 THEN 'PA' WHEN p < 18 THEN 'PV' ELSE 'LQ' END,"
+    "  CASE WHEN p < 8 THEN 8 * b + p WHEN p < 13 THEN 5 * b + p - 8 WHEN p < 16 THEN 3 * b + p - 13"
+    "   WHEN p < 18 THEN 2 * b + p - 16 ELSE 2 * b + p - 18 END + 1 FROM q)"
+    " SELECT c, tipo, strftime('%Y-%m-%d %H:%M:%S', 'now', 'start of day', '-1095 days', '+' || (c / 46) || ' days',"
+    "  '+9 hours', '+' || ((c % 46) * 700) || ' seconds'), substr('0000000' || (1 + c % 2000), -8),"
+    "  CASE WHEN doc = '13' THEN 2 ELSE 1 END, 20 + c % 90,"
+    "  CASE WHEN doc = '13' THEN round((20 + c % 90) / 3.742, 2) ELSE 0 END,"
+    "  CASE WHEN doc IN ('10', '12') THEN 20 + c % 90 ELSE 0 END, 0, 0, 0,"
+    "  CASE WHEN doc = '11' THEN 'REF. SIST. LOGISTICA' ELSE '' END, CASE WHEN doc = '14' THEN '2' ELSE '1' END, '001',"
+    "  CASE WHEN c % 46 < 23 THEN '01' ELSE '02' END, 'cajero',"
+    "  CASE doc WHEN '11' THEN ((numero - 1) % 25000) * 4 + 1 WHEN '14' THEN (5 * numero - 1) * 4 + 1 ELSE 0 END, 0,"
+    "  doc, prefijo || '1', numero, 0, '1' FROM t;"
+    "INSERT OR REPLACE INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc, dUltAct, observacion)"
+    " VALUES ('01', 'F01', 16667, 0, 'cajero', date('now'), 'Serie de la caja'),"
+    " ('10', 'OC1', 20000, 0, 'cajero', date('now'), 'Serie de la caja'),"
+    " ('11', 'NC1', 12500, 0, 'cajero', date('now'), 'Serie de la caja'),"
+    " ('12', 'PA1', 7500, 0, 'cajero', date('now'), 'Serie de la caja'),"
+    " ('13', 'PV1', 5000, 0, 'cajero', date('now'), 'Serie de la caja'),"
+    " ('14', 'LQ1', 5000, 0, 'cajero', date('now'), 'Serie de la caja');"
+    "UPDATE Configuracion SET cOperIdP = 50000;";
+
 // The demo desk's database with a year of closed history (`historia` rows) and
-// `delDia` sales of today still open. The printer is a device: the port NUL
-// (/dev/null), as a receipt printer's device file would be.
-bool CrearBase(const QString& ruta, int historia, int delDia)
+// `delDia` sales of today still open; with `bParque`, desk 001 of a park's back
+// office (kParaleloParque). The printer is a device: the port NUL (/dev/null), as
+// a receipt printer's device file would be.
+bool CrearBase(const QString& ruta, int historia, int delDia, bool bParque = false)
 {
     QFile::remove(ruta);
     sqlite3* bd = nullptr;
@@ -238,9 +283,8 @@ bool CrearBase(const QString& ruta, int historia, int delDia)
         " cOperIdP = 0, cCodiTurno = '01', iCierreCaja = 0, GAVETA = 'N', PuertoPrinter = 'NUL';"
         "INSERT OR REPLACE INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc)"
         " VALUES ('02', '001', (SELECT max(cDocCodigo) FROM Operacion), 0, 'cajero');"
-        "INSERT OR REPLACE INTO Tipo_Cambio VALUES (date('now'), 3.5);"
-        "ANALYZE;");
-    if (!Sql(bd, config.toUtf8().constData()))
+        "INSERT OR REPLACE INTO Tipo_Cambio VALUES (date('now'), 3.5);");
+    if (!Sql(bd, config.toUtf8().constData()) || (bParque && !Sql(bd, kParaleloParque)) || !Sql(bd, "ANALYZE"))
         return false;
     sqlite3_close(bd);
     return true;
@@ -416,12 +460,12 @@ void PonerOficina(Oficina o)
 {
     EstadoPrograma& e = Estado();
     switch (o) {
-    case Oficina::Arriba: e.psCnnLogistica = Cadena(QStringLiteral("teskpos_logistica"), gPuertoPg); break;
+    case Oficina::Arriba: e.psCnnLogistica = Cadena(QString::fromLatin1(gOficina), gPuertoPg); break;
     case Oficina::Rechaza: e.psCnnLogistica = Cadena(QStringLiteral("nada"), 1); break;
     case Oficina::Colgada: e.psCnnLogistica = Cadena(QStringLiteral("nada"), gMudo->Puerto()); break;
     case Oficina::ColgadaAMedioDia:
         gProxy->Reenviar();
-        e.psCnnLogistica = gProxy->Cadena(QStringLiteral("teskpos_logistica"));
+        e.psCnnLogistica = gProxy->Cadena(QString::fromLatin1(gOficina));
         break;
     }
     // What the desk knows of it once start-up is behind it. A hung back office is
@@ -802,7 +846,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: teskpos_bench PUERTO_PG [VENTAS]\n");
+        std::fprintf(stderr, "usage: teskpos_bench PUERTO_PG [VENTAS [ventas|anticipo|parque|parque-anticipo]]\n");
         return 2;
     }
     gPuertoPg = QString::fromLocal8Bit(argv[1]).toInt();
@@ -817,9 +861,16 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString carpeta = dir.path() + QStringLiteral("/caja");
     QDir().mkpath(carpeta + QStringLiteral("/spool"));
-    std::printf("Building a local database with a year of history (500,000 Operacion rows)...\n");
+    // "ventas": the sales only; "anticipo": the advance sales; "parque" and
+    // "parque-anticipo": the recordings of each on a park's back office.
+    const QString modo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const bool bParque = modo.startsWith(QLatin1String("parque"));
+    if (bParque)
+        gOficina = kOficinaParque;
+    std::printf("Building a local database with a year of history (500,000 Operacion rows%s)...\n",
+                bParque ? ", 50,000 OperacionParalela rows" : "");
     std::fflush(stdout);
-    if (!CrearBase(carpeta + QStringLiteral("/TeskPos.db"), 500000, 0))
+    if (!CrearBase(carpeta + QStringLiteral("/TeskPos.db"), 500000, 0, bParque))
         return 1;
     const QString copia = dir.path() + QStringLiteral("/copia.db");
     QFile::copy(carpeta + QStringLiteral("/TeskPos.db"), copia);
@@ -830,10 +881,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("TESKPOS_BANCO_DIARIO_CARPETA"))
         QDir().mkpath(RutaDiarioTickets());
 
-    if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("anticipo")) {
+    if (modo == QLatin1String("anticipo") || modo == QLatin1String("parque-anticipo")) {
         std::printf("\nThe advance sales (%d rounds of recordings)\n", n);
         PonerOficina(Oficina::Arriba);
-        teskpos_banco::VentaFutura(copia, n, gPuertoPg);
+        teskpos_banco::VentaFutura(copia, n, gPuertoPg, gOficina);
+        DetenerServidores();
+        ReiniciarEstado();
+        return 0;
+    }
+    if (modo == QLatin1String("parque")) {
+        std::printf("\nRecording a quick sale and a full-screen boleta (%d each)\n", n);
+        Ventas("quick sale, back office up", Oficina::Arriba, false, n, desnuda);
+        PonerOficina(Oficina::Arriba);
+        teskpos_banco::BoletaFull("full-screen boleta of 5 lines, back office up", copia, n);
         DetenerServidores();
         ReiniciarEstado();
         return 0;

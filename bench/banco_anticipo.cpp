@@ -16,6 +16,9 @@
 //    runs them: the server's reads, the local transaction and its commit, then
 //    the server's commit. Each is timed after the same pause, so that both start
 //    from the same idle machine.
+// Each row also shows the processor time the measuring thread spent in the
+// recording and in its floor (medians): what the program's own work adds, which a
+// slow disk sync or a busy machine does not stretch as it stretches the waits.
 // The tracing of the local statements a recording runs is not counted in its
 // time. TESKPOS_BANCO_TRAZA=1 prints, for one round, the local statements each
 // recording ran (what the replays follow).
@@ -30,6 +33,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -53,6 +57,7 @@
 #include "core/estado.h"
 #include "core/frmAutorizarOperacion.h"
 #include "core/servidores.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/lineas_full.h"
 
 namespace teskpos_banco {
@@ -68,6 +73,14 @@ constexpr double kMetaRazon = 1.3;
 double Ms(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1e6;
+}
+
+// The processor time of the calling thread, in ms.
+double MsCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double Mediana(std::vector<double> ms)
@@ -315,10 +328,13 @@ private:
 // documents' balances.
 class OficinaSuelo {
 public:
-    explicit OficinaSuelo(int puerto)
-        : pg_(puerto, "teskpos_logistica")
+    OficinaSuelo(int puerto, const char* base)
+        : pg_(puerto, base)
     {
-        pg_.Preparar("s_max_doc", "SELECT coalesce(max(CAST(NroDoc AS int)), 0) FROM venta01 WHERE TipoDoc = $1");
+        // The top of the kind in the desk's series, as the program's numbering reads it.
+        pg_.Preparar("s_max_doc",
+                     "SELECT coalesce((SELECT CAST(NroDoc AS integer) FROM venta01 WHERE TipoDoc = $1 AND cSerieDoc = $2"
+                     " ORDER BY CAST(NroDoc AS integer) DESC LIMIT 1), 0)");
         pg_.Preparar("s_doc",
                      "INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, cClienteCode, IdLocal, DscCliente,"
                      " NroRuc, ValorVta, Igv, Serv, TotVta, nPorcIGV, TotVtaUSD, cCodMoneda, nTipoCambio, cCodTipoCredito,"
@@ -367,12 +383,12 @@ public:
     }
 
     // An advance document of three lines, numbered after the program's documents of
-    // its kind (read as the program reads them) under a kind of its own, so that the
-    // program's numbering never finds it; its code.
-    QByteArray Documento(const QByteArray& tipo)
+    // its kind in the desk's series `serie` (read as the program reads them) under a
+    // kind of its own, so that the program's numbering never finds it; its code.
+    QByteArray Documento(const QByteArray& tipo, const QByteArray& serie)
     {
         Iniciar();
-        const QByteArray numero = QByteArray::number(pg_.Ejecutar("s_max_doc", {tipo}).toLongLong() + 1);
+        const QByteArray numero = QByteArray::number(pg_.Ejecutar("s_max_doc", {tipo, serie}).toLongLong() + 1);
         const QByteArray codigo = pg_.Ejecutar("s_doc", {tipo, numero});
         pg_.Ejecutar("s_lineas", {codigo, "1", "1", "PRODUCTO", "25", "2", "2", "2", "PRODUCTO", "25", "2", "3", "3",
                                   "PRODUCTO", "25", "2"});
@@ -559,6 +575,8 @@ struct Fila {
     const char* nombre;
     std::vector<double> programa;
     std::vector<double> suelo;
+    std::vector<double> cpuPrograma; // the thread's processor time in each
+    std::vector<double> cpuSuelo;
     int fallidas = 0;
     QString motivo; // the last failure's message
 
@@ -584,29 +602,35 @@ struct Fila {
         std::printf("%-58s median %8.3f ms   p95 %8.3f ms  floor %.3f  ratio %.2f  goal <= %.1fx  %s%s\n", nombre, m,
                     P95(programa), s, razon, kMetaRazon, razon > 0 && razon <= kMetaRazon ? "met" : "NOT MET",
                     fallidas ? "  (SOME RECORDINGS FAILED)" : "");
+        std::printf("    processor time of the window's thread: %.3f ms, its floor's %.3f ms\n", Mediana(cpuPrograma),
+                    Mediana(cpuSuelo));
         if (fallidas)
             std::printf("    %d failed; the last one: %s\n", fallidas, motivo.toUtf8().constData());
         std::fflush(stdout);
     }
 };
 
+// The wall time of f(), after the pause; its thread's processor time in `cpu`.
 template <typename F>
-double Cronometrar(F&& f)
+double Cronometrar(F&& f, double& cpu)
 {
     // TESKPOS_BANCO_SIN_PAUSA=1: each recording right after the one before, as a
     // loop of recordings meets the print queue's worker still marking the last ticket.
     static const bool bSinPausa = qEnvironmentVariableIsSet("TESKPOS_BANCO_SIN_PAUSA");
     if (!bSinPausa)
         QThread::msleep(15);
+    const double cpuAntes = MsCpu();
     QElapsedTimer t;
     t.start();
     f();
-    return Ms(t);
+    const double ms = Ms(t);
+    cpu = MsCpu() - cpuAntes;
+    return ms;
 }
 
 } // namespace
 
-void VentaFutura(const QString& copia, int n, int puertoPg)
+void VentaFutura(const QString& copia, int n, int puertoPg, const char* base)
 {
     EstadoPrograma& e = Estado();
     e.psSerieImpresora1 = QStringLiteral("FFCF123456");
@@ -618,19 +642,24 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     RegistrarTrabajosPagosCuenta();
     RegistrarTrabajoLiquidacionVentaFutura();
 
-    Pg pg(puertoPg, "teskpos_logistica");
-    std::printf("Filling the back office with 10,000 advance documents and 30,000 payments of other desks...\n");
-    std::fflush(stdout);
-    LlenarOficina(pg);
+    // The demo back office, filled here, with the windows; a park's (filled by
+    // scripts/bench: bench/oficina_parque.sql), the recordings alone.
+    const bool bDemo = qstrcmp(base, "teskpos_logistica") == 0;
+    if (bDemo) {
+        Pg pg(puertoPg, base);
+        std::printf("Filling the back office with 10,000 advance documents and 30,000 payments of other desks...\n");
+        std::fflush(stdout);
+        LlenarOficina(pg);
 
-    Ventana("current-account window (10,000 documents, 30,000 payments)",
-            [] { return new frmConsCtaCteCliente; });
-    Ventana("picker of documents pending payment (FADE)",
-            [] { return new frmDocumentosPendientesPago(QStringLiteral("01"), [](const DocumentoPago&) {}); });
-    Ventana("picker of documents for a consumption note (FADE)",
-            [] { return new frmDocumentosPendientesNC(QStringLiteral("01"), [](const DocumentoNC&) {}); });
-    Ventana("picker of documents to liquidate (FADE)",
-            [] { return new frmDocumentosPendientesLQ(QStringLiteral("01"), [](const DocumentoLQ&) {}); });
+        Ventana("current-account window (10,000 documents, 30,000 payments)",
+                [] { return new frmConsCtaCteCliente; });
+        Ventana("picker of documents pending payment (FADE)",
+                [] { return new frmDocumentosPendientesPago(QStringLiteral("01"), [](const DocumentoPago&) {}); });
+        Ventana("picker of documents for a consumption note (FADE)",
+                [] { return new frmDocumentosPendientesNC(QStringLiteral("01"), [](const DocumentoNC&) {}); });
+        Ventana("picker of documents to liquidate (FADE)",
+                [] { return new frmDocumentosPendientesLQ(QStringLiteral("01"), [](const DocumentoLQ&) {}); });
+    }
 
     Fila documento{"advance document (FADE and BADE in turns)", {}, {}};
     Fila pade{"payment on account, cash in soles (PADE)", {}, {}};
@@ -640,22 +669,31 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
     const bool bTraza = qEnvironmentVariableIsSet("TESKPOS_BANCO_TRAZA");
     DialogosGuardados dialogos;
     Replica replica(copia);
-    OficinaSuelo oficina(puertoPg);
+    OficinaSuelo oficina(puertoPg, base);
+    const QByteArray serieFADE = SerieDelTipo(kDocFactura, e.psCaja).value_or(QString()).toLatin1();
+    const QByteArray serieBADE = SerieDelTipo(kDocBoleta, e.psCaja).value_or(QString()).toLatin1();
     // A recording, then its floor (its server statements, its local statements
     // replayed and committed, then the server's commit), each after the same pause.
     const auto medir = [&](Fila& fila, const char* que, bool bMedir, bool bTrazar, const std::function<void()>& grabar,
                            const std::function<void()>& servidor) {
         Traza traza(que, bTrazar);
-        const double ms = Cronometrar(grabar) - traza.msPropios;
+        double cpu = 0;
+        const double ms = Cronometrar(grabar, cpu) - traza.msPropios;
+        cpu -= traza.msPropios;
         traza.Detener();
-        const double suelo = Cronometrar([&] {
-            servidor();
-            replica.Repetir(traza.sentencias);
-            oficina.Confirmar();
-        });
+        double cpuSuelo = 0;
+        const double suelo = Cronometrar(
+            [&] {
+                servidor();
+                replica.Repetir(traza.sentencias);
+                oficina.Confirmar();
+            },
+            cpuSuelo);
         if (bMedir) {
             fila.programa.push_back(ms);
             fila.suelo.push_back(suelo);
+            fila.cpuPrograma.push_back(cpu);
+            fila.cpuSuelo.push_back(cpuSuelo);
         }
     };
     for (int i = 0; i < n + 3; ++i) {
@@ -666,7 +704,7 @@ void VentaFutura(const QString& copia, int n, int puertoPg)
         FacturaAnticipo f = Documento(bFactura);
         ResultadoFactura d;
         medir(documento, "advance document", bMedir, bTrazar, [&] { d = RegistrarFactura(f, nullptr); },
-              [&] { oficina.Documento(bFactura ? "01" : "02"); });
+              [&] { oficina.Documento(bFactura ? "01" : "02", bFactura ? serieFADE : serieBADE); });
         if (d.estado != ResultadoFactura::Estado::Grabada) {
             documento.Fallo(dialogos);
             continue;

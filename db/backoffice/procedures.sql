@@ -299,7 +299,9 @@ $$;
 
 -- One document by kind, series and number (the number compared by its value),
 -- whatever its state, with its balance in soles and in dollars. No row when the
--- document does not exist.
+-- document does not exist. A seek into the index of the kind, series and number
+-- (ix_venta01_serie_numero: every number there is an integer's text), whatever
+-- the series holds.
 CREATE OR REPLACE FUNCTION usp_sel_ListadoDocumentosPendientesPago_AUT(p_tipodoc text, p_serie text, p_nrodoc text)
 RETURNS TABLE (TipoDoc varchar, cSerieDoc varchar, NroDoc varchar, fechaemision timestamp,
                DscCliente varchar, cClienteCode varchar, idLocal integer, Moneda varchar,
@@ -317,7 +319,7 @@ BEGIN
       JOIN vSaldoDocumento s ON s.cCodVta = v.cCodVta
      WHERE v.TipoDoc = btrim(p_tipodoc)
        AND v.cSerieDoc = btrim(p_serie)
-       AND fn_valor_entero(v.NroDoc) = fn_valor_entero(p_nrodoc)
+       AND CAST(v.NroDoc AS integer) = fn_valor_entero(p_nrodoc)
      ORDER BY (v.FechaAnulacion IS NULL) DESC, v.cCodVta DESC
      LIMIT 1;
 END;

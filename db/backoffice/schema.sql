@@ -303,7 +303,14 @@ BEGIN
 END;
 $$;
 CREATE UNIQUE INDEX IF NOT EXISTS ux_operacion_caja_local ON Operacion (cCajaCodi, cOperIdLocal) WHERE cOperIdLocal IS NOT NULL;
-CREATE INDEX IF NOT EXISTS ix_operacion_serie ON Operacion (cDocSerie, cDocCodigo);
+-- A series' documents, and the top of each kind in a series of every desk (the
+-- highest number, then the desk that printed it: a seek into each part); and the
+-- top of each kind and series of one desk (within its part). Neither read walks a
+-- desk's history. Earlier back offices kept the series' documents under
+-- ix_operacion_serie (the series and the number, whatever their kind).
+DROP INDEX IF EXISTS ix_operacion_serie;
+CREATE INDEX IF NOT EXISTS ix_operacion_documento ON Operacion (cDocSerie, cDocTipo, cDocCodigo);
+CREATE INDEX IF NOT EXISTS ix_operacion_caja_documento ON Operacion (cCajaCodi, cDocTipo, cDocSerie, cDocCodigo);
 -- Inside a desk's part its rows lie in the order they arrived, which is the order
 -- of their days too: the two moments are summarised per block of pages (BRIN),
 -- which costs an upload nothing per row. A desk's day, or what it sent since its
@@ -384,7 +391,12 @@ BEGIN
 END;
 $$;
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_codigo ON OperacionParalela (cCajaCodi, cOperCode);
-CREATE INDEX IF NOT EXISTS ix_operacionparalela_serie ON OperacionParalela (cCajaCodi, cDocSerie);
+-- The top of each series and kind of one desk (its history is never walked: the
+-- reconciliation of its numbers seeks from one to the next). Earlier back offices
+-- kept the desk's series alone (ix_operacionparalela_serie).
+DROP INDEX IF EXISTS ix_operacionparalela_serie;
+CREATE INDEX IF NOT EXISTS ix_operacionparalela_caja_documento
+    ON OperacionParalela (cCajaCodi, cDocSerie, cDocTipo, cDocCodigo);
 -- The highest number of a kind in a series, of every desk (a desk numbering).
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_documento ON OperacionParalela (cDocTipo, cDocSerie, cDocCodigo);
 CREATE INDEX IF NOT EXISTS ix_operacionparalela_fecha ON OperacionParalela (dOperFech);

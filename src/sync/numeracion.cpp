@@ -1,6 +1,7 @@
 #include "sync/numeracion.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "core/estado.h"
@@ -19,24 +20,37 @@ namespace {
 using sincro::Texto;
 
 // The desk's highest document number of each kind and series on the back office
-// (series that are blank are not counted).
+// (series that are blank are not counted), with its operation code for the sales:
+// from the top of the desk's last kind and series down to the next, one seek each
+// (ix_operacion_caja_documento, ix_operacionparalela_caja_documento), never a walk
+// over the desk's history. The desk is each "?".
 const QString kSqlSeriesOperacion = QStringLiteral(
-    "SELECT cDocTipo, cDocSerie, MAX(cDocCodigo) AS nDocCodigo FROM Operacion WHERE cCajaCodi = ?"
-    " AND btrim(coalesce(cDocSerie, '')) <> '' AND cDocCodigo IS NOT NULL GROUP BY cDocTipo, cDocSerie");
+    "WITH RECURSIVE t (cDocTipo, cDocSerie, cDocCodigo, cOperCode) AS ("
+    "(SELECT cDocTipo, cDocSerie, cDocCodigo, cOperCode FROM Operacion WHERE cCajaCodi = ?"
+    " ORDER BY cDocTipo DESC, cDocSerie DESC, cDocCodigo DESC LIMIT 1)"
+    " UNION ALL SELECT n.* FROM t CROSS JOIN LATERAL (SELECT cDocTipo, cDocSerie, cDocCodigo, cOperCode FROM Operacion"
+    " WHERE cCajaCodi = ? AND (cDocTipo, cDocSerie) < (t.cDocTipo, t.cDocSerie)"
+    " ORDER BY cDocTipo DESC, cDocSerie DESC, cDocCodigo DESC LIMIT 1) n)"
+    " SELECT cDocTipo, cDocSerie, cDocCodigo AS nDocCodigo, cOperCode AS ncOperCode FROM t WHERE btrim(cDocSerie) <> ''");
 const QString kSqlSeriesParalela = QStringLiteral(
-    "SELECT cDocTipo, cDocSerie, MAX(cDocCodigo) AS nDocCodigo FROM OperacionParalela WHERE cCajaCodi = ?"
-    " AND btrim(coalesce(cDocSerie, '')) <> '' AND cDocCodigo IS NOT NULL GROUP BY cDocTipo, cDocSerie");
-const QString kSqlCodigoServidor =
-    QStringLiteral("SELECT MAX(cOperCode) AS ncOperCode FROM Operacion WHERE cCajaCodi = ? AND cDocSerie = ?");
+    "WITH RECURSIVE t (cDocSerie, cDocTipo, cDocCodigo) AS ("
+    "(SELECT cDocSerie, cDocTipo, cDocCodigo FROM OperacionParalela WHERE cCajaCodi = ?"
+    " ORDER BY cDocSerie DESC, cDocTipo DESC, cDocCodigo DESC LIMIT 1)"
+    " UNION ALL SELECT n.* FROM t CROSS JOIN LATERAL (SELECT cDocSerie, cDocTipo, cDocCodigo FROM OperacionParalela"
+    " WHERE cCajaCodi = ? AND (cDocSerie, cDocTipo) < (t.cDocSerie, t.cDocTipo)"
+    " ORDER BY cDocSerie DESC, cDocTipo DESC, cDocCodigo DESC LIMIT 1) n)"
+    " SELECT cDocTipo, cDocSerie, cDocCodigo AS nDocCodigo FROM t WHERE btrim(cDocSerie) <> ''");
 const QString kSqlCodigoVentaLocal = QStringLiteral("SELECT COALESCE(MAX(cOperCode), 0) FROM Operacion");
 // Another desk's facturas and boletas in the series the desk numbers its own in
-// (a series two desks share): the highest of each kind and series and the desk
-// that printed it, each read from the top of the index on the series and number.
+// (a series two desks share): the top of each kind and series, of every desk (a
+// seek into each part of the index on the series, kind and number), when another
+// desk printed it. Below the desk's own top the desk's counters are above them
+// already.
 const QString kSqlSeriesDeOtrasCajas = QStringLiteral(
     "SELECT t.cDocTipo, s.cDocSerie, o.cDocCodigo AS nDocCodigo, o.cCajaCodi AS cCaja"
     " FROM unnest(?::varchar[]) AS s (cDocSerie) CROSS JOIN (VALUES ('01'), ('02')) AS t (cDocTipo)"
     " CROSS JOIN LATERAL (SELECT cDocCodigo, cCajaCodi FROM Operacion WHERE cDocSerie = s.cDocSerie"
-    " AND cDocTipo = t.cDocTipo AND cCajaCodi <> ? ORDER BY cDocCodigo DESC LIMIT 1) AS o");
+    " AND cDocTipo = t.cDocTipo ORDER BY cDocCodigo DESC LIMIT 1) AS o WHERE o.cCajaCodi <> ?");
 
 // A placeholder of the numbers another desk printed carries the desk's next code.
 std::optional<qint64> CodigoVentaLocal(bool& bFallo)
@@ -87,24 +101,28 @@ bool Recuperar(bool bParalela)
     if (!servidor)
         return false;
     clsRecordset series;
-    if (!DBAdmin().EjecutarConsulta(*servidor, bParalela ? kSqlSeriesParalela : kSqlSeriesOperacion, {e.psCaja}, series,
-                                    false))
+    if (!DBAdmin().EjecutarConsulta(*servidor, bParalela ? kSqlSeriesParalela : kSqlSeriesOperacion, {e.psCaja, e.psCaja},
+                                    series, false))
         return false;
     std::vector<NumeroSerie> numeros;
-    for (series.MoveFirst(); !series.EOF_(); series.MoveNext())
-        numeros.push_back({Texto(series[QStringLiteral("cDocTipo")]).trimmed(), Texto(series[QStringLiteral("cDocSerie")]).trimmed(),
-                           EnteroTruncado(series[QStringLiteral("nDocCodigo")])});
     // A sales placeholder carries the back office's last code of the desk in the
-    // series; a parallel one the desk's next code.
-    const CodigoMarcador codigoVenta = [&](const QString& serie, bool& bFallo) -> std::optional<qint64> {
-        clsRecordset cod;
-        if (!DBAdmin().EjecutarConsulta(*servidor, kSqlCodigoServidor, {e.psCaja, serie}, cod, false)) {
-            bFallo = true;
-            return std::nullopt;
+    // series (that of its highest document there); a parallel one the desk's next
+    // code.
+    std::map<QString, qint64> codigos;
+    for (series.MoveFirst(); !series.EOF_(); series.MoveNext()) {
+        const NumeroSerie n{Texto(series[QStringLiteral("cDocTipo")]).trimmed(), Texto(series[QStringLiteral("cDocSerie")]).trimmed(),
+                            EnteroTruncado(series[QStringLiteral("nDocCodigo")])};
+        numeros.push_back(n);
+        if (!bParalela) {
+            qint64& codigo = codigos[n.sSerie.toUpper()];
+            codigo = std::max(codigo, EnteroTruncado(series[QStringLiteral("ncOperCode")]));
         }
-        if (cod.Vacio() || cod.Campo(0).isNull())
+    }
+    const CodigoMarcador codigoVenta = [&](const QString& serie, bool&) -> std::optional<qint64> {
+        const auto it = codigos.find(serie.trimmed().toUpper());
+        if (it == codigos.end())
             return std::nullopt;
-        return EnteroTruncado(cod.Campo(0));
+        return it->second;
     };
     const CodigoMarcador codigoParalela = [](const QString&, bool&) -> std::optional<qint64> { return 0; };
     bool bFallo = false;
@@ -148,6 +166,13 @@ std::optional<int> RecuperarNumeracionImpresa(const NumerosImpresos& impresos, b
     if (bFallo)
         return std::nullopt;
     return movidos;
+}
+
+std::vector<ConsultaServidor> ConsultasServidorRecuperacion(const QString& sCaja)
+{
+    return {{kSqlSeriesOperacion, {sCaja, sCaja}},
+            {kSqlSeriesParalela, {sCaja, sCaja}},
+            {kSqlSeriesDeOtrasCajas, {sincro::ArregloTextos(SeriesDeVentas().value_or(QStringList())), sCaja}}};
 }
 
 } // namespace teskpos

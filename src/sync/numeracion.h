@@ -10,6 +10,9 @@
 // (start-up has said so already); the desk starts offline.
 #include <QString>
 #include <optional>
+#include <vector>
+
+#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 
@@ -30,5 +33,9 @@ bool RecuperarNumeracionParalela();
 // moved: 0 on a file that is not behind; std::nullopt when a statement failed
 // (what could move has moved; the database layer has said why).
 std::optional<int> RecuperarNumeracionImpresa(const NumerosImpresos& impresos, bool bMarcarCopia = false);
+
+// For checking the plans of the back-office statements: the reads above, of the
+// desk `sCaja` (its sales series as its file holds them).
+std::vector<ConsultaServidor> ConsultasServidorRecuperacion(const QString& sCaja);
 
 } // namespace teskpos

@@ -116,11 +116,8 @@ std::optional<double> ObtenerMontoConsumido(qint64 cCodVta)
     return MontoConsumido(cCodVta, rs);
 }
 
-std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta, const std::optional<QString>& serieNota)
+ConsultaServidor ConsultaDocumentoYNotasOficina(qint64 cCodVta, const std::optional<QString>& serieNota)
 {
-    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
-    if (!logistica)
-        return std::nullopt;
     QString columna;
     QVariantList valores;
     if (serieNota) {
@@ -131,8 +128,17 @@ std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta, const std
         valores = maximo.valores + otras.valores;
     }
     valores << cCodVta << cCodVta;
+    return {kSqlDocumentoYNotasOficina.arg(columna), valores};
+}
+
+std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta, const std::optional<QString>& serieNota)
+{
+    clsConexion* logistica = ConexionServidor(Servidor::Logistica, true);
+    if (!logistica)
+        return std::nullopt;
+    const ConsultaServidor consulta = ConsultaDocumentoYNotasOficina(cCodVta, serieNota);
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*logistica, kSqlDocumentoYNotasOficina.arg(columna), valores, rs))
+    if (!DBAdmin().EjecutarConsulta(*logistica, consulta.sql, consulta.valores, rs))
         return std::nullopt;
     return rs;
 }

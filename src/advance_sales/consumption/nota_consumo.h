@@ -28,6 +28,7 @@
 
 #include "advance_sales/payments/documentos_pendientes.h"
 #include "core/clsDBAdmin.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/comun/lineas_venta.h"
 
 namespace teskpos {
@@ -89,6 +90,8 @@ std::optional<double> ObtenerMontoConsumido(qint64 cCodVta);
 // consumption note of that series on the back office, of every desk
 // (nMaximoSerie). std::nullopt when it cannot be read (its message shown).
 std::optional<clsRecordset> LeerDocumentoYNotasOficina(qint64 cCodVta, const std::optional<QString>& serieNota = std::nullopt);
+// That read's statement and its values.
+ConsultaServidor ConsultaDocumentoYNotasOficina(qint64 cCodVta, const std::optional<QString>& serieNota);
 
 // What was consumed of the document: the notes the back office holds (rows as
 // LeerDocumentoYNotasOficina gives them, or of the note columns alone) and this

@@ -300,13 +300,9 @@ bool DocumentoLiquidable(clsConexion& srv, const DocumentoLiquidacion& d, Maximo
     const std::optional<QString> serie = SerieDelTipo(kDocLIQPAD, Estado().psCaja);
     if (!serie)
         return false;
-    const ConsultaServidor maximo = ExpresionMaximoServidor(kDocLIQPAD, *serie);
-    const ConsultaServidor otras = ExpresionMaximoServidor(kDocLIQPAD, *serie, Estado().psCaja);
+    const ConsultaServidor consulta = ConsultaDocumentoLiquidable(d.cCodVta, *serie);
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(srv,
-                                    kSqlBloquearDocumento.arg(QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie, ")
-                                                              + otras.sql + QStringLiteral(" AS nOtrasSerie")),
-                                    maximo.valores + otras.valores + QVariantList{d.cCodVta}, rs))
+    if (!DBAdmin().EjecutarConsulta(srv, consulta.sql, consulta.valores, rs))
         return false;
     maximoSerie = {EnteroCelda(rs[QStringLiteral("nMaximoSerie")]), EnteroCelda(rs[QStringLiteral("nOtrasSerie")])};
     if (rs.Vacio()) {
@@ -358,6 +354,15 @@ DatosTicketLiquidacion DatosTicket(const Liquidacion& l, const DocumentoLiquidac
 }
 
 } // namespace
+
+ConsultaServidor ConsultaDocumentoLiquidable(qint64 cCodVta, const QString& sSerie)
+{
+    const ConsultaServidor maximo = ExpresionMaximoServidor(kDocLIQPAD, sSerie);
+    const ConsultaServidor otras = ExpresionMaximoServidor(kDocLIQPAD, sSerie, Estado().psCaja);
+    return {kSqlBloquearDocumento.arg(QStringLiteral(", ") + maximo.sql + QStringLiteral(" AS nMaximoSerie, ") + otras.sql
+                                      + QStringLiteral(" AS nOtrasSerie")),
+            maximo.valores + otras.valores + QVariantList{cCodVta}};
+}
 
 ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& l, AccesoSupervisor& acceso, QWidget* padre)
 {

@@ -61,6 +61,7 @@
 #include "advance_sales/payments/liquidados_caja.h"
 #include "core/frmAutorizarOperacion.h"
 #include "core/trabajos_pendientes.h"
+#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/ticket_full.h"
 
 class QWidget;
@@ -94,6 +95,11 @@ struct ResultadoLiquidacion {
 };
 
 ResultadoLiquidacion RegistrarLiquidacion(Liquidacion& liquidacion, AccesoSupervisor& acceso, QWidget* padre = nullptr);
+
+// The back office's read of step 1: the document `cCodVta` locked, with the highest
+// LIQPAD of the series `sSerie` of every desk (nMaximoSerie) and the same when
+// another desk holds it (nOtrasSerie).
+ConsultaServidor ConsultaDocumentoLiquidable(qint64 cCodVta, const QString& sSerie);
 
 // The work owed of the mark, as the pending-work runner calls it: Hecho once the
 // document carries this desk's mark (written now, or found); Hecho too, with its

@@ -289,13 +289,19 @@ std::optional<CargaPagos> CargarPagos(const DocumentoPago& documento)
     return Carga(d, std::move(*pagos));
 }
 
+ConsultaServidor ConsultaDocumentoPago(const QString& tipoDoc, const QString& serieDoc, const QString& nroDoc)
+{
+    return {kSqlDocumento, {tipoDoc.trimmed(), serieDoc.trimmed(), nroDoc.trimmed()}};
+}
+
 std::optional<CargaPagos> CargarPagos_DesdeLiq(const QString& tipoDoc, const QString& serieDoc, const QString& nroDoc)
 {
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, true);
     if (!cnn)
         return std::nullopt;
+    const ConsultaServidor consulta = ConsultaDocumentoPago(tipoDoc, serieDoc, nroDoc);
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*cnn, kSqlDocumento, {tipoDoc.trimmed(), serieDoc.trimmed(), nroDoc.trimmed()}, rs))
+    if (!DBAdmin().EjecutarConsulta(*cnn, consulta.sql, consulta.valores, rs))
         return std::nullopt;
     if (rs.Vacio()) {
         Dialogos().Mensaje(kMensajeDocumentoNoExiste, IconoMensaje::Informacion, QStringLiteral("Mensaje"));

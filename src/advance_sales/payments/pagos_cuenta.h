@@ -35,6 +35,8 @@
 #include <optional>
 #include <vector>
 
+#include "sales/comun/numeracion_documentos.h"
+
 namespace teskpos {
 
 // ---------------------------------------------------------------- codes
@@ -170,6 +172,8 @@ std::optional<CargaPagos> CargarPagos(const DocumentoPago& documento);
 // document (kMensajeDocumentoNoExiste shown).
 std::optional<CargaPagos> CargarPagos_DesdeLiq(const QString& tipoDoc, const QString& serieDoc,
                                                const QString& nroDoc);
+// That read's statement and its values.
+ConsultaServidor ConsultaDocumentoPago(const QString& tipoDoc, const QString& serieDoc, const QString& nroDoc);
 inline std::optional<CargaPagos> RecargarDocumento(const DocumentoPago& documento)
 {
     return CargarPagos_DesdeLiq(documento.P_TipoDoc, documento.P_cSerieDoc, documento.P_NroDoc);

@@ -444,31 +444,34 @@ std::map<QString, std::map<QString, QString>>& SeriesLeidasFull()
     return series;
 }
 
-// The full screen's read: a row per kind, "kind|SERIES" and its highest number;
-// for facturas and boletas another, "kind|SERIES|otras", the highest of the
-// other desks.
-std::optional<ConsultaServidor> ConsultaMaximosFull(const QString& sCaja)
+// The full screen's read: a row per kind, "kind|SERIES" and its highest number,
+// and another, "kind|SERIES|otras", that number when another desk holds it; with
+// the series each kind was asked for.
+struct LecturaFull {
+    ConsultaServidor consulta;
+    std::map<QString, QString> series;
+};
+std::optional<LecturaFull> ConsultaMaximosFull(const QString& sCaja)
 {
     QStringList partes;
-    QVariantList valores;
-    std::map<QString, QString>& leidas = SeriesLeidasFull()[sCaja];
-    leidas.clear();
+    LecturaFull l;
     for (const QString& tipo : TiposFull()) {
         const std::optional<QString> serie = SerieDelTipo(tipo, sCaja);
         if (!serie)
             return std::nullopt;
-        leidas[tipo] = serie->trimmed().toUpper();
+        l.series[tipo] = serie->trimmed().toUpper();
         const QString clave = tipo + QLatin1Char('|') + serie->trimmed().toUpper();
         const ConsultaServidor c = ExpresionMaximoServidor(tipo, *serie);
         partes << QStringLiteral("SELECT CAST(? AS varchar), ") + c.sql;
-        valores << clave;
-        valores += c.valores;
+        l.consulta.valores << clave;
+        l.consulta.valores += c.valores;
         const ConsultaServidor otras = ExpresionMaximoServidor(tipo, *serie, sCaja);
         partes << QStringLiteral("SELECT CAST(? AS varchar), ") + otras.sql;
-        valores << clave + QStringLiteral("|otras");
-        valores += otras.valores;
+        l.consulta.valores << clave + QStringLiteral("|otras");
+        l.consulta.valores += otras.valores;
     }
-    return ConsultaServidor{partes.join(QStringLiteral(" UNION ALL ")), valores};
+    l.consulta.sql = partes.join(QStringLiteral(" UNION ALL "));
+    return l;
 }
 
 } // namespace
@@ -512,10 +515,12 @@ void PrepararVentaFull(const QString& sCaja)
 {
     if (AlcanceSinEsperar(Servidor::Logistica) != Alcance::Disponible)
         return;
-    const std::optional<ConsultaServidor> c = ConsultaMaximosFull(sCaja);
-    if (!c)
+    std::optional<LecturaFull> l = ConsultaMaximosFull(sCaja);
+    SeriesLeidasFull()[sCaja].clear();
+    if (!l)
         return;
-    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), {c->sql, c->valores, FormaLectura::Mapa});
+    SeriesLeidasFull()[sCaja] = std::move(l->series);
+    PedirLecturaLogistica(ClaveMaximoVentaFull(sCaja), {l->consulta.sql, l->consulta.valores, FormaLectura::Mapa});
 }
 
 QString ClaveMaximoVentaFull(const QString& sCaja)
@@ -882,6 +887,19 @@ std::optional<std::vector<SerieMovida>> PasarSeriesAnteriores(const QString& sCa
         movidas.push_back(m);
     }
     return movidas;
+}
+
+std::vector<ConsultaServidor> ConsultasServidorNumeracion(const QString& sCaja)
+{
+    std::vector<ConsultaServidor> consultas;
+    if (const std::optional<QString> serie = SerieDelTipo(kContadorVentaRapida, sCaja))
+        consultas.push_back(ConsultaMaximoVentaRapida(*serie, sCaja));
+    if (const std::optional<LecturaFull> l = ConsultaMaximosFull(sCaja))
+        consultas.push_back(l->consulta);
+    for (const QString& tipo : TiposFull())
+        if (const std::optional<QString> serie = SerieDelTipo(tipo, sCaja))
+            consultas.push_back(ConsultaMaximosServidor(tipo, *serie, sCaja));
+    return consultas;
 }
 
 QStringList ConsultasLocalesNumeracion()

@@ -315,7 +315,11 @@ QString MensajeNumerosRepetidos(const QString& sTipoDoc, const QString& sSerie, 
 // notice for the supervisor and the day's log).
 QString MensajeSerieDeOtraCaja(const QString& sTipoDoc, const QString& sSerie, const QString& sCaja, qint64 nNumero);
 
-// ---- For checking the plans of the local statements
+// ---- For checking the plans of the statements
 QStringList ConsultasLocalesNumeracion();
+// The back office's reads of the desk `sCaja`'s number checks, as its file numbers
+// now: the quick screen's, the full screen's, and each kind's (the advance
+// window's; a note's and a liquidation's ask the same as columns).
+std::vector<ConsultaServidor> ConsultasServidorNumeracion(const QString& sCaja);
 
 } // namespace teskpos
