@@ -235,18 +235,22 @@ INSTANTIATE_TEST_SUITE_P(Arranque, IGVAnticiposRestaurada, ::testing::Bool(),
 
 // Another desk's documents never count: those the previous version wrote in the
 // series every desk shared, and those its program writes in its own period and
-// turn.
+// turn. Beside them the desk's own document in the other desk's series, of the
+// open period, the same turn and moment, counts: only the desk tells them apart.
 TEST_F(IGVAnticipos, NuncaLosDeOtraCaja)
 {
     const double propia = Emitir(kIndiceFADE, 2);
     pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, Igv, fechaemision)"
                                " VALUES (101, '01', 'F01', '000131', '06', 40.00, CURRENT_DATE),"
                                " (102, '02', 'B01', '000007', '06', 50.00, CURRENT_DATE)"));
+    const QString periodo = Local(QStringLiteral("SELECT coalesce(nullif(cOperId, ''), 0) FROM Configuracion"));
     pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, Igv, fechaemision,"
                                " cOperIdPeriodo, cTurnoCodi, dOperFech) VALUES"
                                " (103, '01', '006', '000001', '06', 60.00, CURRENT_DATE, 999999, '01', now()),"
-                               " (104, '02', '006', '000002', '06', 70.00, CURRENT_DATE, 0, '01', now())"));
-    const IGV esperado{Monto(propia), QStringLiteral("0.00")};
+                               " (104, '02', '006', '000002', '06', 70.00, CURRENT_DATE, %1, '01', now()),"
+                               " (105, '02', '006', '000003', '05', 8.00, CURRENT_DATE, %1, '01', now())")
+                    .arg(periodo));
+    const IGV esperado{Monto(propia), QStringLiteral("8.00")};
     EXPECT_EQ(X(), esperado);
     EXPECT_EQ(ZDelDia(), esperado);
     EXPECT_EQ(Z(), esperado);

@@ -571,24 +571,36 @@ TEST_F(BloqueIGV, ConServicioParaleloVeintidosLineas)
     EXPECT_EQ(l[20], Total(QStringLiteral("10.00")));
 }
 
+// The documents this version wrote count by the period each carries, not by its
+// issue day: one of the period the Z of the 8th closed, issued that day, does not;
+// one of the open period whose issue date was typed as the 7th does.
 TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
 {
+    const qint64 periodo = Valor(QStringLiteral("SELECT cOperId FROM Configuracion")).toLongLong();
     Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, cCodCaja) VALUES "
                             "(7, '02', 'B01', '10', 2.25, '2024-07-08', '%1'), (8, '01', 'F01', '5', 1.10, '2024-07-08', '%1')")
                  .arg(Estado().psCaja));
+    Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, cCodCaja,"
+                            " cOperIdPeriodo, cTurnoCodi, dOperFech) VALUES "
+                            "(10, '02', 'B01', '12', 30.00, '2024-07-08', '%1', %2, '02', '2024-07-08 00:20:00'),"
+                            " (11, '02', 'B01', '13', 0.75, '2024-07-07', '%1', %3, '01', '2024-07-08 10:00:00')")
+                 .arg(Estado().psCaja)
+                 .arg(periodo - 1)
+                 .arg(periodo));
     BufferReporte b;
     ReportesConsolidado(b, false, 1);
     const QStringList l = Lineas(b);
     ASSERT_EQ(l.size(), 17);
     EXPECT_EQ(l[3], Total(QStringLiteral("1.10")));
-    EXPECT_EQ(l[7], Total(QStringLiteral("20.25")));
-    EXPECT_EQ(l[11], Total(QStringLiteral("21.35")));
-    // Before any Z every live document the previous version wrote counts.
-    Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL"));
+    EXPECT_EQ(l[7], Total(QStringLiteral("21.00")));
+    EXPECT_EQ(l[11], Total(QStringLiteral("22.10")));
+    // Before any Z every live document the previous version wrote counts; those of
+    // this version still by their period.
+    Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL WHERE dOperFech IS NULL"));
     carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
     BufferReporte todo;
     ReportesConsolidado(todo, false, 1);
-    EXPECT_EQ(Lineas(todo)[7], Total(QStringLiteral("90.25")));
+    EXPECT_EQ(Lineas(todo)[7], Total(QStringLiteral("91.00")));
 }
 
 // The desk's advance documents are those of its code in any series (its own, the
@@ -653,18 +665,14 @@ TEST_F(BloqueIGV, LosDocumentosDeLaVersionAnteriorSeTomanPorDia)
         const QStringList l = Lineas(b);
         ASSERT_EQ(l.size(), 17);
         EXPECT_EQ(l[7], Total(QString::fromLatin1(c.boleta)));
+        if (!*c.ultimoZ)
+            continue;
+        // Taken in by the period; then the copy put back, without its Z.
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
+        BufferReporte copia;
+        ReportesConsolidado(copia, false, 1);
+        EXPECT_EQ(Lineas(copia)[7], Total(QString::fromLatin1(c.boleta)));
     }
-    // Taken in by the last case's period; then the copy put back, without its Z.
-    carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
-    carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '2024-07-08 00:40:00', 1)"));
-    Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL"));
-    BufferReporte b;
-    ReportesConsolidado(b, false, 1);
-    EXPECT_EQ(Lineas(b)[7], Total(QStringLiteral("20.25")));
-    carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
-    BufferReporte copia;
-    ReportesConsolidado(copia, false, 1);
-    EXPECT_EQ(Lineas(copia)[7], Total(QStringLiteral("20.25")));
     EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
 }
 
