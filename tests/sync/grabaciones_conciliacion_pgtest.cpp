@@ -13,9 +13,17 @@
 // Voucher" among them), the reconciliation waits for the recording to end and runs
 // then; answered after, it runs at once. A void whose sale that closing closed says
 // so.
+//
+// The back office may also answer while such a dialog is up and then hang (its
+// host stops answering with the connection open): the watcher's notice and the
+// program's periodic check, both run by the dialog's own loop, neither run the
+// reconciliation nor wait on the hung back office nor show anything; the
+// recording ends within the program's bounds, and the reconciliation it held back
+// runs after it, cut within the statement bound, silent.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,9 +32,11 @@
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/payments/registro_pago.h"
+#include "core/arranque.h"
 #include "core/clsDBAdmin.h"
 #include "core/conciliacion.h"
 #include "core/frmAutorizarOperacion.h"
+#include "core/limite_servidor.h"
 #include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
@@ -158,7 +168,7 @@ protected:
 
 // ---- recordings x moments
 
-enum class Momento { Antes, EnElDialogo, Despues };
+enum class Momento { Antes, EnElDialogo, Despues, ColgadaEnElDialogo };
 enum class Tipo { VentaRapida, PantallaRapida, VentaFull, PantallaFull, Retiro, Factura, Pago };
 
 struct CasoGrabacion {
@@ -167,6 +177,10 @@ struct CasoGrabacion {
     Momento momento;
     bool bGraba;       // recorded (on the copy's turn)
     bool bTurnoAbierto; // the turn stays open: the desk's file holds rows recorded on it
+    // The advance document's kind (FADE or BADE), the payment's form (cash, a
+    // PADE; card, a PADV).
+    int indiceFactura = kIndiceFADE;
+    const char* formaPago = "01";
 };
 
 // The full screen's keys, as its cashier presses them.
@@ -185,9 +199,19 @@ protected:
     bool bDialogoVisto = false;
     std::unique_ptr<frmCajaRegistradora> pantalla;
     TecladoPantallaFull full;
+    QTimer* revision = nullptr; // the program's periodic check
 
+    void SetUp() override
+    {
+        CopiaConTurnoCerrado::SetUp();
+        // The housekeeping of the running program, as it starts it.
+        revision = IniciarRevisionesDeFondo();
+        ASSERT_NE(revision, nullptr);
+    }
     void TearDown() override
     {
+        IniciarRevisionPeriodica(0);
+        proxy->Reenviar();
         pantalla.reset();
         full.w.reset();
         EstablecerRegistroFull(nullptr);
@@ -238,9 +262,35 @@ protected:
         if (bDialogoVisto)
             return;
         bDialogoVisto = true;
+        if (GetParam().momento == Momento::ColgadaEnElDialogo) {
+            ColgadaDentroDelDialogo();
+            return;
+        }
         OficinaResponde();
         EXPECT_TRUE(QTest::qWaitFor([] { return ConciliacionPendiente(); }, 15000));
         EXPECT_FALSE(IdentidadConciliada()) << "no reconciliation inside a recording";
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
+        EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("01"));
+    }
+
+    // While the recording's own dialog is up: the back office answers (its
+    // watcher's notice runs in the dialog's loop) and then hangs; the program's
+    // periodic check runs in that loop too. Neither runs the reconciliation, nor
+    // waits on the hung back office, nor shows anything.
+    void ColgadaDentroDelDialogo()
+    {
+        OficinaResponde();
+        EXPECT_TRUE(QTest::qWaitFor([] { return ConciliacionPendiente(); }, 15000));
+        proxy->Retener();
+        const std::size_t mostrados = prueba::Dialogos().Registro().size();
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_TRUE(QMetaObject::invokeMethod(revision, "timeout"));
+        QCoreApplication::processEvents();
+        EXPECT_LT(reloj.elapsed(), kEsperaSentenciaMs) << "the dialog is answered without waiting on the back office";
+        EXPECT_EQ(prueba::Dialogos().Registro().size(), mostrados) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        EXPECT_FALSE(IdentidadConciliada()) << "no reconciliation inside a recording";
+        EXPECT_TRUE(UltimoFalloConciliacion().isEmpty()) << UltimoFalloConciliacion().toStdString();
         EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
         EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("01"));
     }
@@ -250,12 +300,17 @@ protected:
     std::unique_ptr<prueba::RespuestaModal<frmAutorizarOperacion>> Supervisor()
     {
         return std::make_unique<prueba::RespuestaModal<frmAutorizarOperacion>>([this](frmAutorizarOperacion& d) {
-            if (GetParam().momento == Momento::EnElDialogo)
+            if (EnElDialogo())
                 DentroDelDialogo();
             d.findChild<QLineEdit*>(QStringLiteral("txtUsuario"))->setText(QStringLiteral("admin"));
             d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
         });
+    }
+
+    bool EnElDialogo() const
+    {
+        return GetParam().momento == Momento::EnElDialogo || GetParam().momento == Momento::ColgadaEnElDialogo;
     }
 
     // The recording of the case's kind; whether it was recorded.
@@ -270,7 +325,7 @@ protected:
         case Tipo::PantallaRapida: {
             // Ctrl+Enter, and the customer's cash in "Pago en Efectivo".
             prueba::RespuestaModal<frmVuelto> cobro([this](frmVuelto& d) {
-                if (GetParam().momento == Momento::EnElDialogo)
+                if (EnElDialogo())
                     DentroDelDialogo();
                 auto* efectivo = d.findChild<QLineEdit*>(QStringLiteral("txtEfectivo"));
                 efectivo->setFocus();
@@ -288,7 +343,7 @@ protected:
             // Ctrl+Enter, and a card voucher for the whole amount in "Caja
             // Voucher", accepted (Alt+A).
             prueba::RespuestaModal<FrmCajaVoucher> voucher([this](FrmCajaVoucher& d) {
-                if (GetParam().momento == Momento::EnElDialogo)
+                if (EnElDialogo())
                     DentroDelDialogo();
                 d.AgregarTarjetaActual();
                 QApplication::processEvents();
@@ -314,7 +369,7 @@ protected:
             return retiro.has_value();
         }
         case Tipo::Factura: {
-            FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 1, -10}});
+            FacturaAnticipo f = prueba::FacturaDePrueba(c.indiceFactura, kIndiceSoles, {{4, 1, -10}});
             const auto supervisor = Supervisor();
             return RegistrarFactura(f, nullptr).estado == ResultadoFactura::Estado::Grabada;
         }
@@ -330,8 +385,9 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     const CasoGrabacion& c = GetParam();
     Preparar([&] {
         if (c.tipo == Tipo::Pago)
-            pago = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
-                                     kMonedaSoles, QStringLiteral("20.00"), QDate::currentDate(), 3.742);
+            pago = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                     QLatin1String(c.formaPago), kMonedaSoles, QStringLiteral("20.00"),
+                                     QDate::currentDate(), 3.742);
     });
     const QString antes = Local(kFilas);
     if (c.tipo == Tipo::PantallaRapida)
@@ -344,13 +400,13 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
         ASSERT_TRUE(Estado().psTurno.isEmpty());
         prueba::Dialogos().Limpiar();
     }
-    if (c.momento == Momento::EnElDialogo)
+    if (EnElDialogo())
         prueba::Dialogos().AlMostrar([this](const prueba::DialogoRegistrado&) { DentroDelDialogo(); });
 
     const bool bGrabada = Grabar();
     prueba::Dialogos().AlMostrar({});
     EXPECT_EQ(bGrabada, c.bGraba) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    if (c.momento == Momento::EnElDialogo)
+    if (EnElDialogo())
         EXPECT_TRUE(bDialogoVisto) << "the recording showed a dialog";
     if (c.momento == Momento::Antes)
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCajaCerrada});
@@ -364,6 +420,24 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     // by it runs as soon as it ended.
     if (c.momento == Momento::Despues)
         OficinaResponde();
+    if (c.momento == Momento::ColgadaEnElDialogo) {
+        // Held back by the recording, it runs at the next turn of the loop: on the
+        // hung back office (unless the recording found it hung first) it is cut
+        // within the statement bound, shows nothing and leaves the desk's turn as
+        // it was.
+        const std::size_t mostrados = prueba::Dialogos().Registro().size();
+        QElapsedTimer reloj;
+        reloj.start();
+        QCoreApplication::processEvents();
+        EXPECT_LT(reloj.elapsed(), kEsperaSentenciaMs + kEsperaPrimeraRespuestaMs);
+        EXPECT_EQ(prueba::Dialogos().Registro().size(), mostrados) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        EXPECT_FALSE(IdentidadConciliada());
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
+        EXPECT_FALSE(ConciliacionPendiente());
+        // The back office answers again: the reconciliation runs then.
+        Estado().pnFalloConciliacionMs = 0;
+        OficinaResponde();
+    }
     EsperarConciliacion();
     EXPECT_EQ(Local(kSinTurno), QStringLiteral("0"));
     // What was recorded on the copy's turn at the desk keeps it open (the next
@@ -418,7 +492,19 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"FacturaDespues", Tipo::Factura, Momento::Despues, false, false},
         CasoGrabacion{"PagoAntes", Tipo::Pago, Momento::Antes, false, false},
         CasoGrabacion{"PagoEnElDialogo", Tipo::Pago, Momento::EnElDialogo, false, false},
-        CasoGrabacion{"PagoDespues", Tipo::Pago, Momento::Despues, false, false}),
+        CasoGrabacion{"PagoDespues", Tipo::Pago, Momento::Despues, false, false},
+        // The back office answers while the recording's dialog is up and hangs
+        // before it is answered: what the recording does after its dialog meets the
+        // hung back office.
+        CasoGrabacion{"VentaRapidaColgada", Tipo::VentaRapida, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"PantallaRapidaColgada", Tipo::PantallaRapida, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"VentaFullColgada", Tipo::VentaFull, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"PantallaFullColgada", Tipo::PantallaFull, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"RetiroColgada", Tipo::Retiro, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"FacturaColgada", Tipo::Factura, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"BoletaColgada", Tipo::Factura, Momento::ColgadaEnElDialogo, false, false, kIndiceBADE},
+        CasoGrabacion{"PagoColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"PagoTarjetaColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false, kIndiceFADE, "02"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- the void of a sale that closing closed
