@@ -17,9 +17,10 @@
 // The back office may also answer while such a dialog is up and then hang (its
 // host stops answering with the connection open): the watcher's notice and the
 // program's periodic check, both run by the dialog's own loop, neither run the
-// reconciliation nor wait on the hung back office nor show anything; the
-// recording ends within the program's bounds, and the reconciliation it held back
-// runs after it, cut within the statement bound, silent.
+// reconciliation nor wait on the hung back office nor show anything (a notice
+// for the supervisor waits for the recording's end); the recording ends within
+// the program's bounds, and the reconciliation it held back runs after it, cut
+// within the statement bound, silent.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -84,6 +85,7 @@ class CopiaConTurnoCerrado : public prueba::MesaVentaFutura {
 protected:
     prueba::ServiciosLimpios servicios;
     std::unique_ptr<prueba::ProxyTcp> proxy;
+    qint64 fade = 0;  // the advance factura 005-000001
     qint64 venta = 0; // the copy's sale
 
     void SetUp() override
@@ -121,7 +123,7 @@ protected:
     // printed), and the back office closes nothing of that turn.
     void Preparar(const std::function<void()>& antes = {}, bool bCierre = true)
     {
-        Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+        fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
         const ResultadoVentaRapida r = Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
         ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         venta = r.nOperCode;
@@ -168,8 +170,11 @@ protected:
 
 // ---- recordings x moments
 
+// A notice for the supervisor, waiting to be shown.
+const QString kAvisoEnEspera = QStringLiteral("Aviso de prueba para el supervisor");
+
 enum class Momento { Antes, EnElDialogo, Despues, ColgadaEnElDialogo };
-enum class Tipo { VentaRapida, PantallaRapida, VentaFull, PantallaFull, Retiro, Factura, Pago };
+enum class Tipo { VentaRapida, PantallaRapida, VentaFull, PantallaFull, Retiro, Factura, Pago, Nota, Liquidacion, Anulacion };
 
 struct CasoGrabacion {
     const char* nombre;
@@ -196,6 +201,9 @@ public:
 class GrabacionYConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<CasoGrabacion> {
 protected:
     EntradaPago pago;
+    NotaConsumo nota;            // loaded on the factura, a line with a discount keyed
+    Liquidacion liquidacion;     // the factura loaded in the liquidation tab
+    std::optional<TransaccionCargada> anulable; // a sale recorded since the start
     bool bDialogoVisto = false;
     std::unique_ptr<frmCajaRegistradora> pantalla;
     TecladoPantallaFull full;
@@ -207,6 +215,8 @@ protected:
         // The housekeeping of the running program, as it starts it.
         revision = IniciarRevisionesDeFondo();
         ASSERT_NE(revision, nullptr);
+        // The test fires it at the moments it looks at, not on its clock.
+        revision->stop();
     }
     void TearDown() override
     {
@@ -275,13 +285,15 @@ protected:
 
     // While the recording's own dialog is up: the back office answers (its
     // watcher's notice runs in the dialog's loop) and then hangs; the program's
-    // periodic check runs in that loop too. Neither runs the reconciliation, nor
-    // waits on the hung back office, nor shows anything.
+    // periodic check runs in that loop too, with a notice for the supervisor
+    // waiting. Neither runs the reconciliation, nor waits on the hung back office,
+    // nor shows anything.
     void ColgadaDentroDelDialogo()
     {
         OficinaResponde();
         EXPECT_TRUE(QTest::qWaitFor([] { return ConciliacionPendiente(); }, 15000));
         proxy->Retener();
+        EXPECT_TRUE(RegistrarAvisoTrabajo(kAvisoEnEspera));
         const std::size_t mostrados = prueba::Dialogos().Registro().size();
         QElapsedTimer reloj;
         reloj.start();
@@ -375,6 +387,20 @@ protected:
         }
         case Tipo::Pago:
             return RegistrarPagoCuenta(pago, AccesoSupervisor{}).bGrabado;
+        case Tipo::Nota: {
+            const auto supervisor = Supervisor();
+            AccesoSupervisor acceso;
+            return RegistrarNotaConsumo(nota, acceso, nullptr).bGrabada;
+        }
+        case Tipo::Liquidacion: {
+            AccesoSupervisor acceso;
+            return RegistrarLiquidacion(liquidacion, acceso, nullptr).bGrabada;
+        }
+        case Tipo::Anulacion:
+            return RegistrarAnulacion(*anulable, ArmarVistaAnulacion(*DatosVistaDeTransaccion(*anulable)),
+                                      ContextoActual(QStringLiteral("admin")))
+                       .resultado
+                   == ResultadoAnulacion::Anulada;
         }
         return false;
     }
@@ -388,7 +414,36 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
             pago = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
                                      QLatin1String(c.formaPago), kMonedaSoles, QStringLiteral("20.00"),
                                      QDate::currentDate(), 3.742);
+        if (c.tipo == Tipo::Pago && QLatin1String(c.formaPago) == kFormaTarjeta) {
+            pago.cCodTarjeta = QStringLiteral("001");
+            pago.dcbTarjeta = QStringLiteral("VISA");
+        }
+        // What the tabs load of the back office while it answers.
+        if (c.tipo == Tipo::Nota) {
+            nota = NotaSobre(fade);
+            prueba::LineasNota(nota, {{4, 1, -10}});
+            ASSERT_TRUE(ValidaNotaConsumo(nota) && RevisarMontoNota(nota));
+            ASSERT_TRUE(NotaRequiereAutorizacion(nota));
+        }
+        if (c.tipo == Tipo::Liquidacion) {
+            liquidacion.cboTipoDocumento3 = 0;
+            liquidacion.txtTXL[0] = QString::number(fade);
+            liquidacion.vSerie = QStringLiteral("005");
+            liquidacion.vNumero = QStringLiteral("000001");
+            liquidacion.vMoneda = QStringLiteral("SOLES");
+            ASSERT_EQ(CmdAdd_Click(liquidacion), CargaLiquidacion::Hecha);
+        }
     });
+    if (c.tipo == Tipo::Anulacion) {
+        // Sold without the back office, on the copy's turn (its connection
+        // message: the turn stays open), and loaded in the void window.
+        const ResultadoVentaRapida r = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 2, 5.20)});
+        ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        CargaAnulacion carga = CargarParaAnular(r.nOperCode, false);
+        ASSERT_EQ(carga.estado, EstadoCarga::Cargada);
+        anulable = std::move(carga.transaccion);
+        prueba::Dialogos().Limpiar();
+    }
     const QString antes = Local(kFilas);
     if (c.tipo == Tipo::PantallaRapida)
         TeclearVentaRapida();
@@ -412,6 +467,14 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCajaCerrada});
     else
         EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(kMensajeCajaCerrada));
+    if (c.tipo == Tipo::Anulacion)
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaCopiaSinConciliar});
+    // The payment and the liquidation stop at the back office's connection
+    // message, their data accepted.
+    if ((c.tipo == Tipo::Pago || c.tipo == Tipo::Liquidacion) && c.momento != Momento::Antes)
+        EXPECT_TRUE(prueba::Dialogos().Mensajes().value(0).startsWith(
+            QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER.")))
+            << prueba::Dialogos().Textos().join(u'|').toStdString();
     SinSentencias();
     if (!bGrabada)
         EXPECT_EQ(Local(kFilas), antes);
@@ -434,6 +497,12 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
         EXPECT_FALSE(IdentidadConciliada());
         EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
         EXPECT_FALSE(ConciliacionPendiente());
+        // The periodic check, once the recording is over, shows the notice it
+        // held back (unless the recording's own end showed it): once.
+        EXPECT_TRUE(QMetaObject::invokeMethod(revision, "timeout"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prueba::Dialogos().Mensajes().filter(kAvisoEnEspera).size(), 1)
+            << prueba::Dialogos().Textos().join(u'|').toStdString();
         // The back office answers again: the reconciliation runs then.
         Estado().pnFalloConciliacionMs = 0;
         OficinaResponde();
@@ -457,6 +526,8 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
                   Local(kFilas).split(u'|')[0].toInt() + Local(kFilas).split(u'|')[1].toInt()
                       - antes.split(u'|')[0].toInt() - antes.split(u'|')[1].toInt())
             << "only what was recorded since the copy is open";
+    if (c.tipo == Tipo::Anulacion)
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1")), QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -493,6 +564,19 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"PagoAntes", Tipo::Pago, Momento::Antes, false, false},
         CasoGrabacion{"PagoEnElDialogo", Tipo::Pago, Momento::EnElDialogo, false, false},
         CasoGrabacion{"PagoDespues", Tipo::Pago, Momento::Despues, false, false},
+        // The consumption note with a discount (the supervisor; it reads the back
+        // office after), the liquidation (its connection message: too late for
+        // it), and the void of a sale recorded since the start, which a copy put
+        // back refuses until the desk reconciles (its message is the dialog; that
+        // sale keeps the turn open, so no void is refused for a closed desk).
+        CasoGrabacion{"NotaAntes", Tipo::Nota, Momento::Antes, false, false},
+        CasoGrabacion{"NotaEnElDialogo", Tipo::Nota, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"NotaDespues", Tipo::Nota, Momento::Despues, false, false},
+        CasoGrabacion{"LiquidacionAntes", Tipo::Liquidacion, Momento::Antes, false, false},
+        CasoGrabacion{"LiquidacionEnElDialogo", Tipo::Liquidacion, Momento::EnElDialogo, false, false},
+        CasoGrabacion{"LiquidacionDespues", Tipo::Liquidacion, Momento::Despues, false, false},
+        CasoGrabacion{"AnulacionEnElDialogo", Tipo::Anulacion, Momento::EnElDialogo, false, true},
+        CasoGrabacion{"AnulacionDespues", Tipo::Anulacion, Momento::Despues, false, true},
         // The back office answers while the recording's dialog is up and hangs
         // before it is answered: what the recording does after its dialog meets the
         // hung back office.
@@ -504,7 +588,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"FacturaColgada", Tipo::Factura, Momento::ColgadaEnElDialogo, false, false},
         CasoGrabacion{"BoletaColgada", Tipo::Factura, Momento::ColgadaEnElDialogo, false, false, kIndiceBADE},
         CasoGrabacion{"PagoColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false},
-        CasoGrabacion{"PagoTarjetaColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false, kIndiceFADE, "02"}),
+        CasoGrabacion{"PagoTarjetaColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false, kIndiceFADE, "02"},
+        CasoGrabacion{"NotaColgada", Tipo::Nota, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"LiquidacionColgada", Tipo::Liquidacion, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"AnulacionColgada", Tipo::Anulacion, Momento::ColgadaEnElDialogo, false, true}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- the void of a sale that closing closed
