@@ -541,6 +541,12 @@ bool Main()
     return true;
 }
 
+QTimer* IniciarRevisionesDeFondo()
+{
+    // Work owed to a server is tried again while the program runs.
+    return IniciarRevisionPeriodica(kRevisionTrabajosMs);
+}
+
 int EjecutarPrograma(QApplication& app)
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru));
@@ -551,8 +557,7 @@ int EjecutarPrograma(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     // Sales tickets go to the printer through the print queue.
     EstablecerImpresionDiferida(true);
-    // Work owed to a server is tried again while the program runs.
-    IniciarRevisionPeriodica(kRevisionTrabajosMs);
+    IniciarRevisionesDeFondo();
     if (!Main())
         return 1;
     app.setProperty("teskpos-bucle", true);

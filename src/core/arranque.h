@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDate>
 
+class QTimer;
+
 namespace teskpos {
 
 class frmPassword;
@@ -11,6 +13,12 @@ class frmPassword;
 // Runs the program: start-up, then the windows until the user leaves. Returns the
 // process exit code.
 int EjecutarPrograma(QApplication& app);
+
+// The housekeeping the running program keeps on the window's thread: every
+// kRevisionTrabajosMs the reconciliation, when owed, and the work owed to the
+// servers (core/trabajos_pendientes.h), never under a recording, a
+// synchronisation or a closing. Its timer.
+QTimer* IniciarRevisionesDeFondo();
 
 // The start-up sequence, ending with the login window shown. False when it
 // stopped (its message has been shown): at a first start the program then ends,

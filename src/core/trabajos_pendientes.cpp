@@ -416,13 +416,13 @@ void AvisarTrabajosPendientes()
                        IconoMensaje::Exclamacion);
 }
 
-void IniciarRevisionPeriodica(int msIntervalo)
+QTimer* IniciarRevisionPeriodica(int msIntervalo)
 {
     static QTimer* reloj = nullptr;
     if (msIntervalo <= 0) {
         if (reloj)
             reloj->stop();
-        return;
+        return reloj;
     }
     if (!reloj) {
         reloj = new QTimer(QCoreApplication::instance());
@@ -444,6 +444,7 @@ void IniciarRevisionPeriodica(int msIntervalo)
         });
     }
     reloj->start(msIntervalo);
+    return reloj;
 }
 
 } // namespace teskpos

@@ -33,6 +33,8 @@
 
 #include "core/servidores.h"
 
+class QTimer;
+
 namespace teskpos {
 
 struct TrabajoPendiente {
@@ -195,7 +197,7 @@ inline constexpr int kRevisionTrabajosMs = 10000;
 
 // While the program runs: every `msIntervalo` ms, when something is owed, tries it
 // again on the window's thread (a server that answers again gets its work at
-// once). 0 stops it.
-void IniciarRevisionPeriodica(int msIntervalo);
+// once). 0 stops it. Its timer (a child of the application), once made.
+QTimer* IniciarRevisionPeriodica(int msIntervalo);
 
 } // namespace teskpos

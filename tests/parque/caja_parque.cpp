@@ -747,7 +747,7 @@ int main(int argc, char** argv)
     Estado().psRutaApp = CarpetaCaja();
     EstablecerProgramaCola(QDir(CarpetaCaja()).filePath(QStringLiteral("lp")));
     EstablecerImpresionDiferida(true);
-    IniciarRevisionPeriodica(kRevisionTrabajosMs);
+    IniciarRevisionesDeFondo();
     EstablecerEsperaSplash(0);
     // The printer takes each report block at once.
     EstablecerPausaImpresion([](int) {});

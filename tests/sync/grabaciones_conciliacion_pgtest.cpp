@@ -13,9 +13,18 @@
 // Voucher" among them), the reconciliation waits for the recording to end and runs
 // then; answered after, it runs at once. A void whose sale that closing closed says
 // so.
+//
+// The back office may also answer while such a dialog is up and then hang (its
+// host stops answering with the connection open): the watcher's notice and the
+// program's periodic check, both run by the dialog's own loop, neither run the
+// reconciliation nor wait on the hung back office nor show anything (a notice
+// for the supervisor waits for the recording's end); the recording ends within
+// the program's bounds, and the reconciliation it held back runs after it, cut
+// within the statement bound, silent.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,9 +33,11 @@
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/payments/registro_pago.h"
+#include "core/arranque.h"
 #include "core/clsDBAdmin.h"
 #include "core/conciliacion.h"
 #include "core/frmAutorizarOperacion.h"
+#include "core/limite_servidor.h"
 #include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
@@ -74,6 +85,7 @@ class CopiaConTurnoCerrado : public prueba::MesaVentaFutura {
 protected:
     prueba::ServiciosLimpios servicios;
     std::unique_ptr<prueba::ProxyTcp> proxy;
+    qint64 fade = 0;  // the advance factura 005-000001
     qint64 venta = 0; // the copy's sale
 
     void SetUp() override
@@ -111,7 +123,7 @@ protected:
     // printed), and the back office closes nothing of that turn.
     void Preparar(const std::function<void()>& antes = {}, bool bCierre = true)
     {
-        Documento(kIndiceFADE, {{4, 2}, {17, 3}});
+        fade = Documento(kIndiceFADE, {{4, 2}, {17, 3}});
         const ResultadoVentaRapida r = Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 2, 25.50)});
         ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
         venta = r.nOperCode;
@@ -158,8 +170,11 @@ protected:
 
 // ---- recordings x moments
 
-enum class Momento { Antes, EnElDialogo, Despues };
-enum class Tipo { VentaRapida, PantallaRapida, VentaFull, PantallaFull, Retiro, Factura, Pago };
+// A notice for the supervisor, waiting to be shown.
+const QString kAvisoEnEspera = QStringLiteral("Aviso de prueba para el supervisor");
+
+enum class Momento { Antes, EnElDialogo, Despues, ColgadaEnElDialogo };
+enum class Tipo { VentaRapida, PantallaRapida, VentaFull, PantallaFull, Retiro, Factura, Pago, Nota, Liquidacion, Anulacion };
 
 struct CasoGrabacion {
     const char* nombre;
@@ -167,6 +182,10 @@ struct CasoGrabacion {
     Momento momento;
     bool bGraba;       // recorded (on the copy's turn)
     bool bTurnoAbierto; // the turn stays open: the desk's file holds rows recorded on it
+    // The advance document's kind (FADE or BADE), the payment's form (cash, a
+    // PADE; card, a PADV).
+    int indiceFactura = kIndiceFADE;
+    const char* formaPago = "01";
 };
 
 // The full screen's keys, as its cashier presses them.
@@ -182,12 +201,27 @@ public:
 class GrabacionYConciliacion : public CopiaConTurnoCerrado, public ::testing::WithParamInterface<CasoGrabacion> {
 protected:
     EntradaPago pago;
+    NotaConsumo nota;            // loaded on the factura, a line with a discount keyed
+    Liquidacion liquidacion;     // the factura loaded in the liquidation tab
+    std::optional<TransaccionCargada> anulable; // a sale recorded since the start
     bool bDialogoVisto = false;
     std::unique_ptr<frmCajaRegistradora> pantalla;
     TecladoPantallaFull full;
+    QTimer* revision = nullptr; // the program's periodic check
 
+    void SetUp() override
+    {
+        CopiaConTurnoCerrado::SetUp();
+        // The housekeeping of the running program, as it starts it.
+        revision = IniciarRevisionesDeFondo();
+        ASSERT_NE(revision, nullptr);
+        // The test fires it at the moments it looks at, not on its clock.
+        revision->stop();
+    }
     void TearDown() override
     {
+        IniciarRevisionPeriodica(0);
+        proxy->Reenviar();
         pantalla.reset();
         full.w.reset();
         EstablecerRegistroFull(nullptr);
@@ -238,9 +272,37 @@ protected:
         if (bDialogoVisto)
             return;
         bDialogoVisto = true;
+        if (GetParam().momento == Momento::ColgadaEnElDialogo) {
+            ColgadaDentroDelDialogo();
+            return;
+        }
         OficinaResponde();
         EXPECT_TRUE(QTest::qWaitFor([] { return ConciliacionPendiente(); }, 15000));
         EXPECT_FALSE(IdentidadConciliada()) << "no reconciliation inside a recording";
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
+        EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("01"));
+    }
+
+    // While the recording's own dialog is up: the back office answers (its
+    // watcher's notice runs in the dialog's loop) and then hangs; the program's
+    // periodic check runs in that loop too, with a notice for the supervisor
+    // waiting. Neither runs the reconciliation, nor waits on the hung back office,
+    // nor shows anything.
+    void ColgadaDentroDelDialogo()
+    {
+        OficinaResponde();
+        EXPECT_TRUE(QTest::qWaitFor([] { return ConciliacionPendiente(); }, 15000));
+        proxy->Retener();
+        EXPECT_TRUE(RegistrarAvisoTrabajo(kAvisoEnEspera));
+        const std::size_t mostrados = prueba::Dialogos().Registro().size();
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_TRUE(QMetaObject::invokeMethod(revision, "timeout"));
+        QCoreApplication::processEvents();
+        EXPECT_LT(reloj.elapsed(), kEsperaSentenciaMs) << "the dialog is answered without waiting on the back office";
+        EXPECT_EQ(prueba::Dialogos().Registro().size(), mostrados) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        EXPECT_FALSE(IdentidadConciliada()) << "no reconciliation inside a recording";
+        EXPECT_TRUE(UltimoFalloConciliacion().isEmpty()) << UltimoFalloConciliacion().toStdString();
         EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
         EXPECT_EQ(Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("01"));
     }
@@ -250,12 +312,17 @@ protected:
     std::unique_ptr<prueba::RespuestaModal<frmAutorizarOperacion>> Supervisor()
     {
         return std::make_unique<prueba::RespuestaModal<frmAutorizarOperacion>>([this](frmAutorizarOperacion& d) {
-            if (GetParam().momento == Momento::EnElDialogo)
+            if (EnElDialogo())
                 DentroDelDialogo();
             d.findChild<QLineEdit*>(QStringLiteral("txtUsuario"))->setText(QStringLiteral("admin"));
             d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
         });
+    }
+
+    bool EnElDialogo() const
+    {
+        return GetParam().momento == Momento::EnElDialogo || GetParam().momento == Momento::ColgadaEnElDialogo;
     }
 
     // The recording of the case's kind; whether it was recorded.
@@ -270,7 +337,7 @@ protected:
         case Tipo::PantallaRapida: {
             // Ctrl+Enter, and the customer's cash in "Pago en Efectivo".
             prueba::RespuestaModal<frmVuelto> cobro([this](frmVuelto& d) {
-                if (GetParam().momento == Momento::EnElDialogo)
+                if (EnElDialogo())
                     DentroDelDialogo();
                 auto* efectivo = d.findChild<QLineEdit*>(QStringLiteral("txtEfectivo"));
                 efectivo->setFocus();
@@ -288,7 +355,7 @@ protected:
             // Ctrl+Enter, and a card voucher for the whole amount in "Caja
             // Voucher", accepted (Alt+A).
             prueba::RespuestaModal<FrmCajaVoucher> voucher([this](FrmCajaVoucher& d) {
-                if (GetParam().momento == Momento::EnElDialogo)
+                if (EnElDialogo())
                     DentroDelDialogo();
                 d.AgregarTarjetaActual();
                 QApplication::processEvents();
@@ -314,12 +381,26 @@ protected:
             return retiro.has_value();
         }
         case Tipo::Factura: {
-            FacturaAnticipo f = prueba::FacturaDePrueba(kIndiceFADE, kIndiceSoles, {{4, 1, -10}});
+            FacturaAnticipo f = prueba::FacturaDePrueba(c.indiceFactura, kIndiceSoles, {{4, 1, -10}});
             const auto supervisor = Supervisor();
             return RegistrarFactura(f, nullptr).estado == ResultadoFactura::Estado::Grabada;
         }
         case Tipo::Pago:
             return RegistrarPagoCuenta(pago, AccesoSupervisor{}).bGrabado;
+        case Tipo::Nota: {
+            const auto supervisor = Supervisor();
+            AccesoSupervisor acceso;
+            return RegistrarNotaConsumo(nota, acceso, nullptr).bGrabada;
+        }
+        case Tipo::Liquidacion: {
+            AccesoSupervisor acceso;
+            return RegistrarLiquidacion(liquidacion, acceso, nullptr).bGrabada;
+        }
+        case Tipo::Anulacion:
+            return RegistrarAnulacion(*anulable, ArmarVistaAnulacion(*DatosVistaDeTransaccion(*anulable)),
+                                      ContextoActual(QStringLiteral("admin")))
+                       .resultado
+                   == ResultadoAnulacion::Anulada;
         }
         return false;
     }
@@ -330,9 +411,39 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     const CasoGrabacion& c = GetParam();
     Preparar([&] {
         if (c.tipo == Tipo::Pago)
-            pago = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), kFormaEfectivo,
-                                     kMonedaSoles, QStringLiteral("20.00"), QDate::currentDate(), 3.742);
+            pago = prueba::EntradaDe(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"),
+                                     QLatin1String(c.formaPago), kMonedaSoles, QStringLiteral("20.00"),
+                                     QDate::currentDate(), 3.742);
+        if (c.tipo == Tipo::Pago && QLatin1String(c.formaPago) == kFormaTarjeta) {
+            pago.cCodTarjeta = QStringLiteral("001");
+            pago.dcbTarjeta = QStringLiteral("VISA");
+        }
+        // What the tabs load of the back office while it answers.
+        if (c.tipo == Tipo::Nota) {
+            nota = NotaSobre(fade);
+            prueba::LineasNota(nota, {{4, 1, -10}});
+            ASSERT_TRUE(ValidaNotaConsumo(nota) && RevisarMontoNota(nota));
+            ASSERT_TRUE(NotaRequiereAutorizacion(nota));
+        }
+        if (c.tipo == Tipo::Liquidacion) {
+            liquidacion.cboTipoDocumento3 = 0;
+            liquidacion.txtTXL[0] = QString::number(fade);
+            liquidacion.vSerie = QStringLiteral("005");
+            liquidacion.vNumero = QStringLiteral("000001");
+            liquidacion.vMoneda = QStringLiteral("SOLES");
+            ASSERT_EQ(CmdAdd_Click(liquidacion), CargaLiquidacion::Hecha);
+        }
     });
+    if (c.tipo == Tipo::Anulacion) {
+        // Sold without the back office, on the copy's turn (its connection
+        // message: the turn stays open), and loaded in the void window.
+        const ResultadoVentaRapida r = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 2, 5.20)});
+        ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        CargaAnulacion carga = CargarParaAnular(r.nOperCode, false);
+        ASSERT_EQ(carga.estado, EstadoCarga::Cargada);
+        anulable = std::move(carga.transaccion);
+        prueba::Dialogos().Limpiar();
+    }
     const QString antes = Local(kFilas);
     if (c.tipo == Tipo::PantallaRapida)
         TeclearVentaRapida();
@@ -344,18 +455,26 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
         ASSERT_TRUE(Estado().psTurno.isEmpty());
         prueba::Dialogos().Limpiar();
     }
-    if (c.momento == Momento::EnElDialogo)
+    if (EnElDialogo())
         prueba::Dialogos().AlMostrar([this](const prueba::DialogoRegistrado&) { DentroDelDialogo(); });
 
     const bool bGrabada = Grabar();
     prueba::Dialogos().AlMostrar({});
     EXPECT_EQ(bGrabada, c.bGraba) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    if (c.momento == Momento::EnElDialogo)
+    if (EnElDialogo())
         EXPECT_TRUE(bDialogoVisto) << "the recording showed a dialog";
     if (c.momento == Momento::Antes)
         EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeCajaCerrada});
     else
         EXPECT_FALSE(prueba::Dialogos().Mensajes().contains(kMensajeCajaCerrada));
+    if (c.tipo == Tipo::Anulacion)
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaCopiaSinConciliar});
+    // The payment and the liquidation stop at the back office's connection
+    // message, their data accepted.
+    if ((c.tipo == Tipo::Pago || c.tipo == Tipo::Liquidacion) && c.momento != Momento::Antes)
+        EXPECT_TRUE(prueba::Dialogos().Mensajes().value(0).startsWith(
+            QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER.")))
+            << prueba::Dialogos().Textos().join(u'|').toStdString();
     SinSentencias();
     if (!bGrabada)
         EXPECT_EQ(Local(kFilas), antes);
@@ -364,6 +483,30 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     // by it runs as soon as it ended.
     if (c.momento == Momento::Despues)
         OficinaResponde();
+    if (c.momento == Momento::ColgadaEnElDialogo) {
+        // Held back by the recording, it runs at the next turn of the loop: on the
+        // hung back office (unless the recording found it hung first) it is cut
+        // within the statement bound, shows nothing and leaves the desk's turn as
+        // it was.
+        const std::size_t mostrados = prueba::Dialogos().Registro().size();
+        QElapsedTimer reloj;
+        reloj.start();
+        QCoreApplication::processEvents();
+        EXPECT_LT(reloj.elapsed(), kEsperaSentenciaMs + kEsperaPrimeraRespuestaMs);
+        EXPECT_EQ(prueba::Dialogos().Registro().size(), mostrados) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        EXPECT_FALSE(IdentidadConciliada());
+        EXPECT_EQ(Estado().psTurno, QStringLiteral("01"));
+        EXPECT_FALSE(ConciliacionPendiente());
+        // The periodic check, once the recording is over, shows the notice it
+        // held back (unless the recording's own end showed it): once.
+        EXPECT_TRUE(QMetaObject::invokeMethod(revision, "timeout"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prueba::Dialogos().Mensajes().filter(kAvisoEnEspera).size(), 1)
+            << prueba::Dialogos().Textos().join(u'|').toStdString();
+        // The back office answers again: the reconciliation runs then.
+        Estado().pnFalloConciliacionMs = 0;
+        OficinaResponde();
+    }
     EsperarConciliacion();
     EXPECT_EQ(Local(kSinTurno), QStringLiteral("0"));
     // What was recorded on the copy's turn at the desk keeps it open (the next
@@ -383,6 +526,8 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
                   Local(kFilas).split(u'|')[0].toInt() + Local(kFilas).split(u'|')[1].toInt()
                       - antes.split(u'|')[0].toInt() - antes.split(u'|')[1].toInt())
             << "only what was recorded since the copy is open";
+    if (c.tipo == Tipo::Anulacion)
+        EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1")), QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -418,7 +563,35 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"FacturaDespues", Tipo::Factura, Momento::Despues, false, false},
         CasoGrabacion{"PagoAntes", Tipo::Pago, Momento::Antes, false, false},
         CasoGrabacion{"PagoEnElDialogo", Tipo::Pago, Momento::EnElDialogo, false, false},
-        CasoGrabacion{"PagoDespues", Tipo::Pago, Momento::Despues, false, false}),
+        CasoGrabacion{"PagoDespues", Tipo::Pago, Momento::Despues, false, false},
+        // The consumption note with a discount (the supervisor; it reads the back
+        // office after), the liquidation (its connection message: too late for
+        // it), and the void of a sale recorded since the start, which a copy put
+        // back refuses until the desk reconciles (its message is the dialog; that
+        // sale keeps the turn open, so no void is refused for a closed desk).
+        CasoGrabacion{"NotaAntes", Tipo::Nota, Momento::Antes, false, false},
+        CasoGrabacion{"NotaEnElDialogo", Tipo::Nota, Momento::EnElDialogo, true, true},
+        CasoGrabacion{"NotaDespues", Tipo::Nota, Momento::Despues, false, false},
+        CasoGrabacion{"LiquidacionAntes", Tipo::Liquidacion, Momento::Antes, false, false},
+        CasoGrabacion{"LiquidacionEnElDialogo", Tipo::Liquidacion, Momento::EnElDialogo, false, false},
+        CasoGrabacion{"LiquidacionDespues", Tipo::Liquidacion, Momento::Despues, false, false},
+        CasoGrabacion{"AnulacionEnElDialogo", Tipo::Anulacion, Momento::EnElDialogo, false, true},
+        CasoGrabacion{"AnulacionDespues", Tipo::Anulacion, Momento::Despues, false, true},
+        // The back office answers while the recording's dialog is up and hangs
+        // before it is answered: what the recording does after its dialog meets the
+        // hung back office.
+        CasoGrabacion{"VentaRapidaColgada", Tipo::VentaRapida, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"PantallaRapidaColgada", Tipo::PantallaRapida, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"VentaFullColgada", Tipo::VentaFull, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"PantallaFullColgada", Tipo::PantallaFull, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"RetiroColgada", Tipo::Retiro, Momento::ColgadaEnElDialogo, true, true},
+        CasoGrabacion{"FacturaColgada", Tipo::Factura, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"BoletaColgada", Tipo::Factura, Momento::ColgadaEnElDialogo, false, false, kIndiceBADE},
+        CasoGrabacion{"PagoColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"PagoTarjetaColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false, kIndiceFADE, "02"},
+        CasoGrabacion{"NotaColgada", Tipo::Nota, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"LiquidacionColgada", Tipo::Liquidacion, Momento::ColgadaEnElDialogo, false, false},
+        CasoGrabacion{"AnulacionColgada", Tipo::Anulacion, Momento::ColgadaEnElDialogo, false, true}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- the void of a sale that closing closed
