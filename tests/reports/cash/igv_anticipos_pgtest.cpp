@@ -7,6 +7,7 @@
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "core/conciliacion.h"
 #include "core/formato.h"
+#include "mainwin/caja_dia.h"
 #include "reports/cash/reporte_xz.h"
 #include "support/cierre_dia_prueba.h"
 #include "support/principal_prueba.h"
@@ -59,6 +60,17 @@ protected:
         return formato::Redondear(f.nTotalIGV, 2);
     }
     static QString Monto(double igv) { return formato::Formato(igv, QStringLiteral("###,###,##0.00")); }
+    // The back office refuses the rows of the advance documents (those that meet
+    // `condicion`, all when empty) at their commit, or takes them again.
+    void CentralRechaza(bool bRechaza, const QString& condicion = QString())
+    {
+        pg.Ejecutar(bRechaza ? QStringLiteral("CREATE OR REPLACE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS"
+                                              " $$ BEGIN RAISE EXCEPTION 'la central rechaza'; END $$;"
+                                              " CREATE CONSTRAINT TRIGGER falla AFTER INSERT ON venta01 DEFERRABLE"
+                                              " INITIALLY DEFERRED FOR EACH ROW %1 EXECUTE FUNCTION falla()")
+                                   .arg(condicion.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(condicion))
+                             : QStringLiteral("DROP TRIGGER falla ON venta01"));
+    }
 
     // The IGV of the report that `imprimir` has printer 1 print (the job that
     // holds `marca`, among those it printed).
@@ -162,14 +174,7 @@ TEST_F(IGVAnticipos, DosZDeUnMismoDiaCuentanCadaDocumentoUnaVez)
 // it back.
 TEST_F(IGVAnticipos, UnDocumentoDebidoCuentaEnElPeriodoEnQueSeEmitio)
 {
-    const auto centralRechaza = [this](bool bRechaza) {
-        pg.Ejecutar(bRechaza ? QStringLiteral("CREATE OR REPLACE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS"
-                                              " $$ BEGIN RAISE EXCEPTION 'la central rechaza'; END $$;"
-                                              " CREATE CONSTRAINT TRIGGER falla AFTER INSERT ON venta01 DEFERRABLE"
-                                              " INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION falla()")
-                             : QStringLiteral("DROP TRIGGER falla ON venta01"));
-    };
-    centralRechaza(true);
+    CentralRechaza(true);
     const double debida = Emitir(kIndiceBADE, 4, ResultadoFactura::Estado::Pendiente);
     const double escrita = Emitir(kIndiceBADE, 6, ResultadoFactura::Estado::Pendiente);
     const QList<TrabajoPendiente> trabajos = TrabajosPendientes(kTrabajoDocumentoVentaFutura);
@@ -177,19 +182,46 @@ TEST_F(IGVAnticipos, UnDocumentoDebidoCuentaEnElPeriodoEnQueSeEmitio)
     const IGV esperado{QStringLiteral("0.00"), Monto(debida + escrita)};
     EXPECT_EQ(X(), esperado);
 
-    centralRechaza(false);
+    CentralRechaza(false);
     EXPECT_EQ(CompletarTrabajoPendiente(trabajos[1].cTipo, trabajos[1].cClave).resultado, ResultadoTrabajo::Hecho);
-    centralRechaza(true);
+    CentralRechaza(true);
     EXPECT_EQ(X(), esperado);
     ASSERT_TRUE(RegistrarTrabajoPendiente(trabajos[1].cTipo, trabajos[1].cClave, trabajos[1].datos));
     EXPECT_EQ(X(), esperado);
     EXPECT_EQ(Z(), esperado);
 
     prueba::AbrirDia(0);
-    centralRechaza(false);
+    CentralRechaza(false);
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01")), QStringLiteral("2"));
     EXPECT_EQ(X(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+}
+
+// Two turns of one period, a document in each: the X that ends turn 01 counts
+// turn 01's, the X of turn 02 only turn 02's, also when turn 01's rows are still
+// owed to the back office; the period's Z counts both, once.
+TEST_F(IGVAnticipos, LaXDeUnTurnoCuentaSoloLosDeEseTurno)
+{
+    for (const bool bDebido : {false, true}) {
+        SCOPED_TRACE(bDebido ? "el del turno 01 debido a la central" : "ambos en la central");
+        if (bDebido)
+            CentralRechaza(true, QStringLiteral("NEW.cTurnoCodi = '01'"));
+        ASSERT_EQ(Estado().psTurno, QStringLiteral("01"));
+        const double fade = Emitir(kIndiceFADE, 2, bDebido ? ResultadoFactura::Estado::Pendiente
+                                                           : ResultadoFactura::Estado::Grabada);
+        // The turn change as the main window makes it: the X of the turn that ends,
+        // then the next turn.
+        EXPECT_EQ(X(), (IGV{Monto(fade), QStringLiteral("0.00")}));
+        const TurnoAvanzado turno = AvanzarTurno();
+        ASSERT_EQ(turno.resultado, TurnoAvanzado::Resultado::Avanzado);
+        Estado().psTurno = turno.sTurno;
+        ASSERT_EQ(Estado().psTurno, QStringLiteral("02"));
+
+        const double bade = Emitir(kIndiceBADE, 4);
+        EXPECT_EQ(X(), (IGV{QStringLiteral("0.00"), Monto(bade)}));
+        EXPECT_EQ(Z(), (IGV{Monto(fade), Monto(bade)}));
+        prueba::AbrirDia(0);
+    }
 }
 
 // The desk's file put back from a copy taken in the middle of a day whose Z the
