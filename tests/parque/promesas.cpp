@@ -181,7 +181,7 @@ void Sistema::Arrancar(size_t caja)
     if (!r.value(QStringLiteral("arranque")).toBool())
         fallas << QStringLiteral("desk %1 did not start: %2").arg(c.Codigo(), QJsonDocument(r).toJson(QJsonDocument::Compact));
     Anotar(caja, r, fallas);
-    if (!l.bRepuesta && fallas.isEmpty()) {
+    if (!l.bRepuesta && !l.bSinConciliar && fallas.isEmpty()) {
         // A file that is not behind: its start writes nothing of its numbering.
         const std::vector<Contador> despues = c.Contadores();
         QStringList a, d;
@@ -216,6 +216,11 @@ void Sistema::Arrancar(size_t caja)
     if (!fallas.isEmpty())
         Fallar(fallas.join(QLatin1Char('\n')).toStdString());
     l.bRepuesta = false;
+    // A file put back meets what the back office holds of it at its first start
+    // with the back office up (an offline start cannot see it): that start may
+    // catch its numbering up.
+    if (c.RedActual() == Red::Reenviar)
+        l.bSinConciliar = false;
     Revisar(QStringLiteral("arranque"));
 }
 
@@ -273,6 +278,7 @@ void Sistema::ReponerCopia(size_t caja, bool bEntera)
     c.ReponerCopia(bEntera);
     Libro& l = libros_[caja];
     l.bRepuesta = true;
+    l.bSinConciliar = true;
     l.ultimaVenta.reset();
     l.contadores.clear();
     if (bEntera)

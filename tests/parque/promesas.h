@@ -61,6 +61,8 @@ private:
     struct Libro {
         std::map<QString, std::pair<QString, qint64>> contadores; // kind -> series, number last seen
         bool bRepuesta = false;           // its file was put back since it last ran
+        bool bSinConciliar = false;       // put back, and not started since with the back office up:
+                                          // behind what the back office holds of it, for all it knows
         QSet<QString> perdidos;           // numbers a whole folder put back lost
         QSet<QString> desdeCopia;         // numbers printed since its copy was taken
         std::optional<QString> ultimaVenta; // its latest sale ("01/005-7"), when known
