@@ -173,12 +173,7 @@ TEST_F(DiasDeCaja, UnaNotaLiquidadaAlDiaSiguienteLlegaLiquidadaALaOficina)
     // liquidated at the desk, and on the back office with the document's mark;
     // that day's synchronisation changes nothing more of them.
     Liquidacion l;
-    l.cboTipoDocumento3 = 0;
-    l.txtTXL[0] = QString::number(fade);
-    l.vSerie = QStringLiteral("005");
-    l.vNumero = QStringLiteral("000001");
-    l.vMoneda = QStringLiteral("SOLES");
-    ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+    ASSERT_EQ(LiquidacionSobre(l, fade, QStringLiteral("005"), QStringLiteral("000001")), CargaLiquidacion::Hecha);
     ASSERT_EQ(l.txtSolesLQ, QStringLiteral("0.00"));
     AccesoSupervisor acceso;
     const ResultadoLiquidacion r = RegistrarLiquidacion(l, acceso, nullptr);

@@ -173,7 +173,7 @@ protected:
 // A notice for the supervisor, waiting to be shown.
 const QString kAvisoEnEspera = QStringLiteral("Aviso de prueba para el supervisor");
 
-enum class Momento { Antes, EnElDialogo, Despues, ColgadaEnElDialogo };
+enum class Momento { Antes, EnElDialogo, Despues, ColgadaEnElDialogo, CortadaEnElDialogo };
 enum class Tipo { VentaRapida, PantallaRapida, VentaFull, PantallaFull, Retiro, Factura, Pago, Nota, Liquidacion, Anulacion };
 
 struct CasoGrabacion {
@@ -272,7 +272,7 @@ protected:
         if (bDialogoVisto)
             return;
         bDialogoVisto = true;
-        if (GetParam().momento == Momento::ColgadaEnElDialogo) {
+        if (SeVaEnElDialogo()) {
             ColgadaDentroDelDialogo();
             return;
         }
@@ -284,15 +284,18 @@ protected:
     }
 
     // While the recording's own dialog is up: the back office answers (its
-    // watcher's notice runs in the dialog's loop) and then hangs; the program's
-    // periodic check runs in that loop too, with a notice for the supervisor
-    // waiting. Neither runs the reconciliation, nor waits on the hung back office,
-    // nor shows anything.
+    // watcher's notice runs in the dialog's loop) and then hangs, or refuses every
+    // connection (its open ones cut); the program's periodic check runs in that
+    // loop too, with a notice for the supervisor waiting. Neither runs the
+    // reconciliation, nor waits on the back office, nor shows anything.
     void ColgadaDentroDelDialogo()
     {
         OficinaResponde();
         EXPECT_TRUE(QTest::qWaitFor([] { return ConciliacionPendiente(); }, 15000));
-        proxy->Retener();
+        if (GetParam().momento == Momento::CortadaEnElDialogo)
+            proxy->Cortar();
+        else
+            proxy->Retener();
         EXPECT_TRUE(RegistrarAvisoTrabajo(kAvisoEnEspera));
         const std::size_t mostrados = prueba::Dialogos().Registro().size();
         QElapsedTimer reloj;
@@ -320,10 +323,13 @@ protected:
         });
     }
 
-    bool EnElDialogo() const
+    // The back office answers inside the recording's dialog, and then hangs or
+    // refuses before the dialog is answered.
+    bool SeVaEnElDialogo() const
     {
-        return GetParam().momento == Momento::EnElDialogo || GetParam().momento == Momento::ColgadaEnElDialogo;
+        return GetParam().momento == Momento::ColgadaEnElDialogo || GetParam().momento == Momento::CortadaEnElDialogo;
     }
+    bool EnElDialogo() const { return GetParam().momento == Momento::EnElDialogo || SeVaEnElDialogo(); }
 
     // The recording of the case's kind; whether it was recorded.
     bool Grabar()
@@ -426,12 +432,7 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
             ASSERT_TRUE(NotaRequiereAutorizacion(nota));
         }
         if (c.tipo == Tipo::Liquidacion) {
-            liquidacion.cboTipoDocumento3 = 0;
-            liquidacion.txtTXL[0] = QString::number(fade);
-            liquidacion.vSerie = QStringLiteral("005");
-            liquidacion.vNumero = QStringLiteral("000001");
-            liquidacion.vMoneda = QStringLiteral("SOLES");
-            ASSERT_EQ(CmdAdd_Click(liquidacion), CargaLiquidacion::Hecha);
+            ASSERT_EQ(LiquidacionSobre(liquidacion, fade, QStringLiteral("005"), QStringLiteral("000001")), CargaLiquidacion::Hecha);
         }
     });
     if (c.tipo == Tipo::Anulacion) {
@@ -483,11 +484,11 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     // by it runs as soon as it ended.
     if (c.momento == Momento::Despues)
         OficinaResponde();
-    if (c.momento == Momento::ColgadaEnElDialogo) {
+    if (SeVaEnElDialogo()) {
         // Held back by the recording, it runs at the next turn of the loop: on the
         // hung back office (unless the recording found it hung first) it is cut
-        // within the statement bound, shows nothing and leaves the desk's turn as
-        // it was.
+        // within the statement bound; on the refusing one it finds no connection.
+        // Either way it shows nothing and leaves the desk's turn as it was.
         const std::size_t mostrados = prueba::Dialogos().Registro().size();
         QElapsedTimer reloj;
         reloj.start();
@@ -591,7 +592,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGrabacion{"PagoTarjetaColgada", Tipo::Pago, Momento::ColgadaEnElDialogo, false, false, kIndiceFADE, "02"},
         CasoGrabacion{"NotaColgada", Tipo::Nota, Momento::ColgadaEnElDialogo, false, false},
         CasoGrabacion{"LiquidacionColgada", Tipo::Liquidacion, Momento::ColgadaEnElDialogo, false, false},
-        CasoGrabacion{"AnulacionColgada", Tipo::Anulacion, Momento::ColgadaEnElDialogo, false, true}),
+        CasoGrabacion{"AnulacionColgada", Tipo::Anulacion, Momento::ColgadaEnElDialogo, false, true},
+        // The same, the back office refusing every connection instead.
+        CasoGrabacion{"VentaRapidaCortada", Tipo::VentaRapida, Momento::CortadaEnElDialogo, true, true},
+        CasoGrabacion{"PantallaRapidaCortada", Tipo::PantallaRapida, Momento::CortadaEnElDialogo, true, true},
+        CasoGrabacion{"VentaFullCortada", Tipo::VentaFull, Momento::CortadaEnElDialogo, true, true},
+        CasoGrabacion{"PantallaFullCortada", Tipo::PantallaFull, Momento::CortadaEnElDialogo, true, true},
+        CasoGrabacion{"RetiroCortada", Tipo::Retiro, Momento::CortadaEnElDialogo, true, true},
+        CasoGrabacion{"FacturaCortada", Tipo::Factura, Momento::CortadaEnElDialogo, false, false},
+        CasoGrabacion{"BoletaCortada", Tipo::Factura, Momento::CortadaEnElDialogo, false, false, kIndiceBADE},
+        CasoGrabacion{"PagoCortada", Tipo::Pago, Momento::CortadaEnElDialogo, false, false},
+        CasoGrabacion{"PagoTarjetaCortada", Tipo::Pago, Momento::CortadaEnElDialogo, false, false, kIndiceFADE, "02"},
+        CasoGrabacion{"NotaCortada", Tipo::Nota, Momento::CortadaEnElDialogo, false, false},
+        CasoGrabacion{"LiquidacionCortada", Tipo::Liquidacion, Momento::CortadaEnElDialogo, false, false},
+        CasoGrabacion{"AnulacionCortada", Tipo::Anulacion, Momento::CortadaEnElDialogo, false, true}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- the void of a sale that closing closed

@@ -272,12 +272,7 @@ TEST_P(CajaRestaurada, UnaNotaLiquidadaTrasLaRestauracionLlegaLiquidada)
     ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
     AbrirSiCerrada();
     Liquidacion l;
-    l.cboTipoDocumento3 = 0;
-    l.txtTXL[0] = QString::number(fade);
-    l.vSerie = QStringLiteral("005");
-    l.vNumero = QStringLiteral("000001");
-    l.vMoneda = QStringLiteral("SOLES");
-    ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+    ASSERT_EQ(LiquidacionSobre(l, fade, QStringLiteral("005"), QStringLiteral("000001")), CargaLiquidacion::Hecha);
     ASSERT_EQ(l.txtSolesLQ, QStringLiteral("0.00"));
     AccesoSupervisor acceso;
     const ResultadoLiquidacion r = RegistrarLiquidacion(l, acceso, nullptr);
@@ -324,12 +319,7 @@ TEST_F(MesaRestaurada, LaLiquidacionNoDejaNotasVivasEnNingunLado)
     ASSERT_TRUE(pases.bGrabada && hotdogs.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     const auto liquidar = [&](qint64 cCodVta, const QString& numero) {
         Liquidacion l;
-        l.cboTipoDocumento3 = 0;
-        l.txtTXL[0] = QString::number(cCodVta);
-        l.vSerie = QStringLiteral("005");
-        l.vNumero = numero;
-        l.vMoneda = QStringLiteral("SOLES");
-        ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+        ASSERT_EQ(LiquidacionSobre(l, cCodVta, QStringLiteral("005"), numero), CargaLiquidacion::Hecha);
         AccesoSupervisor acceso;
         ASSERT_TRUE(RegistrarLiquidacion(l, acceso, nullptr).bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     };
@@ -375,12 +365,7 @@ TEST_F(MesaRestaurada, UnaCopiaArrancadaSinOficinaTomaLosEstadosDelServidor)
 
     prueba::AbrirDia(300.00);
     Liquidacion l;
-    l.cboTipoDocumento3 = 0;
-    l.txtTXL[0] = QString::number(fade);
-    l.vSerie = QStringLiteral("005");
-    l.vNumero = QStringLiteral("000001");
-    l.vMoneda = QStringLiteral("SOLES");
-    ASSERT_EQ(CmdAdd_Click(l), CargaLiquidacion::Hecha);
+    ASSERT_EQ(LiquidacionSobre(l, fade, QStringLiteral("005"), QStringLiteral("000001")), CargaLiquidacion::Hecha);
     AccesoSupervisor acceso;
     ASSERT_TRUE(RegistrarLiquidacion(l, acceso, nullptr).bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 4, 3.50)});

@@ -13,6 +13,7 @@
 #include "advance_sales/consumption/registro_nota.h"
 #include "advance_sales/invoicing/anticipo_prueba.h"
 #include "advance_sales/invoicing/registro_anticipo.h"
+#include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/payments/anulacion_ctacte.h"
 #include "advance_sales/payments/fixtura_pagos.h"
 #include "core/servidores.h"
@@ -138,6 +139,19 @@ protected:
         if (d)
             EXPECT_TRUE(teskpos::CargarDocumentoNC(n, *d)) << Dialogos().Textos().join(u'|').toStdString();
         return n;
+    }
+
+    // The liquidation tab with the factura `cCodVta` (series, number) in soles
+    // loaded, as the picker and "Agregar" leave it; what the load came to.
+    teskpos::CargaLiquidacion LiquidacionSobre(teskpos::Liquidacion& l, qint64 cCodVta, const QString& serie,
+                                               const QString& numero)
+    {
+        l.cboTipoDocumento3 = 0;
+        l.txtTXL[0] = QString::number(cCodVta);
+        l.vSerie = serie;
+        l.vNumero = numero;
+        l.vMoneda = QStringLiteral("SOLES");
+        return teskpos::CmdAdd_Click(l);
     }
 
     // A cash payment on account of a document ('N' soles, 'E' dollars), recorded
