@@ -432,6 +432,9 @@ Parque::~Parque()
 {
     cajas_.clear();
     pg_.close();
+    // A soak makes a park for every sequence it draws.
+    prueba::BorrarBaseDatos(logistica_);
+    prueba::BorrarBaseDatos(cliente_);
 }
 
 QStringList Parque::FilasPg(const QString& sql)

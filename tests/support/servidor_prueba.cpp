@@ -71,6 +71,15 @@ QString CrearBaseDatos(const QString& plantilla)
     return nombre;
 }
 
+void BorrarBaseDatos(const QString& nombre)
+{
+    QSqlDatabase admin = Abrir(QStringLiteral("postgres"));
+    QSqlQuery q(admin);
+    if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nombre)))
+        ADD_FAILURE() << "DROP DATABASE failed: " << q.lastError().text().toStdString();
+    admin.close();
+}
+
 QSqlDatabase ConectarPg(const QString& nombreBase)
 {
     return Abrir(nombreBase);

@@ -15,6 +15,9 @@ int PuertoServidor();
 
 // Creates a fresh database copied from `plantilla`; returns its name.
 QString CrearBaseDatos(const QString& plantilla);
+// Drops a database CrearBaseDatos made, ending the sessions still on it: a run
+// that makes thousands (the generated park's soak) does not fill the disk.
+void BorrarBaseDatos(const QString& nombre);
 
 // An open QPSQL connection to `nombreBase` (a unique connection name each call).
 QSqlDatabase ConectarPg(const QString& nombreBase);
