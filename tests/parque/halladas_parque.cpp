@@ -96,6 +96,27 @@ const Hallada kHalladas[] = {
          s.Grabar(0, Full("boleta"));
          s.Grabar(0, Full("boleta"));
      }},
+    // The whole folder put back twice from one copy: the boleta printed after the
+    // copy is lost each time, and its number prints once more after each (nothing
+    // beside the folder knew it); never a third time after one put back.
+    {"boleta_tras_reponer_la_carpeta_y_un_corte",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), true},
+                      {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                      {QStringLiteral("producto"), 0},
+                      {QStringLiteral("cantidad"), 0}});
+         s.TomarCopia(0);
+         s.Grabar(0, Anticipo(false));
+         s.Grabar(0, Full("boleta"));
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+         s.CortarAlImprimir(0, false);
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+         s.Grabar(0, Full("boleta"));
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <rapidcheck.h>
 
@@ -281,9 +282,13 @@ void Sistema::ReponerCopia(size_t caja, bool bEntera)
     l.bSinConciliar = true;
     l.ultimaVenta.reset();
     l.contadores.clear();
-    if (bEntera)
+    if (bEntera) {
+        std::map<QString, size_t> enPapel;
+        for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
+            ++enPapel[p.Clave()];
         for (const QString& k : std::as_const(l.desdeCopia))
-            l.perdidos.insert(k);
+            l.perdidos[k] = enPapel[k] + 1;
+    }
     Revisar(QStringLiteral("reposicion"));
 }
 
@@ -333,11 +338,15 @@ QStringList Sistema::RevisarPapel()
                 continue;
             }
         }
-        // Twice by one desk whose whole folder put back lost it: once is allowed.
-        if (impresos.size() == 2 && impresos[0].caja == impresos[1].caja) {
-            for (size_t i = 0; i < libros_.size(); ++i)
-                if (parque_.CajaN(i).Codigo() == impresos[0].caja && libros_[i].perdidos.contains(clave))
+        // Again by one desk whose whole folder put back lost it: once more after
+        // each time it was put back.
+        if (std::all_of(impresos.begin(), impresos.end(), [&](const Impreso& p) { return p.caja == impresos[0].caja; })) {
+            for (size_t i = 0; i < libros_.size(); ++i) {
+                const auto perdido = libros_[i].perdidos.find(clave);
+                if (parque_.CajaN(i).Codigo() == impresos[0].caja && perdido != libros_[i].perdidos.end()
+                    && impresos.size() <= perdido->second)
                     goto siguiente;
+            }
         }
         {
             QStringList donde;

@@ -63,7 +63,10 @@ private:
         bool bRepuesta = false;           // its file was put back since it last ran
         bool bSinConciliar = false;       // put back, and not started since with the back office up:
                                           // behind what the back office holds of it, for all it knows
-        QSet<QString> perdidos;           // numbers a whole folder put back lost
+        // The numbers a whole folder put back lost, each with how often it may be on
+        // paper from this desk: as often as it was when the folder was put back, and
+        // once more (put back again, the folder loses the reprint as well).
+        std::map<QString, size_t> perdidos;
         QSet<QString> desdeCopia;         // numbers printed since its copy was taken
         std::optional<QString> ultimaVenta; // its latest sale ("01/005-7"), when known
         QSet<QString> enviadas;           // its lines clean closings sent since its last start
