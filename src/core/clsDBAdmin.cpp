@@ -250,6 +250,7 @@ clsConexion::~clsConexion()
 void clsConexion::Liberar()
 {
     preparadas_.clear();
+    directas_.Vaciar();
     inicio_.reset();
     confirmacion_.reset();
     errorTransaccion_ = QSqlError();
@@ -298,6 +299,15 @@ QSqlQuery& clsConexion::Preparada(const QString& sql, bool* nueva)
     preparadas_.emplace(sql, std::move(q));
     *nueva = true;
     return referencia;
+}
+
+SentenciasDirectas::Resultado clsConexion::Directa(const QString& sql, const QVariantList& valores,
+                                                 bool bEnTransaccion, QStringList* columnas,
+                                                 std::vector<QVariantList>* filas)
+{
+    if (motor_ != Motor::Servidor)
+        return {};
+    return directas_.Ejecutar(ConexionPq(Bd()), sql, valores, bEnTransaccion, columnas, filas);
 }
 
 bool clsConexion::Preparar(QSqlError& error)
@@ -596,9 +606,6 @@ clsDBAdmin::Resultado clsDBAdmin::Consultar(clsConexion& cnn, const QString& sql
     rs.Cerrar();
     if (!cnn.Preparar(error))
         return Resultado::Fallida;
-    bool nueva = false;
-    std::optional<QSqlQuery> libre;
-    QSqlQuery* q = Consulta(cnn, sql, valores, libre, nueva);
     // The answer of a server is waited for within the bound, rows included.
     std::optional<LimiteSentencia> limite;
     if (!cnn.EsLocal()) {
@@ -606,48 +613,62 @@ clsDBAdmin::Resultado clsDBAdmin::Consultar(clsConexion& cnn, const QString& sql
         if (msLimite)
             *msLimite = limite->Ms();
     }
+    const auto cortada = [&] { return limite && limite->Cortada(); };
     std::optional<QSqlQuery> marco;
     if (bSoloLectura)
         marco.emplace(cnn.Bd());
     const bool enMarco = marco && marco->exec(QStringLiteral("BEGIN READ ONLY"));
+    bool nueva = false;
+    std::optional<QSqlQuery> libre;
+    QSqlQuery* q = nullptr;
     if (enMarco || !bSoloLectura) {
-        if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
-            const QSqlRecord registro = q->record();
-            for (int i = 0; i < registro.count(); ++i)
-                rs.columnas_ << registro.fieldName(i);
-            while (q->next()) {
-                QVariantList fila;
-                fila.reserve(registro.count());
+        const SentenciasDirectas::Resultado directa =
+            cnn.Directa(sql, valores, cnn.EnTransaccion() || enMarco, &rs.columnas_, &rs.filas_);
+        bool leida = false;
+        if (directa.bTomada) {
+            leida = directa.bHecha && !cortada();
+        } else {
+            q = Consulta(cnn, sql, valores, libre, nueva);
+            if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
+                const QSqlRecord registro = q->record();
                 for (int i = 0; i < registro.count(); ++i)
-                    fila << q->value(i);
-                rs.filas_.push_back(std::move(fila));
-            }
-            const bool leida = !q->lastError().isValid() && !(limite && limite->Cortada());
-            if (leida) {
-                q->finish();
-                // Every row is in: however the read-only transaction ends, the
-                // answer stands (a connection lost meanwhile is found by the next
-                // caller).
-                if (enMarco && !marco->exec(QStringLiteral("ROLLBACK")) && !limite->Cortada())
-                    RevisarConexion(cnn, marco->lastError());
-                if (limite && limite->Cortada())
-                    cnn.Cortar(MotivoSentenciaCortada(limite->Ms()));
-                return Resultado::Leida;
+                    rs.columnas_ << registro.fieldName(i);
+                while (q->next()) {
+                    QVariantList fila;
+                    fila.reserve(registro.count());
+                    for (int i = 0; i < registro.count(); ++i)
+                        fila << q->value(i);
+                    rs.filas_.push_back(std::move(fila));
+                }
+                leida = !q->lastError().isValid() && !cortada();
+                if (leida)
+                    q->finish();
             }
         }
-        error = limite && limite->Cortada()
-                    ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
-                    : q->lastError();
+        if (leida) {
+            // Every row is in: however the read-only transaction ends, the
+            // answer stands (a connection lost meanwhile is found by the next
+            // caller).
+            if (enMarco && !marco->exec(QStringLiteral("ROLLBACK")) && !limite->Cortada())
+                RevisarConexion(cnn, marco->lastError());
+            if (cortada())
+                cnn.Cortar(MotivoSentenciaCortada(limite->Ms()));
+            return Resultado::Leida;
+        }
+        error = cortada() ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
+                : q       ? q->lastError()
+                          : directa.error;
     } else {
-        error = limite && limite->Cortada()
-                    ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
-                    : marco->lastError();
+        error = cortada() ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
+                          : marco->lastError();
     }
     rs.Cerrar();
-    q->finish();
-    if (nueva)
-        cnn.preparadas_.erase(sql);
-    if (limite && limite->Cortada()) {
+    if (q) {
+        q->finish();
+        if (nueva)
+            cnn.preparadas_.erase(sql);
+    }
+    if (cortada()) {
         cnn.Cortar(error.text());
         return Resultado::Fallida;
     }
@@ -676,25 +697,30 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
     cnn.filasAfectadas_ = 0;
     QSqlError error = TextoQueElServidorNoToma(cnn, sql, valores);
     if (!error.isValid() && cnn.Preparar(error)) {
-        bool nueva = false;
-        std::optional<QSqlQuery> libre;
-        QSqlQuery* q = Consulta(cnn, sql, valores, libre, nueva);
         std::optional<LimiteSentencia> limite;
         if (!cnn.EsLocal())
             limite.emplace(cnn.Bd());
-        const bool ejecutada = Ejecutar(*q, nueva, sql, valores, cnn.EsLocal());
-        if (ejecutada && !(limite && limite->Cortada())) {
-            cnn.filasAfectadas_ = q->numRowsAffected();
-            q->finish();
+        const auto cortada = [&] { return limite && limite->Cortada(); };
+        const SentenciasDirectas::Resultado directa = cnn.Directa(sql, valores, cnn.EnTransaccion(), nullptr, nullptr);
+        bool nueva = false;
+        std::optional<QSqlQuery> libre;
+        QSqlQuery* q = directa.bTomada ? nullptr : Consulta(cnn, sql, valores, libre, nueva);
+        const bool ejecutada = q ? Ejecutar(*q, nueva, sql, valores, cnn.EsLocal()) : directa.bHecha;
+        if (ejecutada && !cortada()) {
+            cnn.filasAfectadas_ = q ? q->numRowsAffected() : directa.filasAfectadas;
+            if (q)
+                q->finish();
             return true;
         }
-        error = limite && limite->Cortada()
-                    ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
-                    : q->lastError();
-        q->finish();
-        if (nueva)
-            cnn.preparadas_.erase(sql);
-        if (limite && limite->Cortada())
+        error = cortada() ? QSqlError(MotivoSentenciaCortada(limite->Ms()), QString(), QSqlError::ConnectionError)
+                : q       ? q->lastError()
+                          : directa.error;
+        if (q) {
+            q->finish();
+            if (nueva)
+                cnn.preparadas_.erase(sql);
+        }
+        if (cortada())
             cnn.Cortar(error.text());
         else
             RevisarConexion(cnn, error);

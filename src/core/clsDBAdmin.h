@@ -7,8 +7,10 @@
 //   servers          "Provider=SQLOLEDB.1;User ID=<login>;Password=<pw>;Initial Catalog=<db>;Data Source=<host>[,<port>]"
 // Keys in any case; each value as ValorCadenaConexion writes it (quoted when it
 // holds a ';').
-// The servers are PostgreSQL databases reached through Qt's QPSQL driver; the
-// local database is a SQLite file reached through QSQLITE.
+// The servers are PostgreSQL databases reached through Qt's QPSQL driver; a
+// server statement with values runs on the driver's client-library connection as
+// a statement prepared there once (sentencias_directas.h), with what the driver
+// would give back. The local database is a SQLite file reached through QSQLITE.
 //
 // A query or statement on a server waits at most kEsperaSentenciaMs for its
 // answer (limite_servidor.h): one that overruns is cut, fails with "El servidor
@@ -26,6 +28,8 @@
 #include <vector>
 
 #include <QSqlQuery>
+
+#include "core/sentencias_directas.h"
 
 namespace teskpos {
 
@@ -88,6 +92,11 @@ private:
     // The statement prepared once for `sql` on this connection and reused (a sale
     // runs the same ones every time).
     QSqlQuery& Preparada(const QString& sql, bool* nueva);
+    // A server statement with values run through the client library's prepared
+    // statements (sentencias_directas.h), its rows into `columnas` and `filas`;
+    // not taken on the local database, or when the driver must run it.
+    SentenciasDirectas::Resultado Directa(const QString& sql, const QVariantList& valores, bool bEnTransaccion,
+                                          QStringList* columnas, std::vector<QVariantList>* filas);
     // A local BEGIN or COMMIT through its statement prepared once (the driver's own
     // prepares it anew every time); its failure kept in errorTransaccion_.
     bool ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QString& sql, const QString& descripcion);
@@ -102,6 +111,7 @@ private:
     bool transaccionPerdida_ = false;
     bool cuentaServidor_ = false; // among the thread's open server transactions
     std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
+    SentenciasDirectas directas_;
     std::unique_ptr<QSqlQuery> inicio_;
     std::unique_ptr<QSqlQuery> confirmacion_;
     QSqlError errorTransaccion_;

@@ -27,17 +27,6 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
-PGconn* ConexionPq(const QSqlDatabase& bd)
-{
-    if (!bd.isValid() || !bd.isOpen() || !bd.driver())
-        return nullptr;
-    // QPSQL hands its libpq connection out under the name of its struct.
-    const QVariant v = bd.driver()->handle();
-    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(v.constData());
-}
-
 // The watchdog: one thread for the whole program, with the statements that are
 // waiting for a server and the moment each one is cut.
 class Guardian {
@@ -172,6 +161,17 @@ int PuertoRemoto(int fd)
 }
 
 } // namespace
+
+PGconn* ConexionPq(const QSqlDatabase& bd)
+{
+    if (!bd.isValid() || !bd.isOpen() || !bd.driver())
+        return nullptr;
+    // QPSQL hands its libpq connection out under the name of its struct.
+    const QVariant v = bd.driver()->handle();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
 
 QString MotivoSentenciaCortada(int ms)
 {

@@ -19,7 +19,13 @@
 #include <cstdint>
 #include <optional>
 
+typedef struct pg_conn PGconn;
+
 namespace teskpos {
+
+// The client library's connection under a server connection of Qt's driver
+// (nullptr for any other, or one that is not open).
+PGconn* ConexionPq(const QSqlDatabase& bd);
 
 // How long a statement may wait for a server's answer, in milliseconds.
 inline constexpr int kEsperaSentenciaMs = 3000;

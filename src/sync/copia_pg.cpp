@@ -23,13 +23,7 @@ namespace {
 // The libpq connection under a QPSQL connection (nullptr for any other).
 PGconn* ConexionPg(clsConexion& cnn)
 {
-    if (!cnn.EstaAbierta() || cnn.EsLocal())
-        return nullptr;
-    const QVariant v = cnn.Bd().driver()->handle();
-    // Qt names the type by its typedef or by the structure under it.
-    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(v.constData());
+    return cnn.EstaAbierta() && !cnn.EsLocal() ? ConexionPq(cnn.Bd()) : nullptr;
 }
 
 QString ErrorPg(PGconn* pg, PGresult* r = nullptr)

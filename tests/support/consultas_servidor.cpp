@@ -57,13 +57,26 @@ QStringList ConsultasEnviadas::Terminar()
     }
     std::fflush(archivo_);
     std::rewind(archivo_);
-    // A message the program sent: "F", its length, its kind, its contents.
+    // A message the program sent: "F", its length, its kind, its contents. A
+    // statement prepared by the client library shows as its parse ("PREPARE"), the
+    // description of its rows ("DESCRIBE") and each run ("EXECUTE", its values
+    // bound); the rest of each exchange (the portal's description, the run, the
+    // sync) goes in the same round trip.
     QStringList consultas;
     char linea[8192];
     while (std::fgets(linea, sizeof linea, archivo_)) {
         const QStringList campos = QString::fromUtf8(linea).split(QLatin1Char('\t'));
-        if (campos.size() >= 4 && campos[0] == QLatin1String("F") && campos[2] == QLatin1String("Query"))
-            consultas << campos[3].trimmed().remove(QLatin1Char('"')).section(QLatin1Char(' '), 0, 0);
+        if (campos.size() < 4 || campos[0] != QLatin1String("F"))
+            continue;
+        const QString contenido = campos[3].trimmed();
+        if (campos[2] == QLatin1String("Query"))
+            consultas << QString(contenido).remove(QLatin1Char('"')).section(QLatin1Char(' '), 0, 0);
+        else if (campos[2] == QLatin1String("Parse"))
+            consultas << QStringLiteral("PREPARE");
+        else if (campos[2] == QLatin1String("Bind"))
+            consultas << QStringLiteral("EXECUTE");
+        else if (campos[2] == QLatin1String("Describe") && contenido.startsWith(QLatin1Char('S')))
+            consultas << QStringLiteral("DESCRIBE");
     }
     return consultas;
 }

@@ -25,7 +25,8 @@ public:
     ConsultasEnviadas& operator=(const ConsultasEnviadas&) = delete;
 
     // Stops recording; each query's first word ("BEGIN", "EXECUTE", "PREPARE"...),
-    // in the order they were sent.
+    // in the order they were sent. A statement the client library prepared shows
+    // as "PREPARE" and "DESCRIBE" when it is prepared, and "EXECUTE" at each run.
     QStringList Terminar();
 
 private:
