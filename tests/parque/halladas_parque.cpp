@@ -117,6 +117,32 @@ const Hallada kHalladas[] = {
          s.Arrancar(0);
          s.Grabar(0, Full("boleta"));
      }},
+    // N/C NC9-1 at both desks of a shared series before either sent it; both
+    // sell and close, the second to send tells its supervisor, who reads it at the next
+    // recording: the notice, once read, leaves the desk's list of notices.
+    {"aviso_de_numeros_repetidos_ya_leido",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("nota")},
+                      {QStringLiteral("documento"), 0},
+                      {QStringLiteral("producto"), 0}});
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("nota")},
+                      {QStringLiteral("documento"), 1},
+                      {QStringLiteral("producto"), 0}});
+         for (const size_t caja : {size_t(1), size_t(0)}) {
+             s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                             {QStringLiteral("factura"), false},
+                             {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                             {QStringLiteral("producto"), 0},
+                             {QStringLiteral("cantidad"), 0}});
+             s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+         }
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("pago")},
+                      {QStringLiteral("clase"), QStringLiteral("pade")},
+                      {QStringLiteral("dolares"), false},
+                      {QStringLiteral("documento"), 0},
+                      {QStringLiteral("parte"), 1}});
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

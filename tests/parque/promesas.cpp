@@ -317,7 +317,8 @@ QStringList Sistema::RevisarPapel()
             continue;
         // In a series the park made shared, two desks may print one number where
         // neither could see the other's (not sent yet): once both have sent it in
-        // a clean closing, one of them has told the supervisor.
+        // a clean closing, one of them has told the supervisor (the notice waits
+        // in the desk's list until the supervisor reads it, then leaves it).
         {
             QSet<QString> cajas;
             for (const Impreso& p : impresos)
@@ -329,7 +330,8 @@ QStringList Sistema::RevisarPapel()
                 for (size_t i = 0; i < libros_.size(); ++i)
                     if (cajas.contains(parque_.CajaN(i).Codigo())) {
                         bEnviado = bEnviado && libros_[i].nUltimoCierreLimpio > desde;
-                        avisos += parque_.CajaN(i).Valor(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo"));
+                        avisos += parque_.CajaN(i).Valor(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo"))
+                                  + parque_.CajaN(i).Historial().join(QStringLiteral(" | "));
                     }
                 const QString numero = impresos[0].serie + QLatin1Char('-') + QStringLiteral("%1").arg(impresos[0].numero, 6, 10, QLatin1Char('0'));
                 if (bEnviado && !avisos.contains(numero))
