@@ -62,7 +62,6 @@ public:
 
     // The connection went: the server forgot every statement.
     void Vaciar() { preparadas_.clear(); }
-    int Cantidad() const { return static_cast<int>(preparadas_.size()); }
 
 private:
     struct Preparada {

@@ -2,10 +2,8 @@
 
 #include <libpq-fe.h>
 
-#include <QSqlDriver>
-#include <QVariant>
-
 #include "core/clsDBAdmin.h"
+#include "core/limite_servidor.h"
 #include "core/servidores.h"
 
 namespace prueba {
@@ -13,12 +11,7 @@ namespace prueba {
 pg_conn* ConexionLogistica()
 {
     teskpos::clsConexion* cnn = teskpos::ConexionServidor(teskpos::Servidor::Logistica, false);
-    if (!cnn)
-        return nullptr;
-    const QVariant h = cnn->Bd().driver()->handle();
-    // QPSQL hands its libpq connection out under the name of its struct.
-    const bool bPq = qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0;
-    return bPq ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
+    return cnn ? teskpos::ConexionPq(cnn->Bd()) : nullptr;
 }
 
 QStringList FilasEnLaConexion(pg_conn* conexion, const char* sql)
