@@ -2,8 +2,9 @@
 // year of history. Not a test: scripts/bench builds it, starts the private
 // PostgreSQL with the demo back office and customer databases and runs it.
 //
-//   teskpos_bench PUERTO_PG [VENTAS [ventas|anticipo|parque|parque-anticipo]]
-//     "ventas": the sales only; "anticipo": the advance sales (banco_anticipo.cpp);
+//   teskpos_bench PUERTO_PG [VENTAS [ventas|boleta|anticipo|parque|parque-anticipo]]
+//     "ventas": the sales only; "boleta": the full-screen boleta only; "anticipo":
+//     the advance sales (banco_anticipo.cpp);
 //     "parque": the quick sale (back office up) and the full-screen boleta on a
 //     park's back office (teskpos_parque, filled by scripts/bench from
 //     bench/oficina_parque.sql), the desk its desk 001; "parque-anticipo": the
@@ -885,6 +886,14 @@ int main(int argc, char** argv)
         std::printf("\nThe advance sales (%d rounds of recordings)\n", n);
         PonerOficina(Oficina::Arriba);
         teskpos_banco::VentaFutura(copia, n, gPuertoPg, gOficina);
+        DetenerServidores();
+        ReiniciarEstado();
+        return 0;
+    }
+    if (modo == QLatin1String("boleta")) {
+        std::printf("\nRecording a full-screen boleta of five lines (%d each; both floors on the copy)\n", n);
+        PonerOficina(Oficina::Arriba);
+        teskpos_banco::BoletaFull("full-screen boleta of 5 lines, back office up", copia, n);
         DetenerServidores();
         ReiniciarEstado();
         return 0;

@@ -250,6 +250,8 @@ clsConexion::~clsConexion()
 void clsConexion::Liberar()
 {
     preparadas_.clear();
+    locales_.Vaciar();
+    local_ = nullptr;
     directas_.Vaciar();
     inicio_.reset();
     confirmacion_.reset();
@@ -305,6 +307,8 @@ SentenciasDirectas::Resultado clsConexion::Directa(const QString& sql, const QVa
                                                  bool bEnTransaccion, QStringList* columnas,
                                                  std::vector<QVariantList>* filas)
 {
+    if (motor_ == Motor::Local)
+        return locales_.Ejecutar(local_, sql, valores, columnas, filas);
     if (motor_ != Motor::Servidor)
         return {};
     return directas_.Ejecutar(ConexionPq(Bd()), sql, valores, bEnTransaccion, columnas, filas);
@@ -349,6 +353,13 @@ bool clsConexion::ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QStr
         errorTransaccion_ = QSqlError(descripcion, error.databaseText(), QSqlError::TransactionError, error.nativeErrorCode());
         return false;
     };
+    const SentenciasLocales::Resultado propia = locales_.Ejecutar(local_, sql, {}, nullptr, nullptr);
+    if (propia.bTomada) {
+        if (!propia.bHecha)
+            errorTransaccion_ = QSqlError(descripcion, propia.error.databaseText(), QSqlError::TransactionError,
+                                          propia.error.nativeErrorCode());
+        return propia.bHecha;
+    }
     if (!sentencia) {
         sentencia = std::make_unique<QSqlQuery>(Bd());
         if (!sentencia->prepare(sql)) {
@@ -529,6 +540,7 @@ bool clsDBAdmin::AbrirBD(clsConexion& cnn, const QString& cadenaConexion, bool b
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
             VigilarAjustesLocales(bd);
+            cnn.local_ = ConexionSqlite(bd);
         }
     } else if (datos.motor == clsConexion::Motor::Servidor) {
         AbrirConexionServidor(cnn.nombre_, cadenaConexion, segundosEspera, &motivo);

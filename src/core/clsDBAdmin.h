@@ -10,7 +10,10 @@
 // The servers are PostgreSQL databases reached through Qt's QPSQL driver; a
 // server statement with values runs on the driver's client-library connection as
 // a statement prepared there once (sentencias_directas.h), with what the driver
-// would give back. The local database is a SQLite file reached through QSQLITE.
+// would give back. The local database is a SQLite file reached through QSQLITE;
+// the statements run through clsDBAdmin go to SQLite's own prepared statements
+// on the driver's connection (sentencias_locales.h), again with what the driver
+// would give back.
 //
 // A query or statement on a server waits at most kEsperaSentenciaMs for its
 // answer (limite_servidor.h): one that overruns is cut, fails with "El servidor
@@ -30,6 +33,7 @@
 #include <QSqlQuery>
 
 #include "core/sentencias_directas.h"
+#include "core/sentencias_locales.h"
 
 namespace teskpos {
 
@@ -93,12 +97,14 @@ private:
     // runs the same ones every time).
     QSqlQuery& Preparada(const QString& sql, bool* nueva);
     // A server statement with values run through the client library's prepared
-    // statements (sentencias_directas.h), its rows into `columnas` and `filas`;
-    // not taken on the local database, or when the driver must run it.
+    // statements (sentencias_directas.h), a local one through SQLite's
+    // (sentencias_locales.h), its rows into `columnas` and `filas`; not taken when
+    // the driver must run it.
     SentenciasDirectas::Resultado Directa(const QString& sql, const QVariantList& valores, bool bEnTransaccion,
                                           QStringList* columnas, std::vector<QVariantList>* filas);
     // A local BEGIN or COMMIT through its statement prepared once (the driver's own
-    // prepares it anew every time); its failure kept in errorTransaccion_.
+    // prepares it anew every time), SQLite's own where it can be taken; its failure
+    // kept in errorTransaccion_.
     bool ControlLocal(std::unique_ptr<QSqlQuery>& sentencia, const QString& sql, const QString& descripcion);
     // Opens or ends the connection's transaction, and keeps the thread's list of
     // open server transactions up to date (TransaccionesServidorAbiertas).
@@ -112,6 +118,8 @@ private:
     bool cuentaServidor_ = false; // among the thread's open server transactions
     std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
     SentenciasDirectas directas_;
+    sqlite3* local_ = nullptr; // SQLite's connection under a local one, while it is open
+    SentenciasLocales locales_;
     std::unique_ptr<QSqlQuery> inicio_;
     std::unique_ptr<QSqlQuery> confirmacion_;
     QSqlError errorTransaccion_;

@@ -1,7 +1,6 @@
 #include "core/config_en_memoria.h"
 
 #include <QHash>
-#include <QSqlDriver>
 #include <QFile>
 #include <memory>
 #include <sqlite3.h>
@@ -10,6 +9,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/impresion.h"
+#include "core/sentencias_locales.h"
 
 namespace teskpos {
 
@@ -146,10 +146,7 @@ Memoria* MemoriaActual()
 
 void VigilarAjustesLocales(const QSqlDatabase& bd)
 {
-    const QVariant manejador = bd.driver() ? bd.driver()->handle() : QVariant();
-    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(manejador.constData());
+    sqlite3* sqlite = ConexionSqlite(bd);
     if (!sqlite || !sqlite3_get_autocommit(sqlite))
         return;
     auto m = std::make_shared<Memoria>();

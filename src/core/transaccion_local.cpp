@@ -1,6 +1,5 @@
 #include "core/transaccion_local.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
 
@@ -65,10 +64,7 @@ bool TransaccionLocal::Confirmar()
 
 sqlite3* ManejadorLocal(clsConexion& local)
 {
-    const QVariant h = local.EstaAbierta() && local.EsLocal() ? local.Bd().driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
+    return local.EstaAbierta() && local.EsLocal() ? ConexionSqlite(local.Bd()) : nullptr;
 }
 
 SinEsperarAlDisco::SinEsperarAlDisco(clsConexion& local)

@@ -4,7 +4,6 @@
 #include <QIODevice>
 #include <QMutex>
 #include <QSet>
-#include <QSqlDriver>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -591,10 +590,7 @@ bool RegistrarAgregado(clsConexion& cnn)
     QMutexLocker lk(&candado);
     if (registradas.contains(bd.connectionName()))
         return true;
-    const QVariant manejador = bd.driver() ? bd.driver()->handle() : QVariant();
-    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(manejador.constData());
+    sqlite3* sqlite = ConexionSqlite(bd);
     if (!sqlite
         || sqlite3_create_function_v2(sqlite, kNombreFuncion, kPrimeraColumna + kColumnas, SQLITE_UTF8, nullptr, nullptr,
                                       PasoAgregado, FinAgregado, nullptr)
