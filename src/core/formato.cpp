@@ -458,6 +458,27 @@ std::vector<ElementoFecha> AnalizarPatronFecha(const QString& patron)
 
 QString DosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); }
 
+// What FormatoSeccion gives for "0.00", the amounts' pattern, without reading the
+// pattern: every whole digit (at least one), the point, two decimals rounded half
+// away from zero on the 15-digit form. The screens and tickets write every amount
+// with it.
+QString DosDecimales(double magnitud)
+{
+    Decimal d = QuinceDigitos(magnitud);
+    RedondearMitadArriba(d, 2);
+    const std::string digitos = DigitosEnteros(d);
+    QString texto;
+    texto.reserve(static_cast<qsizetype>(digitos.size()) + 4);
+    if (digitos.empty())
+        texto += u'0';
+    else
+        texto += QLatin1StringView(digitos.data(), static_cast<qsizetype>(digitos.size()));
+    texto += u'.';
+    texto += QChar::fromLatin1(DigitoDecimal(d, 0));
+    texto += QChar::fromLatin1(DigitoDecimal(d, 1));
+    return texto;
+}
+
 } // namespace
 
 // ---- Numbers ---------------------------------------------------------------------
@@ -468,6 +489,10 @@ QString Formato(double valor, const QString& patron)
         return QString::number(valor);
     if (patron.isEmpty())
         return NumeroATexto(valor);
+    if (patron == QLatin1StringView("0.00")) {
+        const QString texto = DosDecimales(std::fabs(valor));
+        return valor < 0.0 ? QStringLiteral("-") + texto : texto;
+    }
 
     const QStringList secciones = Secciones(patron);
     const bool negativo = valor < 0.0;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iomanip>
 #include <optional>
+#include <random>
 #include <vector>
 #include <ostream>
 
@@ -119,6 +120,35 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFormato{1e15, "0.00", "1000000000000000.00"},
         CasoFormato{2.5, "", "2.5"}),
     NombreFormato);
+
+// The amounts' pattern is written without reading it; "#0.00" means the same
+// and is read like any other pattern. Every cent and half cent of a day's
+// amounts, both signs, the binary values next to them, and values spread over
+// the whole range an amount box holds.
+TEST(FormatoNumeroMontos, ElPatronDeLosMontosEscribeLoMismoQueLeyendolo)
+{
+    std::vector<double> valores;
+    for (int centimos = -200000; centimos <= 200000; ++centimos) {
+        const double v = centimos / 100.0;
+        valores.insert(valores.end(), {v, v + 0.005, v - 0.005, std::nextafter(v + 0.005, 0.0),
+                                       std::nextafter(v + 0.005, 1e300), v * 1000.0 + 0.0049});
+    }
+    std::mt19937_64 azar(20261216);
+    std::uniform_real_distribution<double> mantisa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponente(-12, 16);
+    for (int i = 0; i < 200000; ++i)
+        valores.push_back(std::ldexp(mantisa(azar), exponente(azar) * 3));
+    valores.insert(valores.end(), {0.0, -0.0, 1e15, -1e15, 999999999999999.9, 0.004999999999999999,
+                                   5e-324, -5e-324, 1.7976931348623157e308});
+    int distintos = 0;
+    for (const double v : valores) {
+        const QString rapido = Formato(v, QStringLiteral("0.00"));
+        const QString leido = Formato(v, QStringLiteral("#0.00"));
+        if (rapido != leido && ++distintos <= 10)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << rapido.toStdString() << " / " << leido.toStdString();
+    }
+    EXPECT_EQ(distintos, 0);
+}
 
 TEST(FormatoTexto, UnTextoNumericoSeFormateaYElRestoQuedaIgual)
 {
