@@ -276,6 +276,10 @@ void clsConexion::Liberar()
 
 bool clsConexion::EstaAbierta() const
 {
+    // SQLite's connection is known only while the driver's is open: Liberar, which
+    // alone closes it, forgets it first. Every statement asks.
+    if (local_)
+        return true;
     return !nombre_.isEmpty() && QSqlDatabase::database(nombre_, false).isOpen();
 }
 
