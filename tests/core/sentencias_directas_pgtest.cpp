@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "core/clsDBAdmin.h"
 #include "support/dialogos_prueba.h"
+#include "support/lectura_driver.h"
 #include "support/servidor_prueba.h"
 
 using namespace teskpos;
@@ -40,86 +40,26 @@ protected:
         prueba::BorrarBaseDatos(base_);
     }
 
-    struct Lectura {
-        bool bOk = false;
-        QStringList columnas;
-        std::vector<QVariantList> filas;
-        QSqlError error;
-        int filasAfectadas = 0;
-    };
+    using Lectura = prueba::LecturaDriver;
 
     // The same statement as the program ran it before, through the driver alone.
     Lectura PorElDriver(const QString& sql, const QVariantList& valores)
     {
-        Lectura l;
-        QSqlQuery q(cnn_.Bd());
-        q.setForwardOnly(true);
-        l.bOk = q.prepare(sql);
-        for (int i = 0; l.bOk && i < valores.size(); ++i)
-            q.bindValue(i, valores[i]);
-        l.bOk = l.bOk && q.exec();
-        if (!l.bOk) {
-            l.error = q.lastError();
-            return l;
-        }
-        l.filasAfectadas = q.numRowsAffected();
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            l.columnas << r.fieldName(i);
-        while (q.next()) {
-            QVariantList fila;
-            for (int i = 0; i < r.count(); ++i)
-                fila << q.value(i);
-            l.filas.push_back(fila);
-        }
-        return l;
+        return prueba::PorElDriver(cnn_.Bd(), sql, valores);
     }
 
     Lectura PorElPrograma(const QString& sql, const QVariantList& valores)
     {
-        Lectura l;
-        clsRecordset rs;
-        l.bOk = admin_.EjecutarConsulta(cnn_, sql, valores, rs, false);
-        if (!l.bOk) {
-            l.error = admin_.UltimoErrorBD();
-            return l;
-        }
-        l.columnas = rs.Columnas();
-        for (int f = 0; f < rs.RecordCount(); ++f) {
-            QVariantList fila;
-            for (int c = 0; c < rs.ColumnCount(); ++c)
-                fila << rs.Valor(f, c);
-            l.filas.push_back(fila);
-        }
-        return l;
+        return prueba::PorElPrograma(admin_, cnn_, sql, valores);
     }
 
+    // The server's sentence is compared up to its first line: what follows it
+    // points into the text the server was sent, which differs (the driver's
+    // begins "PREPARE name AS" or "EXECUTE name (values)").
     static void IgualQueElDriver(const Lectura& programa, const Lectura& driver, bool bMismaFrase = true)
     {
-        ASSERT_EQ(programa.bOk, driver.bOk) << driver.error.text().toStdString();
-        EXPECT_EQ(programa.error.driverText(), driver.error.driverText());
-        // The server's sentence; what follows it points into the text the server
-        // was sent, which differs (the driver's begins "PREPARE name AS" or
-        // "EXECUTE name (values)").
-        if (bMismaFrase)
-            EXPECT_EQ(programa.error.databaseText().section(QLatin1Char('\n'), 0, 0),
-                      driver.error.databaseText().section(QLatin1Char('\n'), 0, 0));
-        EXPECT_EQ(programa.error.nativeErrorCode(), driver.error.nativeErrorCode());
-        EXPECT_EQ(programa.error.type(), driver.error.type());
-        EXPECT_EQ(programa.columnas, driver.columnas);
-        ASSERT_EQ(programa.filas.size(), driver.filas.size());
-        for (size_t f = 0; f < driver.filas.size(); ++f) {
-            ASSERT_EQ(programa.filas[f].size(), driver.filas[f].size());
-            for (qsizetype c = 0; c < driver.filas[f].size(); ++c) {
-                const QVariant& p = programa.filas[f][c];
-                const QVariant& d = driver.filas[f][c];
-                SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(f).arg(driver.columnas.value(c)).toStdString());
-                EXPECT_EQ(p.typeId(), d.typeId());
-                EXPECT_EQ(p.isNull(), d.isNull());
-                EXPECT_EQ(p, d);
-                EXPECT_EQ(p.toString(), d.toString());
-            }
-        }
+        prueba::IgualQueElDriver(programa, driver,
+                                 bMismaFrase ? prueba::Frase::PrimeraLinea : prueba::Frase::Ninguna);
     }
 
     // The statements this connection has prepared under the program's own names.

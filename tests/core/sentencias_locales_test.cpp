@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <limits>
 #include <sqlite3.h>
@@ -12,6 +10,7 @@
 #include "core/clsDBAdmin.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/lectura_driver.h"
 
 using namespace teskpos;
 
@@ -41,68 +40,17 @@ protected:
             ASSERT_TRUE(admin_.EjecutarSentencia(cnn_, QString::fromUtf8(sql), true)) << sql;
     }
 
-    struct Lectura {
-        bool bOk = false;
-        QStringList columnas;
-        std::vector<QVariantList> filas;
-        QSqlError error;
-        int filasAfectadas = 0;
-    };
+    using Lectura = prueba::LecturaDriver;
 
     // The same statement as the program ran it before, through the driver alone.
     Lectura PorElDriver(const QString& sql, const QVariantList& valores, bool bSentencia = false)
     {
-        Lectura l;
-        QSqlQuery q(cnn_.Bd());
-        q.setForwardOnly(true);
-        l.bOk = q.prepare(sql);
-        for (int i = 0; l.bOk && i < valores.size(); ++i)
-            q.bindValue(i, valores[i]);
-        l.bOk = l.bOk && q.exec();
-        if (!l.bOk) {
-            l.error = q.lastError();
-            return l;
-        }
-        // A statement's rows affected; a read's are not what a caller gets.
-        if (bSentencia) {
-            l.filasAfectadas = q.numRowsAffected();
-            return l;
-        }
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            l.columnas << r.fieldName(i);
-        while (q.next()) {
-            QVariantList fila;
-            for (int i = 0; i < r.count(); ++i)
-                fila << q.value(i);
-            l.filas.push_back(fila);
-        }
-        if (q.lastError().isValid()) {
-            l.bOk = false;
-            l.error = q.lastError();
-            l.columnas.clear();
-            l.filas.clear();
-        }
-        return l;
+        return prueba::PorElDriver(cnn_.Bd(), sql, valores, bSentencia);
     }
 
     Lectura PorElPrograma(const QString& sql, const QVariantList& valores)
     {
-        Lectura l;
-        clsRecordset rs;
-        l.bOk = admin_.EjecutarConsulta(cnn_, sql, valores, rs, false);
-        if (!l.bOk) {
-            l.error = admin_.UltimoErrorBD();
-            return l;
-        }
-        l.columnas = rs.Columnas();
-        for (int f = 0; f < rs.RecordCount(); ++f) {
-            QVariantList fila;
-            for (int c = 0; c < rs.ColumnCount(); ++c)
-                fila << rs.Valor(f, c);
-            l.filas.push_back(fila);
-        }
-        return l;
+        return prueba::PorElPrograma(admin_, cnn_, sql, valores);
     }
 
     Lectura SentenciaDelPrograma(const QString& sql, const QVariantList& valores)
@@ -114,29 +62,10 @@ protected:
         return l;
     }
 
+    // SQLite's sentence whole: it is the same connection's.
     static void IgualQueElDriver(const Lectura& programa, const Lectura& driver)
     {
-        ASSERT_EQ(programa.bOk, driver.bOk) << programa.error.text().toStdString() << " / "
-                                            << driver.error.text().toStdString();
-        EXPECT_EQ(programa.error.driverText(), driver.error.driverText());
-        EXPECT_EQ(programa.error.databaseText(), driver.error.databaseText());
-        EXPECT_EQ(programa.error.nativeErrorCode(), driver.error.nativeErrorCode());
-        EXPECT_EQ(programa.error.type(), driver.error.type());
-        EXPECT_EQ(programa.filasAfectadas, driver.filasAfectadas);
-        EXPECT_EQ(programa.columnas, driver.columnas);
-        ASSERT_EQ(programa.filas.size(), driver.filas.size());
-        for (size_t f = 0; f < driver.filas.size(); ++f) {
-            ASSERT_EQ(programa.filas[f].size(), driver.filas[f].size());
-            for (qsizetype c = 0; c < driver.filas[f].size(); ++c) {
-                const QVariant& p = programa.filas[f][c];
-                const QVariant& d = driver.filas[f][c];
-                SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(f).arg(driver.columnas.value(c)).toStdString());
-                EXPECT_EQ(p.typeId(), d.typeId());
-                EXPECT_EQ(p.isNull(), d.isNull());
-                EXPECT_EQ(p, d);
-                EXPECT_EQ(p.toString(), d.toString());
-            }
-        }
+        prueba::IgualQueElDriver(programa, driver, prueba::Frase::Entera);
     }
 
     sqlite3* Sqlite() { return ConexionSqlite(cnn_.Bd()); }
@@ -239,6 +168,7 @@ TEST_P(EscriturasLocales, EscribenYFallanComoElDriver)
         const Lectura driver = PorElDriver(sql, GetParam().valores, true);
         ASSERT_TRUE(cnn_.RollbackTrans());
         IgualQueElDriver(programa, driver);
+        EXPECT_EQ(programa.filasAfectadas, driver.filasAfectadas);
     }
 }
 
@@ -282,7 +212,9 @@ TEST_F(SentenciasLocalesBase, UnaBaseBloqueadaSeDiceConLasPalabrasDelDriver)
         SCOPED_TRACE(vuelta);
         const Lectura programa = SentenciaDelPrograma(sql, {0.5, 1});
         EXPECT_EQ(programa.error.databaseText(), QStringLiteral("database is locked"));
-        IgualQueElDriver(programa, PorElDriver(sql, {0.5, 1}, true));
+        const Lectura driver = PorElDriver(sql, {0.5, 1}, true);
+        IgualQueElDriver(programa, driver);
+        EXPECT_EQ(programa.filasAfectadas, driver.filasAfectadas);
     }
     sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(otra);
