@@ -229,10 +229,13 @@ bool Grabar(const Liquidacion& l, const DocumentoLiquidacion& d, const Montos& m
                                m.efectivoDolares, Texto(g.documento.sSerie), g.documento.nNumero, kDocLIQPAD},
                               true))
         return false;
-    if (m.efectivoSoles > 0 || m.efectivoDolares > 0) {
-        // The money row is a row of Operacion: its code is the sales' next one (a
-        // code of the parallel operations could be a sale's, or fall below the
-        // period's last closed code); it names its LIQPAD in cOperCodeAnula, as
+    if (m.efectivoSoles > 0 || m.efectivoDolares > 0 || m.vueltoSoles > 0) {
+        // The money row, when cash was taken or change handed back: the cash in
+        // nMontoSoles and nMontoDolares, the change as a negative price, as the full
+        // screen's money rows hold them, so that the drawer's figures count what
+        // went through it. It is a row of Operacion: its code is the sales' next
+        // one (a code of the parallel operations could be a sale's, or fall below
+        // the period's last closed code); it names its LIQPAD in cOperCodeAnula, as
         // the full screen's money rows name the LIQPAD they complete, and carries
         // the LIQPAD's document.
         if (!db.EjecutarConsulta(CnnLocal(), kSqlMaximoOperacion, rs))

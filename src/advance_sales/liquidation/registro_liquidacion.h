@@ -23,8 +23,10 @@
 //     code (largest plus one); the number (numeracion_documentos.h, kind '14'); the
 //     LIQPAD's row (state 2, related to the document, its amount the settled
 //     notes' lines each counted once, the change the amount to settle left in the
-//     customer's favour) and, when cash was taken, its money row in Operacion
-//     (its code the sales' next one, the LIQPAD's code in its cOperCodeAnula,
+//     customer's favour) and, when cash was taken or change handed back, its
+//     money row in Operacion (the cash, and the change as a negative price, so
+//     that the drawer's figures count both; its code the sales' next one, the
+//     LIQPAD's code in its cOperCodeAnula,
 //     the LIQPAD's document in its own columns); each listed operation
 //     marked liquidated (state 2) while still live; the print correlative of
 //     printer 2; the ticket owed; and the work owed of the back office's mark

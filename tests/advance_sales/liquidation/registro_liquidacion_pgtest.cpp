@@ -166,12 +166,17 @@ TEST_F(LiquidacionPg, ConSaldoAFavorDelClienteYSusFilas)
 
     // The desk: the LIQPAD (what its notes' lines come to, the 70.00 left to the
     // customer as change), liquidated and tied to the document; its notes liquidated;
-    // no money row (no cash taken); the counter; nothing owed.
+    // the change handed back in its money row (no cash taken, the change as a
+    // negative price, the sales' next code, the LIQPAD's code and number); the
+    // counter; nothing owed.
     EXPECT_EQ(FilasLocales(kFilaLiquidacion),
               QStringList{QStringLiteral("5|24|1|00000002|0|130|-18.71|0|70||2|05|0|01|cajero01|") + QString::number(fade)
                           + QStringLiteral("|0|0|LQ5|1|14")});
     EXPECT_EQ(Local(kEstados), QStringLiteral("1:2 2:2"));
-    EXPECT_EQ(Local(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("0"));
+    EXPECT_EQ(FilasLocales(QStringLiteral(
+                  "SELECT cOperCode, cProdCode, nProdCant, nProdPrecUnit, nMontoDolares, cOperTipo, nMontoSoles,"
+                  " nVueltoDolares, cDocSerie, cDocCodigo, cDocTipo, cOperCodeAnula FROM Operacion")),
+              QStringList{QStringLiteral("1|0|1|-70|0|1|0|0|LQ5|1|14|5")});
     EXPECT_EQ(Local(QStringLiteral("SELECT cSerieDoc || '-' || nDocCodigo || '-' || cOperCode FROM Config_Documento"
                                    " WHERE cTipoDoc = '14'")),
               QStringLiteral("LQ5-1-5"));
