@@ -7,12 +7,12 @@
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
-#include "core/formato.h"
 #include "mainwin/cuadre_caja.h"
 #include "reports/cash/alcance_reporte.h"
 #include "reports/cash/reporte_x1z1.h"
 #include "reports/cash/reporte_xz.h"
 #include "reprint_void/anulacion.h"
+#include "support/cajon_prueba.h"
 #include "support/golden_prueba.h"
 
 using namespace teskpos;
@@ -71,30 +71,6 @@ DatosReporteX1Z1 ReporteX1Z1(const QString& letra)
     return d;
 }
 
-// The report's line of what the drawer holds in soles ("-" when it prints none).
-QString LineaCajon(const QStringList& lineas)
-{
-    for (const QString& l : lineas)
-        if (l.startsWith(QStringLiteral("CASH-DRW S/.")))
-            return l.mid(12).trimmed();
-    return QStringLiteral("-");
-}
-
-// What the drawer should hold in soles, as each report and balancing set shows it:
-// the balancing's Z1 set (what the cashier sees), its plain set, X, Z, X-1, Z1.
-QString Cajon()
-{
-    TextosCuadre z1, simple;
-    EXPECT_TRUE(CuadreCajaZ1(z1));
-    EXPECT_TRUE(CuadreCaja(simple));
-    QStringList c{QStringLiteral("cuadre Z1 ") + z1.sCashDRW, QStringLiteral("cuadre ") + simple.sCashDRW};
-    for (const QString& letra : {QStringLiteral("X"), QStringLiteral("Z")}) {
-        c << letra + QLatin1Char(' ') + LineaCajon(LineasReporteXZ(ReporteXZ(letra)));
-        c << letra + QStringLiteral("1 ") + LineaCajon(LineasReporteX1Z1(ReporteX1Z1(letra)));
-    }
-    return c.join(QStringLiteral(" | "));
-}
-
 QString Cuadre(const TextosCuadre& t)
 {
     return QStringLiteral("PAGOS ") + t.sPagos + QStringLiteral(" | VOUCHER ") + t.sVoucher + QStringLiteral(" / ")
@@ -105,8 +81,9 @@ QString Cuadre(const TextosCuadre& t)
 
 TEST_F(CajonLiquidacion, ElVueltoDeLaLiquidacionSaleDelCajon)
 {
-    // The opening alone: 150.50 and 20.00 (the X-1 and the Z1 print the dollars apart).
-    EXPECT_EQ(Cajon(), QStringLiteral("cuadre Z1 150.50 | cuadre 150.50 | X *150.50 | X1 *150.50 | Z *150.50 | Z1 *150.50"));
+    // The opening alone: 150.50 soles (and 20.00 dollars, counted apart).
+    EXPECT_EQ(prueba::CajonSoles(),
+              QStringLiteral("cuadre Z1 150.50 | cuadre 150.50 | X *150.50 | X1 *150.50 | Z *150.50 | Z1 *150.50"));
 
     // A FADE of 100.00 (four adult entries), paid on account in cash: the PADE,
     // not liquidated, is in the drawer of the balancing's Z1 set and of the X-1
@@ -114,11 +91,13 @@ TEST_F(CajonLiquidacion, ElVueltoDeLaLiquidacionSaleDelCajon)
     const qint64 fade = Documento(kIndiceFADE, {{1, 4}});
     ASSERT_GT(fade, 0);
     PagoACuenta(QStringLiteral("01"), QStringLiteral("005"), QStringLiteral("000001"), 100);
-    EXPECT_EQ(Cajon(), QStringLiteral("cuadre Z1 250.50 | cuadre 150.50 | X *150.50 | X1 *250.50 | Z *150.50 | Z1 *250.50"));
+    EXPECT_EQ(prueba::CajonSoles(),
+              QStringLiteral("cuadre Z1 250.50 | cuadre 150.50 | X *150.50 | X1 *250.50 | Z *150.50 | Z1 *250.50"));
 
     // Two entries of it consumed (50.00): a note moves no money.
     ASSERT_TRUE(Nota(fade, {{1, 2}}).bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
-    EXPECT_EQ(Cajon(), QStringLiteral("cuadre Z1 250.50 | cuadre 150.50 | X *150.50 | X1 *250.50 | Z *150.50 | Z1 *250.50"));
+    EXPECT_EQ(prueba::CajonSoles(),
+              QStringLiteral("cuadre Z1 250.50 | cuadre 150.50 | X *150.50 | X1 *250.50 | Z *150.50 | Z1 *250.50"));
 
     // The liquidation: 50.00 in the customer's favour, handed back as change.
     Liquidacion l;
@@ -137,7 +116,8 @@ TEST_F(CajonLiquidacion, ElVueltoDeLaLiquidacionSaleDelCajon)
 
     // The change is money out of the drawer, once: the Z1 set, the X-1 and the Z1
     // count the 100.00 taken and the 50.00 handed back; the others neither.
-    EXPECT_EQ(Cajon(), QStringLiteral("cuadre Z1 200.50 | cuadre 150.50 | X *150.50 | X1 *200.50 | Z *150.50 | Z1 *200.50"));
+    EXPECT_EQ(prueba::CajonSoles(),
+              QStringLiteral("cuadre Z1 200.50 | cuadre 150.50 | X *150.50 | X1 *200.50 | Z *150.50 | Z1 *200.50"));
 
     // With the real drawer counted (200.50 and 20.00) the balancing squares.
     TextosCuadre z1;
