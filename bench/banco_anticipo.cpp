@@ -56,8 +56,8 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/frmAutorizarOperacion.h"
+#include "core/numeracion_documentos.h"
 #include "core/servidores.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/lineas_full.h"
 
 namespace teskpos_banco {

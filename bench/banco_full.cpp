@@ -20,7 +20,7 @@
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
 #include "core/estado.h"
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full.h"
 

@@ -22,7 +22,7 @@
 #include "reprint_void/transaccion.h"
 #include "reprint_void/vista_anulacion.h"
 
-#include "sales/comun/numeracion_documentos.h" // NumeroCaja: the desk number the series are matched with
+#include "core/numeracion_documentos.h" // NumeroCaja: the desk number the series are matched with
 
 namespace teskpos {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/estado.h"
-#include "core/utilidades.h"
-#include "core/trabajos_pendientes.h"
 #include "core/marcas_caja.h"
+#include "core/numeracion_documentos.h"
 #include "core/servidores.h"
-#include "sales/comun/numeracion_documentos.h"
+#include "core/trabajos_pendientes.h"
+#include "core/utilidades.h"
 #include "sync/identidad.h"
 #include "sync/valores.h"
 

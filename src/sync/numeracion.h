@@ -5,14 +5,14 @@
 // printed tickets names higher numbers than its file holds (a file put back from
 // an older copy, with or without the back office), the counters that number
 // those kinds in those series move up to them, each with its placeholder row
-// (sales/comun/numeracion_documentos.h says which counter numbers what and what
+// (core/numeracion_documentos.h says which counter numbers what and what
 // moves). A back office that cannot be reached is skipped without a word
 // (start-up has said so already); the desk starts offline.
 #include <QString>
 #include <optional>
 #include <vector>
 
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 
 namespace teskpos {
 

@@ -5,9 +5,9 @@
 #include "core/estado.h"
 #include "core/formato.h"
 #include "core/ini.h"
+#include "core/numeracion_documentos.h"
 #include "core/servidores.h"
 #include "core/valores.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sync/valores.h"
 
 namespace teskpos {

@@ -7,7 +7,7 @@
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "core/estado.h"
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 
 using namespace teskpos;
 

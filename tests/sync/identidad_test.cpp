@@ -10,6 +10,7 @@
 
 #include "core/estado.h"
 #include "core/marcas_caja.h"
+#include "core/numeracion_documentos.h"
 #include "core/servidores.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
@@ -18,7 +19,6 @@
 #include "reports/cash/cifras_operacion.h"
 #include "reports/cash/datos_caja_prueba.h"
 #include "reports/cash/reporte_xz.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/log_prueba.h"

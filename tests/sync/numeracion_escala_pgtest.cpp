@@ -15,7 +15,7 @@
 #include "advance_sales/liquidation/registro_liquidacion.h"
 #include "advance_sales/payments/pagos_cuenta.h"
 #include "core/clsDBAdmin.h"
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 #include "sync/numeracion.h"
 #include "sync/sincro_prueba.h"
 

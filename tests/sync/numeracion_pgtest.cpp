@@ -3,8 +3,8 @@
 // (of kind 0, closed and sent: never counted nor uploaded).
 #include <gtest/gtest.h>
 
+#include "core/numeracion_documentos.h"
 #include "core/trabajos_pendientes.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "support/nombre_caso.h"
 #include "sync/numeracion.h"
 #include "sync/sincro_prueba.h"

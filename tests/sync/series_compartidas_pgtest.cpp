@@ -3,8 +3,8 @@
 // numbers. The closing that sends them tells the supervisor the series and the
 // numbers both desks printed, once; a desk with its own series sends its O/C
 // without a word.
+#include "core/numeracion_documentos.h"
 #include "core/trabajos_pendientes.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sync/caja_prueba.h"
 
 using namespace teskpos;

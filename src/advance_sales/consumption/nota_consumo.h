@@ -28,7 +28,7 @@
 
 #include "advance_sales/payments/documentos_pendientes.h"
 #include "core/clsDBAdmin.h"
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 #include "sales/comun/lineas_venta.h"
 
 namespace teskpos {

@@ -2,24 +2,24 @@
 
 #include <cmath>
 
-#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/consumption/ticket_nota.h"
+#include "advance_sales/entrega_ticket.h"
 #include "advance_sales/payments/liquidados_caja.h"
-#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/numeracion_documentos.h"
 #include "core/programa.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
-#include "core/valores.h"
 #include "core/tickets_pendientes.h"
 #include "core/transaccion_local.h"
+#include "core/valores.h"
 #include "sales/comun/datos_venta.h"
-#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 

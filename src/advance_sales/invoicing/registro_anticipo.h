@@ -8,7 +8,7 @@
 // was issued in, read in the desk's transaction, and the moment on the desk's
 // clock: core/periodo_caja.h) and its number on the desk (the kind's
 // Config_Documento counter, shared with the desk's own facturas and boletas,
-// numbered and checked as sales/comun/numeracion_documentos.h says for advance
+// numbered and checked as core/numeracion_documentos.h says for advance
 // documents; and the print correlative of printer 1). No local operation row is
 // written and the drawer is not opened.
 //

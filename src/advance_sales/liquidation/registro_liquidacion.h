@@ -62,8 +62,8 @@
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/payments/liquidados_caja.h"
 #include "core/frmAutorizarOperacion.h"
+#include "core/numeracion_documentos.h"
 #include "core/trabajos_pendientes.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/ticket_full.h"
 
 class QWidget;

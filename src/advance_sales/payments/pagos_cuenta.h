@@ -35,7 +35,7 @@
 #include <optional>
 #include <vector>
 
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 
 namespace teskpos {
 

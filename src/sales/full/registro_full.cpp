@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
-#include "core/config_en_memoria.h"
 #include "core/cola_impresion.h"
+#include "core/conciliacion.h"
+#include "core/config_en_memoria.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/entrada_venta.h"
@@ -18,6 +18,7 @@
 #include "core/formato.h"
 #include "core/frmAutorizarOperacion.h"
 #include "core/impresion.h"
+#include "core/numeracion_documentos.h"
 #include "core/pie_ticket.h"
 #include "core/programa.h"
 #include "core/puntos.h"
@@ -26,7 +27,6 @@
 #include "core/trabajos_pendientes.h"
 #include "core/valores.h"
 #include "sales/comun/datos_venta.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/venta_full.h"
 
 namespace teskpos {

@@ -8,9 +8,9 @@
 #include <map>
 #include <optional>
 
-#include "core/conciliacion.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
+#include "core/conciliacion.h"
 #include "core/config_en_memoria.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
@@ -18,6 +18,7 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/numeracion_documentos.h"
 #include "core/pie_ticket.h"
 #include "core/programa.h"
 #include "core/puntos.h"
@@ -26,7 +27,6 @@
 #include "core/tickets_pendientes.h"
 #include "core/utilidades.h"
 #include "core/valores.h"
-#include "sales/comun/numeracion_documentos.h"
 
 namespace teskpos {
 

@@ -8,7 +8,7 @@
 // (CobroEfectivo: the screen opens "Pago en Efectivo"), once the desk is held and
 // its turn checked: a cancelled dialog writes nothing.
 //
-// Numbering (sales/comun/numeracion_documentos.h). On this screen facturas and
+// Numbering (core/numeracion_documentos.h). On this screen facturas and
 // boletas share one sequence: its counter is the boleta row ('02') of
 // Config_Documento, which the first sale of the desk makes whatever its kind, with
 // the series it prints ("0" + the last two characters of the desk); a row present
@@ -59,7 +59,7 @@
 #include <vector>
 
 #include "core/entrada_venta.h"
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 #include "sales/quick/caja_rapida.h"
 #include "sales/quick/ticket_rapido.h"
 

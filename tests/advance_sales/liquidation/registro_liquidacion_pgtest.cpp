@@ -9,14 +9,14 @@
 #include <QTemporaryDir>
 
 #include "advance_sales/consumption/venta_futura_prueba.h"
-#include "advance_sales/tickets_prueba.h"
 #include "advance_sales/liquidation/liquidacion.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
 #include "advance_sales/payments/anulacion_ctacte.h"
 #include "advance_sales/payments/documentos_pendientes.h"
+#include "advance_sales/tickets_prueba.h"
 #include "core/clsDBAdmin.h"
+#include "core/numeracion_documentos.h"
 #include "reprint_void/anulacion.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "support/log_prueba.h"
 #include "sync/contexto.h"
 #include "sync/depuracion.h"

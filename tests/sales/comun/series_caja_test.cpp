@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "core/marcas_caja.h"
+#include "core/numeracion_documentos.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/registro_full_prueba.h"
 #include "sync/copia_prueba.h"
 #include "sync/identidad.h"

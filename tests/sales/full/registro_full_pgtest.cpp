@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/numeracion_documentos.h"
 #include "core/servidores.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sales/full/registro_full_prueba.h"
 #include "support/log_prueba.h"
 

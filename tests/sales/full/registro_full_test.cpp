@@ -13,10 +13,10 @@
 #include "core/cola_impresion.h"
 #include "core/entrada_venta.h"
 #include "core/impresion.h"
+#include "core/numeracion_documentos.h"
 #include "core/tickets_pendientes.h"
-#include "sales/comun/numeracion_documentos.h"
-#include "sales/full/liquidacion_full.h"
 #include "sales/full/commits_prueba.h"
+#include "sales/full/liquidacion_full.h"
 #include "sales/full/registro_full_prueba.h"
 #include "support/log_prueba.h"
 

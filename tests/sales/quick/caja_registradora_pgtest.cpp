@@ -12,22 +12,22 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "core/trabajos_pendientes.h"
 #include "core/clsDBAdmin.h"
 #include "core/conciliacion.h"
 #include "core/estado.h"
 #include "core/limite_servidor.h"
+#include "core/numeracion_documentos.h"
 #include "core/puntos.h"
 #include "core/servidores.h"
-#include "sales/comun/numeracion_documentos.h"
+#include "core/trabajos_pendientes.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
-#include "support/venta_prueba.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/log_prueba.h"
 #include "support/proxy_tcp.h"
 #include "support/servidor_prueba.h"
+#include "support/venta_prueba.h"
 #include "support/ventanas_prueba.h"
 #include "sync/identidad.h"
 

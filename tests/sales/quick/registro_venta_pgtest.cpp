@@ -6,11 +6,11 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "core/formato.h"
 #include "core/estado.h"
+#include "core/formato.h"
 #include "core/impresion.h"
+#include "core/numeracion_documentos.h"
 #include "core/pie_ticket.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/registro_venta.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"

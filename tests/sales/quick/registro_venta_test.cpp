@@ -15,17 +15,17 @@
 #include <limits>
 #include <sqlite3.h>
 
-#include "core/formato.h"
-#include "core/estado.h"
 #include "core/cola_impresion.h"
+#include "core/estado.h"
+#include "core/formato.h"
 #include "core/impresion.h"
-#include "core/tickets_pendientes.h"
+#include "core/numeracion_documentos.h"
 #include "core/pie_ticket.h"
+#include "core/tickets_pendientes.h"
 #include "maintenance/cabecera_impresion.h"
-#include "sales/comun/numeracion_documentos.h"
 #include "sales/quick/registro_venta.h"
-#include "support/consultas_prueba.h"
 #include "support/carpeta_prueba.h"
+#include "support/consultas_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/impresora_prueba.h"
 #include "support/log_prueba.h"

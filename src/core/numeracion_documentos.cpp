@@ -1,4 +1,4 @@
-#include "sales/comun/numeracion_documentos.h"
+#include "core/numeracion_documentos.h"
 
 #include <QDate>
 #include <QDateTime>
