@@ -736,6 +736,13 @@ ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS dOperFech timestamp(0);
 CREATE INDEX IF NOT EXISTS ix_venta01_periodo ON venta01 (cCodCaja, cOperIdPeriodo);
 -- A desk's documents of a day.
 CREATE INDEX IF NOT EXISTS ix_venta01_momento ON venta01 (cCodCaja, dOperFech);
+-- The desk's Z that counted the document's IGV: the IdZ of its snapshot
+-- (CabeceraZ (nIdZ, cCodCaja)), 0 for a Z of a version that did not mark it; Null
+-- while no Z counted it (the desk's next closing counts it). The desk writes it
+-- once its Z's snapshot is here (core/anticipos_contados.h).
+ALTER TABLE venta01 ADD COLUMN IF NOT EXISTS nIdZ integer;
+-- A desk's documents no Z counted yet.
+CREATE INDEX IF NOT EXISTS ix_venta01_sin_z ON venta01 (cCodCaja) WHERE nIdZ IS NULL;
 
 -- The payments tab's own keys on pagos (added to the table above):
 --  * the desk that recorded a payment and its local operation code

@@ -530,7 +530,23 @@ CREATE TABLE IF NOT EXISTS Configuracion (
     bCopiaRepuesta      INTEGER,
 -- 1 when the desk was opened after that start, before it reconciled (Null once it
 -- has): the turn open then is one the cashier opened, not one the file came with
-    bAperturaSinConciliar INTEGER
+    bAperturaSinConciliar INTEGER,
+-- set by the upgrade from a version that did not note which Z counted each
+-- advance document (core/anticipos_contados.h): the open period then (the
+-- documents of the periods before it were counted) and the first day the last Z
+-- then did not count (of the documents written without a period; Null: no Z)
+    cOperIdAnteriores   INTEGER,
+    dAnterioresDesde    TEXT
+);
+
+-- The advance documents (venta01) a Z of the desk counted, with the IdZ of that
+-- Z's snapshot (CabeceraZ), until the back office holds the mark on the document.
+CREATE TABLE IF NOT EXISTS AnticipoContadoZ (
+    cTipoDoc            TEXT NOT NULL,
+    cSerieDoc           TEXT NOT NULL,
+    cNroDoc             TEXT NOT NULL,
+    IdZ                 INTEGER NOT NULL,
+    PRIMARY KEY (cTipoDoc, cSerieDoc, cNroDoc)
 );
 
 -- Products of the desk, one row per warehouse and product.
@@ -719,4 +735,4 @@ CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Clave ON Acumulacion_Punto (cClie
 CREATE INDEX IF NOT EXISTS ixAcumulacion_Punto_Documento ON Acumulacion_Punto (cDocTipo, cDocSerie, cDocCodigo);
 
 -- The version of this schema (kVersionBaseLocal, src/core/arranque.h).
-PRAGMA user_version = 6;
+PRAGMA user_version = 7;

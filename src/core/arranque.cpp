@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/anticipos_contados.h"
 #include "core/bloqueo_instancia.h"
 #include "core/cola_impresion.h"
 #include "core/configuracion.h"
@@ -283,6 +284,19 @@ bool MarcaImpresionSinMarca(clsConexion& cnn)
     return Sentencias(cnn, {"ALTER TABLE TicketPendiente ADD COLUMN bImpresionSinMarca INTEGER"});
 }
 
+// Step 7: which Z counted each advance document of the desk
+// (core/anticipos_contados.h): the notes of those the closings counted until the
+// back office holds their mark, and the note of which documents the versions
+// before the mark counted already.
+bool AnticiposContados(clsConexion& cnn)
+{
+    return Sentencias(cnn, {"CREATE TABLE AnticipoContadoZ (cTipoDoc TEXT NOT NULL, cSerieDoc TEXT NOT NULL,"
+                            " cNroDoc TEXT NOT NULL, IdZ INTEGER NOT NULL, PRIMARY KEY (cTipoDoc, cSerieDoc, cNroDoc))",
+                            "ALTER TABLE Configuracion ADD COLUMN cOperIdAnteriores INTEGER",
+                            "ALTER TABLE Configuracion ADD COLUMN dAnterioresDesde TEXT"})
+        && AnotarAnticiposAnteriores(cnn);
+}
+
 constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {1, PonerAlDiaArchivoSinVersion},
     {2, MarcaTicketAtendido},
@@ -290,6 +304,7 @@ constexpr PasoBaseLocal kPasosBaseLocal[] = {
     {4, MarcaCopiaRepuesta},
     {5, MarcaAperturaSinConciliar},
     {6, MarcaImpresionSinMarca},
+    {7, AnticiposContados},
 };
 static_assert(std::size(kPasosBaseLocal) == kVersionBaseLocal
                   && kPasosBaseLocal[std::size(kPasosBaseLocal) - 1].nVersion == kVersionBaseLocal,

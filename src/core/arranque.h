@@ -54,7 +54,7 @@ inline const QString kMensajeSinIGV = QStringLiteral(
     " supervisor.");
 // The version of the desk's file that this program keeps (its PRAGMA
 // user_version); db/local/schema.sql makes a new file at it.
-inline constexpr int kVersionBaseLocal = 6;
+inline constexpr int kVersionBaseLocal = 7;
 // Brings the desk's file up to kVersionBaseLocal, from any earlier version of the
 // program, with all its rows: each upgrade step runs in one transaction with its
 // version, so a stop leaves a file that the next start takes on from there. An

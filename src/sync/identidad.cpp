@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/anticipos_contados.h"
 #include "core/clsDBAdmin.h"
 #include "core/conciliacion.h"
 #include "core/dialogos.h"
@@ -1052,12 +1053,14 @@ private:
         for (const ZMovido& m : movidos_)
             if (m.despues.idZ != m.antes.idZ
                 && (!teskpos::Ejecutar(kSqlCambiarIdZ, {-m.despues.idZ, m.antes.idZ})
-                    || !teskpos::Ejecutar(kSqlCambiarIdZDetalle, {-m.despues.idZ, m.antes.idZ})))
+                    || !teskpos::Ejecutar(kSqlCambiarIdZDetalle, {-m.despues.idZ, m.antes.idZ})
+                    || !teskpos::Ejecutar(kSqlCambiarIdZAnticipos, {-m.despues.idZ, m.antes.idZ})))
                 return false;
         for (const ZMovido& m : movidos_) {
             if (m.despues.idZ != m.antes.idZ
                 && (!teskpos::Ejecutar(kSqlCambiarIdZ, {m.despues.idZ, -m.despues.idZ})
-                    || !teskpos::Ejecutar(kSqlCambiarIdZDetalle, {m.despues.idZ, -m.despues.idZ})))
+                    || !teskpos::Ejecutar(kSqlCambiarIdZDetalle, {m.despues.idZ, -m.despues.idZ})
+                    || !teskpos::Ejecutar(kSqlCambiarIdZAnticipos, {m.despues.idZ, -m.despues.idZ})))
                 return false;
             if (!m.bRangos)
                 continue;

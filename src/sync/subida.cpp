@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "core/anticipos_contados.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/fecha_servidor.h"
@@ -816,12 +817,26 @@ qint64 MayorIdZ(clsConexion& cnn, const QString& sql, const QString& caja)
 
 } // namespace
 
+// The advance documents each Z the back office holds counted take its mark there
+// (a failure leaves the notes for the next run, and the reports leave those
+// documents out meanwhile).
+void MarcarAnticiposContados(Contexto& ctx)
+{
+    if (!EnviarAnticiposContados(ctx.servidor, Estado().psCaja))
+        GrabarLog(QStringLiteral("No se pudieron marcar en el servidor los documentos de venta futura contados por los Z: ")
+                  + DBAdmin().UltimoError());
+}
+
 void SubirZ(Contexto& ctx)
 {
     ctx.Linea(QStringLiteral("Sincronizando los Z"));
     clsRecordset cabeceras = Local(ctx, kSqlCabecerasZ, {}, QStringLiteral("No se pudieron leer los Z pendientes de envío."));
-    if (cabeceras.Vacio())
+    if (cabeceras.Vacio()) {
+        // Documents a Z sent before counted whose rows reached the back office
+        // since take its mark.
+        MarcarAnticiposContados(ctx);
         return;
+    }
     std::vector<std::pair<QVariant, QVariant>> enviadas;
     QStringList lineas;
     {
@@ -877,7 +892,8 @@ void SubirZ(Contexto& ctx)
                                      + 1;
                 EnTransaccionLocal(ctx.local, [&] {
                     if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZ, {nuevo, idZ, caja}, true)
-                        || !DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZDetalle, {nuevo, idZ, caja}, true))
+                        || !DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZDetalle, {nuevo, idZ, caja}, true)
+                        || !DBAdmin().EjecutarSentencia(ctx.local, kSqlCambiarIdZAnticipos, {nuevo, idZ}, true))
                         throw Fallo(QStringLiteral("No se pudo renumerar el Z ") + Texto(idZ) + QLatin1Char('.'));
                 });
                 lineas << QStringLiteral("Se envía el Z ") + Texto(idZ) + QStringLiteral(" con el número ") + QString::number(nuevo)
@@ -930,6 +946,7 @@ void SubirZ(Contexto& ctx)
         if (!DBAdmin().EjecutarSentencia(ctx.local, kSqlMarcarDetallesSueltos, {}, true))
             throw Fallo(QStringLiteral("No se pudieron marcar los detalles de los Z enviados."));
     });
+    MarcarAnticiposContados(ctx);
     ctx.Lineas(lineas);
 }
 

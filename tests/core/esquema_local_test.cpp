@@ -81,6 +81,10 @@ const std::vector<Cambio>& Cambios()
         {"the note of a desk opened before it reconciled", {"ALTER TABLE Configuracion DROP COLUMN bAperturaSinConciliar"}},
         // Version 6.
         {"prints that may go without their start mark", {"ALTER TABLE TicketPendiente DROP COLUMN bImpresionSinMarca"}},
+        // Version 7.
+        {"the advance documents each Z counted",
+         {"DROP TABLE AnticipoContadoZ", "ALTER TABLE Configuracion DROP COLUMN dAnterioresDesde",
+          "ALTER TABLE Configuracion DROP COLUMN cOperIdAnteriores"}},
     };
     return cambios;
 }
@@ -127,27 +131,28 @@ struct CasoBase {
 // Every shape of the desk's file that earlier versions of the program made, each
 // with every change it had (the lines of work met in different orders).
 const std::vector<CasoBase> kFormasAnteriores{
-    {"first file", "0000000000000000"},
-    {"tickets owed", "1000000000000000"},
-    {"Z1 opening amounts", "1100000000000000"},
-    {"work owed", "1110000000000000"},
-    {"reports while they print", "1111000000000000"},
-    {"latest document of a kind", "1111100000000000"},
-    {"latest document of a kind, no reports while they print", "1110100000000000"},
-    {"related parallel operations, no reports while they print nor latest document", "1110010000000000"},
-    {"related parallel operations, no reports while they print", "1110110000000000"},
-    {"related parallel operations", "1111110000000000"},
-    {"lines still to upload", "1111111000000000"},
-    {"notices of work done, no points balance nor state changes", "1111111001000000"},
-    {"balance a ticket printed", "1111111100000000"},
-    {"state changes owed", "1111111110000000"},
-    {"notices of work done", "1111111111000000"},
-    {"every change, no version", "1111111111100000"},
-    {"version 1", "1111111111100000", {}, 1},
-    {"version 2", "1111111111110000", {}, 2},
-    {"version 3", "1111111111111000", {}, 3},
-    {"version 4", "1111111111111100", {}, 4},
-    {"version 5", "1111111111111110", {}, 5},
+    {"first file", "00000000000000000"},
+    {"tickets owed", "10000000000000000"},
+    {"Z1 opening amounts", "11000000000000000"},
+    {"work owed", "11100000000000000"},
+    {"reports while they print", "11110000000000000"},
+    {"latest document of a kind", "11111000000000000"},
+    {"latest document of a kind, no reports while they print", "11101000000000000"},
+    {"related parallel operations, no reports while they print nor latest document", "11100100000000000"},
+    {"related parallel operations, no reports while they print", "11101100000000000"},
+    {"related parallel operations", "11111100000000000"},
+    {"lines still to upload", "11111110000000000"},
+    {"notices of work done, no points balance nor state changes", "11111110010000000"},
+    {"balance a ticket printed", "11111111000000000"},
+    {"state changes owed", "11111111100000000"},
+    {"notices of work done", "11111111110000000"},
+    {"every change, no version", "11111111111000000"},
+    {"version 1", "11111111111000000", {}, 1},
+    {"version 2", "11111111111100000", {}, 2},
+    {"version 3", "11111111111110000", {}, 3},
+    {"version 4", "11111111111111000", {}, 4},
+    {"version 5", "11111111111111100", {}, 5},
+    {"version 6", "11111111111111110", {}, 6},
 };
 
 std::vector<CasoBase> CasosAnteriores()
@@ -156,7 +161,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The first file, with the start-up before versions stopped after each of its
     // statements (on that file it ran every one).
     for (int k = 1; k <= static_cast<int>(kArranqueSinVersion.size()); ++k) {
-        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "0000000000000000"};
+        CasoBase c{"first file, start-up stopped after statement " + std::to_string(k), "00000000000000000"};
         for (int i = 1; i <= k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -164,7 +169,7 @@ std::vector<CasoBase> CasosAnteriores()
     // The last file before versions: the start-up added the columns of the kept
     // tickets one by one, and a stop after the first, second or third left it so.
     for (int k = 1; k <= 3; ++k) {
-        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "1111111111000000"};
+        CasoBase c{"last file before versions, start-up stopped after column " + std::to_string(k), "11111111110000000"};
         for (int i = 9; i < 9 + k; ++i)
             c.arranque.push_back(i);
         casos.push_back(c);
@@ -562,15 +567,16 @@ TEST_P(ParadaEnLaActualizacion, DejaElArchivoEnUnaVersionYElSiguienteArranqueLoP
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaEnLaActualizacion,
-                         ::testing::Values(CasoBase{"first file", "0000000000000000"},
-                                           CasoBase{"last file before versions", "1111111111000000"},
+                         ::testing::Values(CasoBase{"first file", "00000000000000000"},
+                                           CasoBase{"last file before versions", "11111111110000000"},
                                            CasoBase{"last file before versions, start-up stopped after its first column",
-                                                    "1111111111000000", {9}},
-                                           CasoBase{"version 1", "1111111111100000", {}, 1},
-                                           CasoBase{"version 2", "1111111111110000", {}, 2},
-                                           CasoBase{"version 3", "1111111111111000", {}, 3},
-                                           CasoBase{"version 4", "1111111111111100", {}, 4},
-                                           CasoBase{"version 5", "1111111111111110", {}, 5}),
+                                                    "11111111110000000", {9}},
+                                           CasoBase{"version 1", "11111111111000000", {}, 1},
+                                           CasoBase{"version 2", "11111111111100000", {}, 2},
+                                           CasoBase{"version 3", "11111111111110000", {}, 3},
+                                           CasoBase{"version 4", "11111111111111000", {}, 4},
+                                           CasoBase{"version 5", "11111111111111100", {}, 5},
+                                           CasoBase{"version 6", "11111111111111110", {}, 6}),
                          prueba::PorNombre);
 
 // ---- The current file, and one of a newer version.

@@ -6,6 +6,7 @@
 #include "advance_sales/entrega_ticket.h"
 #include "advance_sales/invoicing/detraccion.h"
 #include "advance_sales/invoicing/ticket_anticipo.h"
+#include "core/anticipos_contados.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
 #include "core/conciliacion.h"
@@ -518,6 +519,8 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
     DocumentoAnticipo d = DocumentoDeDatos(trabajo.datos);
     // The number the desk gave it first, kept once the work had to number it again.
     QString sOriginal = trabajo.datos.value(kClaveNumeroOriginal).toString();
+    // The number a Z that counted it noted it under (core/anticipos_contados.h).
+    const QString sNumeroNotado = d.NroDoc;
     TransaccionEnServidor servidor(*cnn);
     if (!servidor.Iniciar())
         return {ResultadoTrabajo::Reintentar, servidor.motivo};
@@ -568,7 +571,7 @@ EjecucionTrabajo EjecutarDocumentoVentaFutura(const TrabajoPendiente& trabajo)
     if (bCambio
         && (!ActualizarDatosTrabajoPendiente(trabajo.cTipo, trabajo.cClave, datos)
             || !SeguirNumeroTicketRetenido(trabajo.cTipo, trabajo.cClave, d.cSerieDoc, d.NroDoc.toLongLong())
-            || !local->Confirmar()))
+            || !RenumerarAnticipoContado(d.TipoDoc, d.cSerieDoc, sNumeroNotado, d.NroDoc) || !local->Confirmar()))
         return fallo({});
     if (!servidor.Confirmar())
         return fallo(servidor.motivo);

@@ -8,23 +8,6 @@
 
 namespace teskpos {
 
-namespace {
-
-const QString kPatronFechaHora = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// A stored date or date and time ('YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS').
-std::optional<QDateTime> LeerFechaGuardada(const QString& texto)
-{
-    QDateTime momento = QDateTime::fromString(texto.left(19), kPatronFechaHora);
-    if (!momento.isValid())
-        momento = QDateTime(QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (!momento.isValid())
-        return std::nullopt;
-    return momento;
-}
-
-} // namespace
-
 AlcanceReporte AlcancePeriodoAbierto()
 {
     AlcanceReporte a;
@@ -82,27 +65,6 @@ std::optional<QString> TurnoReporte(bool bParcial)
     if (!bParcial)
         return std::nullopt;
     return Estado().psTurno;
-}
-
-std::optional<QDateTime> UltimoZImpreso(bool& ok)
-{
-    clsRecordset rs;
-    ok = DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT MAX(fec) AS fec FROM _Tmp WHERE prn = 1"), rs);
-    if (!ok || rs.Vacio())
-        return std::nullopt;
-    return LeerFechaGuardada(NuloACadena(rs[QStringLiteral("fec")]));
-}
-
-std::optional<QDate> DesdeDocumentosPeriodo(const QVariant& primeraVenta, bool& ok)
-{
-    const std::optional<QDateTime> ultimoZ = UltimoZImpreso(ok);
-    if (!ok || !ultimoZ)
-        return std::nullopt;
-    QDate desde = ultimoZ->date();
-    const std::optional<QDateTime> primera = LeerFechaGuardada(NuloACadena(primeraVenta));
-    if (primera && primera->date() > desde)
-        desde = primera->date();
-    return desde;
 }
 
 QDate LeerFechaTecleada(const QString& texto)

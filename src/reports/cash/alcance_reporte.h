@@ -39,18 +39,6 @@ struct AlcanceReporte {
 // documents' period.
 AlcanceReporte AlcancePeriodoAbierto();
 
-// The first issue day of the documents an earlier version wrote on the back
-// office without a period that belong to the open period, whose earliest sale or
-// withdrawal is dated `primeraVenta` (dOperFech as stored; Null when the period
-// has none). Their issue date is a day without a time, so the period is taken by
-// day: from the day of the last printed Z of the main printer, or from the day of
-// the period's first sale when that is later (a Z printed in the evening closes
-// its own day; one printed after midnight or in the morning closes the day
-// before, and the documents of its day belong to the new period). No Z printed
-// yet: no bound (std::nullopt). A failed query has been shown and gives
-// std::nullopt with `ok` false.
-std::optional<QDate> DesdeDocumentosPeriodo(const QVariant& primeraVenta, bool& ok);
-
 // The rows of one day.
 AlcanceReporte AlcanceDia(const QDate& dia);
 
@@ -63,11 +51,6 @@ CondicionReporte CondicionTurno(const QString& columna = QStringLiteral("cTurnoC
 // The turn a report keeps to: the current one for a turn's report (bParcial), else
 // none.
 std::optional<QString> TurnoReporte(bool bParcial);
-
-// The moment of the last printed Z of the main printer (_Tmp, prn 1); none when no
-// Z was printed yet. A failed query has been shown and gives std::nullopt with
-// `ok` false.
-std::optional<QDateTime> UltimoZImpreso(bool& ok);
 
 // A date the user typed, read day first: d/m/yyyy, with one or two digits for the
 // day and the month and '/', '-' or '.' between them; blanks around it are

@@ -1,6 +1,9 @@
 #include "reports/cash/igv_servicio.h"
 
+#include <algorithm>
+
 #include "advance_sales/invoicing/registro_anticipo.h"
+#include "core/anticipos_contados.h"
 #include "core/cursor.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -28,13 +31,19 @@ const QString kSqlServicioParalelo = QStringLiteral(
     "    AND +o.cOperTipo = 20 AND p.cProdCode <> 0"
     "    AND o.cOperCodeAnul = 0 ");
 
-// -- IGV of the desk's live advance documents (back office), by kind, of the
-// -- scope's condition that follows.
+// -- The desk's live advance documents (back office) of the scope's condition
+// -- that follows.
 const QString kSqlDocumentosServidor = QStringLiteral(
-    "SELECT TipoDoc, igv FROM venta01"
+    "SELECT TipoDoc, cSerieDoc, NroDoc, igv FROM venta01"
     " WHERE cCodCaja = ? AND TipoDoc IN ('01', '02') AND FechaAnulacion IS NULL");
-// -- The open period's: at or above its watermark.
-const QString kSqlPeriodoServidor = QStringLiteral(" AND cOperIdPeriodo >= CAST(? AS integer)");
+// -- The open period's: those no Z of the desk counted yet (nIdZ) ...
+const QString kSqlSinZServidor = QStringLiteral(" AND nIdZ IS NULL");
+// -- ... nor noted by the desk as counted by one (the VALUES rows: kind, series
+// -- and number), its mark not on the back office yet.
+const QString kSqlSinNotados = QStringLiteral(
+    " AND NOT EXISTS (SELECT 1 FROM (VALUES %1) AS n (TipoDoc, cSerieDoc, NroDoc) WHERE n.TipoDoc = venta01.TipoDoc"
+    "                 AND n.cSerieDoc = venta01.cSerieDoc AND n.NroDoc = venta01.NroDoc)");
+const QString kFilaNotado = QStringLiteral("(CAST(? AS varchar), CAST(? AS varchar), CAST(? AS varchar))");
 // -- A day's: recorded that day on the desk's clock; those an earlier version
 // -- wrote, issued that day.
 const QString kSqlDiaServidor = QStringLiteral(
@@ -43,21 +52,25 @@ const QString kSqlDiaServidor = QStringLiteral(
 // -- With the desk's documents whose rows are owed (their kind, series, number
 // -- and IGV in the VALUES rows), those the back office does not hold yet.
 const QString kSqlConDebidos = QStringLiteral(
-    " UNION ALL SELECT d.TipoDoc, d.igv FROM (VALUES %1) AS d (TipoDoc, cSerieDoc, NroDoc, igv)"
+    " UNION ALL SELECT d.TipoDoc, d.cSerieDoc, d.NroDoc, d.igv"
+    " FROM (VALUES %1) AS d (TipoDoc, cSerieDoc, NroDoc, igv)"
     " WHERE NOT EXISTS (SELECT 1 FROM venta01 v WHERE v.TipoDoc = d.TipoDoc AND v.cSerieDoc = d.cSerieDoc"
     "                   AND v.NroDoc = d.NroDoc AND v.cCodCaja = ?)");
-const QString kFilaDebido = QStringLiteral("(?, ?, ?, CAST(? AS numeric))");
+const QString kFilaDebido = QStringLiteral("(CAST(? AS varchar), CAST(? AS varchar), CAST(? AS varchar), CAST(? AS numeric))");
 
-// -- The desk's documents an earlier version wrote without a period take one: the
-// -- open period's (and its turn) from the first issue day of its documents on,
-// -- -1 before (periods closed already).
+// -- The desk's documents the versions before the mark counted (the upgrade's
+// -- note, core/anticipos_contados.h) take the mark of a Z that did not mark
+// -- them: those of a period before the open one then, and of those written
+// -- without a period the ones issued before the first day the last Z then did
+// -- not count (none without that day).
+const QString kSqlMarcarAnteriores = QStringLiteral(
+    "UPDATE venta01 SET nIdZ = 0, cOperIdPeriodo = COALESCE(cOperIdPeriodo, -1)"
+    " WHERE cCodCaja = ? AND TipoDoc IN ('01', '02') AND nIdZ IS NULL"
+    "   AND (cOperIdPeriodo < CAST(? AS integer) OR cOperIdPeriodo IS NULL AND fechaemision < CAST(? AS date))");
+// -- Those still without a period join the open one (and its current turn).
 const QString kSqlPeriodoAnteriores = QStringLiteral(
-    "UPDATE venta01 SET cOperIdPeriodo = CASE WHEN fechaemision >= CAST(? AS date) THEN CAST(? AS integer) ELSE -1 END,"
-    " cTurnoCodi = CASE WHEN fechaemision >= CAST(? AS date) THEN ? END"
-    " WHERE cCodCaja = ? AND cOperIdPeriodo IS NULL AND TipoDoc IN ('01', '02')");
-const QString kSqlPeriodoAnterioresSinZ = QStringLiteral(
     "UPDATE venta01 SET cOperIdPeriodo = CAST(? AS integer), cTurnoCodi = ?"
-    " WHERE cCodCaja = ? AND cOperIdPeriodo IS NULL AND TipoDoc IN ('01', '02')");
+    " WHERE cCodCaja = ? AND cOperIdPeriodo IS NULL AND nIdZ IS NULL AND TipoDoc IN ('01', '02')");
 
 // A sum read from a result: Null counts as 0.
 double Numero(const QVariant& valor)
@@ -82,27 +95,33 @@ bool Consultar(const QString& base, QVariantList valores, const CondicionReporte
     return DBAdmin().EjecutarConsulta(CnnLocal(), sql + cola, valores, rs);
 }
 
-// The documents of the desk an earlier version wrote without a period join the
-// open period `periodo` (those issued from `desde` on; all of them when no Z was
-// printed yet) or the periods closed before it.
-bool PeriodoDeAnteriores(clsConexion& servidor, qint64 periodo, const std::optional<QDate>& desde)
+// The desk's documents the versions before the mark wrote (core/anticipos_contados.h):
+// those they counted take the mark, those still without a period join the open
+// period `periodo`.
+bool MarcarAnteriores(clsConexion& servidor, qint64 periodo, const std::optional<NotaAnteriores>& nota)
 {
     const QString caja = Estado().psCaja;
+    if (nota) {
+        const QVariant desde = nota->desde ? QVariant(nota->desde->toString(QStringLiteral("yyyy-MM-dd")))
+                                           : QVariant(QMetaType(QMetaType::QString));
+        if (!DBAdmin().EjecutarSentencia(servidor, kSqlMarcarAnteriores, {caja, nota->periodo, desde}, true))
+            return false;
+    }
     const QString turno = Estado().psTurno.trimmed();
-    const QVariant vTurno = turno.isEmpty() ? QVariant() : QVariant(turno);
-    if (!desde)
-        return DBAdmin().EjecutarSentencia(servidor, kSqlPeriodoAnterioresSinZ, {periodo, vTurno, caja}, true);
-    const QString dia = desde->toString(QStringLiteral("yyyy-MM-dd"));
-    return DBAdmin().EjecutarSentencia(servidor, kSqlPeriodoAnteriores, {dia, periodo, dia, vTurno, caja}, true);
+    const QVariant vTurno = turno.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(turno);
+    return DBAdmin().EjecutarSentencia(servidor, kSqlPeriodoAnteriores, {periodo, vTurno, caja}, true);
 }
 
 // The desk's documents of the scope (and of the turn, when given) whose rows are
 // still owed to the back office (the work that writes them keeps the whole
-// document); std::nullopt when the works cannot be read (shown). Those of a work
-// the previous version left carry no period: the open period they reach the back
-// office in takes them.
+// document); std::nullopt when the works cannot be read (shown). The open
+// period's are those no Z counted: not noted as counted (`notados`), nor of a
+// period the versions before the mark closed (`nota`). Those of a work the
+// previous version left carry no period: they count once their rows are written.
 std::optional<std::vector<DocumentoAnticipo>> DocumentosDebidos(const AlcanceReporte& alcance,
-                                                                const std::optional<QString>& turno)
+                                                                const std::optional<QString>& turno,
+                                                                const std::vector<AnticipoContado>& notados,
+                                                                const std::optional<NotaAnteriores>& nota)
 {
     const std::optional<QList<TrabajoPendiente>> trabajos = LeerTrabajosPendientes(kTrabajoDocumentoVentaFutura, true);
     if (!trabajos)
@@ -113,20 +132,65 @@ std::optional<std::vector<DocumentoAnticipo>> DocumentosDebidos(const AlcanceRep
         DocumentoAnticipo d = DocumentoDeDatos(t.datos);
         if (!d.cOperIdPeriodo || d.cCodCaja != Estado().psCaja || (turno && d.cTurnoCodi != *turno))
             continue;
-        if (alcance.diaServidor ? d.dOperFech.left(10) == dia
-                                : alcance.periodoServidor && *d.cOperIdPeriodo >= *alcance.periodoServidor)
-            debidos.push_back(std::move(d));
+        if (alcance.diaServidor) {
+            if (d.dOperFech.left(10) == dia)
+                debidos.push_back(std::move(d));
+            continue;
+        }
+        if (nota && *d.cOperIdPeriodo < nota->periodo)
+            continue;
+        const DocumentoContado este{d.TipoDoc, d.cSerieDoc, d.NroDoc};
+        if (std::any_of(notados.begin(), notados.end(), [&este](const AnticipoContado& n) { return n.documento == este; }))
+            continue;
+        debidos.push_back(std::move(d));
     }
     return debidos;
 }
 
+// Adds a document's IGV to its kind's sum.
+void Sumar(SumasIGV& s, const QString& tipo, double igv)
+{
+    if (tipo == QLatin1String("01"))
+        s.V1 = formato::Redondear(s.V1 + igv, 2);
+    else if (tipo == QLatin1String("02"))
+        s.V2 = formato::Redondear(s.V2 + igv, 2);
+}
+
 // The IGV of the desk's advance documents of the scope (and of the turn, when
-// given): the open period's, or a day's; those the back office holds and those
-// whose rows it is still owed.
-bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const std::optional<QDate>& desde,
-                  const std::optional<QString>& turno, SumasIGV& s)
+// given): the open period's (no Z counted them), or a day's; those the back
+// office holds and those whose rows it is still owed. Without the back office
+// (`servidor` null, the open period only), those the desk owes. The documents
+// summed go to `contados`.
+bool SumaAnticipos(clsConexion* servidor, const AlcanceReporte& alcance, const std::optional<QString>& turno, SumasIGV& s,
+                   std::vector<DocumentoContado>& contados)
 {
     const QString caja = Estado().psCaja;
+    std::vector<AnticipoContado> notados;
+    std::optional<NotaAnteriores> nota;
+    if (!alcance.diaServidor) {
+        if (!alcance.periodoServidor)
+            return false;
+        bool ok = true;
+        nota = LeerNotaAnteriores(ok);
+        if (!ok)
+            return false;
+        if (servidor && !MarcarAnteriores(*servidor, *alcance.periodoServidor, nota))
+            return false;
+        std::optional<std::vector<AnticipoContado>> leidos = AnticiposContados();
+        if (!leidos)
+            return false;
+        notados = std::move(*leidos);
+    }
+    const std::optional<std::vector<DocumentoAnticipo>> debidos = DocumentosDebidos(alcance, turno, notados, nota);
+    if (!debidos)
+        return false;
+    if (!servidor) {
+        for (const DocumentoAnticipo& d : *debidos) {
+            Sumar(s, d.TipoDoc, formato::Redondear(d.Igv, 2));
+            contados.push_back({d.TipoDoc, d.cSerieDoc, d.NroDoc});
+        }
+        return true;
+    }
     QString sql = kSqlDocumentosServidor;
     QVariantList valores{caja};
     if (alcance.diaServidor) {
@@ -135,21 +199,21 @@ bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const st
         const QString fin = dia.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
         sql += kSqlDiaServidor;
         valores << inicio << fin << inicio << fin;
-    } else if (alcance.periodoServidor) {
-        if (!PeriodoDeAnteriores(servidor, *alcance.periodoServidor, desde))
-            return false;
-        sql += kSqlPeriodoServidor;
-        valores << *alcance.periodoServidor;
     } else {
-        return false;
+        sql += kSqlSinZServidor;
+        if (!notados.empty()) {
+            QStringList filas;
+            for (const AnticipoContado& n : notados) {
+                filas << kFilaNotado;
+                valores << n.documento.TipoDoc << n.documento.cSerieDoc << n.documento.NroDoc;
+            }
+            sql += kSqlSinNotados.arg(filas.join(QLatin1Char(',')));
+        }
     }
     if (turno) {
         sql += QStringLiteral(" AND cTurnoCodi = ?");
         valores << *turno;
     }
-    const std::optional<std::vector<DocumentoAnticipo>> debidos = DocumentosDebidos(alcance, turno);
-    if (!debidos)
-        return false;
     if (!debidos->empty()) {
         QStringList filas;
         for (const DocumentoAnticipo& d : *debidos) {
@@ -159,18 +223,18 @@ bool SumaServidor(clsConexion& servidor, const AlcanceReporte& alcance, const st
         sql += kSqlConDebidos.arg(filas.join(QLatin1Char(',')));
         valores << caja;
     }
-    sql = QStringLiteral("SELECT TipoDoc, SUM(igv) AS SumaIgv FROM (") + sql + QStringLiteral(") t GROUP BY TipoDoc");
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(servidor, sql, valores, rs))
+    if (!DBAdmin().EjecutarConsulta(*servidor, sql, valores, rs))
         return false;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         const QString tipo = NuloACadena(rs[QStringLiteral("TipoDoc")]);
-        const QVariant suma = rs[QStringLiteral("SumaIgv")];
+        const QVariant igv = rs[QStringLiteral("igv")];
         if (tipo != QLatin1String("01") && tipo != QLatin1String("02"))
             continue;
-        if (suma.isNull())
+        if (igv.isNull())
             throw ErrorReporte(QStringLiteral("Uso no válido de Null"));
-        (tipo == QLatin1String("01") ? s.V1 : s.V2) = Numero(suma);
+        Sumar(s, tipo, Numero(igv));
+        contados.push_back({tipo, NuloACadena(rs[QStringLiteral("cSerieDoc")]), NuloACadena(rs[QStringLiteral("NroDoc")])});
     }
     return true;
 }
@@ -192,17 +256,24 @@ QStringList Encabezado(const QString& titulo, double monto)
     return {kRegla, titulo, kRegla, LineaTotalIGV(monto)};
 }
 
-void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const std::optional<QDate>& desde,
-            const CifrasOperacion& cifras, short Impres)
+void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const CifrasOperacion& cifras, short Impres,
+            std::vector<DocumentoContado>* contados)
 {
     try {
         SumasIGV s = cifras.igv;
         {
-            clsConexion* servidor = ConexionServidor(Servidor::Logistica, true);
-            if (!servidor)
+            // The open period's block goes on without the back office (the
+            // closing's Z): the desk's own rows and the documents it owes. A day's
+            // needs it.
+            const bool bPeriodo = !alcance.diaServidor;
+            clsConexion* servidor = ConexionServidor(Servidor::Logistica, !bPeriodo);
+            if (!servidor && !bPeriodo)
                 return;
-            if (!SumaServidor(*servidor, alcance, desde, cifras.turno, s))
+            std::vector<DocumentoContado> sumados;
+            if (!SumaAnticipos(servidor, alcance, cifras.turno, s, sumados))
                 return;
+            if (contados)
+                *contados = std::move(sumados);
         }
         buffer.AgregarLineas(LineasIGVServicio(s, Estado().psPorcServ));
         if (Impres != 2)
@@ -270,17 +341,10 @@ void ReportesConsolidadoFecha(BufferReporte& buffer, const QDate& pFecha, bool b
 }
 
 void ReportesConsolidado(BufferReporte& buffer, const AlcanceReporte& alcance, const CifrasOperacion& cifras,
-                         short Impres)
+                         short Impres, std::vector<DocumentoContado>* contados)
 {
     CursorEspera espera;
-    std::optional<QDate> desde;
-    if (!alcance.diaServidor) {
-        bool ok = true;
-        desde = DesdeDocumentosPeriodo(cifras.primeraVenta, ok);
-        if (!ok)
-            return;
-    }
-    Bloque(buffer, alcance, desde, cifras, Impres);
+    Bloque(buffer, alcance, cifras, Impres, contados);
 }
 
 } // namespace teskpos

@@ -12,21 +12,29 @@
 //   IGV         = net base * IGV rate;   service = net base * nServicio / 100
 //
 // The advance documents count when they are the desk's (cCodCaja), live (not
-// voided) and of the report's scope as each carries it (core/periodo_caja.h),
-// never by their series or issue date, so each counts in one Z of its desk: the
-// open period's (the X of a turn: that turn's of the open period), whatever
-// closings and copies put back followed; a day's, those recorded that day on the
-// desk's clock (with a turn, that turn's). A document whose rows the back office
-// is still owed (advance_sales/invoicing/registro_anticipo.h) counts from the
-// work that owes them, which keeps the whole document, while the back office does
-// not hold it: in its own period's Z, however late its rows are written.
-// The desk's documents an earlier version wrote carry no period: the block of the
-// open period gives them one first, the open period's (its current turn) when they
-// were issued from the first day DesdeDocumentosPeriodo gives (all of them before
-// any Z), else that of the periods closed before (-1); a day's block takes those
-// without a moment by their issue day (with a turn, only those the open period
-// took in that turn). A work the previous version left owes a document without
-// one: it counts once its rows are written, in the open period then.
+// voided) and of the report's scope, never by their series, so each counts in
+// exactly one Z of its desk (core/anticipos_contados.h):
+//   - the open period's (the X of a turn: that turn's) are those no Z of the desk
+//     counted yet: without the back office's mark (venta01.nIdZ) and not noted by
+//     the desk as counted. The closing's Z notes every one it counted. So a
+//     document counts in the first Z of its desk that sees it: the Z of the
+//     period it was issued in, or, for one that Z could not see (issued in a run a
+//     copy put back lost, or on the back office while the Z closed without it),
+//     the next one;
+//   - a day's, those recorded that day on the desk's clock (with a turn, that
+//     turn's).
+// A document whose rows the back office is still owed (advance_sales/invoicing/
+// registro_anticipo.h) counts from the work that owes them, which keeps the
+// whole document, while the back office does not hold it. Without the back
+// office the open period's block counts the desk's own rows and those documents
+// (the closing's Z then counts them); a day's block needs the back office.
+// The desk's documents the versions before the mark wrote are told apart by the
+// note of the upgrade (AnotarAnticiposAnteriores): the block of the open period
+// marks those they counted first, and gives those still without a period the open
+// period (its current turn); a day's block takes those without a moment by their
+// issue day (with a turn, only those the open period took in that turn). A work
+// the previous version left owes a document without a period: it counts once its
+// rows are written.
 //
 // The block never prints and never fails its caller: it appends its lines to the
 // caller's buffer, 17 lines (22 with the parallel-service lines), or stops where a
@@ -36,6 +44,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+#include "core/anticipos_contados.h"
 #include "reports/cash/bloques_reporte.h"
 
 namespace teskpos {
@@ -75,7 +86,9 @@ void ReportesConsolidadoFecha(BufferReporte& buffer, const QDate& pFecha, bool b
 // The same blocks with the local sums taken from the pass the report has read over
 // `alcance` (cifras_operacion.h): the open period, or a day (AlcanceDia); the
 // parallel-service lines keep to the pass's turn.
+// `contados`, when given, receives the advance documents the block counted (the
+// closing's Z notes them as counted: core/anticipos_contados.h).
 void ReportesConsolidado(BufferReporte& buffer, const AlcanceReporte& alcance, const CifrasOperacion& cifras,
-                         short Impres);
+                         short Impres, std::vector<DocumentoContado>* contados = nullptr);
 
 } // namespace teskpos

@@ -57,11 +57,12 @@ const QString kSqlTipoCambio = QStringLiteral(" SELECT nTipoCambMont FROM Tipo_C
 // -- The next Z number of printer 1 and its accumulated total.
 const QString kSqlNumeroZ = QStringLiteral("SELECT idz + 1 AS cod, maxid, Imac FROM _Tmp1 WHERE prn = 1");
 
-// -- The open period's snapshot, written by the closing's Z1 and not counted by a Z yet.
+// -- The open period's snapshot, written by the closing's Z1 and not counted by a Z
+// -- yet (its IdZ, which notes the advance documents the Z counted).
 const QString kSqlZEnInstantanea = QStringLiteral(
     "UPDATE CabeceraZ SET nCodigoZ = ?, nAcumuladoZ = (SELECT Imac FROM _Tmp1 WHERE prn = 1)"
     " WHERE IdZ = (SELECT MAX(IdZ) FROM CabeceraZ) AND nCodigoZ IS NULL"
-    "   AND cOperIdFin > COALESCE((SELECT cOperId FROM Configuracion), -1)");
+    "   AND cOperIdFin > COALESCE((SELECT cOperId FROM Configuracion), -1) RETURNING IdZ");
 
 // -- Report for a date: its last X marker row.
 const QString kSqlCorrelativoDia = QStringLiteral(
@@ -119,7 +120,8 @@ struct CajaCerradaReporte {};
 // the turn it counts, still open in the desk's file (it writes nothing: an X never
 // opens a desk; CajaCerradaReporte when the file holds it closed); a Z the turn
 // emptied, the counter of printer 1 and the row of the counted Z.
-bool ContarReporte(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha)
+bool ContarReporte(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& sFecha,
+                   const std::vector<DocumentoContado>& anticipos)
 {
     if (!bZ) {
         if (!TurnoVigente(Estado().psTurno))
@@ -138,10 +140,14 @@ bool ContarReporte(bool bZ, qint32 numeroZ, double nMontoVentas, const QString& 
         if (ok)
             ok = DBAdmin().EjecutarSentencia(local, QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (?, ?, ?, 1)"),
                                              {numeroZ, nMontoVentas, sFecha}, true);
-        // The closing's snapshot (made by its Z1 just before) keeps the Z's number
-        // and accumulated total, which go up with it.
-        if (ok)
-            ok = DBAdmin().EjecutarSentencia(local, kSqlZEnInstantanea, {numeroZ}, true);
+        // The advance documents the Z counted are noted with the closing's
+        // snapshot (made by its Z1 just before), which keeps the Z's number and
+        // accumulated total, and they go up with it.
+        if (ok) {
+            clsRecordset instantanea;
+            ok = DBAdmin().EjecutarConsulta(local, kSqlZEnInstantanea, {numeroZ}, instantanea, true)
+                 && AnotarAnticiposContados(instantanea.Vacio() ? 0 : instantanea.Campo(0).toLongLong(), anticipos);
+        }
     }
     return ok;
 }
@@ -199,7 +205,8 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         d.sFechaTickets = FormatoFecha(ahora, QStringLiteral("DD/MM/YYYY (DDD)"));
         buffer.AgregarLineas(LineasReporteXZ(d));
 
-        ReportesConsolidado(buffer, alcance, cifras, 1);
+        std::vector<DocumentoContado> anticipos;
+        ReportesConsolidado(buffer, alcance, cifras, 1, bZ ? &anticipos : nullptr);
 
         d.sUsuario = e.psUsuario;
         d.sHora = FormatoFecha(AhoraReporte(), QStringLiteral("hh:mm"));
@@ -214,7 +221,7 @@ ResultadoIntento IntentoReporte(IVentanaPrincipal& principal, short iTipoReporte
         GuardadoReporte guardado;
         d.sCorrelativo = SiguienteCorrelativo(1);
         buffer.AgregarLineas(LineasPieReporteXZ(d));
-        guardado.Guardar(compuestoVivo, [=] { return ContarReporte(bZ, numeroZ, nMontoVentas, sFecha); });
+        guardado.Guardar(compuestoVivo, [=] { return ContarReporte(bZ, numeroZ, nMontoVentas, sFecha, anticipos); });
         if (bZ) {
             AnotarZImpreso(numeroZ, acumulado);
             // The desk is closed from here on, whatever the printer does.

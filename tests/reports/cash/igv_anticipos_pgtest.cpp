@@ -5,10 +5,17 @@
 // calendar (two Zs on one date), also when its rows reach the back office late;
 // another desk's never.
 #include "advance_sales/consumption/venta_futura_prueba.h"
+#include "core/anticipos_contados.h"
 #include "core/conciliacion.h"
+#include "core/arranque.h"
 #include "core/formato.h"
+#include "core/servidores.h"
 #include "mainwin/caja_dia.h"
+#include "reports/cash/alcance_reporte.h"
+#include "reports/cash/cifras_operacion.h"
 #include "reports/cash/reporte_xz.h"
+#include "sales/quick/registro_venta.h"
+#include "support/venta_prueba.h"
 #include "support/cierre_dia_prueba.h"
 #include "support/principal_prueba.h"
 #include "sync/copia_prueba.h"
@@ -111,7 +118,45 @@ protected:
         });
     }
 
+    // A quick cash boleta of 2 x 15.90 recorded by the sales screen: the desk's own
+    // rows of the period.
+    void VenderBoleta()
+    {
+        VentaRapida v;
+        TomarDatosCaja(v);
+        v.iTipoVenta = kVentaCash;
+        v.lineas = {prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 2, 15.90)};
+        ASSERT_TRUE(RegistrarVentaRapida(v).bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    }
+    // The IGV of the open period's boletas in the desk's own rows.
+    static double IGVBoletasDeLaCaja()
+    {
+        return LeerCifrasOperacion(AlcancePeriodoAbierto(), std::nullopt, Estado().pnIGV).igv.A2;
+    }
+    // The back office stops answering, or answers again.
+    void SinCentral()
+    {
+        oficina = Estado().psCnnLogistica;
+        Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+        DetenerServidores();
+    }
+    void ConCentral()
+    {
+        Estado().psCnnLogistica = oficina;
+        DetenerServidores();
+    }
+    // Every live document of the desk on the back office carries the mark of a Z
+    // snapshot of the desk the back office holds, each Z its own.
+    QString MarcasEnLaCentral()
+    {
+        return pg.Valor(QStringLiteral(
+            "SELECT string_agg(v.TipoDoc || '-' || v.NroDoc || ':' || COALESCE(z.nCodigoZ::text, 'sin Z'), ' ' ORDER BY v.TipoDoc, v.NroDoc)"
+            " FROM venta01 v LEFT JOIN CabeceraZ z ON z.IdZ = v.nIdZ AND z.Caja = v.cCodCaja"
+            " WHERE v.cCodCaja = '05' AND v.FechaAnulacion IS NULL"));
+    }
+
     QString ultimaSerie;
+    QString oficina;
 };
 
 // A desk the previous version left numbering its facturas in F01 prints a FADE
@@ -123,6 +168,8 @@ TEST_F(IGVAnticipos, UnFADEDeF01AntesDelCambioDeSerieCuentaEnSuPeriodo)
 {
     carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (1, 0, datetime('now', 'localtime',"
                                     " '-1 day', 'start of day', '+21 hours'), 1)"));
+    // The desk's file upgraded then (the version before the mark).
+    ASSERT_TRUE(AnotarAnticiposAnteriores(CnnLocal()));
     for (const bool bAnterior : {false, true}) {
         SCOPED_TRACE(bAnterior ? "FADE F01 de la version anterior" : "FADE F01 de esta version");
         carpeta.Ejecutar(QStringLiteral("DELETE FROM Config_Documento"));
@@ -224,6 +271,64 @@ TEST_F(IGVAnticipos, LaXDeUnTurnoCuentaSoloLosDeEseTurno)
     }
 }
 
+// A Z closed while the back office does not answer prints its IGV block from the
+// desk's own rows and the documents the desk owes the back office; the document
+// already on the back office, which it cannot see, counts in the next Z, and
+// neither counts again. On the back office each document carries the Z that
+// counted it.
+TEST_F(IGVAnticipos, UnZSinLaCentralCuentaLasFilasDeLaCajaYLosDebidos)
+{
+    const double fade = Emitir(kIndiceFADE, 2);
+    CentralRechaza(true);
+    const double bade = Emitir(kIndiceBADE, 4, ResultadoFactura::Estado::Pendiente);
+    CentralRechaza(false);
+    VenderBoleta();
+    const double filas = IGVBoletasDeLaCaja();
+    ASSERT_GT(filas, 0);
+
+    SinCentral();
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), Monto(filas + bade)}));
+    EXPECT_EQ(TrabajosPendientes(kTrabajoDocumentoVentaFutura).size(), 1);
+
+    ConCentral();
+    prueba::AbrirDia(0);
+    CompletarTrabajosPendientes();
+    EXPECT_TRUE(TrabajosPendientes(kTrabajoDocumentoVentaFutura).isEmpty());
+    EXPECT_EQ(Z(), (IGV{Monto(fade), QStringLiteral("0.00")}));
+    prueba::AbrirDia(0);
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    EXPECT_EQ(MarcasEnLaCentral(), QStringLiteral("01-000001:2 02-000001:1"));
+}
+
+// A document a Z closed without the back office counted from the desk's record,
+// whose number another desk took meanwhile: its rows go up under the next free
+// number, and that document keeps the Z's mark and counts in no other Z.
+TEST_F(IGVAnticipos, UnDebidoNumeradoOtraVezConservaSuZ)
+{
+    CentralRechaza(true);
+    const double bade = Emitir(kIndiceBADE, 4, ResultadoFactura::Estado::Pendiente);
+    CentralRechaza(false);
+    const QList<TrabajoPendiente> trabajos = TrabajosPendientes(kTrabajoDocumentoVentaFutura);
+    ASSERT_EQ(trabajos.size(), 1);
+    const QString numero = trabajos[0].datos.value(QStringLiteral("NroDoc")).toString();
+    SinCentral();
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), Monto(bade)}));
+    ConCentral();
+    pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, Igv, fechaemision)"
+                               " VALUES (900, '02', '%1', '%2', '06', 1.00, CURRENT_DATE)")
+                    .arg(ultimaSerie, numero));
+
+    prueba::AbrirDia(0);
+    CompletarTrabajosPendientes();
+    ASSERT_TRUE(TrabajosPendientes(kTrabajoDocumentoVentaFutura).isEmpty());
+    ASSERT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01 WHERE cCodCaja = '05' AND NroDoc <> '%1'").arg(numero)),
+              QStringLiteral("1"));
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    prueba::AbrirDia(0);
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    EXPECT_EQ(MarcasEnLaCentral(), QStringLiteral("02-%1:1").arg(QString::number(numero.toInt() + 1).rightJustified(6, u'0')));
+}
+
 // The desk's file put back from a copy taken in the middle of a day whose Z the
 // back office then received: the day's documents are not counted again, the
 // restored desk's next day counts its own. Whether the start-up met the back
@@ -262,6 +367,48 @@ TEST_P(IGVAnticiposRestaurada, UnaCajaRepuestaNoLosCuentaDosVeces)
     EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), Monto(otra)}));
 }
 
+// The file put back from a copy taken before documents of the run it lost: one
+// still owed when the copy was taken (the lost run wrote it on the back office),
+// two more of the lost run, no Z. Each counts in one Z: started without the back
+// office, the Z closed then counts the one the copy owes, the next Z the lost
+// run's; started with it, the first Z all three.
+TEST_P(IGVAnticiposRestaurada, LosDeLaCorridaPerdidaCuentanUnaVez)
+{
+    CentralRechaza(true);
+    const double debida = Emitir(kIndiceFADE, 2, ResultadoFactura::Estado::Pendiente);
+    CentralRechaza(false);
+    const QString copia = prueba::CopiarBase(carpeta);
+    ASSERT_EQ(CompletarTrabajosPendientes().hechos, 1);
+    const double fade = Emitir(kIndiceFADE, 3);
+    const double bade = Emitir(kIndiceBADE, 4);
+
+    prueba::RestaurarBase(carpeta, copia);
+    EstadoPrograma& e = Estado();
+    DetenerServidores();
+    e.psTurno = Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion"));
+    if (!GetParam()) {
+        SinCentral();
+        RecuperarNumeracionAlIniciar();
+        EXPECT_EQ(Z(), (IGV{Monto(debida), QStringLiteral("0.00")}));
+        ConCentral();
+    } else {
+        RecuperarNumeracionAlIniciar();
+        DetenerServidores();
+    }
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    if (Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")).isEmpty())
+        prueba::AbrirDia(0);
+    CompletarTrabajosPendientes();
+
+    EXPECT_EQ(Z(), GetParam() ? (IGV{Monto(debida + fade), Monto(bade)}) : (IGV{Monto(fade), Monto(bade)}));
+    prueba::AbrirDia(0);
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    EXPECT_EQ(MarcasEnLaCentral(), GetParam() ? QStringLiteral("01-000001:1 01-000002:1 02-000001:1")
+                                              : QStringLiteral("01-000001:1 01-000002:2 02-000001:2"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Arranque, IGVAnticiposRestaurada, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ConOficina" : "SinOficina"; });
 
@@ -288,6 +435,58 @@ TEST_F(IGVAnticipos, NuncaLosDeOtraCaja)
     EXPECT_EQ(Z(), esperado);
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) FROM venta01 WHERE cCodCaja = '06' AND cOperIdPeriodo IS NULL")),
               QStringLiteral("2"));
+}
+
+// The desk's file upgraded to this version on the day of its last Z, the back
+// office holding documents the earlier versions wrote: two without a period (the
+// release that counted them by day: one of today, one of yesterday), one of a
+// period closed before, one of the open period. The first Z counts only what no
+// Z counted: a Z printed this evening counted today's, one printed after midnight
+// closed yesterday; with no Z printed, every one without a period is the open
+// period's. The next Z counts none again.
+TEST_F(IGVAnticipos, LaActualizacionElDiaDelUltimoZNoLosCuentaDosVeces)
+{
+    struct Caso {
+        const char* nombre;
+        const char* ultimoZ; // the last Z's time today; empty: no Z printed
+        const char* factura;
+        const char* boleta;
+    };
+    const Caso casos[] = {
+        {"Z por la noche de hoy", "+20 hours", "3.42", "0.00"},
+        {"Z de madrugada de hoy", "+40 minutes", "3.42", "6.30"},
+        {"sin Z", "", "3.42", "15.75"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString periodo = Local(QStringLiteral("SELECT coalesce(nullif(cOperId, ''), 0) FROM Configuracion"));
+        pg.Ejecutar(QStringLiteral("DELETE FROM venta02; DELETE FROM Detraccion; DELETE FROM venta01"));
+        pg.Ejecutar(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja, Igv, fechaemision,"
+                                   " cOperIdPeriodo) VALUES"
+                                   " (1, '02', 'B05', '000101', '05', 6.30, CURRENT_DATE, NULL),"
+                                   " (2, '02', 'B05', '000100', '05', 9.45, CURRENT_DATE - 1, NULL),"
+                                   " (3, '01', 'F05', '000050', '05', 12.60, CURRENT_DATE - 1, %1 - 1),"
+                                   " (4, '01', 'F05', '000051', '05', 3.42, CURRENT_DATE, %1)")
+                        .arg(periodo));
+        carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
+        if (*c.ultimoZ)
+            carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (1, 0,"
+                                            " datetime('now', 'localtime', 'start of day', '%1'), 1)")
+                                 .arg(QString::fromLatin1(c.ultimoZ)));
+        // The file as the version before the mark left it, and the start that
+        // upgrades it.
+        carpeta.Ejecutar(QStringLiteral("DROP TABLE AnticipoContadoZ"));
+        carpeta.Ejecutar(QStringLiteral("ALTER TABLE Configuracion DROP COLUMN dAnterioresDesde"));
+        carpeta.Ejecutar(QStringLiteral("ALTER TABLE Configuracion DROP COLUMN cOperIdAnteriores"));
+        carpeta.Ejecutar(QStringLiteral("PRAGMA user_version = 6"));
+        ASSERT_TRUE(ActualizarEsquemaLocal()) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        ASSERT_EQ(Local(QStringLiteral("PRAGMA user_version")), QString::number(kVersionBaseLocal));
+
+        EXPECT_EQ(Z(), (IGV{QString::fromLatin1(c.factura), QString::fromLatin1(c.boleta)}));
+        prueba::AbrirDia(0);
+        EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+        prueba::AbrirDia(0);
+    }
 }
 
 } // namespace

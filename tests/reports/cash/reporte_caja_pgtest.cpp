@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include "core/anticipos_contados.h"
 #include "core/conciliacion.h"
 #include "core/estado.h"
 #include "core/impresion.h"
@@ -71,6 +72,9 @@ protected:
             "(6, '01', 'F01', '1', 3.00, '2024-07-05', NULL, '%1')").arg(Estado().psCaja));    // the history day
         salida.Impresora1(QStringLiteral("cola/"));
         RegistrarReportesCaja();
+        // The desk's file was upgraded from the version before the Zs marked the
+        // documents they counted: the upgrade's note.
+        ASSERT_TRUE(AnotarAnticiposAnteriores(CnnLocal()));
     }
     void TearDown() override
     {
@@ -596,8 +600,9 @@ TEST_F(BloqueIGV, ElIGVDelServidorEsDelPeriodoYNoAnulado)
     EXPECT_EQ(l[11], Total(QStringLiteral("22.10")));
     // Before any Z every live document the previous version wrote counts; those of
     // this version still by their period.
-    Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL WHERE dOperFech IS NULL"));
+    Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL, nIdZ = NULL WHERE dOperFech IS NULL"));
     carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
+    ASSERT_TRUE(AnotarAnticiposAnteriores(CnnLocal()));
     BufferReporte todo;
     ReportesConsolidado(todo, false, 1);
     EXPECT_EQ(Lineas(todo)[7], Total(QStringLiteral("91.00")));
@@ -654,12 +659,14 @@ TEST_F(BloqueIGV, LosDocumentosDeLaVersionAnteriorSeTomanPorDia)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL"));
+        Servidor(QStringLiteral("UPDATE venta01 SET cOperIdPeriodo = NULL, cTurnoCodi = NULL, nIdZ = NULL"));
         carpeta.Ejecutar(QStringLiteral("DELETE FROM _Tmp"));
         if (*c.ultimoZ)
             carpeta.Ejecutar(QStringLiteral("INSERT INTO _Tmp (idz, tvd, fec, prn) VALUES (41, 250, '%1', 1)")
                                  .arg(QString::fromLatin1(c.ultimoZ)));
         carpeta.Ejecutar(QStringLiteral("UPDATE Operacion SET cOperTipo = %1 WHERE cOperCode = 10").arg(c.conVenta ? 1 : 20));
+        // The upgrade to the mark, on the file as it stood.
+        ASSERT_TRUE(AnotarAnticiposAnteriores(CnnLocal()));
         BufferReporte b;
         ReportesConsolidado(b, false, 1);
         const QStringList l = Lineas(b);
@@ -711,12 +718,24 @@ TEST_F(BloqueIGV, PorFechaLosDocumentosRegistradosEseDia)
     }
 }
 
-TEST_F(BloqueIGV, SinServidorNoAgregaNada)
+// Without the back office the open period's block (the closing's Z) counts the
+// desk's own rows and says nothing; a day's block needs the back office, and
+// says why it stops.
+TEST_F(BloqueIGV, SinServidorElPeriodoCuentaLasFilasDeLaCaja)
 {
     Estado().psCnnLogistica = prueba::CadenaServidorCaido();
     BufferReporte b;
     ReportesConsolidado(b, false, 2);
-    EXPECT_EQ(b.LineasBloque(), 0);
+    const QStringList l = Lineas(b);
+    ASSERT_EQ(l.size(), 22);
+    EXPECT_EQ(l[3], Total(QStringLiteral("0.00")));
+    EXPECT_EQ(l[7], Total(QStringLiteral("18.00")));
+    EXPECT_EQ(l[11], Total(QStringLiteral("18.00")));
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty()) << prueba::Dialogos().Mensajes().join(u'|').toStdString();
+
+    BufferReporte dia;
+    ReportesConsolidadoFecha(dia, QDate(2024, 7, 8), false, 2);
+    EXPECT_EQ(dia.LineasBloque(), 0);
     ASSERT_EQ(prueba::Dialogos().Mensajes().size(), 1);
     EXPECT_TRUE(prueba::Dialogos().Mensajes()[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica")));
 }

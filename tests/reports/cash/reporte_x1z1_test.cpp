@@ -421,9 +421,17 @@ TEST_F(X1Z1SinServidor, ElZ1DelCierreImprimeYGuardaSuInstantanea)
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT COUNT(*) || '/' || MAX(CodigoRep) FROM CabeceraZ WHERE IdZ = 2")),
               QStringLiteral("1/Código Rep. Z1: 000008"));
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT idz FROM _Tmp1 WHERE prn = 2")), QStringLiteral("8"));
-    // The back office's connection message (the report's, then the IGV block's).
-    for (const QString& m : prueba::Dialogos().Mensajes().mid(0, 2))
-        EXPECT_TRUE(m.startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n"))) << m.toStdString();
+    // The back office's connection message (the report's, once: the IGV block
+    // prints from the desk's own figures).
+    const QStringList mensajes = prueba::Dialogos().Mensajes();
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_TRUE(mensajes[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")))
+        << mensajes[0].toStdString();
+    EXPECT_EQ(mensajes.count(mensajes[0]), 1) << mensajes.join(u'|').toStdString();
+    QByteArray impreso;
+    for (const QString& t : salida.Trabajos(QStringLiteral("cola2")))
+        impreso += salida.Leer(QStringLiteral("cola2/") + t);
+    EXPECT_TRUE(impreso.contains("        IGV FACTURA        ")) << impreso.toStdString();
 }
 
 // Printer 2 broken during the closing: the Z1 is counted with its snapshot (the
