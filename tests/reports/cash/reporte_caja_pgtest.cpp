@@ -633,12 +633,13 @@ TEST_F(BloqueIGV, CuentaLosDocumentosDeLaCajaEnCualquierSerie)
 }
 
 // The documents the previous version wrote (no period) join the open period by
-// day, the first time its block reads them: from the day of the last Z, or from
-// the period's first sale when that is later. A Z printed after midnight or in the
+// day, as the upgrade noted it: from the day after the last Z, or from the
+// period's first sale when that is later. A Z printed after midnight or in the
 // morning (closing the day before) leaves its own day's documents to the new
-// period; one printed in the evening keeps its day's documents to itself. Those
-// before it go to the periods closed already, for good: a desk put back from a
-// copy older than its last Z does not count them again.
+// period; one printed from noon on keeps its day's documents to itself, also when
+// the upgrade comes on that day. Those before go to the periods closed already,
+// for good: a desk put back from a copy older than its last Z does not count them
+// again.
 TEST_F(BloqueIGV, LosDocumentosDeLaVersionAnteriorSeTomanPorDia)
 {
     Servidor(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, Igv, fechaemision, cCodCaja) VALUES "
@@ -654,6 +655,8 @@ TEST_F(BloqueIGV, LosDocumentosDeLaVersionAnteriorSeTomanPorDia)
         {"Z despues de medianoche", "2024-07-08 00:40:00", true, "20.25"},
         {"Z por la manana", "2024-07-08 08:15:00", true, "20.25"},
         {"Z por la noche", "2024-07-07 21:00:00", true, "20.25"},
+        {"Z por la noche del mismo dia, con la venta antes", "2024-07-08 21:00:00", true, "18.00"},
+        {"Z por la noche del mismo dia, sin ventas", "2024-07-08 21:00:00", false, "18.00"},
         {"periodo sin ventas tras un Z de madrugada", "2024-07-08 00:40:00", false, "20.25"},
         {"sin Z", "", true, "91.25"},
     };
