@@ -409,6 +409,42 @@ TEST_P(IGVAnticiposRestaurada, LosDeLaCorridaPerdidaCuentanUnaVez)
                                               : QStringLiteral("01-000001:1 01-000002:2 02-000001:2"));
 }
 
+// The file put back from a copy taken before a Z of the run it lost, which counted
+// the document issued before the copy and one after it, and before more documents
+// of that run: those the Z counted carry its mark and are not counted again, the
+// later ones count once, in the restored desk's first Z.
+TEST_P(IGVAnticiposRestaurada, UnaCopiaDeAntesDeUnZDeLaCorridaPerdida)
+{
+    const double fade = Emitir(kIndiceFADE, 2);
+    const QString copia = prueba::CopiarBase(carpeta);
+    const double bade = Emitir(kIndiceBADE, 4);
+    EXPECT_EQ(Z(), (IGV{Monto(fade), Monto(bade)}));
+    prueba::AbrirDia(0);
+    const double otraFade = Emitir(kIndiceFADE, 3);
+    const double otraBade = Emitir(kIndiceBADE, 6);
+
+    prueba::RestaurarBase(carpeta, copia);
+    EstadoPrograma& e = Estado();
+    DetenerServidores();
+    e.psTurno = Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion"));
+    if (!GetParam())
+        SinCentral();
+    RecuperarNumeracionAlIniciar();
+    if (!GetParam())
+        ConCentral();
+    DetenerServidores();
+    EsperarServidores();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    if (Local(QStringLiteral("SELECT cCodiTurno FROM Configuracion")).isEmpty())
+        prueba::AbrirDia(0);
+
+    EXPECT_EQ(Z(), (IGV{Monto(otraFade), Monto(otraBade)}));
+    prueba::AbrirDia(0);
+    EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    EXPECT_EQ(MarcasEnLaCentral(), QStringLiteral("01-000001:1 01-000002:2 02-000001:1 02-000002:2"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Arranque, IGVAnticiposRestaurada, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ConOficina" : "SinOficina"; });
 
