@@ -48,14 +48,20 @@ const QString kSqlFilaAnulacion = QStringLiteral(
     " VALUES (?, ?, ?, 'ANULACION', '0', ?, ?, ?)");
 const QString kSqlMarcarParalela = QStringLiteral(
     "UPDATE OperacionParalela SET cEstado = '0', cOperCodeAnul = ? WHERE cOperCode = ? AND cEstado = '1'");
+// The money rows of a parallel operation carry its code and its document: a row
+// of another document under the same code (a liquidation's money row takes the
+// sales' code sequence) is not its own.
 const QString kSqlBorrarDinero = QStringLiteral(
-    "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo IN ('10', '14')");
+    "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo = ? AND cDocSerie = ?"
+    " AND cDocCodigo = ?");
 // ---- release of the related operation
 const QString kSqlRelaVenta = QStringLiteral(
     "SELECT cOperCodeAnula AS CodRela FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1"
     " AND cDocTipo IN ('01', '02') ORDER BY cOperID LIMIT 1");
 const QString kSqlRelaParalela =
     QStringLiteral("SELECT cOperCodeRela AS CodRela FROM OperacionParalela WHERE cOperCode = ? AND cOperFlagAbierto = 1");
+const QString kSqlDocumentoRelacionada = QStringLiteral(
+    "SELECT cDocTipo, cDocSerie, cDocCodigo FROM OperacionParalela WHERE cOperCode = ? AND cOperFlagAbierto = 1");
 const QString kSqlLiberarVinculados = QStringLiteral(
     "UPDATE OperacionParalela SET cEstado = '1', cOperCodeRela = 0"
     " WHERE cOperTipo <> 20 AND cOperCodeRela = ? AND cEstado <> '0'");
@@ -181,9 +187,17 @@ bool LiberarRelacionada(const TransaccionCargada& t)
     const qint64 rela = rs.Vacio() ? 0 : Entero(rs[QStringLiteral("CodRela")]);
     if (rela == 0)
         return true;
+    if (!db.EjecutarConsulta(CnnLocal(), kSqlDocumentoRelacionada, {rela}, rs))
+        return false;
+    // Its money rows are those of its own document.
+    if (!rs.Vacio()
+        && !db.EjecutarSentencia(CnnLocal(), kSqlBorrarDinero,
+                                 {rela, NuloACadena(rs[QStringLiteral("cDocTipo")]),
+                                  NuloACadena(rs[QStringLiteral("cDocSerie")]), Entero(rs[QStringLiteral("cDocCodigo")])},
+                                 true))
+        return false;
     return db.EjecutarSentencia(CnnLocal(), kSqlLiberarVinculados, {rela}, true)
-           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarRelacionada, {rela}, true)
-           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarDinero, {rela}, true);
+           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarRelacionada, {rela}, true);
 }
 
 // Text columns are written as '' rather than Null.
@@ -220,7 +234,8 @@ bool GrabarAnulacion(const TransaccionCargada& t, const ContextoAnulacion& c, qi
             MsgInfo(kMensajeYaAnulada);
             return false;
         }
-        if (!db.EjecutarSentencia(cnn, kSqlBorrarDinero, {t.cOperCode}, true))
+        if (!db.EjecutarSentencia(cnn, kSqlBorrarDinero,
+                                  {t.cOperCode, t.documento.cDocTipo, t.documento.cDocSerie, t.documento.cDocCodigo}, true))
             return false;
         if (t.iTipoOperacion == kOperOC && !LiberarRelacionada(t))
             return false;

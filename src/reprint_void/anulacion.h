@@ -32,8 +32,8 @@
 //       date, kind and desk, the voided code in cOperCodeAnula, the sale's site)
 //       and the void flag on every row of the sale (its money row too);
 //     - a parallel operation: its "ANULACION" row (state '0'), its own state '0'
-//       with the void's code, and its money rows (document kinds '10', '14')
-//       removed;
+//       with the void's code, and its money rows (its code and its own document:
+//       a liquidation's money row under the same code is another's) removed;
 //     - a sale that completes a liquidation, or an O/C, releases what it is
 //       related to: the documents linked to it go back to live (O/Cs keep
 //       theirs; voided ones stay voided), and the related operation and its
