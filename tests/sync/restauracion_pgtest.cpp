@@ -677,6 +677,35 @@ protected:
                           .resultado
                       == ResultadoAnulacion::Anulada;
     }
+    // What the Z reports printed at the desk count, all together: their money and
+    // their voided tickets ("total|tickets voided|their amount").
+    QString ZImpresos() const
+    {
+        const auto importe = [](QString t) {
+            t = t.trimmed().remove(u'*');
+            const bool negativo = t.startsWith(u'(');
+            const double n = t.remove(u'(').remove(u')').toDouble();
+            return negativo ? -n : n;
+        };
+        double total = 0;
+        double nulos = 0;
+        int tickets = 0;
+        for (const QString& t : salida.Trabajos(QStringLiteral("spool"))) {
+            const QString texto = QString::fromLatin1(salida.Leer(QStringLiteral("spool/") + t));
+            if (!texto.contains(QStringLiteral("digo Rep. Z: ")))
+                continue;
+            const QStringList l = texto.split(u'\n');
+            for (int i = 0; i + 1 < l.size(); ++i) {
+                if (l[i].startsWith(QStringLiteral("TOTAL ")))
+                    total += importe(l[i + 1]);
+                if (l[i].startsWith(QStringLiteral("NULOS  TK"))) {
+                    tickets += l[i].mid(9).trimmed().toInt();
+                    nulos += importe(l[i + 1]);
+                }
+            }
+        }
+        return QString::number(total, 'f', 2) + u'|' + QString::number(tickets) + u'|' + QString::number(nulos, 'f', 2);
+    }
     // How many Zs count the line `id` of the desk: on the back office, at the desk.
     QString ZsDeLinea(qint64 id)
     {
@@ -808,6 +837,9 @@ TEST_P(AnulacionAlArrancar, SoloEsperaLaVentaQueUnCierreDelServidorPuedeContar)
     EXPECT_EQ(lineas.size(), bAnulada ? 2 : 1);
     for (const QString& id : lineas)
         EXPECT_EQ(ZsDeLinea(id.toLongLong()), QStringLiteral("1|1")) << id.toStdString();
+    // The Z reports the desk printed say the same: the void in one of them.
+    EXPECT_EQ(ZImpresos(), QString::number(78.50 - anulado, 'f', 2) + (bAnulada ? QStringLiteral("|1|") : QStringLiteral("|0|"))
+                               + QString::number(-anulado, 'f', 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
