@@ -41,7 +41,8 @@ struct EstadoPrograma {
     bool pbFalloConciliacionAvisado = false; // the supervisor was told of a failure in this run
     // The desk's largest line id when this run started (0 before a start): a sale
     // up to it may be one a closing of the back office holds, until the desk has
-    // reconciled in this run (reprint_void/anulacion.h).
+    // reconciled in this run, when the file may have been put back from a copy
+    // (core/marcas_caja.h: EsperaAnulacionVenta).
     qint64 pnLineaAlIniciar = 0;
     // The desk's own notices for the supervisor not shown yet, by kind
     // (core/trabajos_pendientes.h: AvisoCaja).

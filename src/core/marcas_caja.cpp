@@ -1,6 +1,11 @@
 #include "core/marcas_caja.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
@@ -9,10 +14,12 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "core/conciliacion.h"
 #include "core/estado.h"
 #include "core/tickets_pendientes.h"
 #include "core/trabajos_pendientes.h"
 #include "core/utilidades.h"
+#include "core/valores.h"
 
 namespace teskpos {
 
@@ -387,20 +394,79 @@ std::optional<CierresImpresos> LeerCierresImpresos(QString* motivo)
     return c;
 }
 
+namespace {
+
+const QByteArray kClaseAvance = QByteArrayLiteral("AVANCE");
+
+AvanceCaja Mayor(AvanceCaja a, const AvanceCaja& b)
+{
+    a.nIdZ = std::max(a.nIdZ, b.nIdZ);
+    a.nCodigoZ1 = std::max(a.nCodigoZ1, b.nCodigoZ1);
+    a.nCodigoZ = std::max(a.nCodigoZ, b.nCodigoZ);
+    a.nFinLinea = std::max(a.nFinLinea, b.nFinLinea);
+    a.nFinParalela = std::max(a.nFinParalela, b.nFinParalela);
+    return a;
+}
+
+std::mutex& CerrojoAvance()
+{
+    static std::mutex m;
+    return m;
+}
+
+// Rewrites the record whole (a new file renamed over the old one, synced to the
+// disk): it is never found cut short.
+void EscribirRegistroAvance(const AvanceCaja& a, bool bVerificado)
+{
+    const QString ruta = RutaRegistroAvance();
+    QSaveFile f(ruta);
+    const QByteArray linea = kClaseAvance + '\t' + (bVerificado ? "1" : "0") + '\t' + QByteArray::number(a.nIdZ) + '\t'
+                             + QByteArray::number(a.nCodigoZ1) + '\t' + QByteArray::number(a.nCodigoZ) + '\t'
+                             + QByteArray::number(a.nFinLinea) + '\t' + QByteArray::number(a.nFinParalela) + '\t'
+                             + CajaPropia().toUtf8() + '\n';
+    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()) || !f.open(QIODevice::WriteOnly) || f.write(linea) != linea.size()
+        || !f.commit())
+        GrabarLog(QStringLiteral("No se pudo escribir el registro de la caja ") + ruta + QStringLiteral(": ") + f.errorString());
+}
+
+// A closing's step counted `a`: the record keeps the highest of each figure.
+void AvanzarRegistro(const AvanceCaja& a)
+{
+    std::lock_guard lk(CerrojoAvance());
+    const RegistroAvance r = LeerRegistroAvance();
+    const bool bLeido = r.lectura == RegistroAvance::Lectura::Leido;
+    EscribirRegistroAvance(bLeido ? Mayor(r.avance, a) : a, bLeido && r.bVerificado);
+}
+
+} // namespace
+
 void AnotarZ1Impreso(qint64 nIdZ, qint64 nCodigoZ1, double nAcumuladoZ1, qint64 nIni, qint64 nFin, qint64 nIniP,
                      qint64 nFinP)
 {
+    AvanceCaja a;
+    a.nIdZ = nIdZ;
+    a.nCodigoZ1 = nCodigoZ1;
+    a.nFinLinea = nFin;
+    a.nFinParalela = nFinP;
+    AvanzarRegistro(a);
     Anotar({QStringLiteral("Z1"), QString::number(nIdZ), QString::number(nCodigoZ1), Texto(nAcumuladoZ1),
             QString::number(nIni), QString::number(nFin), QString::number(nIniP), QString::number(nFinP)});
 }
 
 void AnotarZImpreso(qint64 nCodigoZ, double nAcumuladoZ)
 {
+    AvanceCaja a;
+    a.nCodigoZ = nCodigoZ;
+    AvanzarRegistro(a);
     Anotar({QStringLiteral("Z"), QString::number(nCodigoZ), Texto(nAcumuladoZ)});
 }
 
 void AnotarPeriodoCerrado(qint64 nFinLinea, qint64 nFinParalela, qint64 nCorrelativo1, qint64 nCorrelativo2)
 {
+    AvanceCaja a;
+    a.nFinLinea = nFinLinea;
+    a.nFinParalela = nFinParalela;
+    AvanzarRegistro(a);
     Anotar({QStringLiteral("CIERRE"), QString::number(nFinLinea), QString::number(nFinParalela), QString::number(nCorrelativo1),
             QString::number(nCorrelativo2)});
 }
@@ -408,6 +474,159 @@ void AnotarPeriodoCerrado(qint64 nFinLinea, qint64 nFinParalela, qint64 nCorrela
 QString RutaDiarioCierres()
 {
     return RutaEnCarpeta(CarpetaPrograma(), kArchivoCierres);
+}
+
+std::optional<AvanceCaja> AvanceDelArchivo()
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(
+            CnnLocal(),
+            QStringLiteral("SELECT (SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ) AS z,"
+                           " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 1) AS codigoz,"
+                           " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 2) AS codigoz1,"
+                           " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap"),
+            {}, rs, false)
+        || rs.Vacio())
+        return std::nullopt;
+    AvanceCaja a;
+    a.nIdZ = EnteroTruncado(rs[QStringLiteral("z")]);
+    a.nCodigoZ = EnteroTruncado(rs[QStringLiteral("codigoz")]);
+    a.nCodigoZ1 = EnteroTruncado(rs[QStringLiteral("codigoz1")]);
+    a.nFinLinea = EnteroTruncado(rs[QStringLiteral("marca")]);
+    a.nFinParalela = EnteroTruncado(rs[QStringLiteral("marcap")]);
+    return a;
+}
+
+QString RutaRegistroAvance()
+{
+    // One for each program folder (where it is) and desk: a folder put back in
+    // the same place finds it; another desk's folder or a test's has its own.
+    const QString carpeta = CarpetaPrograma();
+    QString canonica = QDir(carpeta).canonicalPath();
+    if (canonica.isEmpty())
+        canonica = QDir(carpeta).absolutePath();
+    const QByteArray huella = QCryptographicHash::hash(canonica.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QString datos = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(datos).filePath(QStringLiteral("TeskPos/avance-") + CajaPropia() + QLatin1Char('-')
+                                + QString::fromLatin1(huella) + QStringLiteral(".txt"));
+}
+
+RegistroAvance LeerRegistroAvance()
+{
+    RegistroAvance r;
+    QFile f(RutaRegistroAvance());
+    if (!f.exists())
+        return r;
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.lectura = RegistroAvance::Lectura::Ilegible;
+        r.sMotivo = f.errorString();
+        return r;
+    }
+    const QList<QByteArray> c = f.readAll().trimmed().split('\t');
+    bool ok = c.size() == 8 && c[0] == kClaseAvance && (c[1] == "0" || c[1] == "1")
+              && c[7] == CajaPropia().toUtf8();
+    for (int i = 2; ok && i < 7; ++i)
+        ok = Cifras(c[i]);
+    if (!ok) {
+        r.lectura = RegistroAvance::Lectura::Ilegible;
+        r.sMotivo = QStringLiteral("no es un registro de la caja ") + CajaPropia();
+        return r;
+    }
+    r.lectura = RegistroAvance::Lectura::Leido;
+    r.bVerificado = c[1] == "1";
+    r.avance.nIdZ = c[2].toLongLong();
+    r.avance.nCodigoZ1 = c[3].toLongLong();
+    r.avance.nCodigoZ = c[4].toLongLong();
+    r.avance.nFinLinea = c[5].toLongLong();
+    r.avance.nFinParalela = c[6].toLongLong();
+    return r;
+}
+
+void AnotarAvanceConciliado()
+{
+    const std::optional<AvanceCaja> a = AvanceDelArchivo();
+    if (!a)
+        return;
+    std::lock_guard lk(CerrojoAvance());
+    EscribirRegistroAvance(*a, true);
+}
+
+bool NotarCopiaRepuesta(clsConexion& cnn)
+{
+    return DBAdmin().EjecutarSentencia(cnn, QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1"), {}, true);
+}
+
+bool CopiaRepuestaNotada()
+{
+    clsRecordset rs;
+    return DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT COALESCE(bCopiaRepuesta, 0) FROM Configuracion"),
+                                      {}, rs, false)
+           && !rs.Vacio() && EnteroTruncado(rs.Campo(0)) == 1;
+}
+
+namespace {
+
+// What this run's start knew of the record outside the program folder: empty when
+// it said how far the file had gone, else why not.
+QString& MotivoAlIniciar()
+{
+    static QString motivo = QStringLiteral("el programa aún no se inició");
+    return motivo;
+}
+
+} // namespace
+
+void NotarArranqueCaja(const RegistroAvance& registro, qint64 nLineaAlIniciar)
+{
+    Estado().pnLineaAlIniciar = nLineaAlIniciar;
+    const QString ruta = QDir::toNativeSeparators(RutaRegistroAvance());
+    QString& motivo = MotivoAlIniciar();
+    switch (registro.lectura) {
+    case RegistroAvance::Lectura::Ausente:
+        motivo = QStringLiteral("la caja aún no tiene, fuera de la carpeta del programa, el registro de hasta dónde llegó su"
+                                " base de datos (")
+                 + ruta + QStringLiteral(", que se hace al ponerse al día con el servidor central)");
+        break;
+    case RegistroAvance::Lectura::Ilegible:
+        motivo = QStringLiteral("no se puede leer el registro de hasta dónde llegó la base de datos de la caja, fuera de la"
+                                " carpeta del programa (")
+                 + ruta + QStringLiteral(": ") + registro.sMotivo + QLatin1Char(')');
+        break;
+    case RegistroAvance::Lectura::Leido:
+        motivo = registro.bVerificado
+                     ? QString()
+                     : QStringLiteral("el registro de hasta dónde llegó la base de datos de la caja, fuera de la carpeta del"
+                                      " programa (")
+                           + ruta + QStringLiteral("), aún no se comprobó con el servidor central");
+        break;
+    }
+}
+
+QString MotivoAvanceDesconocido()
+{
+    return MotivoAlIniciar();
+}
+
+QString MensajeVentaAnteriorSinRegistro(const QString& motivo)
+{
+    return QStringLiteral("Esta venta es de antes de que se iniciara el programa y ") + motivo
+           + QStringLiteral(": no se sabe si la carpeta de la caja se repuso de una copia, y la venta podría estar ya"
+                            " contada en un cierre del servidor central. Se podrá anular cuando la caja se ponga al día"
+                            " con el servidor central, en cuanto éste responda.");
+}
+
+std::optional<QString> EsperaAnulacionVenta(qint64 primera)
+{
+    // A sale recorded since the start is in no closing of the back office: nothing
+    // of the desk goes up before it reconciles.
+    const EstadoPrograma& e = Estado();
+    if (IdentidadConciliada() || primera > e.pnLineaAlIniciar)
+        return std::nullopt;
+    if (CopiaRepuestaNotada())
+        return kMensajeVentaCopiaSinConciliar;
+    if (!MotivoAlIniciar().isEmpty())
+        return MensajeVentaAnteriorSinRegistro(MotivoAlIniciar());
+    return std::nullopt;
 }
 
 } // namespace teskpos

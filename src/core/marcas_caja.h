@@ -38,6 +38,16 @@
 // otherwise: a damaged line leaves each ticket owed it may have named as one that
 // may have printed, tickets_pendientes.h.) A journal whose last lines were lost
 // cannot be told from a whole one.
+//
+// And what lies outside the program folder: the desk's record of how far its file
+// had gone (RutaRegistroAvance: under the user's data folder, one for each
+// program folder and desk), rewritten whole at each step of a closing (the
+// highest of each figure) and, by each reconciliation with the back office, to
+// the file's own figures, noted then as verified. A program folder put back whole
+// (its journals with it) leaves it where it was: a file behind it is a copy put
+// back. A record that is missing, never verified or cannot be read says nothing
+// of the program folder: whether it was put back is not known until the desk
+// reconciles.
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -125,5 +135,73 @@ void AnotarPeriodoCerrado(qint64 nFinLinea, qint64 nFinParalela, qint64 nCorrela
 
 // Where the journal of closings lives (the program's folder).
 QString RutaDiarioCierres();
+
+class clsConexion;
+
+// How far the desk's file had gone: its closings (the figures the journal of
+// closings holds the highest of).
+struct AvanceCaja {
+    qint64 nIdZ = 0;
+    qint64 nCodigoZ1 = 0;
+    qint64 nCodigoZ = 0;
+    qint64 nFinLinea = 0;    // the last line id of a closed period
+    qint64 nFinParalela = 0; // the last parallel code of a closed period
+};
+
+// The file's own figures; std::nullopt when they cannot be read.
+std::optional<AvanceCaja> AvanceDelArchivo();
+
+// The record outside the program folder, as read.
+struct RegistroAvance {
+    enum class Lectura { Ausente, Ilegible, Leido };
+    Lectura lectura = Lectura::Ausente;
+    AvanceCaja avance;
+    bool bVerificado = false; // written by a reconciliation with the back office
+    QString sMotivo;          // Ilegible: why
+    // It says how far the file had gone: a file not behind it was not put back.
+    bool Conocido() const { return lectura == Lectura::Leido && bVerificado; }
+};
+RegistroAvance LeerRegistroAvance();
+QString RutaRegistroAvance();
+// A reconciliation is done: the record takes the file's figures, verified. A
+// record that cannot be written is said in the daily log.
+void AnotarAvanceConciliado();
+
+// The note in the desk's file that it is a copy put back (Configuracion.bCopiaRepuesta:
+// it is older than what the desk printed or than its record outside the folder),
+// made on `cnn` (inside its transaction when one is open). The reconciliation
+// counts it whatever the numbers say, and clears it once it is done. False when
+// the statement failed.
+bool NotarCopiaRepuesta(clsConexion& cnn);
+// The file carries that note (false when it cannot be read).
+bool CopiaRepuestaNotada();
+
+// What this run's start knew of the desk's file, before it reconciled: whether
+// its record outside the program folder said how far it had gone, and the file's
+// largest line id then (EstadoPrograma::pnLineaAlIniciar). Set by the start.
+void NotarArranqueCaja(const RegistroAvance& registro, qint64 nLineaAlIniciar);
+// Why that record did not say how far the file had gone at this run's start, in
+// the cashier's words; empty when it did.
+QString MotivoAvanceDesconocido();
+
+// Why a void of a sale (its first line `primera`) of the open period waits for the
+// desk to reconcile with the back office, in the cashier's words; std::nullopt
+// when it need not wait. It waits only for a sale a closing of the back office
+// may have counted, while the desk has not reconciled in this run: a sale the file
+// held at the start (one recorded since is in no closing: nothing of the desk goes
+// up before it reconciles) of a file known for a copy put back
+// (kMensajeVentaCopiaSinConciliar), or of a file whose record outside the program
+// folder did not say at the start how far it had gone
+// (MensajeVentaAnteriorSinRegistro). A desk never put back, its record read at
+// the start, waits for nothing.
+std::optional<QString> EsperaAnulacionVenta(qint64 primera);
+inline const QString kMensajeVentaCopiaSinConciliar =
+    QStringLiteral("La base de datos de la caja es una copia repuesta que aún no se puso al día con el servidor central:"
+                   " esta venta puede estar ya contada en un cierre del servidor. Se podrá anular cuando la caja se ponga"
+                   " al día con el servidor central.");
+// The sale was held at the start and the record outside the folder could not say
+// whether the folder was put back: `motivo` says why (missing, never verified,
+// unreadable).
+QString MensajeVentaAnteriorSinRegistro(const QString& motivo);
 
 } // namespace teskpos

@@ -9,6 +9,7 @@
 #include "core/fecha_servidor.h"
 #include "core/formato.h"
 #include "core/impresion.h"
+#include "core/marcas_caja.h"
 #include "core/servidores.h"
 #include "core/sqltexto.h"
 #include "core/tickets_pendientes.h"
@@ -16,7 +17,6 @@
 #include "core/valores.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/salida_impresion.h"
-#include "sync/identidad.h"
 
 namespace teskpos {
 
@@ -48,14 +48,20 @@ const QString kSqlFilaAnulacion = QStringLiteral(
     " VALUES (?, ?, ?, 'ANULACION', '0', ?, ?, ?)");
 const QString kSqlMarcarParalela = QStringLiteral(
     "UPDATE OperacionParalela SET cEstado = '0', cOperCodeAnul = ? WHERE cOperCode = ? AND cEstado = '1'");
+// The money rows of a parallel operation carry its code and its document: a row
+// of another document under the same code (a liquidation's money row takes the
+// sales' code sequence) is not its own.
 const QString kSqlBorrarDinero = QStringLiteral(
-    "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo IN ('10', '14')");
+    "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo = ? AND cDocSerie = ?"
+    " AND cDocCodigo = ?");
 // ---- release of the related operation
 const QString kSqlRelaVenta = QStringLiteral(
     "SELECT cOperCodeAnula AS CodRela FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1"
     " AND cDocTipo IN ('01', '02') ORDER BY cOperID LIMIT 1");
 const QString kSqlRelaParalela =
     QStringLiteral("SELECT cOperCodeRela AS CodRela FROM OperacionParalela WHERE cOperCode = ? AND cOperFlagAbierto = 1");
+const QString kSqlDocumentoRelacionada = QStringLiteral(
+    "SELECT cDocTipo, cDocSerie, cDocCodigo FROM OperacionParalela WHERE cOperCode = ? AND cOperFlagAbierto = 1");
 const QString kSqlLiberarVinculados = QStringLiteral(
     "UPDATE OperacionParalela SET cEstado = '1', cOperCodeRela = 0"
     " WHERE cOperTipo <> 20 AND cOperCodeRela = ? AND cEstado <> '0'");
@@ -71,31 +77,14 @@ const QString kSqlAnularPagos = QStringLiteral(
     " AND CAST(TRIM(NroDocPago) AS INTEGER) = ?");
 
 // Cerrada: a closing closed it since it was loaded (its period is closed: it is in
-// a Z, live), which is not a void. CopiaSinConciliar: a sale of a file put back from
-// a copy, before the desk reconciled: the back office's closing may hold it live in
-// its Z already (the reconciliation would then close it, and its void with it).
-// AnteriorSinConciliar: the same of a sale the file held when the program started,
-// on any file (a folder put back whole is not noted as a copy).
-enum class Revision { Correcta, YaAnulada, Cerrada, OCLiquidada, PagoNoRecibido, CopiaSinConciliar, AnteriorSinConciliar, Fallo };
+// a Z, live), which is not a void. SinConciliar: a sale a closing of the back
+// office may have counted already, before the desk reconciled in this run
+// (core/marcas_caja.h: EsperaAnulacionVenta says why, and when it can be voided).
+enum class Revision { Correcta, YaAnulada, Cerrada, OCLiquidada, PagoNoRecibido, SinConciliar, Fallo };
 
-// The file is a copy put back that has not met the back office yet in this run:
-// what the copy holds open may be in a closing of the back office.
-bool CopiaSinConciliar()
-{
-    return !IdentidadConciliada() && CopiaRepuestaNotada();
-}
-
-// A sale whose first row is `primera`, before the desk has met the back office in
-// this run: one the file held when the program started may be in a closing of the
-// back office (a program folder put back whole, its journals with it, says nothing
-// of it); one recorded since cannot be.
-bool AnteriorSinConciliar(qint64 primera)
-{
-    return !IdentidadConciliada() && primera <= Estado().pnLineaAlIniciar;
-}
-
-// What may stop the void of `t` now.
-Revision Revisar(const TransaccionCargada& t)
+// What may stop the void of `t` now; `espera`, the message of a sale that waits
+// for the desk to reconcile.
+Revision Revisar(const TransaccionCargada& t, QString* espera = nullptr)
 {
     clsDBAdmin& db = DBAdmin();
     clsRecordset rs;
@@ -111,10 +100,11 @@ Revision Revisar(const TransaccionCargada& t)
             return Revision::Cerrada;
         if (filas == 0 || Entero(rs[QStringLiteral("vivas")]) != filas)
             return Revision::YaAnulada;
-        if (CopiaSinConciliar())
-            return Revision::CopiaSinConciliar;
-        if (AnteriorSinConciliar(Entero(rs[QStringLiteral("primera")])))
-            return Revision::AnteriorSinConciliar;
+        if (const std::optional<QString> motivo = EsperaAnulacionVenta(Entero(rs[QStringLiteral("primera")]))) {
+            if (espera)
+                *espera = *motivo;
+            return Revision::SinConciliar;
+        }
         return Revision::Correcta;
     }
     if (!db.EjecutarConsulta(CnnLocal(), kSqlParalelaViva, {t.cOperCode}, rs))
@@ -133,8 +123,9 @@ Revision Revisar(const TransaccionCargada& t)
     return Revision::Correcta;
 }
 
-// Says why the void does not go on; the result for the window.
-ResultadoAnulacion Refusar(Revision r)
+// Says why the void does not go on (`espera`: the message of a sale that waits for
+// the desk to reconcile); the result for the window.
+ResultadoAnulacion Refusar(Revision r, const QString& espera = {})
 {
     switch (r) {
     case Revision::YaAnulada:
@@ -149,11 +140,8 @@ ResultadoAnulacion Refusar(Revision r)
     case Revision::PagoNoRecibido:
         Dialogos().Mensaje(kMensajePagoNoRecibido, IconoMensaje::Informacion);
         return ResultadoAnulacion::Rechazada;
-    case Revision::CopiaSinConciliar:
-        Dialogos().Mensaje(kMensajeVentaCopiaSinConciliar, IconoMensaje::Informacion);
-        return ResultadoAnulacion::Rechazada;
-    case Revision::AnteriorSinConciliar:
-        Dialogos().Mensaje(kMensajeVentaAnteriorSinConciliar, IconoMensaje::Informacion);
+    case Revision::SinConciliar:
+        Dialogos().Mensaje(espera, IconoMensaje::Informacion);
         return ResultadoAnulacion::Rechazada;
     default:
         return ResultadoAnulacion::Detenida;
@@ -181,9 +169,17 @@ bool LiberarRelacionada(const TransaccionCargada& t)
     const qint64 rela = rs.Vacio() ? 0 : Entero(rs[QStringLiteral("CodRela")]);
     if (rela == 0)
         return true;
+    if (!db.EjecutarConsulta(CnnLocal(), kSqlDocumentoRelacionada, {rela}, rs))
+        return false;
+    // Its money rows are those of its own document.
+    if (!rs.Vacio()
+        && !db.EjecutarSentencia(CnnLocal(), kSqlBorrarDinero,
+                                 {rela, NuloACadena(rs[QStringLiteral("cDocTipo")]),
+                                  NuloACadena(rs[QStringLiteral("cDocSerie")]), Entero(rs[QStringLiteral("cDocCodigo")])},
+                                 true))
+        return false;
     return db.EjecutarSentencia(CnnLocal(), kSqlLiberarVinculados, {rela}, true)
-           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarRelacionada, {rela}, true)
-           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarDinero, {rela}, true);
+           && db.EjecutarSentencia(CnnLocal(), kSqlBorrarRelacionada, {rela}, true);
 }
 
 // Text columns are written as '' rather than Null.
@@ -220,7 +216,8 @@ bool GrabarAnulacion(const TransaccionCargada& t, const ContextoAnulacion& c, qi
             MsgInfo(kMensajeYaAnulada);
             return false;
         }
-        if (!db.EjecutarSentencia(cnn, kSqlBorrarDinero, {t.cOperCode}, true))
+        if (!db.EjecutarSentencia(cnn, kSqlBorrarDinero,
+                                  {t.cOperCode, t.documento.cDocTipo, t.documento.cDocSerie, t.documento.cDocCodigo}, true))
             return false;
         if (t.iTipoOperacion == kOperOC && !LiberarRelacionada(t))
             return false;
@@ -331,15 +328,16 @@ bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t)
 {
     Revision r = RevisarPagoRecibido(t);
     // A closing (the back office's, taken by the reconciliation) closed it or the
-    // desk since it was loaded; a sale of a copy put back, or one the file held
-    // when the program started, waits for the desk to reconcile.
+    // desk since it was loaded; a sale a closing of the back office may have
+    // counted waits for the desk to reconcile.
+    QString espera;
     if (r == Revision::Correcta) {
-        const Revision ahora = Revisar(t);
-        if (ahora == Revision::Cerrada || ahora == Revision::CopiaSinConciliar || ahora == Revision::AnteriorSinConciliar)
+        const Revision ahora = Revisar(t, &espera);
+        if (ahora == Revision::Cerrada || ahora == Revision::SinConciliar)
             r = ahora;
     }
     if (r != Revision::Correcta) {
-        Refusar(r);
+        Refusar(r, espera);
         return true;
     }
     if (Estado().psTurno.trimmed().isEmpty()) {
@@ -362,9 +360,10 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
         h.resultado = Refusar(recibido);
         return h;
     }
-    const Revision antes = Revisar(t);
+    QString espera;
+    const Revision antes = Revisar(t, &espera);
     if (antes != Revision::Correcta) {
-        h.resultado = Refusar(antes);
+        h.resultado = Refusar(antes, espera);
         return h;
     }
     if (Estado().psTurno.trimmed().isEmpty()) {
@@ -384,10 +383,10 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
     if (!transaccion.IniciarEnTurno(c.sTurno))
         return h;
     // The checks again, now that nothing else can write before the commit.
-    const Revision dentro = Revisar(t);
+    const Revision dentro = Revisar(t, &espera);
     if (dentro != Revision::Correcta) {
         transaccion.Deshacer();
-        h.resultado = Refusar(dentro);
+        h.resultado = Refusar(dentro, espera);
         return h;
     }
     const std::optional<qint64> nuevo = NuevoCodigo(t.bParalela ? kSqlNuevoCodigoParalela : kSqlNuevoCodigoVenta);

@@ -6,23 +6,25 @@
 // transaction of the open period, a voided sale or the mirror of a void, a sale of
 // another kind, a liquidation (LIQPAD).
 //
-// A sale of a file put back from a copy (sync/identidad.h: CopiaRepuestaNotada)
-// is not voided while the desk has not reconciled with the back office in this run
-// (IdentidadConciliada): the back office's closing may have counted it live in a Z
-// already, and the reconciliation would close it with its void, a refund no Z
-// counts. The void is refused before the supervisor is asked, and again inside
-// the recording (kMensajeVentaCopiaSinConciliar), writing nothing; once the desk
-// has reconciled it goes as any void (a sale a closing closed is "no existe o ya
-// ha sido cerrada"). The same holds, on any file, for a sale the file held when
-// the program started (kMensajeVentaAnteriorSinConciliar): a program folder put
-// back whole, its journals with it, is not noted as a copy, and its start cannot
-// tell it from a desk started again. A sale recorded since the start is voided
-// as always.
+// A sale a closing of the back office may have counted already is not voided
+// while the desk has not reconciled with the back office in this run
+// (core/marcas_caja.h: EsperaAnulacionVenta): the reconciliation would close it
+// with its void, a refund no Z counts. That is a sale of a file known for a copy
+// put back (kMensajeVentaCopiaSinConciliar: the file is older than what the desk
+// printed, or than its record outside the program folder, which a folder put back
+// whole leaves where it was), or a sale the file held when the program started
+// while that record could not say how far the file had gone (missing, never
+// verified with the back office, unreadable: MensajeVentaAnteriorSinRegistro). The
+// void is refused before the supervisor is asked, and again inside the
+// recording, writing nothing, saying when it can be made; once the desk has
+// reconciled it goes as any void (a sale a closing closed is "no existe o ya ha
+// sido cerrada"). A desk never put back voids every sale of the open period, the
+// back office answering or not.
 //
 // Recording (RegistrarAnulacion) works on the transaction that was loaded and
 // checked, never on what the boxes of the window say afterwards. In order:
 //  1. checks: a sale already voided ("Esta transacción ya ha sido anulada"); a sale
-//     of a copy put back, or one of before the start, before the desk reconciled; an
+//     a closing of the back office may have counted, before the desk reconciled; an
 //     O/C settled by a liquidation ("La OC tiene una Liquidacion asociada...No se
 //     puede eliminar!"); a sale that completes a liquidation asks "Confirmación"
 //     (No by default);
@@ -32,8 +34,8 @@
 //       date, kind and desk, the voided code in cOperCodeAnula, the sale's site)
 //       and the void flag on every row of the sale (its money row too);
 //     - a parallel operation: its "ANULACION" row (state '0'), its own state '0'
-//       with the void's code, and its money rows (document kinds '10', '14')
-//       removed;
+//       with the void's code, and its money rows (its code and its own document:
+//       a liquidation's money row under the same code is another's) removed;
 //     - a sale that completes a liquidation, or an O/C, releases what it is
 //       related to: the documents linked to it go back to live (O/Cs keep
 //       theirs; voided ones stay voided), and the related operation and its
@@ -57,6 +59,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/marcas_caja.h"
 #include "core/trabajos_pendientes.h"
 #include "reprint_void/transaccion.h"
 #include "reprint_void/vista_anulacion.h"
@@ -97,18 +100,9 @@ inline const QString kMensajeOCLiquidada = QStringLiteral("La OC tiene una Liqui
 inline const QString kMensajePagoNoRecibido =
     QStringLiteral("El pago de esta caja con ese número aún no llegó a la oficina central: se podrá anular cuando la"
                    " oficina central lo reciba.");
-// A sale of a file put back from a copy, before the desk has reconciled with the
-// back office: its closing may have counted the sale already.
-inline const QString kMensajeVentaCopiaSinConciliar =
-    QStringLiteral("La base de datos de la caja es una copia repuesta que aún no se puso al día con el servidor central:"
-                   " esta venta puede estar ya contada en un cierre del servidor. Se podrá anular cuando la caja se ponga"
-                   " al día con el servidor central.");
-// A sale the file held when the program started, before the desk has reconciled
-// with the back office in this run.
-inline const QString kMensajeVentaAnteriorSinConciliar =
-    QStringLiteral("La caja aún no se puso al día con el servidor central desde que se inició el programa y esta venta es"
-                   " de antes: si la carpeta de la caja se repuso de una copia, la venta puede estar ya contada en un"
-                   " cierre del servidor. Se podrá anular cuando la caja se ponga al día con el servidor central.");
+// A sale a closing of the back office may have counted, before the desk has
+// reconciled: kMensajeVentaCopiaSinConciliar, MensajeVentaAnteriorSinRegistro
+// (core/marcas_caja.h).
 inline const QString kPreguntaLiquidacion =
     QStringLiteral("Este es un documento proveniente de una Liquidación \rAl Anular el documento se anulara la "
                    "liquidación \rDesea Continuar?");
@@ -150,10 +144,9 @@ AnulacionHecha RegistrarAnulacion(const TransaccionCargada& t, const PartesVista
 // What refuses the void of `t` before anyone is asked anything (the supervisor
 // included): a payment on account of this desk whose back-office side is still
 // owed (kMensajePagoNoRecibido), a transaction a closing closed since it was loaded
-// (kMensajeNoExisteOCerrada), a sale of a copy put back before the desk reconciled
-// (kMensajeVentaCopiaSinConciliar) or of before the start
-// (kMensajeVentaAnteriorSinConciliar), a desk closed; its message shown. True when
-// refused.
+// (kMensajeNoExisteOCerrada), a sale a closing of the back office may have counted
+// before the desk reconciled (EsperaAnulacionVenta), a desk closed; its message
+// shown. True when refused.
 bool AnulacionRechazadaDeAntemano(const TransaccionCargada& t);
 
 // The desk's rows alone of the void of the loaded parallel operation `t` (its

@@ -68,13 +68,16 @@ const QString kSqlFilaAnulacion = QStringLiteral(
     "INSERT INTO OperacionParalela (cOperCode, cOperTipo, dOperFech, sGlosa, cEstado, cCajaCodi, cTurnoCodi, cUserDesc)"
     " VALUES (?, ?, ?, 'ANULACION', '0', ?, ?, ?)");
 const QString kSqlCopias = QStringLiteral(
-    "SELECT cOperCode FROM OperacionParalela WHERE cDocSerie = ? AND cDocCodigo = ? AND cEstado = '1'"
+    "SELECT cOperCode, cDocTipo FROM OperacionParalela WHERE cDocSerie = ? AND cDocCodigo = ? AND cEstado = '1'"
     " AND cDocTipo IN ('12', '13')");
 const QString kSqlAnularCopias = QStringLiteral(
     "UPDATE OperacionParalela SET cEstado = '0', cOperCodeAnul = ? WHERE cDocSerie = ? AND cDocCodigo = ?"
     " AND cEstado = '1' AND cDocTipo IN ('12', '13')");
+// A copy's money rows carry its code and its document (a liquidation's money row
+// under the same code, of the sales' sequence, is another document's).
 const QString kSqlBorrarDinero = QStringLiteral(
-    "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo IN ('10', '14')");
+    "DELETE FROM Operacion WHERE cOperCode = ? AND cOperFlagAbierto = 1 AND cDocTipo = ? AND cDocSerie = ?"
+    " AND cDocCodigo = ?");
 // Out of the queue of points, never to be sent (extorno_puntos.h).
 const QString kSqlQuitarCola = QStringLiteral(
     "UPDATE Acumulacion_Punto SET cSincroFlag = 2 WHERE cSincroFlag = 0 AND cClieCode = ? AND IdLocal = ? AND cDocTipo = ?"
@@ -144,7 +147,9 @@ bool GrabarAnulacionPago(const TransaccionServidor& t, const ContextoAnulacion& 
     if (!db.EjecutarSentencia(cnn, kSqlAnularCopias, {nuevo, copia.cDocSerie, copia.cDocCodigo}, true))
         return false;
     for (int i = 0; i < rs.RecordCount(); ++i)
-        if (!db.EjecutarSentencia(cnn, kSqlBorrarDinero, {Entero(rs.Valor(i, 0))}, true))
+        if (!db.EjecutarSentencia(cnn, kSqlBorrarDinero,
+                                  {Entero(rs.Valor(i, 0)), NuloACadena(rs.Valor(i, 1)), copia.cDocSerie, copia.cDocCodigo},
+                                  true))
             return false;
     if (!t.cClienteCode.trimmed().isEmpty() && !t.IdLocal.trimmed().isEmpty()
         && !db.EjecutarSentencia(cnn, kSqlQuitarCola,

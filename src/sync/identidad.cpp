@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -1339,12 +1340,6 @@ const QString kSqlMaximosArranque = QStringLiteral(
     "SELECT MAX((SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'Operacion' COLLATE NOCASE),"
     "           (SELECT COALESCE(MAX(cOperID), 0) FROM Operacion)),"
     " (SELECT COALESCE(MAX(cOperCode), 0) FROM OperacionParalela)");
-const QString kSqlContadoresLocales = QStringLiteral(
-    "SELECT (SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ) AS z,"
-    " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 1) AS codigoz,"
-    " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 2) AS codigoz1,"
-    " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap");
-
 // A failure's reason as the supervisor reads it: its first line, without the
 // statement a database message quotes after it.
 QString MotivoSinSentencia(const QString& texto)
@@ -1501,6 +1496,9 @@ bool Reconciliar(clsConexion& servidor, const QString& sCaja)
     // A failure not shown yet is no longer news.
     AvisoCaja(kAvisoConciliacion, {});
     MarcarIdentidadConciliada(true);
+    // The file is where the back office knows it: how far it has gone is written
+    // outside the program folder.
+    AnotarAvanceConciliado();
     return true;
 }
 
@@ -1582,10 +1580,16 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja)
     MarcarIdentidadConciliada(false);
     Estado().pbFalloConciliacionAvisado = false;
     AnotarFalloConciliacion({});
+    // What the desk's record outside the program folder says of how far the file
+    // had gone, before anything of this run rewrites it.
+    const RegistroAvance registro = LeerRegistroAvance();
     clsRecordset rs;
     if (DBAdmin().EjecutarConsulta(CnnLocal(), kSqlMaximosArranque, rs) && !rs.Vacio()) {
-        Estado().pnLineaAlIniciar = EnteroTruncado(rs.Campo(0));
+        NotarArranqueCaja(registro, EnteroTruncado(rs.Campo(0)));
         EjecutarAlIniciar(kSqlNotarArranque, {EnteroTruncado(rs.Campo(0)), EnteroTruncado(rs.Campo(1))});
+    } else {
+        // The file's rows cannot be read: every sale of before counts as held at the start.
+        NotarArranqueCaja(registro, std::numeric_limits<qint64>::max());
     }
     if (clsConexion* servidor = ConexionServidor(Servidor::Logistica, false))
         ConciliarIdentidad(*servidor, sCaja);
@@ -1611,45 +1615,56 @@ void ConciliarIdentidadAlIniciar(const QString& sCaja)
     }
 }
 
-bool NotarCopiaRepuesta(clsConexion& cnn)
+namespace {
+
+// Which closing of `impresos` the file `archivo` lacks ("" when none).
+QString CierreQueFalta(const AvanceCaja& impresos, const AvanceCaja& archivo)
 {
-    return DBAdmin().EjecutarSentencia(cnn, QStringLiteral("UPDATE Configuracion SET bCopiaRepuesta = 1"), {}, true);
+    if (impresos.nCodigoZ1 > archivo.nCodigoZ1)
+        return QStringLiteral("el Z1 %1").arg(impresos.nCodigoZ1, 6, 10, QLatin1Char('0'));
+    if (impresos.nCodigoZ > archivo.nCodigoZ)
+        return QStringLiteral("el Z %1").arg(impresos.nCodigoZ, 6, 10, QLatin1Char('0'));
+    if (impresos.nIdZ > archivo.nIdZ)
+        return QStringLiteral("el cierre %1").arg(impresos.nIdZ);
+    if (impresos.nFinLinea > archivo.nFinLinea || impresos.nFinParalela > archivo.nFinParalela)
+        return QStringLiteral("el cierre que llegó a la operación %1").arg(std::max(impresos.nFinLinea, archivo.nFinLinea));
+    return {};
 }
 
-bool CopiaRepuestaNotada()
-{
-    clsRecordset rs;
-    return DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT COALESCE(bCopiaRepuesta, 0) FROM Configuracion"),
-                                      {}, rs, false)
-           && !rs.Vacio() && EnteroTruncado(rs.Campo(0)) == 1;
-}
+} // namespace
 
-bool ArchivoAnteriorACierres(QString* detalle)
+bool ArchivoAnteriorACierres(QString* detalle, QString* fuente)
 {
-    const std::optional<CierresImpresos> impresos = LeerCierresImpresos();
-    if (!impresos || impresos->Vacio())
+    const std::optional<AvanceCaja> archivo = AvanceDelArchivo();
+    if (!archivo)
         return false;
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlContadoresLocales, {}, rs, false) || rs.Vacio())
-        return false;
-    const qint64 z = EnteroTruncado(rs[QStringLiteral("z")]);
-    const qint64 codigoZ = EnteroTruncado(rs[QStringLiteral("codigoz")]);
-    const qint64 codigoZ1 = EnteroTruncado(rs[QStringLiteral("codigoz1")]);
-    const qint64 marca = EnteroTruncado(rs[QStringLiteral("marca")]);
-    const qint64 marcaP = EnteroTruncado(rs[QStringLiteral("marcap")]);
     QString d;
-    if (impresos->nCodigoZ1 > codigoZ1)
-        d = QStringLiteral("el Z1 %1").arg(impresos->nCodigoZ1, 6, 10, QLatin1Char('0'));
-    else if (impresos->nCodigoZ > codigoZ)
-        d = QStringLiteral("el Z %1").arg(impresos->nCodigoZ, 6, 10, QLatin1Char('0'));
-    else if (impresos->nIdZ > z)
-        d = QStringLiteral("el cierre %1").arg(impresos->nIdZ);
-    else if (impresos->nFinLinea > marca || impresos->nFinParalela > marcaP)
-        d = QStringLiteral("el cierre que llegó a la operación %1").arg(std::max(impresos->nFinLinea, marca));
+    QString f;
+    if (const std::optional<CierresImpresos> impresos = LeerCierresImpresos(); impresos && !impresos->Vacio()) {
+        AvanceCaja a;
+        a.nIdZ = impresos->nIdZ;
+        a.nCodigoZ1 = impresos->nCodigoZ1;
+        a.nCodigoZ = impresos->nCodigoZ;
+        a.nFinLinea = impresos->nFinLinea;
+        a.nFinParalela = impresos->nFinParalela;
+        d = CierreQueFalta(a, *archivo);
+        f = RutaDiarioCierres();
+    }
+    // A program folder put back whole brings its journal of closings with it: the
+    // desk's record outside the folder is where it was.
+    if (d.isEmpty()) {
+        const RegistroAvance registro = LeerRegistroAvance();
+        if (registro.lectura == RegistroAvance::Lectura::Leido) {
+            d = CierreQueFalta(registro.avance, *archivo);
+            f = RutaRegistroAvance();
+        }
+    }
     if (d.isEmpty())
         return false;
     if (detalle)
         *detalle = d;
+    if (fuente)
+        *fuente = f;
     return true;
 }
 
@@ -1669,10 +1684,11 @@ QString FinEspera(const QString& motivoFallo)
 
 } // namespace
 
-QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo)
+QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo, const QString& fuente)
 {
     return QStringLiteral("La base de datos de la caja es una copia anterior a cierres que esta caja ya imprimió (") + detalle
-           + QStringLiteral(", según ") + RutaDiarioCierres() + QStringLiteral(").") + FinEspera(motivoFallo);
+           + QStringLiteral(", según ") + (fuente.isEmpty() ? RutaDiarioCierres() : fuente) + QStringLiteral(").")
+           + FinEspera(motivoFallo);
 }
 
 QString MensajeDiarioCierresIlegible(const QString& motivo, const QString& motivoFallo)
@@ -1705,8 +1721,9 @@ std::optional<QString> MotivoEsperaCierre()
     if (!cierres || !cierres->sDano.isEmpty())
         return MensajeDiarioCierresIlegible(cierres ? cierres->sDano : motivoLectura, fallo);
     QString detalle;
-    if (ArchivoAnteriorACierres(&detalle))
-        return MensajeCierreEnEspera(detalle, fallo);
+    QString fuente;
+    if (ArchivoAnteriorACierres(&detalle, &fuente))
+        return MensajeCierreEnEspera(detalle, fallo, fuente);
     // A file the desk knows for a copy put back, beside the closings of another desk
     // only: nothing says which closings this desk printed after the copy.
     if (cierres->SoloDeOtraCaja() && CopiaRepuestaNotada())

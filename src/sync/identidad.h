@@ -71,8 +71,9 @@
 // under has them numbered again the same way (RenumerarLineasEnConflicto) and
 // sends them in the same run.
 //
-// Without the back office, what lies beside the file (core/marcas_caja.h) keeps
-// a file put back from an older copy from printing again what the desk printed:
+// Without the back office, what lies beside the file and the desk's record
+// outside its program folder (core/marcas_caja.h) keep a file put back from an
+// older copy from printing again what the desk printed:
 // at start the document series and operation codes move above the printed tickets,
 // and a closing waits for the back office while the journal of closings names a
 // closing the file does not hold (it would count that day again), cannot be read
@@ -80,6 +81,8 @@
 // copy put back, saying why.
 #include <QString>
 #include <optional>
+
+#include "core/marcas_caja.h"
 
 namespace teskpos {
 
@@ -112,21 +115,18 @@ inline const QString kMensajeNumeracionImpresaPendiente = QStringLiteral(
     " TeskPos.db (el detalle queda en el registro del día). Se intentará de nuevo antes de registrar cada operación y"
     " al iniciar de nuevo el programa.");
 
-// Notes on `cnn` (inside its transaction when one is open) that the file is a
-// copy put back: it is older than what the desk printed. The reconciliation
-// counts it whatever the numbers say, and clears it once it is done. False when
-// the statement failed.
-bool NotarCopiaRepuesta(clsConexion& cnn);
-// The file carries that note (false when it cannot be read).
-bool CopiaRepuestaNotada();
+// The note that the file is a copy put back (NotarCopiaRepuesta,
+// CopiaRepuestaNotada) lives with the desk's state, in core/marcas_caja.h.
 
 // The file is older than a closing the desk printed (the journal of closings
-// names a Z1, Z or closed period past the file's): `detalle` says which.
-bool ArchivoAnteriorACierres(QString* detalle = nullptr);
+// beside it, or the desk's record outside the program folder, names a Z1, Z or
+// closed period past the file's): `detalle` says which, `fuente` where it says so.
+bool ArchivoAnteriorACierres(QString* detalle = nullptr, QString* fuente = nullptr);
 
-// The message of a closing that waits for the back office; with `motivoFallo`, the
-// back office answered and the reconciliation failed for that reason.
-QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo = {});
+// The message of a closing that waits for the back office (`fuente`: what says the
+// file is older, the journal of closings when empty); with `motivoFallo`, the back
+// office answered and the reconciliation failed for that reason.
+QString MensajeCierreEnEspera(const QString& detalle, const QString& motivoFallo = {}, const QString& fuente = {});
 // The message of a closing that waits because the journal of closings cannot be
 // read (`motivo`): nothing then says whether the file is older than a closing.
 // With `motivoFallo`, as above.

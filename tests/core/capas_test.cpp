@@ -100,6 +100,19 @@ TEST(Capas, LoComunDeLasVentasNoIncluyeLasPantallas)
     EXPECT_TRUE(cruces.isEmpty()) << cruces.join(QLatin1Char('\n')).toStdString();
 }
 
+// The synchronisation stands above the parts that record: none of them includes
+// it. What they ask of the desk's state (reconciled, noted as a copy, what its
+// start knew) and of its numbering lives in the core, below them all; the
+// synchronisation registers its work there.
+TEST(Capas, NingunaParteIncluyeLaSincronizacion)
+{
+    QStringList cruces;
+    for (const Inclusion& i : Inclusiones())
+        if (Parte(i.archivo) != QLatin1String("sync") && i.incluido.startsWith(QStringLiteral("sync/")))
+            cruces << i.archivo + QStringLiteral(" -> ") + i.incluido;
+    EXPECT_TRUE(cruces.isEmpty()) << cruces.join(QLatin1Char('\n')).toStdString();
+}
+
 // Two parts never include each other: the one above registers itself in the one
 // below (the two sales screens aside).
 TEST(Capas, DosPartesNoSeIncluyenMutuamente)

@@ -177,7 +177,7 @@ TEST_F(AnulacionServidorPg, PagoDeHoyConSuCopiaYSusPuntos)
     copia.serie = QStringLiteral("PA5");
     copia.numero = 15;
     caja.GrabarParalela(copia);
-    caja.DineroParalela(7, QStringLiteral("14"), 150);
+    caja.DineroDe(copia, 150);
     Pg(cliente, QStringLiteral("INSERT INTO Cliente (cClieCode, IdLocal, sClieApel, iTipo, nPuntCant) VALUES (10, 1, 'X', 1, 20)"));
     Pg(cliente, QStringLiteral("INSERT INTO Acumulacion_Punto (cClieCode, IdLocal, cAcumCode, nPuntCant, cDocTipo, cDocSerie, "
                                "cDocCodigo) VALUES (10, 1, 1, 8, '12', 'PA5', 15)"));
@@ -235,7 +235,7 @@ TEST_F(AnulacionServidorPg, UnPagoDeUnaSerieDelParqueAnulaSuCopiaDeEsaSerie)
         copia.serie = QString::fromLatin1(serie);
         copia.numero = 15;
         caja.GrabarParalela(copia);
-        caja.DineroParalela(codigo, QStringLiteral("14"), 150);
+        caja.DineroDe(copia, 150);
     }
     Pg(cliente, QStringLiteral("INSERT INTO Cliente (cClieCode, IdLocal, sClieApel, iTipo, nPuntCant) VALUES (10, 1, 'X', 1, 20)"));
     Pg(cliente, QStringLiteral("INSERT INTO Acumulacion_Punto (cClieCode, IdLocal, cAcumCode, nPuntCant, cDocTipo, cDocSerie, "

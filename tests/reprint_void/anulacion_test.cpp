@@ -5,6 +5,7 @@
 
 #include "core/cola_impresion.h"
 #include "core/tickets_pendientes.h"
+#include "support/cajon_prueba.h"
 #include "reprint_void/anulacion.h"
 #include "reprint_void/extorno_puntos.h"
 #include "reprint_void/fixtura_anulacion.h"
@@ -140,9 +141,9 @@ TEST_F(Anulacion, OperacionesParalelas)
         int tipo;
         const char* doc;
         const char* serie;
-        const char* dinero; // the kind of its money row, "" for none
+        bool bDinero; // with a money row of its own
     };
-    const std::vector<Caso> casos{{20, "10", "OC1", "10"}, {21, "11", "NC1", ""}, {22, "12", "PA1", "14"}, {23, "13", "PV1", ""}};
+    const std::vector<Caso> casos{{20, "10", "OC1", true}, {21, "11", "NC1", false}, {22, "12", "PA1", true}, {23, "13", "PV1", false}};
     qint64 codigo = 40;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);
@@ -156,8 +157,8 @@ TEST_F(Anulacion, OperacionesParalelas)
         caja.GrabarParalela(p);
         if (c.tipo <= 21)
             caja.LineaParalela(p.codigo, 1, 2, 25);
-        if (*c.dinero)
-            caja.DineroParalela(p.codigo, QString::fromLatin1(c.dinero), 50);
+        if (c.bDinero)
+            caja.DineroDe(p, 50);
         const int trabajos = caja.Trabajos(2).size();
 
         const AnulacionHecha h = Anular(p.codigo, true);
@@ -219,6 +220,73 @@ TEST_F(Anulacion, UnaVentaYUnaOperacionParalelaDelMismoCodigo)
     EXPECT_EQ(Valor(kVenta), QStringLiteral("102,102")); // ...and the sale's rows are still there
 }
 
+// A liquidation of the advance-sale window keeps its money row (the cash taken and
+// the change handed back) under the sales' next code, with its LIQPAD's document.
+// An O/C or the LIQPAD a sale completes may carry that same code in the parallel
+// sequence: its void removes its own money rows only, and the drawer keeps the
+// liquidation's cash as every figure shows it.
+struct CasoDineroLiquidacion {
+    const char* nombre;
+    bool bVentaDeLiquidacion; // a sale completing a LIQPAD voided, else an O/C
+};
+
+class DineroDeLiquidacion : public Anulacion, public ::testing::WithParamInterface<CasoDineroLiquidacion> {};
+
+TEST_P(DineroDeLiquidacion, ElDeUnaLiquidacionDelMismoCodigoQueda)
+{
+    const CasoDineroLiquidacion& c = GetParam();
+    {
+        const qint64 venta = caja.Vender({prueba::LineaVendida(1, QStringLiteral("ENT ADULTO"), 1, 25)});
+        const qint64 codigo = venta + 1; // the sales' next code: the liquidation's money row takes it
+        const QString kDineroLiquidacion = QStringLiteral(
+            "SELECT group_concat(nMontoSoles || ':' || nProdPrecUnit || ':' || cDocSerie || '-' || cDocCodigo) FROM Operacion"
+            " WHERE cOperCode = %1 AND cDocTipo = '14' AND cDocSerie = 'LQ05'").arg(codigo);
+        caja.Ejecutar(QStringLiteral("INSERT INTO Operacion (cOperCode, cUserDesc, nTarjNumb, cProdCode, nProdCant, nProdPrecUnit,"
+                                     " nMontoDolares, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi, nMontoSoles, nVueltoDolares,"
+                                     " cDocSerie, cDocCodigo, cDocTipo, cOperCodeAnula) VALUES (%1, 'cajero01', '', 0, 1, -12.58,"
+                                     " 0, datetime('now', 'localtime'), 1, '05', '02', 50.00, 0, 'LQ05', 3, '14', 900)")
+                          .arg(codigo));
+        const QString antes = Valor(kDineroLiquidacion);
+        ASSERT_EQ(antes, QStringLiteral("50.0:-12.58:LQ05-3"));
+        const QString cajon = prueba::CajonSoles();
+
+        prueba::DeskAnulacion::Paralela p;
+        p.codigo = codigo;
+        p.numero = 8;
+        p.soles = 37.42;
+        p.efectivo = 37.42;
+        if (c.bVentaDeLiquidacion) {
+            p.tipo = 24;
+            p.docTipo = QStringLiteral("14");
+            p.serie = QStringLiteral("LQ1");
+            caja.Ejecutar(QStringLiteral("UPDATE Operacion SET cOperTipo = 3, cOperCodeAnula = %1 WHERE cOperCode = %2")
+                              .arg(codigo)
+                              .arg(venta));
+        }
+        caja.GrabarParalela(p);
+        if (!c.bVentaDeLiquidacion)
+            caja.LineaParalela(p.codigo, 1, 1, 37.42);
+        caja.DineroDe(p, 37.42);
+
+        if (c.bVentaDeLiquidacion) // "Confirmación"
+            prueba::Dialogos().ResponderSiNo(true);
+        ASSERT_EQ(Anular(c.bVentaDeLiquidacion ? venta : p.codigo, !c.bVentaDeLiquidacion).resultado,
+                  ResultadoAnulacion::Anulada);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperCode = %1 AND cDocSerie = '%2'")
+                            .arg(codigo)
+                            .arg(p.serie)),
+                  QStringLiteral("0")); // its own money row went
+        EXPECT_EQ(Valor(kDineroLiquidacion), antes);
+        if (!c.bVentaDeLiquidacion) // the sale completing it is voided with it: only the O/C leaves the drawer as it was
+            EXPECT_EQ(prueba::CajonSoles(), cajon);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DineroDeLiquidacion,
+                         ::testing::Values(CasoDineroLiquidacion{"OrdenDeCompra", false},
+                                           CasoDineroLiquidacion{"VentaDeLiquidacion", true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
 // A sale that completes a liquidation asks first (No by default: Enter writes nothing);
 // confirmed, it is voided and the liquidation goes: the documents it settled are
 // live again (O/Cs keep their state and link, voided ones stay voided), the
@@ -236,7 +304,7 @@ TEST_F(Anulacion, VentaDeLiquidacionLiberaLaLiquidacion)
     liq.docTipo = QStringLiteral("14");
     liq.serie = QStringLiteral("LQ1");
     caja.GrabarParalela(liq);
-    caja.DineroParalela(liquidacion, QStringLiteral("14"), 25);
+    caja.DineroDe(liq, 25);
     for (const auto& [codigo, tipo, estado] : {std::tuple{71, 21, "2"}, std::tuple{72, 22, "2"}, std::tuple{73, 20, "2"},
                                               std::tuple{74, 21, "0"}}) {
         prueba::DeskAnulacion::Paralela p;

@@ -104,7 +104,7 @@ TEST_F(CorteAnulacion, VentaDeLiquidacionTodoONada)
     liq.tipo = 24;
     liq.docTipo = QStringLiteral("14");
     caja.GrabarParalela(liq);
-    caja.DineroParalela(70, QStringLiteral("14"), 25);
+    caja.DineroDe(liq, 25);
     prueba::DeskAnulacion::Paralela nc;
     nc.codigo = 71;
     nc.tipo = 21;

@@ -147,16 +147,21 @@ public:
                              .arg(precio)
                              .arg(dscto));
     }
-    // A money row of a parallel document in Operacion (it carries the parallel code).
-    void DineroParalela(qint64 codigo, const QString& docTipo, double monto) const
+    // A money row of a parallel document in Operacion: it carries the parallel code
+    // and the document (by default the O/C OC1-1).
+    void DineroParalela(qint64 codigo, const QString& docTipo, double monto, const QString& serie = QStringLiteral("OC1"),
+                        qint64 numero = 1) const
     {
         carpeta.Ejecutar(QStringLiteral("INSERT INTO Operacion (cOperCode, cProdCode, nProdCant, nProdPrecUnit, nMontoSoles, "
                                         "dOperFech, cOperTipo, cDocTipo, cDocSerie, cDocCodigo, cCajaCodi, cTurnoCodi) "
-                                        "VALUES (%1, 0, 1, 0, %2, datetime('now', 'localtime'), 2, '%3', 'OC1', 1, '05', '02')")
+                                        "VALUES (%1, 0, 1, 0, %2, datetime('now', 'localtime'), 2, '%3', '%4', %5, '05', '02')")
                              .arg(codigo)
                              .arg(monto)
-                             .arg(docTipo));
+                             .arg(docTipo, serie)
+                             .arg(numero));
     }
+    // The money row of a parallel operation as its recording writes it: its code, its document.
+    void DineroDe(const Paralela& p, double monto) const { DineroParalela(p.codigo, p.docTipo, monto, p.serie, p.numero); }
 
     CarpetaPrograma carpeta{{QStringLiteral("db/demo/local_demo.sql")}};
     SalidaImpresion salida;

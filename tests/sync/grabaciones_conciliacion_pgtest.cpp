@@ -437,10 +437,11 @@ TEST_P(GrabacionYConciliacion, NadaSeGrabaSinTurno)
     });
     if (c.tipo == Tipo::Anulacion) {
         // Sold without the back office, on the copy's turn (its connection
-        // message: the turn stays open), and loaded in the void window.
+        // message: the turn stays open); the copy's sale, which the back office's
+        // closing counted, loaded in the void window.
         const ResultadoVentaRapida r = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 2, 5.20)});
         ASSERT_TRUE(r.bGrabada) << prueba::Dialogos().Textos().join(u'|').toStdString();
-        CargaAnulacion carga = CargarParaAnular(r.nOperCode, false);
+        CargaAnulacion carga = CargarParaAnular(venta, false);
         ASSERT_EQ(carga.estado, EstadoCarga::Cargada);
         anulable = std::move(carga.transaccion);
         prueba::Dialogos().Limpiar();

@@ -5,6 +5,7 @@
 // counted again; a note liquidated after the restore reaches the back office
 // liquidated. Whether the start-up met the back office or not: a desk that starts
 // offline catches up at the closing, before its period is counted.
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <QMap>
@@ -525,8 +526,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, CajaRestaurada,
 // The copy, taken in the middle of day 1, is put back after day 1 closed and went
 // up; beside it lies a journal of closings that does not tell that closing: its
 // bytes zeros (a crash, a bad copy), or another desk's closings (a folder copied
-// from it) beside a file the journal of printed tickets shows to be a copy put
-// back. Started without the back office, the desk sells on; its closing waits,
+// from it, no record of the desk outside it) beside a file the journal of printed
+// tickets shows to be a copy put back. Started without the back office, the desk sells on; its closing waits,
 // saying why, and prints nothing; once the back office answers, the day closes.
 // Every sale in one Z, no Z printed twice.
 struct CasoCierresJuntoALaCopia {
@@ -559,9 +560,11 @@ TEST_P(CierresJuntoALaCopia, ElCierreEsperaALaOficinaYNingunZSeImprimeDosVeces)
     QFile diario(RutaDiarioCierres());
     const qint64 tamano = diario.size();
     ASSERT_TRUE(diario.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    if (GetParam().bDeOtraCaja)
+    if (GetParam().bDeOtraCaja) {
         diario.write("\nZ1\t1\t1\t150.00\t0\t30\t0\t2\t07\n\nZ\t1\t140.00\t07\n\nCIERRE\t30\t2\t5\t3\t07\n");
-    else
+        // Nor does anything outside the folder (the desk's record is not on this PC).
+        QFile::remove(RutaRegistroAvance());
+    } else
         diario.write(QByteArray(tamano, '\0'));
     diario.close();
 
@@ -622,9 +625,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, CierresJuntoALaCopia,
 
 // ---- A void before the desk has met the back office in this run.
 
+enum class Reposicion { Ninguna, Archivo, Carpeta };
+enum class OficinaAlAnular { Responde, NoResponde, RespondeDespues };
+
 struct CasoAnulacionAlArrancar {
     const char* nombre;
-    bool bCarpetaRepuesta; // the folder put back whole; else the same desk started again
+    Reposicion reposicion; // never put back; the file alone put back; the whole folder put back
+    OficinaAlAnular oficina; // at the start and the void
+    bool bAntes;           // the sale voided is one of before the start, else one made since
 };
 
 // The program started without the back office, which stays away until it answers.
@@ -669,42 +677,105 @@ protected:
                           .resultado
                       == ResultadoAnulacion::Anulada;
     }
+    // What the Z reports printed at the desk count, all together: their money and
+    // their voided tickets ("total|tickets voided|their amount").
+    QString ZImpresos() const
+    {
+        const auto importe = [](QString t) {
+            t = t.trimmed().remove(u'*');
+            const bool negativo = t.startsWith(u'(');
+            const double n = t.remove(u'(').remove(u')').toDouble();
+            return negativo ? -n : n;
+        };
+        double total = 0;
+        double nulos = 0;
+        int tickets = 0;
+        for (const QString& t : salida.Trabajos(QStringLiteral("spool"))) {
+            const QString texto = QString::fromLatin1(salida.Leer(QStringLiteral("spool/") + t));
+            if (!texto.contains(QStringLiteral("digo Rep. Z: ")))
+                continue;
+            const QStringList l = texto.split(u'\n');
+            for (int i = 0; i + 1 < l.size(); ++i) {
+                if (l[i].startsWith(QStringLiteral("TOTAL ")))
+                    total += importe(l[i + 1]);
+                if (l[i].startsWith(QStringLiteral("NULOS  TK"))) {
+                    tickets += l[i].mid(9).trimmed().toInt();
+                    nulos += importe(l[i + 1]);
+                }
+            }
+        }
+        return QString::number(total, 'f', 2) + u'|' + QString::number(tickets) + u'|' + QString::number(nulos, 'f', 2);
+    }
+    // How many Zs count the line `id` of the desk: on the back office, at the desk.
+    QString ZsDeLinea(qint64 id)
+    {
+        return pg.Valor(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE Caja = '05' AND cOperIdIni < %1 AND cOperIdFin >= %1")
+                            .arg(id))
+               + u'|'
+               + Local(QStringLiteral("SELECT count(*) FROM CabeceraZ WHERE cOperIdFin IS NOT NULL AND cOperIdIni < %1"
+                                      " AND cOperIdFin >= %1")
+                           .arg(id));
+    }
 };
 
-// Three waters (4.50) and a sandwich are sold. A park that backs up the whole
-// program folder copies it, the file with the journals beside it; the day closes
-// and goes up, the back office's closing counting the waters live; the folder is
-// put back whole. (Or the same desk, never put back, is started again.) The program
-// starts without the back office: nothing beside the file is ahead of it, so it is
-// not noted as a copy, and nothing tells the two desks apart. Until the desk meets
-// the back office, a sale the file held at the start is not voided - the waters'
-// refund would be counted in no Z - before the supervisor is asked nor by the
-// recording, writing nothing; a sale made since the start is voided as always.
-// Once the desk has reconciled: the folder put back holds the waters closed, in
-// the back office's Z; the desk never put back voids them. Every Z then holds its
-// money once, the same at the desk and on the back office.
-TEST_P(AnulacionAlArrancar, UnaVentaDeAntesDelArranqueEsperaALaOficina)
+// Three waters (4.50) and a sandwich are sold on a desk that ran with the back
+// office before. A copy is taken - of the file alone, or of the whole program
+// folder with the journals beside the file - the day closes and goes up, the back
+// office's closing counting the waters live, and the copy is put back; or the
+// desk is never put back. The program starts again (a power cut): with the back
+// office answering, without it, or without it until it answers a moment later;
+// a coffee (5.00) is sold. Then the waters, or the coffee, are voided:
+//  - a desk never put back voids either, the back office answering or not;
+//  - a desk put back voids the coffee, which no closing holds; the waters, which
+//    the back office's closing counted, wait while the desk has not reconciled
+//    ("Anular" says so before the supervisor is asked, with the copy's words, and
+//    the recording writes nothing) - the file alone is older than its journal of
+//    closings, the whole folder older than the desk's record outside it - and
+//    once it has, they are a sale a closing closed.
+// Without the back office the day's closing goes on on the desk never put back
+// and waits on the desk put back. Every void written is counted once: in one Z
+// on the back office and one at the desk, the same, each Z's money that of the
+// lines that stand in its range.
+TEST_P(AnulacionAlArrancar, SoloEsperaLaVentaQueUnCierreDelServidorPuedeContar)
 {
-    const bool bRepuesta = GetParam().bCarpetaRepuesta;
+    const CasoAnulacionAlArrancar& c = GetParam();
+    const bool bRepuesta = c.reposicion != Reposicion::Ninguna;
+    Arrancar(true); // an earlier start, with the back office
+    ASSERT_TRUE(LeerRegistroAvance().Conocido());
     const qint64 aguas = Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 3, 1.50)}).nOperCode;
     Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 1, 9.00)});
-    if (bRepuesta) {
+    if (c.reposicion == Reposicion::Archivo) {
+        const QString copia = CopiarBase();
+        CerrarDia();
+        RestaurarBase(copia);
+    } else if (c.reposicion == Reposicion::Carpeta) {
         const QString copia = prueba::CopiarCarpeta(carpeta);
         CerrarDia();
         prueba::RestaurarCarpeta(carpeta, copia);
     }
-    ArrancarSinOficina();
-    ASSERT_FALSE(CopiaRepuestaNotada());
-    ASSERT_FALSE(IdentidadConciliada());
-    ASSERT_EQ(Estado().psTurno, QStringLiteral("01"));
+    if (c.oficina == OficinaAlAnular::Responde) {
+        Arrancar(true);
+        ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    } else {
+        ArrancarSinOficina();
+        ASSERT_FALSE(IdentidadConciliada());
+        EXPECT_EQ(CopiaRepuestaNotada(), bRepuesta);
+    }
+    AbrirSiCerrada();
+    const qint64 cafe = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.00)}).nOperCode;
+    const qint64 objetivo = c.bAntes ? aguas : cafe;
 
     const QString rastro = QStringLiteral(
         "SELECT (SELECT count(*) FROM Operacion) || '|' || (SELECT count(*) FROM Operacion WHERE cOperFlagAnula = 1) || '|'"
         " || (SELECT count(*) FROM TicketPendiente)");
-    const QString antes = Local(rastro);
-    EXPECT_FALSE(Anular(aguas));
-    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaAnteriorSinConciliar});
-    {
+    bool bAnulada = false;
+    if (bRepuesta && c.bAntes && c.oficina == OficinaAlAnular::Responde) {
+        // The start's reconciliation closed them: they stand in the back office's Z.
+        EXPECT_EQ(CargarParaAnular(aguas, false).estado, EstadoCarga::NoExiste);
+    } else if (bRepuesta && c.bAntes) {
+        const QString antes = Local(rastro);
+        EXPECT_FALSE(Anular(aguas));
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaCopiaSinConciliar});
         // The recording itself refuses it too.
         const CargaAnulacion carga = CargarParaAnular(aguas, false);
         ASSERT_TRUE(carga.transaccion);
@@ -713,46 +784,135 @@ TEST_P(AnulacionAlArrancar, UnaVentaDeAntesDelArranqueEsperaALaOficina)
                                      ContextoActual(QStringLiteral("admin")))
                       .resultado,
                   ResultadoAnulacion::Rechazada);
-        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaAnteriorSinConciliar});
+        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{kMensajeVentaCopiaSinConciliar});
+        EXPECT_EQ(Local(rastro), antes);
+    } else {
+        bAnulada = Anular(objetivo);
+        EXPECT_TRUE(bAnulada) << prueba::Dialogos().Textos().join(u'|').toStdString();
     }
-    EXPECT_EQ(Local(rastro), antes);
-    // A sale made since the start is voided as always.
-    const qint64 cafe = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.00)}).nOperCode;
-    EXPECT_TRUE(Anular(cafe)) << prueba::Dialogos().Textos().join(u'|').toStdString();
 
-    OficinaResponde();
-    if (bRepuesta) // the back office's closing holds it: no sale of the open period any more
+    if (c.oficina == OficinaAlAnular::NoResponde) {
+        // The day's closing without the back office.
+        if (bRepuesta) {
+            QString detalle;
+            QString fuente;
+            ASSERT_TRUE(ArchivoAnteriorACierres(&detalle, &fuente));
+            EXPECT_EQ(fuente, c.reposicion == Reposicion::Archivo ? RutaDiarioCierres() : RutaRegistroAvance());
+            const int paso = LeerPasoCierre();
+            EXPECT_EQ(IntentarCierre(), paso);
+            EXPECT_EQ(LeerPasoCierre(), paso);
+            EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{MensajeCierreEnEspera(detalle, {}, fuente)});
+        } else {
+            ASSERT_EQ(IntentarCierre(), kCierreTerminado) << prueba::Dialogos().Textos().join(u'|').toStdString();
+        }
+    }
+    if (c.oficina != OficinaAlAnular::Responde)
+        OficinaResponde();
+    if (bRepuesta && c.bAntes && c.oficina == OficinaAlAnular::RespondeDespues) // tried again: closed now
         EXPECT_EQ(CargarParaAnular(aguas, false).estado, EstadoCarga::NoExiste);
-    else
-        EXPECT_TRUE(Anular(aguas)) << prueba::Dialogos().Textos().join(u'|').toStdString();
     AbrirSiCerrada();
     Vender({prueba::LineaVendida(4, QStringLiteral("PASE LIBRE"), 1, 60.00)});
     CerrarDia();
 
     // Each Z the same on both sides, its money that of the lines that stand in its
-    // range; the waters counted once (live in the back office's closing of the
-    // folder put back), or voided in the one Z of the desk never put back.
+    // range; the void, when written, in one Z on each side.
     const QStringList z = ZServidor();
     EXPECT_EQ(z, ZLocales());
+    SinSolaparse(z);
     double total = 0;
     for (const QString& fila : z) {
-        const QStringList c = fila.split(u'|');
-        EXPECT_EQ(LineasServidorEn(c[1].toLongLong(), c[2].toLongLong()), c[5] + u'|' + c[6]) << fila.toStdString();
-        EXPECT_EQ(LineasLocalesEn(c[1].toLongLong(), c[2].toLongLong()), c[5] + u'|' + c[6]) << fila.toStdString();
-        total += c[6].toDouble();
+        const QStringList f = fila.split(u'|');
+        EXPECT_EQ(LineasServidorEn(f[1].toLongLong(), f[2].toLongLong()), f[5] + u'|' + f[6]) << fila.toStdString();
+        EXPECT_EQ(LineasLocalesEn(f[1].toLongLong(), f[2].toLongLong()), f[5] + u'|' + f[6]) << fila.toStdString();
+        total += f[6].toDouble();
     }
-    EXPECT_EQ(z.size(), bRepuesta ? 2 : 1) << z.join(u' ').toStdString();
-    EXPECT_DOUBLE_EQ(total, bRepuesta ? 73.50 : 69.00);
+    const double anulado = bAnulada ? (c.bAntes ? 4.50 : 5.00) : 0;
+    EXPECT_NEAR(total, 78.50 - anulado, 0.001) << z.join(u' ').toStdString();
     EXPECT_EQ(pg.Valor(QStringLiteral("SELECT count(*) || '|' || SUM(cOperFlagAnula) FROM Operacion WHERE cCajaCodi = '05'"
-                                      " AND cOperCode = %1")
-                           .arg(aguas)),
-              bRepuesta ? QStringLiteral("1|0") : QStringLiteral("1|1"));
+                                      " AND cOperCode = %1 AND cProdCode <> '0'")
+                           .arg(objetivo)),
+              bAnulada ? QStringLiteral("1|1") : QStringLiteral("1|0"));
+    const QStringList lineas = FilasLocales(
+        QStringLiteral("SELECT cOperID FROM Operacion WHERE cProdCode <> 0 AND (cOperCode = %1 OR cOperCodeAnula = %1)").arg(objetivo));
+    EXPECT_EQ(lineas.size(), bAnulada ? 2 : 1);
+    for (const QString& id : lineas)
+        EXPECT_EQ(ZsDeLinea(id.toLongLong()), QStringLiteral("1|1")) << id.toStdString();
+    // The Z reports the desk printed say the same: the void in one of them.
+    EXPECT_EQ(ZImpresos(), QString::number(78.50 - anulado, 'f', 2) + (bAnulada ? QStringLiteral("|1|") : QStringLiteral("|0|"))
+                               + QString::number(-anulado, 'f', 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AnulacionAlArrancar,
-                         ::testing::Values(CasoAnulacionAlArrancar{"CarpetaRepuestaEntera", true},
-                                           CasoAnulacionAlArrancar{"CajaNuncaRepuesta", false}),
-                         [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AnulacionAlArrancar,
+    ::testing::Values(
+        CasoAnulacionAlArrancar{"NuncaRepuesta_Responde_Antes", Reposicion::Ninguna, OficinaAlAnular::Responde, true},
+        CasoAnulacionAlArrancar{"NuncaRepuesta_Responde_Despues", Reposicion::Ninguna, OficinaAlAnular::Responde, false},
+        CasoAnulacionAlArrancar{"NuncaRepuesta_NoResponde_Antes", Reposicion::Ninguna, OficinaAlAnular::NoResponde, true},
+        CasoAnulacionAlArrancar{"NuncaRepuesta_NoResponde_Despues", Reposicion::Ninguna, OficinaAlAnular::NoResponde, false},
+        CasoAnulacionAlArrancar{"NuncaRepuesta_RespondeDespues_Antes", Reposicion::Ninguna, OficinaAlAnular::RespondeDespues, true},
+        CasoAnulacionAlArrancar{"NuncaRepuesta_RespondeDespues_Despues", Reposicion::Ninguna, OficinaAlAnular::RespondeDespues,
+                                false},
+        CasoAnulacionAlArrancar{"ArchivoRepuesto_Responde_Antes", Reposicion::Archivo, OficinaAlAnular::Responde, true},
+        CasoAnulacionAlArrancar{"ArchivoRepuesto_Responde_Despues", Reposicion::Archivo, OficinaAlAnular::Responde, false},
+        CasoAnulacionAlArrancar{"ArchivoRepuesto_NoResponde_Antes", Reposicion::Archivo, OficinaAlAnular::NoResponde, true},
+        CasoAnulacionAlArrancar{"ArchivoRepuesto_NoResponde_Despues", Reposicion::Archivo, OficinaAlAnular::NoResponde, false},
+        CasoAnulacionAlArrancar{"ArchivoRepuesto_RespondeDespues_Antes", Reposicion::Archivo, OficinaAlAnular::RespondeDespues, true},
+        CasoAnulacionAlArrancar{"ArchivoRepuesto_RespondeDespues_Despues", Reposicion::Archivo, OficinaAlAnular::RespondeDespues,
+                                false},
+        CasoAnulacionAlArrancar{"CarpetaRepuesta_Responde_Antes", Reposicion::Carpeta, OficinaAlAnular::Responde, true},
+        CasoAnulacionAlArrancar{"CarpetaRepuesta_Responde_Despues", Reposicion::Carpeta, OficinaAlAnular::Responde, false},
+        CasoAnulacionAlArrancar{"CarpetaRepuesta_NoResponde_Antes", Reposicion::Carpeta, OficinaAlAnular::NoResponde, true},
+        CasoAnulacionAlArrancar{"CarpetaRepuesta_NoResponde_Despues", Reposicion::Carpeta, OficinaAlAnular::NoResponde, false},
+        CasoAnulacionAlArrancar{"CarpetaRepuesta_RespondeDespues_Antes", Reposicion::Carpeta, OficinaAlAnular::RespondeDespues,
+                                true},
+        CasoAnulacionAlArrancar{"CarpetaRepuesta_RespondeDespues_Despues", Reposicion::Carpeta, OficinaAlAnular::RespondeDespues,
+                                false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// A desk whose record outside the program folder is missing (removed, or a folder
+// moved to another place) or cannot be read, started without the back office:
+// nothing says whether its folder was put back, so a sale of before the start
+// waits for the desk to reconcile, the refusal naming the record and saying when;
+// a sale made since is voided. Once the back office answers the sale of before is
+// voided, and the record says how far the file has gone again.
+TEST_F(ArranqueSinOficina, SinRegistroFueraDeLaCarpetaLaVentaDeAntesEspera)
+{
+    prueba::RegistrarServiciosDelDia();
+    for (const bool bIlegible : {false, true}) {
+        SCOPED_TRACE(bIlegible ? "ilegible" : "ausente");
+        const qint64 aguas = Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 3, 1.50)}).nOperCode;
+        QFile::remove(RutaRegistroAvance());
+        if (bIlegible) {
+            QFile f(RutaRegistroAvance());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(40, '\0'));
+        }
+        ArrancarSinOficina();
+        EXPECT_FALSE(CopiaRepuestaNotada());
+        const CargaAnulacion carga = CargarParaAnular(aguas, false);
+        ASSERT_TRUE(carga.transaccion);
+        prueba::Dialogos().Limpiar();
+        EXPECT_TRUE(AnulacionRechazadaDeAntemano(*carga.transaccion));
+        const QStringList mensajes = prueba::Dialogos().Mensajes();
+        ASSERT_EQ(mensajes.size(), 1) << mensajes.join(u'|').toStdString();
+        EXPECT_EQ(mensajes[0], MensajeVentaAnteriorSinRegistro(MotivoAvanceDesconocido()));
+        EXPECT_TRUE(mensajes[0].contains(QDir::toNativeSeparators(RutaRegistroAvance()))) << mensajes[0].toStdString();
+        EXPECT_TRUE(mensajes[0].contains(bIlegible ? QStringLiteral("no se puede leer") : QStringLiteral("aún no tiene")))
+            << mensajes[0].toStdString();
+        EXPECT_TRUE(mensajes[0].endsWith(QStringLiteral("Se podrá anular cuando la caja se ponga al día con el servidor"
+                                                        " central, en cuanto éste responda.")));
+        const qint64 cafe = Vender({prueba::LineaVendida(16, QStringLiteral("CAFE"), 1, 5.00)}).nOperCode;
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(AnulacionRechazadaDeAntemano(*CargarParaAnular(cafe, false).transaccion))
+            << prueba::Dialogos().Textos().join(u'|').toStdString();
+
+        OficinaResponde();
+        EXPECT_TRUE(LeerRegistroAvance().Conocido());
+        prueba::Dialogos().Limpiar();
+        EXPECT_FALSE(AnulacionRechazadaDeAntemano(*CargarParaAnular(aguas, false).transaccion))
+            << prueba::Dialogos().Textos().join(u'|').toStdString();
+    }
+}
 
 // ---- What the reconciliation tells of the rows made since the copy.
 
@@ -847,7 +1007,8 @@ enum class Oficina {
     MasTarde,           // it answers later in the day
     TrasCierreSinOficina, // the closing is tried without it first
     NuncaEseDia,        // not that day: the next day's start meets it
-    SinDiariosNiOficina // without it, and the folder put back whole (no journals beside the file)
+    SinDiariosNiOficina // without it, and nothing beside or outside the file (the folder put back whole on
+                        // another PC: no journals beside it, no record of the desk outside it)
 };
 
 struct CasoCopia {
@@ -995,6 +1156,7 @@ protected:
         if (GetParam().oficina == Oficina::SinDiariosNiOficina) {
             QFile::remove(RutaDiarioTickets());
             QFile::remove(RutaDiarioCierres());
+            QFile::remove(RutaRegistroAvance());
         }
     }
 
