@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -597,16 +598,16 @@ void AdeudarRevisionNumeros(const QString& sCaja, const QJsonArray& documentos)
 {
     if (documentos.isEmpty())
         return;
-    const BusquedaTrabajo owed = BuscarTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja);
-    if (!owed.bLeida)
+    const BusquedaTrabajo deuda = BuscarTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja);
+    if (!deuda.bLeida)
         throw Fallo(QStringLiteral("No se pudo leer la revisión pendiente de números repetidos."));
-    QJsonArray todos = owed.trabajo ? owed.trabajo->datos.value(QStringLiteral("documentos")).toArray() : QJsonArray();
+    QJsonArray todos = deuda.trabajo ? deuda.trabajo->datos.value(QStringLiteral("documentos")).toArray() : QJsonArray();
     for (const QJsonValue& d : documentos)
         if (!todos.contains(d))
             todos.append(d);
     const QJsonObject datos{{QStringLiteral("caja"), sCaja}, {QStringLiteral("documentos"), todos}};
-    const bool ok = owed.trabajo ? ActualizarDatosTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja, datos)
-                                 : RegistrarTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja, datos);
+    const bool ok = deuda.trabajo ? ActualizarDatosTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja, datos)
+                                  : RegistrarTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja, datos);
     if (!ok)
         throw Fallo(QStringLiteral("No se pudo guardar la revisión pendiente de números repetidos."));
 }
@@ -616,11 +617,18 @@ EjecucionTrabajo RevisarNumerosRepetidos(const TrabajoPendiente& t)
     const QString sCaja = t.datos.value(QStringLiteral("caja")).toString();
     QStringList tipos, series;
     QList<qint64> numeros;
+    QSet<QString> vistos;
     for (const QJsonValue& d : t.datos.value(QStringLiteral("documentos")).toArray()) {
         const QJsonArray doc = d.toArray();
+        const qint64 numero = doc.at(2).toInteger();
+        const QString clave = doc.at(0).toString() + QLatin1Char('|') + doc.at(1).toString() + QLatin1Char('|')
+                              + QString::number(numero);
+        if (vistos.contains(clave))
+            continue;
+        vistos.insert(clave);
         tipos << doc.at(0).toString();
         series << doc.at(1).toString();
-        numeros << static_cast<qint64>(doc.at(2).toDouble());
+        numeros << numero;
     }
     if (numeros.isEmpty())
         return {ResultadoTrabajo::Hecho, {}};
