@@ -63,6 +63,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "avisos_qpa.h"
 #include "core/arranque.h"
 #include "core/clsDBAdmin.h"
 #include "core/cola_impresion.h"
@@ -844,6 +845,7 @@ int main(int argc, char** argv)
     }
     FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    banco::SilenciarAvisosPlataforma();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Peru));
     if (argc < 2) {

@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "avisos_qpa.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -512,6 +513,7 @@ int main(int argc, char** argv)
 {
     FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    banco::SilenciarAvisosPlataforma();
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: teskpos_bench_sincro PUERTO_PG [VECES [ROWS]]\n");

@@ -29,6 +29,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "avisos_qpa.h"
 #include "core/clsDBAdmin.h"
 #include "core/dialogos.h"
 #include "core/estado.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
 {
     FijarZonaHoraria();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    banco::SilenciarAvisosPlataforma();
     QApplication app(argc, argv);
     if (argc < 6) {
         std::fprintf(stderr, "usage: teskpos_caja_sincro FOLDER BACK_OFFICE DESK SALES SIGNAL_FILE\n");

@@ -26,7 +26,7 @@ inline const QString kClaseTicketPago = QStringLiteral("pago");               //
 inline const QString kClaseTicketNota = QStringLiteral("nota");               // N/C
 inline const QString kClaseTicketLiquidacion = QStringLiteral("liquidacion"); // LIQPAD
 
-// "El documento LIQPAD LQ1-000001 quedó registrado, pero el ticket no se pudo
+// "El documento LIQPAD LQ5-000001 quedó registrado, pero el ticket no se pudo
 // imprimir: ..." (the ticket stays owed).
 QString MensajeTicketVentaFuturaNoImpreso(const QString& sDocumento, const QString& sSerie, qint64 nNumero);
 

@@ -214,6 +214,14 @@ bool ConexionViva(const QSqlDatabase& bd, const QSqlError& error)
     return respondio && !limite.Cortada();
 }
 
+// A prepared statement of a server that no longer serves: the server does not
+// keep it any more (its statements discarded) or its rows changed their shape (a
+// column added to a table it reads). Nothing of it ran; it is prepared anew.
+bool PreparadaCaducada(const QSqlError& error)
+{
+    return error.nativeErrorCode() == QLatin1String("26000") || error.nativeErrorCode() == QLatin1String("0A000");
+}
+
 // Runs `sql` with `valores` through the connection's prepared statement for that
 // text (prepared on its first use). A server prepares only statements with values
 // (it cannot prepare every kind of statement): one without values runs as it is.
@@ -645,7 +653,17 @@ clsDBAdmin::Resultado clsDBAdmin::Consultar(clsConexion& cnn, const QString& sql
             leida = directa.bHecha && !cortada();
         } else {
             q = Consulta(cnn, sql, valores, libre, nueva);
-            if (Ejecutar(*q, nueva, sql, valores, cnn.EsLocal())) {
+            bool hecha = Ejecutar(*q, nueva, sql, valores, cnn.EsLocal());
+            // The driver's kept statement prepared anew and run once more, outside
+            // a transaction (inside one its error has ended the transaction).
+            if (!hecha && !nueva && !cnn.EsLocal() && !cnn.EnTransaccion() && !enMarco && !cortada()
+                && PreparadaCaducada(q->lastError())) {
+                q->finish();
+                cnn.preparadas_.erase(sql);
+                q = Consulta(cnn, sql, valores, libre, nueva);
+                hecha = Ejecutar(*q, nueva, sql, valores, cnn.EsLocal());
+            }
+            if (hecha) {
                 const QSqlRecord registro = q->record();
                 for (int i = 0; i < registro.count(); ++i)
                     rs.columnas_ << registro.fieldName(i);
@@ -681,7 +699,7 @@ clsDBAdmin::Resultado clsDBAdmin::Consultar(clsConexion& cnn, const QString& sql
     rs.Cerrar();
     if (q) {
         q->finish();
-        if (nueva)
+        if (nueva || (!cnn.EsLocal() && PreparadaCaducada(error)))
             cnn.preparadas_.erase(sql);
     }
     if (cortada()) {
@@ -721,7 +739,16 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
         bool nueva = false;
         std::optional<QSqlQuery> libre;
         QSqlQuery* q = directa.bTomada ? nullptr : Consulta(cnn, sql, valores, libre, nueva);
-        const bool ejecutada = q ? Ejecutar(*q, nueva, sql, valores, cnn.EsLocal()) : directa.bHecha;
+        bool ejecutada = q ? Ejecutar(*q, nueva, sql, valores, cnn.EsLocal()) : directa.bHecha;
+        // The driver's kept statement prepared anew and run once more, outside a
+        // transaction (inside one its error has ended the transaction).
+        if (q && !ejecutada && !nueva && !cnn.EsLocal() && !cnn.EnTransaccion() && !cortada()
+            && PreparadaCaducada(q->lastError())) {
+            q->finish();
+            cnn.preparadas_.erase(sql);
+            q = Consulta(cnn, sql, valores, libre, nueva);
+            ejecutada = Ejecutar(*q, nueva, sql, valores, cnn.EsLocal());
+        }
         if (ejecutada && !cortada()) {
             cnn.filasAfectadas_ = q ? q->numRowsAffected() : directa.filasAfectadas;
             if (q)
@@ -733,7 +760,7 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
                           : directa.error;
         if (q) {
             q->finish();
-            if (nueva)
+            if (nueva || (!cnn.EsLocal() && PreparadaCaducada(error)))
                 cnn.preparadas_.erase(sql);
         }
         if (cortada())

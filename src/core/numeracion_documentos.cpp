@@ -834,8 +834,9 @@ QString MensajeNumerosRepetidos(const QString& sTipoDoc, const QString& sSerie, 
     QStringList lista;
     for (const qint64 n : numeros)
         lista << sSerie + QLatin1Char('-') + formato::Formato(static_cast<double>(n), QStringLiteral("000000"));
-    return QStringLiteral("La caja ") + sCaja + QStringLiteral(" y la caja ") + sOtras + QStringLiteral(" emitieron los mismos ")
-           + (numeros.size() == 1 ? QStringLiteral("número") : QStringLiteral("números")) + QStringLiteral(" de ")
+    return QStringLiteral("La caja ") + sCaja + QStringLiteral(" y la caja ") + sOtras + QStringLiteral(" emitieron ")
+           + (numeros.size() == 1 ? QStringLiteral("el mismo número") : QStringLiteral("los mismos números"))
+           + QStringLiteral(" de ")
            + NombreTipoDocumento(sTipoDoc) + QStringLiteral(" en la serie ") + sSerie + QStringLiteral(", que comparten: ")
            + lista.join(QStringLiteral(", "))
            + QStringLiteral(". Revise esos documentos; cada caja debe tener sus propias series.");

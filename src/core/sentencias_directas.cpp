@@ -191,6 +191,23 @@ bool TextoDirecto(const QVariant& valor, QByteArray& texto, bool& nulo)
     }
 }
 
+bool TextoParaParametro(const QVariant& valor, unsigned tipoParametro, QByteArray& texto)
+{
+    if (valor.typeId() != QMetaType::Double
+        || (tipoParametro != kInt2 && tipoParametro != kInt4 && tipoParametro != kInt8))
+        return true;
+    const double d = valor.toDouble();
+    if (!std::isfinite(d) || d == std::trunc(d))
+        return true;
+    // The driver's literal is a numeric that the server rounds, half away from
+    // zero, into the whole-number column; the decimal text it writes is the
+    // double's shortest, whose half is the double's own.
+    if (std::fabs(d) >= 9.0e18)
+        return false;
+    texto = QByteArray::number(static_cast<qint64>(std::round(d)));
+    return true;
+}
+
 SentenciasDirectas::Resultado SentenciasDirectas::Ejecutar(PGconn* pg, const QString& sql, const QVariantList& valores,
                                                            bool bEnTransaccion, QStringList* columnas,
                                                            std::vector<QVariantList>* filas)
@@ -198,14 +215,14 @@ SentenciasDirectas::Resultado SentenciasDirectas::Ejecutar(PGconn* pg, const QSt
     Resultado res;
     if (!pg || valores.isEmpty())
         return res;
-    std::vector<QByteArray> textos(static_cast<size_t>(valores.size()));
-    std::vector<const char*> punteros(static_cast<size_t>(valores.size()), nullptr);
-    for (qsizetype i = 0; i < valores.size(); ++i) {
+    const size_t nValores = static_cast<size_t>(valores.size());
+    std::vector<QByteArray> textos(nValores);
+    std::vector<bool> nulos(nValores, false);
+    for (size_t i = 0; i < nValores; ++i) {
         bool nulo = false;
-        if (!TextoDirecto(valores[i], textos[static_cast<size_t>(i)], nulo))
+        if (!TextoDirecto(valores[static_cast<qsizetype>(i)], textos[i], nulo))
             return res;
-        if (!nulo)
-            punteros[static_cast<size_t>(i)] = textos[static_cast<size_t>(i)].constData();
+        nulos[i] = nulo;
     }
 
     auto it = preparadas_.find(sql);
@@ -226,67 +243,113 @@ SentenciasDirectas::Resultado SentenciasDirectas::Ejecutar(PGconn* pg, const QSt
     while (PGresult* resto = PQgetResult(pg))
         PQclear(resto);
 
-    res.bTomada = true;
-    if (it == preparadas_.end()) {
-        Preparada p;
-        p.nombre = NombreNuevo();
-        {
-            Liberador l{PQprepare(pg, p.nombre.constData(), MarcadoresNumerados(sql).toUtf8().constData(), 0, nullptr)};
-            if (PQresultStatus(l.r) != PGRES_COMMAND_OK) {
-                res.error = ErrorDelServidor(pg, l.r, "Unable to prepare statement");
-                return res;
-            }
-        }
-        {
-            Liberador l{PQdescribePrepared(pg, p.nombre.constData())};
-            if (PQresultStatus(l.r) != PGRES_COMMAND_OK) {
-                res.error = ErrorDelServidor(pg, l.r, "Unable to prepare statement");
-                return res;
-            }
-            p.bDirecta = true;
-            for (int c = 0; c < PQnfields(l.r); ++c)
-                p.bDirecta = p.bDirecta && !SoloDelDriver(PQftype(l.r, c));
-        }
-        it = preparadas_.insert(sql, p);
-        if (!p.bDirecta) {
-            // Its rows are the driver's to read: it runs the statement from now on.
-            res.bTomada = false;
-            return res;
-        }
+    // Statements the server still keeps that no longer serve (their result's
+    // shape changed inside a transaction, which could not free them then).
+    if (!bEnTransaccion && !porLiberar_.isEmpty()) {
+        QByteArray liberar;
+        for (const QByteArray& nombre : std::as_const(porLiberar_))
+            liberar += "DEALLOCATE " + nombre + ";";
+        Liberador l{PQexec(pg, liberar.constData())};
+        porLiberar_.clear();
     }
 
-    Liberador l{PQexecPrepared(pg, it->nombre.constData(), static_cast<int>(punteros.size()), punteros.data(), nullptr,
-                               nullptr, 0)};
-    if (!l.r) {
-        res.error = ErrorDelServidor(pg, nullptr, "Unable to send query");
-        return res;
-    }
-    const ExecStatusType estado = PQresultStatus(l.r);
-    if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
-        res.error = ErrorDelServidor(pg, l.r, "Unable to create query");
-        // A statement the server no longer knows is prepared again next time.
-        if (res.error.nativeErrorCode() == QLatin1String("26000"))
-            preparadas_.erase(it);
-        return res;
-    }
-    res.bHecha = true;
-    const char* tuplas = PQcmdTuples(l.r);
-    res.filasAfectadas = QByteArray::fromRawData(tuplas, static_cast<qsizetype>(qstrlen(tuplas))).toInt();
-    if (estado == PGRES_TUPLES_OK && columnas && filas) {
-        const int nColumnas = PQnfields(l.r);
-        for (int c = 0; c < nColumnas; ++c)
-            *columnas << QString::fromUtf8(PQfname(l.r, c));
-        const int nFilas = PQntuples(l.r);
-        filas->reserve(static_cast<size_t>(nFilas));
-        for (int f = 0; f < nFilas; ++f) {
-            QVariantList fila;
-            fila.reserve(nColumnas);
-            for (int c = 0; c < nColumnas; ++c)
-                fila << ValorDeColumna(l.r, f, c);
-            filas->push_back(std::move(fila));
+    res.bTomada = true;
+    for (int intento = 0;; ++intento) {
+        if (it == preparadas_.end()) {
+            Preparada p;
+            p.nombre = NombreNuevo();
+            {
+                Liberador l{PQprepare(pg, p.nombre.constData(), MarcadoresNumerados(sql).toUtf8().constData(), 0, nullptr)};
+                if (PQresultStatus(l.r) != PGRES_COMMAND_OK) {
+                    res.error = ErrorDelServidor(pg, l.r, "Unable to prepare statement");
+                    return res;
+                }
+            }
+            {
+                Liberador l{PQdescribePrepared(pg, p.nombre.constData())};
+                if (PQresultStatus(l.r) != PGRES_COMMAND_OK) {
+                    res.error = ErrorDelServidor(pg, l.r, "Unable to prepare statement");
+                    return res;
+                }
+                p.bDirecta = true;
+                for (int c = 0; c < PQnfields(l.r); ++c)
+                    p.bDirecta = p.bDirecta && !SoloDelDriver(PQftype(l.r, c));
+                for (int i = 0; i < PQnparams(l.r); ++i)
+                    p.tiposParametros.push_back(PQparamtype(l.r, i));
+            }
+            it = preparadas_.insert(sql, p);
+            if (!p.bDirecta) {
+                // Its rows are the driver's to read: it runs the statement from now on.
+                res.bTomada = false;
+                return res;
+            }
         }
+
+        // Each value as the driver's literal reaches its parameter.
+        std::vector<const char*> punteros(nValores, nullptr);
+        for (size_t i = 0; i < nValores; ++i) {
+            if (nulos[i])
+                continue;
+            if (i < it->tiposParametros.size()
+                && !TextoParaParametro(valores[static_cast<qsizetype>(i)], it->tiposParametros[i], textos[i])) {
+                res.bTomada = false;
+                return res;
+            }
+            punteros[i] = textos[i].constData();
+        }
+
+        Liberador l{PQexecPrepared(pg, it->nombre.constData(), static_cast<int>(punteros.size()), punteros.data(), nullptr,
+                                   nullptr, 0)};
+        if (!l.r) {
+            res.error = ErrorDelServidor(pg, nullptr, "Unable to send query");
+            return res;
+        }
+        const ExecStatusType estado = PQresultStatus(l.r);
+        if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
+            res.error = ErrorDelServidor(pg, l.r, "Unable to create query");
+            // A statement the server no longer keeps (its statements discarded),
+            // or whose rows changed their shape (a column added to a table it
+            // reads): prepared anew. Nothing ran; outside a transaction it runs
+            // once more now, inside one the error has ended the transaction and
+            // the next run prepares it.
+            const QString sqlState = res.error.nativeErrorCode();
+            const bool bOlvidada = sqlState == QLatin1String("26000");
+            if (bOlvidada || sqlState == QLatin1String("0A000")) {
+                if (!bOlvidada) {
+                    if (bEnTransaccion) {
+                        porLiberar_ << it->nombre;
+                    } else {
+                        Liberador d{PQexec(pg, ("DEALLOCATE " + it->nombre).constData())};
+                    }
+                }
+                preparadas_.erase(it);
+                it = preparadas_.end();
+                if (!bEnTransaccion && intento == 0) {
+                    res.error = QSqlError();
+                    continue;
+                }
+            }
+            return res;
+        }
+        res.bHecha = true;
+        const char* tuplas = PQcmdTuples(l.r);
+        res.filasAfectadas = QByteArray::fromRawData(tuplas, static_cast<qsizetype>(qstrlen(tuplas))).toInt();
+        if (estado == PGRES_TUPLES_OK && columnas && filas) {
+            const int nColumnas = PQnfields(l.r);
+            for (int c = 0; c < nColumnas; ++c)
+                *columnas << QString::fromUtf8(PQfname(l.r, c));
+            const int nFilas = PQntuples(l.r);
+            filas->reserve(static_cast<size_t>(nFilas));
+            for (int f = 0; f < nFilas; ++f) {
+                QVariantList fila;
+                fila.reserve(nColumnas);
+                for (int c = 0; c < nColumnas; ++c)
+                    fila << ValorDeColumna(l.r, f, c);
+                filas->push_back(std::move(fila));
+            }
+        }
+        return res;
     }
-    return res;
 }
 
 } // namespace teskpos

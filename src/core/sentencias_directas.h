@@ -19,9 +19,19 @@
 // Only what converts exactly is taken: values of text, whole numbers, numbers
 // with decimals written without an exponent, and true or false; statements whose
 // rows hold no date, time or binary column. Anything else stays with the driver
-// (Tomada() false), so that nothing is read or written differently.
+// (Tomada() false), so that nothing is read or written differently. A number
+// with decimals for a whole-number parameter is sent rounded half away from
+// zero, as the server rounds the driver's numeric literal.
+//
+// A statement the server no longer keeps as prepared (the connection's
+// statements discarded: 26000) or whose rows changed their shape (a column
+// added to a table it reads with "*": 0A000, "cached plan must not change result
+// type") is prepared anew: outside a transaction it runs once more at once (its
+// failed run did nothing); inside one the error has ended the transaction, as the
+// driver's would, and the failure is the caller's, but the next run prepares it.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
@@ -41,6 +51,10 @@ QString MarcadoresNumerados(const QString& sql);
 // give it to the server. False when the driver must send it (a kind converted
 // only by the driver); `nulo` for SQL's NULL.
 bool TextoDirecto(const QVariant& valor, QByteArray& texto, bool& nulo);
+// The text of TextoDirecto made what the driver's literal gives a parameter of
+// the server's type `tipoParametro`: a number with decimals rounded half away
+// from zero for a whole-number one. False when the driver must send it.
+bool TextoParaParametro(const QVariant& valor, unsigned tipoParametro, QByteArray& texto);
 
 // The statements one server connection prepared this way. Owned by the
 // connection; emptied when it is released (the server forgets them with it).
@@ -61,14 +75,22 @@ public:
                        QStringList* columnas, std::vector<QVariantList>* filas);
 
     // The connection went: the server forgot every statement.
-    void Vaciar() { preparadas_.clear(); }
+    void Vaciar()
+    {
+        preparadas_.clear();
+        porLiberar_.clear();
+    }
 
 private:
     struct Preparada {
         QByteArray nombre;
         bool bDirecta = false; // false: its rows hold a kind only the driver converts
+        std::vector<unsigned> tiposParametros; // the server's type of each parameter
     };
     QHash<QString, Preparada> preparadas_;
+    // Names the server still keeps of statements that no longer serve, freed
+    // at the next run outside a transaction.
+    QList<QByteArray> porLiberar_;
 };
 
 } // namespace teskpos

@@ -246,9 +246,9 @@ FalloImpresiones FalloDeError(int error)
 // code), and its kind tells, however short a later field of its note was cut. A
 // mark cut before that (a stop or a power cut while it was written: the next mark
 // goes on a line of its own, so it may lie anywhere) may name each ticket whose
-// note begins as it does; a damaged line (NUL bytes, or no mark nor the beginning
-// of one) may have named any ticket. A mark cut in its kind, or right after it,
-// holds nothing of its ticket: it is left out.
+// note begins as it does; a mark cut in its kind, or right after it, holds
+// nothing of its ticket and so may have been any ticket's start; a damaged line
+// (NUL bytes, or no mark nor the beginning of one) may have named any ticket.
 struct LineaImpresiones {
     enum class Forma { Marca, Cortada, Danada };
     Forma forma = Forma::Marca;
@@ -256,8 +256,8 @@ struct LineaImpresiones {
     QString nota;     // its ticket's note as far as it goes
 };
 
-// The line `linea` of the journal of prints; std::nullopt when it is left out.
-std::optional<LineaImpresiones> LeerLineaImpresiones(const QByteArray& linea)
+// The line `linea` of the journal of prints (not blank).
+LineaImpresiones LeerLineaImpresiones(const QByteArray& linea)
 {
     using Forma = LineaImpresiones::Forma;
     for (const QByteArray& marca : {kMarcaEmpieza, kMarcaImpreso, kMarcaFallo}) {
@@ -265,7 +265,7 @@ std::optional<LineaImpresiones> LeerLineaImpresiones(const QByteArray& linea)
             continue;
         const QByteArray nota = linea.mid(marca.size() + 1);
         if (nota.isEmpty())
-            return std::nullopt;
+            return LineaImpresiones{Forma::Cortada, marca, {}};
         if (!EsNotaTicket(nota))
             return LineaImpresiones{Forma::Danada, {}, {}};
         const qsizetype tabs = nota.count('\t');
@@ -274,11 +274,11 @@ std::optional<LineaImpresiones> LeerLineaImpresiones(const QByteArray& linea)
     }
     if (!linea.contains('\0')
         && (kMarcaEmpieza.startsWith(linea) || kMarcaImpreso.startsWith(linea) || kMarcaFallo.startsWith(linea)))
-        return std::nullopt;
+        return LineaImpresiones{Forma::Cortada, {}, {}};
     return LineaImpresiones{Forma::Danada, {}, {}};
 }
 
-// The journal of prints as read: its lines in order (those left out aside), the
+// The journal of prints as read: its lines in order, the
 // file's lines as they are (blank ones aside), and whether a line was damaged.
 struct MarcasLeidas {
     QList<LineaImpresiones> lineas;
@@ -461,16 +461,14 @@ private:
             if (linea.trimmed().isEmpty())
                 continue;
             leidas.crudas << linea;
-            const std::optional<LineaImpresiones> leida = LeerLineaImpresiones(linea);
-            if (!leida)
-                continue;
-            if (leida->forma == LineaImpresiones::Forma::Danada && !leidas.bDanado) {
+            const LineaImpresiones leida = LeerLineaImpresiones(linea);
+            if (leida.forma == LineaImpresiones::Forma::Danada && !leidas.bDanado) {
                 leidas.bDanado = true;
                 GrabarLog(ruta + QStringLiteral(" está dañado en la línea ") + QString::number(leidas.crudas.size())
                           + QStringLiteral(": los tickets pendientes que esa línea pudo nombrar se ofrecen como tickets"
                                            " que pueden haberse impreso"));
             }
-            leidas.lineas << *leida;
+            leidas.lineas << leida;
         }
         return leidas;
     }

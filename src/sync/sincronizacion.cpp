@@ -303,6 +303,7 @@ void RegistrarSincronizacionAlIniciar()
 
 void RegistrarSincronizacion()
 {
+    sincro::RegistrarRevisionNumerosRepetidos();
     Ventanas().Sincronizar = [](bool bDiaAnterior) { Sincronizar(bDiaAnterior ? -1 : 0); };
     Ventanas().SincronizarFecha = [](QWidget* padre) { SincronizarFecha(padre); };
     Cierre().Sincronizar = [] { return Sincronizar(0).bTerminada; };

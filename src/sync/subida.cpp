@@ -1,11 +1,15 @@
 #include "sync/subida.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "core/anticipos_contados.h"
 #include "core/dialogos.h"
@@ -14,6 +18,7 @@
 #include "core/formato.h"
 #include "core/numeracion_documentos.h"
 #include "core/trabajos_pendientes.h"
+#include "core/transaccion_trabajo.h"
 #include "core/utilidades.h"
 #include "sync/contexto.h"
 #include "sync/cuenta_corriente.h"
@@ -553,46 +558,108 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
 
 // A series two desks share on purpose (rows a park made): a number the desk could
 // not see another desk held when it printed it (offline, or not sent yet) is
-// found here, once both desks have sent it, and told to the supervisor with the
-// series and numbers (the day's log too). The later of the two desks to send it
-// tells it; each read is an index seek per document sent.
-void AvisarNumerosRepetidos(Contexto& ctx, const std::vector<OperacionParalelaServidor>& envio,
-                            const std::vector<ResultadoParalela>& resultados)
+// found once both desks have sent it, and told to the supervisor with the series
+// and numbers (the day's log too). The later of the two desks to send it tells it.
+//
+// The look is work owed (kTrabajoNumerosRepetidos), one queue per desk: the
+// documents to look at are added to it in the local transaction that marks their
+// operations sent, and it is done right after that commit (or, after a stop or
+// with the back office gone, by the next start, run or periodic check); its
+// notice is kept in the transaction that removes it. So no stop between the
+// back office's commit and the look silences a repeat: an operation the run
+// finds already there (a run stopped before its marks) is looked at too.
+// Each read is an index seek per document.
+
+namespace {
+
+// The documents of the operations the back office holds now (sent by this run,
+// or found there as the desk has them or brought up to date): kind, series and
+// number of each.
+QJsonArray DocumentosEnviados(const std::vector<OperacionParalelaServidor>& envio,
+                              const std::vector<ResultadoParalela>& resultados)
 {
-    QStringList tipos, series;
-    QList<qint64> numeros;
+    QJsonArray documentos;
     for (size_t i = 0; i < envio.size(); ++i) {
-        if (resultados[i] != ResultadoParalela::Enviada)
+        if (resultados[i] != ResultadoParalela::Enviada && resultados[i] != ResultadoParalela::YaEstaba
+            && resultados[i] != ResultadoParalela::Actualizada)
             continue;
         const QVariantList& v = envio[i].valores;
         const qint64 numero = EnteroTruncado(v.value(kPosicionDocumentoParalela));
         const QString serie = Texto(v.value(kPosicionDocumentoParalela + 1)).trimmed();
         if (numero <= 0 || serie.isEmpty())
             continue;
+        documentos.append(QJsonArray{Texto(v.value(kPosicionDocumentoParalela + 2)).trimmed(), serie, numero});
+    }
+    return documentos;
+}
+
+// Inside the local transaction of the marks: the documents join the desk's look
+// owed (each once). Throws when it cannot be written: nothing is marked then.
+void AdeudarRevisionNumeros(const QString& sCaja, const QJsonArray& documentos)
+{
+    if (documentos.isEmpty())
+        return;
+    const BusquedaTrabajo deuda = BuscarTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja);
+    if (!deuda.bLeida)
+        throw Fallo(QStringLiteral("No se pudo leer la revisión pendiente de números repetidos."));
+    QJsonArray todos = deuda.trabajo ? deuda.trabajo->datos.value(QStringLiteral("documentos")).toArray() : QJsonArray();
+    for (const QJsonValue& d : documentos)
+        if (!todos.contains(d))
+            todos.append(d);
+    const QJsonObject datos{{QStringLiteral("caja"), sCaja}, {QStringLiteral("documentos"), todos}};
+    const bool ok = deuda.trabajo ? ActualizarDatosTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja, datos)
+                                  : RegistrarTrabajoPendiente(kTrabajoNumerosRepetidos, sCaja, datos);
+    if (!ok)
+        throw Fallo(QStringLiteral("No se pudo guardar la revisión pendiente de números repetidos."));
+}
+
+EjecucionTrabajo RevisarNumerosRepetidos(const TrabajoPendiente& t)
+{
+    const QString sCaja = t.datos.value(QStringLiteral("caja")).toString();
+    QStringList tipos, series;
+    QList<qint64> numeros;
+    QSet<QString> vistos;
+    for (const QJsonValue& d : t.datos.value(QStringLiteral("documentos")).toArray()) {
+        const QJsonArray doc = d.toArray();
+        const qint64 numero = doc.at(2).toInteger();
+        const QString clave = doc.at(0).toString() + QLatin1Char('|') + doc.at(1).toString() + QLatin1Char('|')
+                              + QString::number(numero);
+        if (vistos.contains(clave))
+            continue;
+        vistos.insert(clave);
+        tipos << doc.at(0).toString();
+        series << doc.at(1).toString();
         numeros << numero;
-        series << serie;
-        tipos << Texto(v.value(kPosicionDocumentoParalela + 2)).trimmed();
     }
     if (numeros.isEmpty())
-        return;
-    clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(ctx.servidor, kSqlNumerosRepetidos,
-                                    {ArregloTextos(tipos), ArregloTextos(series), ArregloEnteros(numeros), ctx.sCaja}, rs, false)) {
-        GrabarLog(QStringLiteral("No se pudo revisar si otra caja emitió los números de la caja: ") + DBAdmin().UltimoMotivo());
-        return;
-    }
+        return {ResultadoTrabajo::Hecho, {}};
+    TransaccionTrabajo tx(Servidor::Logistica);
+    QList<QVariantList> filas;
+    if (!tx.Iniciar()
+        || !tx.Ejecutar(kSqlNumerosRepetidos, {ArregloTextos(tipos), ArregloTextos(series), ArregloEnteros(numeros), sCaja},
+                        &filas)
+        || !tx.Confirmar())
+        return tx.Fallo();
     // By kind, series and the other desks: the numbers both printed.
     std::map<std::tuple<QString, QString, QString>, QList<qint64>> repetidos;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        repetidos[{Texto(rs[QStringLiteral("cDocTipo")]).trimmed(), Texto(rs[QStringLiteral("cDocSerie")]).trimmed(),
-                   Texto(rs[QStringLiteral("cCajas")]).trimmed()}]
-            << EnteroTruncado(rs[QStringLiteral("cDocCodigo")]);
-    for (const auto& [clave, lista] : repetidos) {
-        const QString texto =
-            MensajeNumerosRepetidos(std::get<0>(clave), std::get<1>(clave), ctx.sCaja, std::get<2>(clave), lista);
-        GrabarLog(texto);
-        RegistrarAvisoTrabajo(texto);
-    }
+    for (const QVariantList& f : filas)
+        repetidos[{Texto(f.value(0)).trimmed(), Texto(f.value(1)).trimmed(), Texto(f.value(3)).trimmed()}]
+            << EnteroTruncado(f.value(2));
+    QStringList textos;
+    for (const auto& [clave, lista] : repetidos)
+        textos << MensajeNumerosRepetidos(std::get<0>(clave), std::get<1>(clave), sCaja, std::get<2>(clave), lista);
+    EjecucionTrabajo r{ResultadoTrabajo::Hecho, {}};
+    // One notice, a line for each series (shown as the notices are, one by line).
+    r.aviso = textos.join(QStringLiteral("\n- "));
+    return r;
+}
+
+} // namespace
+
+void RegistrarRevisionNumerosRepetidos()
+{
+    RegistrarEjecutorTrabajo(kTrabajoNumerosRepetidos, Servidor::Logistica,
+                             QStringLiteral("revisión de números repetidos en series compartidas"), RevisarNumerosRepetidos);
 }
 
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
@@ -656,10 +723,10 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
         }
         tx.Confirmar();
     }
-    AvisarNumerosRepetidos(ctx, envio, resultados);
 
     QStringList lineas;
     EnTransaccionLocal(ctx.local, [&] {
+        AdeudarRevisionNumeros(ctx.sCaja, DocumentosEnviados(envio, resultados));
         for (size_t i = 0; i < envio.size(); ++i) {
             const QString& codigo = envio[i].sOperCode;
             if (deCuenta[i]) {
@@ -692,6 +759,8 @@ void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin)
         }
     });
     ctx.Lineas(lineas);
+    // The look owed, now (what it finds goes to the supervisor's notices).
+    CompletarTrabajoPendiente(kTrabajoNumerosRepetidos, ctx.sCaja);
 }
 
 void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin)

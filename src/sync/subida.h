@@ -73,7 +73,14 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 // The period's closed, unsent parallel operations (not voided and not the void of
 // another) with their product lines: cOperCode above `ini` and up to `fin`. First
 // the period's voided operations that the back office holds live are voided there.
+// On a series two desks share, the numbers both printed are told to the
+// supervisor: the look is owed in the transaction that marks the operations sent
+// (kTrabajoNumerosRepetidos, one queue per desk keyed by the desk's code) and
+// done once.
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
+inline const QString kTrabajoNumerosRepetidos = QStringLiteral("numeros_repetidos");
+// Registers the look's work (the synchronisation's registration does it).
+void RegistrarRevisionNumerosRepetidos();
 void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin);
 
 // The changes of state (liquidated, voided, live again) of parallel operations

@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {2}},
         CasoLectura{"texto_para_un_numero", "SELECT nId, nMonto FROM Prueba WHERE nMonto = ?", {QStringLiteral("1250.50")}},
         CasoLectura{"decimal_para_un_numero", "SELECT nId FROM Prueba WHERE nTasa = ? OR nMonto = ?", {3.742, -0.01}},
+        CasoLectura{"decimal_para_un_entero", "SELECT nId FROM Prueba WHERE nId = ? OR nGrande = ? OR nCorto = ? ORDER BY nId",
+                    {0.6, -4.5, 6.5}},
         CasoLectura{"texto_con_comillas_y_enes", "SELECT nId, cNombre FROM Prueba WHERE cNombre = ?",
                     {QStringLiteral("PEÑA 'EL' LEÓN")}},
         CasoLectura{"texto_nulo_es_null",
@@ -235,12 +237,107 @@ TEST_F(SentenciasDirectasServidor, UnaConexionReabiertaPreparaDeNuevo)
     EXPECT_TRUE(PreparadasDirectas().isEmpty());
     ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, sql, {3}, rs));
     EXPECT_EQ(rs.Campo(0).toString(), QStringLiteral("B005"));
-    // A statement the server dropped behind the program's back is prepared again.
-    QSqlQuery(cnn_.Bd()).exec(QStringLiteral("DEALLOCATE ALL"));
-    EXPECT_FALSE(admin_.EjecutarConsulta(cnn_, sql, {1}, rs, false));
-    EXPECT_EQ(admin_.UltimoErrorBD().nativeErrorCode(), QStringLiteral("26000"));
-    ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, sql, {1}, rs));
-    EXPECT_EQ(rs.Campo(0).toString(), QStringLiteral("F004"));
 }
+
+// A number with decimals for a whole-number column: the driver's literal reaches
+// it rounded by the server; the program's value is rounded the same way.
+TEST_F(SentenciasDirectasServidor, UnDecimalEnUnaColumnaEnteraQuedaComoConElDriver)
+{
+    const QString escribir = QStringLiteral("UPDATE Prueba SET nCorto = ?, nGrande = ?, nId = ? WHERE nId = ?");
+    const QString leer = QStringLiteral("SELECT nId, nCorto, nGrande FROM Prueba WHERE cSerie = 'F004'");
+    const QVariantList casos[] = {
+        {2.5, -7.5, 1.4, 1}, {0.49999999999999994, -0.5, 0.5, 1}, {12.75, 3.742, 4.5, 1}, {-2.5, 9000000000.5, 1.0, 1}};
+    for (const QVariantList& valores : casos) {
+        SCOPED_TRACE(QVariant(valores).toStringList().join(u' ').toStdString());
+        ASSERT_TRUE(cnn_.BeginTrans());
+        const Lectura driver = PorElDriver(escribir, valores);
+        const Lectura driverLeida = PorElDriver(leer, {});
+        ASSERT_TRUE(cnn_.RollbackTrans());
+        ASSERT_TRUE(driver.bOk) << driver.error.text().toStdString();
+        ASSERT_TRUE(cnn_.BeginTrans());
+        EXPECT_TRUE(admin_.EjecutarSentencia(cnn_, escribir, valores, false)) << admin_.UltimoError().toStdString();
+        EXPECT_EQ(cnn_.FilasAfectadas(), driver.filasAfectadas);
+        IgualQueElDriver(PorElPrograma(leer, {}), driverLeida);
+        ASSERT_TRUE(cnn_.RollbackTrans());
+    }
+    // 2.5 and -7.5 away from zero, as the server rounds a numeric.
+    EXPECT_TRUE(admin_.EjecutarSentencia(cnn_, escribir, {2.5, -7.5, 1.4, 1}, false));
+    clsRecordset rs;
+    ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, QStringLiteral("SELECT nCorto, nGrande FROM Prueba WHERE nId = ?"), {1}, rs));
+    EXPECT_EQ(rs.Campo(0).toInt(), 3);
+    EXPECT_EQ(rs.Campo(1).toLongLong(), -8);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
+// A kept statement the server no longer keeps as it was prepared: the
+// connection's statements discarded (a pooler or a supervisor's DISCARD ALL), or
+// a column added to a table it reads with "*" (the back office upgraded while
+// desks run). Outside a transaction it is prepared anew and runs at once;
+// inside one the error ends the transaction, as with the driver, and the next run
+// prepares it. Statements of both paths: the program's own and the driver's
+// (rows with dates).
+struct CasoCaducada {
+    const char* nombre;
+    const char* cambio; // what happens on the server meanwhile
+    const char* estado; // the server's state for the kept statement
+};
+
+class PreparadasCaducadas : public SentenciasDirectasServidor, public testing::WithParamInterface<CasoCaducada> {};
+
+TEST_P(PreparadasCaducadas, SePreparanDeNuevoFueraDeUnaTransaccion)
+{
+    ASSERT_TRUE(admin_.EjecutarSentencia(cnn_, QStringLiteral("CREATE TABLE Serie (nId int PRIMARY KEY, cSerie char(4))"), true));
+    ASSERT_TRUE(admin_.EjecutarSentencia(cnn_, QStringLiteral("INSERT INTO Serie VALUES (1, 'F004'), (3, 'B005')"), true));
+    int columna = 0;
+    const auto cambiar = [&] {
+        const QString cambio = QString::fromUtf8(GetParam().cambio).arg(++columna);
+        for (const QString& sql : cambio.split(u';'))
+            ASSERT_TRUE(QSqlQuery(cnn_.Bd()).exec(sql)) << sql.toStdString();
+    };
+    const struct {
+        const char* nombre;
+        const char* sql;
+    } sentencias[] = {
+        {"del programa", "SELECT * FROM Serie WHERE nId = ?"},
+        {"del driver", "SELECT * FROM Prueba WHERE nId = ?"},
+    };
+    for (const auto& sentencia : sentencias) {
+        SCOPED_TRACE(sentencia.nombre);
+        const QString sql = QString::fromUtf8(sentencia.sql);
+        clsRecordset rs;
+        ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, sql, {1}, rs));
+
+        cambiar();
+        ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, sql, {3}, rs, false)) << admin_.UltimoError().toStdString();
+        EXPECT_EQ(rs[QStringLiteral("cSerie")].toString(), QStringLiteral("B005"));
+        ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, sql, {1}, rs, false)) << admin_.UltimoError().toStdString();
+        EXPECT_EQ(rs[QStringLiteral("cSerie")].toString(), QStringLiteral("F004"));
+
+        cambiar();
+        ASSERT_TRUE(cnn_.BeginTrans());
+        EXPECT_FALSE(admin_.EjecutarConsulta(cnn_, sql, {3}, rs, false));
+        EXPECT_EQ(admin_.UltimoErrorBD().nativeErrorCode(), QString::fromLatin1(GetParam().estado));
+        ASSERT_TRUE(cnn_.RollbackTrans());
+        ASSERT_TRUE(cnn_.BeginTrans());
+        ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, sql, {3}, rs, false)) << admin_.UltimoError().toStdString();
+        EXPECT_EQ(rs[QStringLiteral("cSerie")].toString(), QStringLiteral("B005"));
+        ASSERT_TRUE(cnn_.CommitTrans());
+        ASSERT_TRUE(admin_.EjecutarConsulta(cnn_, sql, {1}, rs, false)) << admin_.UltimoError().toStdString();
+    }
+    // Each statement of the program's kept once on the server.
+    QStringList unicas = PreparadasDirectas();
+    unicas.removeDuplicates();
+    EXPECT_EQ(PreparadasDirectas(), unicas);
+    EXPECT_TRUE(prueba::Dialogos().Mensajes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SentenciasDirectas, PreparadasCaducadas,
+    testing::Values(CasoCaducada{"deallocate_all", "DEALLOCATE ALL", "26000"},
+                    CasoCaducada{"discard_all", "DISCARD ALL", "26000"},
+                    CasoCaducada{"columna_nueva",
+                                 "ALTER TABLE Serie ADD COLUMN nNueva%1 int;ALTER TABLE Prueba ADD COLUMN nNueva%1 int",
+                                 "0A000"}),
+    [](const testing::TestParamInfo<CasoCaducada>& i) { return std::string(i.param.nombre); });
 
 } // namespace

@@ -68,7 +68,7 @@ TEST(TicketsPendientesDiario, UnDiarioQueNoSePuedeLeerNoAnunciaNiBorraNada)
 // A journal of prints with a mark cut short among others (a stop or a power cut
 // while it was written, and marks after it) or a damaged line: every ticket owed
 // is still offered, as one that may have printed when such a line after its last
-// mark may have been its own (a mark cut in its kind holds nothing of any). The
+// mark may have been its own (a mark cut in its kind may have been any one's). The
 // start rewrites the journal whole, one mark a ticket owed, so the next start
 // reads it whole and offers the same; a ticket that may have printed stays so.
 struct CasoDiarioImpresiones {
@@ -111,7 +111,8 @@ TEST(TicketsPendientesDiario, UnDiarioDeImpresionesCortadoODanadoSigueOfreciendo
         {"marca cortada en su codigo seguida de otras", "EMPIEZA\t<venta>\nFALLO\t<venta>\nEMPIEZA\tP\t5\nEMPIEZA\t<pago>\nFALLO\t<pago>\n",
          "n"},
         {"marca cortada en su origen", "EMPIEZA\tP\nEMPIEZA\t<venta>\n", "vnp"},
-        {"marca cortada en su tipo", "EMPI\nEMPIEZA\t<venta>\n", "v"},
+        {"marca cortada en su tipo", "EMPI\nEMPIEZA\t<venta>\n", "vnp"},
+        {"marca cortada tras su tipo", "EMPIEZA\t<venta>\nFALLO\t<venta>\nEMPIEZA\t\n", "vnp"},
         {"linea con bytes nulos entre marcas",
          "EMPIEZA\t<venta>\nFALLO\t<venta>\n" + QByteArray(40, '\0') + "\nEMPIEZA\t<pago>\nFALLO\t<pago>\n", "vn"},
         {"linea que no es marca", "basura sin marca\nEMPIEZA\t<venta>\n", "vnp"},
@@ -328,9 +329,10 @@ TEST(TicketsPendientesDiario, SinPoderMarcarSuImpresionUnTicketPuedeHaberseImpre
 
 // A mark cut inside its line (a file cut short) counts for the ticket it still
 // names: its print began. Cut before its ticket's code ends, it may still be the
-// ticket's own: the ticket may have printed all the same. Cut in its kind, it
-// holds nothing of any ticket.
-TEST(TicketsPendientesDiario, UnaMarcaCortadaQueNombraSuTicketCuentaComoEmpezada)
+// ticket's own; cut in its kind or right after it, it names no ticket and may
+// have been any one's. Wherever it is cut, the ticket is offered as one that may
+// have printed, and Enter does not print it again. The start keeps it so.
+TEST(TicketsPendientesDiario, UnaMarcaCortadaDondeSeaCuentaComoEmpezada)
 {
     prueba::CarpetaPrograma carpeta;
     const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 10:20:00"));
@@ -348,29 +350,43 @@ TEST(TicketsPendientesDiario, UnaMarcaCortadaQueNombraSuTicketCuentaComoEmpezada
     const qsizetype inicio = entero.indexOf(marca);
     ASSERT_GE(inicio, 0) << entero.left(200).toStdString();
 
-    EstablecerAtencionTicketPendiente([](const TicketPendiente&) { return false; });
+    EstablecerAtencionTicketPendiente(AtenderTicketPendiente);
     const struct {
         const char* nombre;
         qsizetype largo; // of the mark left
-        bool bEmpezada;
     } casos[] = {
-        {"en su fecha", marca.size() - 6, true},
-        {"en su numero", marca.indexOf("\t17\t") + 2, true},
-        {"tras su codigo", marca.indexOf("\t71\t") + 4, true},
-        {"en su codigo", marca.indexOf("\t71\t") + 2, true},
-        {"en su tipo", 4, false},
+        {"en su fecha", marca.size() - 6},
+        {"en su numero", marca.indexOf("\t17\t") + 2},
+        {"tras su codigo", marca.indexOf("\t71\t") + 4},
+        {"en su codigo", marca.indexOf("\t71\t") + 2},
+        {"en su origen", 9},
+        {"tras su tipo", 8},
+        {"al final de su tipo", 7},
+        {"en su tipo", 4},
+        {"en la primera letra", 1},
     };
+    TicketPendiente empezado = factura;
+    empezado.bImpresionEmpezada = true;
+    const QStringList avisos{AvisoTicketPendiente(empezado)};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QFile f(impresiones);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(entero.left(inicio + caso.largo));
         f.close();
-        TicketPendiente t = factura;
-        t.bImpresionEmpezada = caso.bEmpezada;
-        prueba::Dialogos().Limpiar();
-        EXPECT_EQ(AnunciarTicketsPendientes(), QStringList{AvisoTicketPendiente(t)});
-        EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{AvisoTicketPendiente(t)});
+        for (const char* arranque : {"primero", "segundo"}) {
+            SCOPED_TRACE(arranque);
+            prueba::Dialogos().Limpiar();
+            prueba::Dialogos().ResponderEnter();
+            EXPECT_EQ(AnunciarTicketsPendientes(), avisos);
+            EXPECT_EQ(prueba::Dialogos().Mensajes(), avisos);
+            // Its question, with No for Enter: the ticket stays owed.
+            const auto& registro = prueba::Dialogos().Registro();
+            ASSERT_EQ(registro.size(), 2u);
+            EXPECT_EQ(registro[1].texto, kPreguntaReimprimirPendiente);
+            EXPECT_EQ(registro[1].defecto, RespuestaDefecto::No);
+            EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
+        }
     }
     EstablecerAtencionTicketPendiente({});
 }

@@ -1,11 +1,14 @@
 // A series a park gave two desks alike (the park's own rows): the O/C desk 05
 // printed while desk 07's were not on the back office yet repeat desk 07's
 // numbers. The closing that sends them tells the supervisor the series and the
-// numbers both desks printed, once; a desk with its own series sends its O/C
-// without a word.
+// numbers both desks printed, once, whatever stops the run after the back
+// office took them; a desk with its own series sends its O/C without a word.
+#include <QProcess>
+
 #include "core/numeracion_documentos.h"
 #include "core/trabajos_pendientes.h"
 #include "sync/caja_prueba.h"
+#include "sync/subida.h"
 
 using namespace teskpos;
 
@@ -59,6 +62,62 @@ TEST_F(SeriesCompartidas, LosNumerosRepetidosSeDicenAlEnviarlos)
     // Nothing shown to the cashier.
     EXPECT_TRUE(Mensajes().filter(QStringLiteral("emitieron")).isEmpty());
 }
+
+// The closing's run stopped (the process killed) after the back office took desk
+// 05's O/C: at its marks, before they are kept (the next run finds the O/C there
+// already), or once the look found the repeat, before its notice is kept. The
+// next run tells the repeat, once.
+struct CorteTrasEnvio {
+    const char* nombre;
+    const char* disparador;
+};
+
+class SeriesCompartidasCorte : public SeriesCompartidas, public ::testing::WithParamInterface<CorteTrasEnvio> {};
+
+TEST_P(SeriesCompartidasCorte, UnCorteTrasElEnvioNoCallaLosNumerosRepetidos)
+{
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
+                                    " dUltAct, observacion) VALUES ('10', 'OC9', 0, 0, '', date('now'), 'Serie de la caja')"));
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-1"));
+    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-2"));
+    Estado().psCnnLogistica = prueba::CadenaServidor(base);
+    OrdenesDeOtraCaja(QStringLiteral("OC9"), 3);
+    Vender({prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 1, 20)});
+
+    // The closing's run, in a process of its own, dies at the point.
+    QProcess corrida;
+    Cierre().Sincronizar = [&] {
+        corrida.start(QStringLiteral(TESKPOS_CORTE_SINCRO), {carpeta.Ruta(), prueba::CadenaServidor(base), QStringLiteral("05"),
+                                                             QString::fromLatin1(GetParam().disparador)});
+        EXPECT_TRUE(corrida.waitForFinished(60000));
+        return false;
+    };
+    CerrarCaja();
+    EXPECT_EQ(corrida.exitStatus(), QProcess::CrashExit) << corrida.readAllStandardError().toStdString();
+    EXPECT_EQ(PgValor(QStringLiteral("SELECT string_agg(cDocSerie || '-' || cDocCodigo, ' ' ORDER BY cDocCodigo)"
+                                     " FROM OperacionParalela WHERE cCajaCodi = '05'")),
+              QStringLiteral("OC9-1 OC9-2"));
+
+    // The next run, in the program.
+    const ResultadoSincronizacion r = Sincronizar(0);
+    ASSERT_TRUE(r.bTerminada) << r.sMotivo.toStdString();
+    const QStringList avisos{
+        MensajeNumerosRepetidos(kDocOC, QStringLiteral("OC9"), QStringLiteral("05"), QStringLiteral("07"), {1, 2})};
+    EXPECT_EQ(AvisosTrabajos(), avisos);
+    EXPECT_TRUE(TrabajosPendientes(sincro::kTrabajoNumerosRepetidos).isEmpty());
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT group_concat(cFlagSincronizacion, ' ') FROM OperacionParalela")),
+              QStringLiteral("1 1"));
+    // Told once: another run adds nothing.
+    ASSERT_TRUE(Sincronizar(0).bTerminada);
+    EXPECT_EQ(AvisosTrabajos(), avisos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Puntos, SeriesCompartidasCorte,
+                         ::testing::Values(CorteTrasEnvio{"AlMarcar", "AFTER UPDATE OF cFlagSincronizacion ON main.OperacionParalela"
+                                                                      " WHEN NEW.cFlagSincronizacion = '1'"},
+                                           CorteTrasEnvio{"AlGuardarElAviso", "AFTER INSERT ON main.AvisoTrabajo"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(SeriesCompartidas, ConSuPropiaSerieNoHayNadaQueDecir)
 {

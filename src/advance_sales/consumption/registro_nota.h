@@ -1,7 +1,8 @@
 #pragma once
 // Recording a consumption note (N/C): "&Grabar" of the "Nota de Consumo" tab,
 // once its checks passed (ValidaNotaConsumo, RevisarMontoNota). A note is a
-// parallel operation of kind 21, document kind '11' (series "NC1" at first use),
+// parallel operation of kind 21, document kind '11' in the desk's own N/C series
+// (core/numeracion_documentos.h: "NC" and the desk's number at first use),
 // tied to its advance document by cOperCodeRela = the document's sale code; it
 // lives on the desk only and reaches the back office with the synchronisation
 // after the day's closing.

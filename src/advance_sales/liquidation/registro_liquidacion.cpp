@@ -128,7 +128,7 @@ QString TextoDocumento(const QString& tipo, const QString& serie, const QString&
            + QLatin1Char('-') + numero;
 }
 
-// "LQ1-000001 de la caja 05 (operación 3)"; without its number when it is not known.
+// "LQ5-000001 de la caja 05 (operación 3)"; without its number when it is not known.
 QString NombreLiquidacion(const QString& sNumero, const QString& sCaja, qint64 nOperCode)
 {
     return QStringLiteral("la liquidación ") + (sNumero.isEmpty() ? QString() : sNumero + QLatin1Char(' '))

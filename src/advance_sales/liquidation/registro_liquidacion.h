@@ -2,7 +2,8 @@
 // Recording the liquidation of an advance document (LIQPAD): "&Grabar" of the
 // "Liquidacion" tab, once its checks passed and the cashier chose to record
 // (liquidacion.h). A LIQPAD is a parallel operation of kind 24, document kind
-// '14' (series "LQ1" at first use), tied to the liquidated document by
+// '14' in the desk's own LIQPAD series (core/numeracion_documentos.h: "LQ" and
+// the desk's number at first use), tied to the liquidated document by
 // cOperCodeRela = the document's sale code; the document itself is marked
 // liquidated on the back office (venta01.bLiquidado).
 //
@@ -79,7 +80,7 @@ QString MensajeDocumentoInexistente(const QString& cCodVta);    // the back offi
 QString MensajeLiquidacionPendiente(const QString& sSerie, qint64 nNumero);
 // The notice of a LIQPAD whose back-office mark can never be written
 // (`sLiquidacion` names it, `sMotivo` says why; with bAmbas another liquidation
-// holds the document): "La liquidación LQ1-000001 de la caja 05 (operación 3)
+// holds the document): "La liquidación LQ5-000001 de la caja 05 (operación 3)
 // quedó grabada, pero la central no la registró: ...".
 QString AvisoLiquidacionSinMarca(const QString& sLiquidacion, const QString& sMotivo, bool bAmbas);
 

@@ -146,4 +146,16 @@ TEST_F(SeriesDeLaCaja, TrasLaCopiaLaBoletaNoSeRepite)
     EXPECT_EQ(Venta(true), QStringLiteral("01/005-3"));
 }
 
+// The supervisor's notice of numbers two desks printed in a series they share
+// says one number in the singular.
+TEST(AvisoNumerosRepetidos, UnNumeroOVarios)
+{
+    EXPECT_EQ(MensajeNumerosRepetidos(kDocNC, QStringLiteral("NC9"), QStringLiteral("05"), QStringLiteral("07"), {4}),
+              QStringLiteral("La caja 05 y la caja 07 emitieron el mismo número de N/C en la serie NC9, que comparten:"
+                             " NC9-000004. Revise esos documentos; cada caja debe tener sus propias series."));
+    EXPECT_EQ(MensajeNumerosRepetidos(kDocNC, QStringLiteral("NC9"), QStringLiteral("05"), QStringLiteral("07"), {4, 5}),
+              QStringLiteral("La caja 05 y la caja 07 emitieron los mismos números de N/C en la serie NC9, que comparten:"
+                             " NC9-000004, NC9-000005. Revise esos documentos; cada caja debe tener sus propias series."));
+}
+
 } // namespace
