@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/arranque.h"
 #include "core/clsDBAdmin.h"
 #include "core/conciliacion.h"
 #include "core/dialogos.h"
@@ -1498,6 +1499,9 @@ bool Reconciliar(clsConexion& servidor, const QString& sCaja)
     // A failure not shown yet is no longer news.
     AvisoCaja(kAvisoConciliacion, {});
     MarcarIdentidadConciliada(true);
+    // The IGV rate too: the one last read held while the back office did not
+    // answer; a changed one takes effect now.
+    ReleerIGV(servidor);
     return true;
 }
 

@@ -77,7 +77,11 @@ TEST_F(ArranqueSincro, SinServidorLlegaAlIngresoSinTocarNada)
 {
     TrabajoPendiente();
     EscribirPerfil(kSeccionInicio, QStringLiteral("DataServer"), QStringLiteral("127.0.0.1,1"), carpeta.RutaConfig());
+    // The IGV rate read at an earlier start holds.
+    EscribirPerfil(kSeccionParametros, QStringLiteral("nIGV"), QStringLiteral("0.18"), carpeta.RutaConfig());
+    Estado().pnIGV = 0;
     ASSERT_TRUE(Main());
+    EXPECT_DOUBLE_EQ(Estado().pnIGV, 0.18);
     ASSERT_NE(VentanaLoginActual(), nullptr);
     EXPECT_TRUE(VentanaLoginActual()->isVisible());
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento")), QStringLiteral("58"));
