@@ -455,8 +455,16 @@ void frmPrincipal::CambioTurno()
             return;
         if (!Autorizar())
             return;
-        // The X report of the turn that ends; the turn changes whatever comes of it.
+        // The X report of the turn that ends; the turn changes whatever comes of it
+        // (a report the printer failed is kept and printed on later), but for an X
+        // the desk's file refused: nothing of it is kept, and the turn stays open
+        // so that its X is not lost.
+        bReporteRechazadoPorLaCaja = false;
         mnuOperaciones_Click(kOpReporteX);
+        if (bReporteRechazadoPorLaCaja) {
+            Dialogos().Mensaje(MensajeTurnoSinReporteX(Estado().psTurno.trimmed()), IconoMensaje::Exclamacion);
+            return;
+        }
         const TurnoAvanzado turno = AvanzarTurno();
         switch (turno.resultado) {
         case TurnoAvanzado::Resultado::Avanzado: break;

@@ -139,7 +139,10 @@ struct OpcionesReporte {
 // A report to its end: the attempt, then the retry path while it fails. True when
 // it printed. A query or statement of the report that fails is told in the
 // program's words (ErroresBDEnPalabrasDelPrograma), never with its statement. The main window learns (bCerrar) that a live report went through
-// the printing step.
+// the printing step. A refusal of the desk's file (locked, read-only, full) is told
+// once in the run, however many attempts meet it, with what to do; the attempt
+// after one waits a short pause (the pause between report blocks), and a run that
+// gave up on it, nothing kept, sets the main window's bReporteRechazadoPorLaCaja.
 bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento,
                      const OpcionesReporte& opciones = {});
 
