@@ -141,6 +141,18 @@ std::optional<double> ConsultarTasaIGV(clsConexion& cnn, bool& bFalta, bool bMen
     return formato::Val(tasa) / 100.0;
 }
 
+// The reconciliation runs at each synchronisation: the day's log takes the same
+// reason for not reading the rate once in a row (an empty text: the rate was read).
+void AnotarUnaVez(const QString& texto)
+{
+    static QString ultimo;
+    if (texto == ultimo)
+        return;
+    ultimo = texto;
+    if (!texto.isEmpty())
+        GrabarLog(texto);
+}
+
 } // namespace
 
 void ActualizarIGV(bool bMensajes)
@@ -178,16 +190,17 @@ bool ReleerIGV(clsConexion& servidor)
     bool bFalta = false;
     const std::optional<double> tasa = ConsultarTasaIGV(servidor, bFalta, false);
     if (!tasa) {
-        GrabarLog(QStringLiteral("No se pudo leer la tasa del IGV del servidor central (") + DBAdmin().UltimoMotivo()
-                  + QStringLiteral("): la caja sigue con la de ") + Porcentaje(e.pnIGV) + QStringLiteral("."));
+        AnotarUnaVez(QStringLiteral("No se pudo leer la tasa del IGV del servidor central (") + DBAdmin().UltimoMotivo()
+                     + QStringLiteral("): la caja sigue con la de ") + Porcentaje(e.pnIGV) + QStringLiteral("."));
         return false;
     }
     if (bFalta) {
         // Housekeeping: the rate held stays, the day's log says why.
-        GrabarLog(kMensajeSinIGV + QStringLiteral(" La caja sigue con la tasa de ") + Porcentaje(e.pnIGV)
-                  + QStringLiteral("."));
+        AnotarUnaVez(kMensajeSinIGV + QStringLiteral(" La caja sigue con la tasa de ") + Porcentaje(e.pnIGV)
+                     + QStringLiteral("."));
         return false;
     }
+    AnotarUnaVez({});
     const std::optional<double> antes = TasaIGVLeidaAntes();
     if (qRound64(*tasa * 1e6) != qRound64(e.pnIGV * 1e6))
         GrabarLog(QStringLiteral("La tasa del IGV del servidor central es ") + Porcentaje(*tasa)

@@ -29,9 +29,6 @@ const QString kSqlMaximaOperacion = QStringLiteral(" SELECT MAX(cOperCode) AS ma
 const QString kSqlMarca = QStringLiteral(
     "INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi) VALUES (?, ?, ?, ?, ?, ?)");
 
-// A step of the report that the desk's database refused, with nothing of it left
-// open: told in the program's words (`sPaso` says what could not be done), the
-// database's error in the day's log. The attempt ends there.
 // The refusals of the desk's file in one run of a report: told once, however many
 // attempts meet it; and whether the attempt that just ended met one.
 struct RechazosLocales {
@@ -44,6 +41,10 @@ RechazosLocales& Rechazos()
     return r;
 }
 
+// A step of the report that the desk's database refused, with nothing of it left
+// open: told in the program's words (`sPaso` says what could not be done, then
+// what to do), once in the run of the report; the database's error in the day's
+// log at each attempt. The attempt ends there.
 [[noreturn]] void FalloLocalReporte(const QString& sPaso, const QSqlError& error)
 {
     GrabarLog(QStringLiteral("No se pudo ") + sPaso + QStringLiteral(" en la base de datos de la caja: ") + error.text());

@@ -62,9 +62,10 @@ QString TextoReporte(const clsRecordset& rs, const QString& columna);
 // with the next operation code (read and used in one transaction), the user, the
 // date `sFecha`, the desk and the turn. When the desk's database refuses it (the
 // file locked by another program, a full disk) nothing of it stays, the cashier
-// reads why in the program's words ("No se pudo anotar el reporte en la base de
-// datos de la caja (TeskPos.db): otro programa la tiene bloqueada."), the database's
-// error goes to the day's log, and ErrorConsultaReporte is thrown.
+// reads why in the program's words, and what to do ("No se pudo anotar el reporte
+// en la base de datos de la caja (TeskPos.db): otro programa la tiene bloqueada.
+// Cierre el programa ..."; once in a run of the report), the database's error goes
+// to the day's log, and ErrorConsultaReporte is thrown.
 void InsertarMarcaReporte(short iTipoReporte, const QString& sFecha);
 
 // How one attempt ended.
