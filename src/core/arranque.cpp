@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
+#include "core/ini.h"
 #include "core/frmPassword.h"
 #include "core/frmSplash.h"
 #include "core/impresion.h"
@@ -102,22 +104,113 @@ void InicializarRutas()
     e.pbClienteFueraLinea = false;
 }
 
+namespace {
+
+const QString kClaveIGV = QStringLiteral("nIGV");
+
+// The rate the desk last read from the back office, as an earlier start or
+// reconciliation wrote it (the settings row, else VARU.cfg); std::nullopt when
+// none ever did. Read only: nothing is written.
+std::optional<double> TasaIGVLeidaAntes()
+{
+    QString texto;
+    clsRecordset rs;
+    if (DBAdmin().EjecutarConsulta(CnnLocal(), QStringLiteral("SELECT nIGV FROM Configuracion"), {}, rs, false) && !rs.Vacio())
+        texto = NuloACadena(rs.Campo(0)).trimmed();
+    if (texto.isEmpty())
+        texto = LeerPerfil(kSeccionParametros, kClaveIGV, QString(), Estado().psRutaConfig).trimmed();
+    if (texto.isEmpty())
+        return std::nullopt;
+    return formato::Val(texto);
+}
+
+QString Porcentaje(double tasa)
+{
+    return formato::NumeroATexto(tasa * 100.0) + QStringLiteral(" %");
+}
+
+// The back office's rate: std::nullopt when it could not be asked; 0 with
+// `bFalta` when it answered without one.
+std::optional<double> ConsultarTasaIGV(clsConexion& cnn, bool& bFalta, bool bMensajes)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(cnn, QStringLiteral("select nmonto1 from parametro where cCodParam='IGV'"), {}, rs,
+                                    bMensajes))
+        return std::nullopt;
+    const QString tasa = rs.Vacio() ? QString() : NuloACadena(rs[QStringLiteral("nmonto1")]);
+    bFalta = tasa.isEmpty();
+    return formato::Val(tasa) / 100.0;
+}
+
+// The reconciliation runs at each synchronisation: the day's log takes the same
+// reason for not reading the rate once in a row (an empty text: the rate was read).
+void AnotarUnaVez(const QString& texto)
+{
+    static QString ultimo;
+    if (texto == ultimo)
+        return;
+    ultimo = texto;
+    if (!texto.isEmpty())
+        GrabarLog(texto);
+}
+
+} // namespace
+
 void ActualizarIGV(bool bMensajes)
 {
     EstadoPrograma& e = Estado();
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, bMensajes);
-    if (!cnn)
+    bool bFalta = false;
+    const std::optional<double> tasa = cnn ? ConsultarTasaIGV(*cnn, bFalta, true) : std::nullopt;
+    if (!tasa) {
+        // The rate last read holds until the desk reconciles with the back office
+        // (ReleerIGV).
+        const std::optional<double> antes = TasaIGVLeidaAntes();
+        e.pnIGV = antes.value_or(0);
+        if (antes && *antes > 0) {
+            GrabarLog(QStringLiteral("No se pudo leer la tasa del IGV del servidor central: la caja usa la que leyó por"
+                                     " última vez (")
+                      + Porcentaje(*antes) + QStringLiteral(")."));
+            return;
+        }
+        GrabarLog(kMensajeSinTasaIGV);
+        Dialogos().Mensaje(kMensajeSinTasaIGV, IconoMensaje::Exclamacion);
         return;
-    clsRecordset rs;
-    if (!e.pclsDBAdmin.EjecutarConsulta(*cnn, QStringLiteral("select nmonto1 from parametro where cCodParam='IGV'"), rs))
-        return;
-    const QString tasa = rs.Vacio() ? QString() : NuloACadena(rs[QStringLiteral("nmonto1")]);
-    e.pnIGV = formato::Val(tasa) / 100.0;
-    GrabarConfig(kSeccionParametros, QStringLiteral("nIGV"), e.psRutaConfig, formato::NumeroATexto(e.pnIGV));
-    if (tasa.isEmpty()) {
+    }
+    e.pnIGV = *tasa;
+    GrabarConfig(kSeccionParametros, kClaveIGV, e.psRutaConfig, formato::NumeroATexto(e.pnIGV));
+    if (bFalta) {
         GrabarLog(kMensajeSinIGV);
         Dialogos().Mensaje(kMensajeSinIGV, IconoMensaje::Exclamacion);
     }
+}
+
+bool ReleerIGV(clsConexion& servidor)
+{
+    EstadoPrograma& e = Estado();
+    bool bFalta = false;
+    const std::optional<double> tasa = ConsultarTasaIGV(servidor, bFalta, false);
+    if (!tasa) {
+        AnotarUnaVez(QStringLiteral("No se pudo leer la tasa del IGV del servidor central (") + DBAdmin().UltimoMotivo()
+                     + QStringLiteral("): la caja sigue con la de ") + Porcentaje(e.pnIGV) + QStringLiteral("."));
+        return false;
+    }
+    if (bFalta) {
+        // Housekeeping: the rate held stays, the day's log says why.
+        AnotarUnaVez(kMensajeSinIGV + QStringLiteral(" La caja sigue con la tasa de ") + Porcentaje(e.pnIGV)
+                     + QStringLiteral("."));
+        return false;
+    }
+    AnotarUnaVez({});
+    const std::optional<double> antes = TasaIGVLeidaAntes();
+    if (qRound64(*tasa * 1e6) != qRound64(e.pnIGV * 1e6))
+        GrabarLog(QStringLiteral("La tasa del IGV del servidor central es ") + Porcentaje(*tasa)
+                  + QStringLiteral("; la caja usaba ") + Porcentaje(e.pnIGV)
+                  + QStringLiteral(": desde ahora sus tickets y reportes usan la nueva."));
+    e.pnIGV = *tasa;
+    if (!antes || qRound64(*antes * 1e6) != qRound64(*tasa * 1e6))
+        GrabarConfig(kSeccionParametros, kClaveIGV, e.psRutaConfig, formato::NumeroATexto(*tasa), false);
+    return true;
 }
 
 void ConectarServidoresAlIniciar()
@@ -487,6 +580,54 @@ bool ValidarFechaSistema(const QDate& hoy)
     return valida;
 }
 
+namespace {
+
+// Steps 6 to 15 of the start-up. False when it must stop (its message shown).
+bool PasosDeArranque()
+{
+    EstadoPrograma& e = Estado();
+    // 6-8. Configuration.
+    InicializarRutas();
+    if (!LeerParametros())
+        return false;
+    GrabarParametros();
+    // 9-10. The back office's IGV rate and the queued loyalty data, after one wait
+    // for both servers at once; those that cannot be reached are told in one message.
+    ConectarServidoresAlIniciar();
+    ActualizarIGV(false);
+    ProcesarPendientesCliente(false);
+    // 11. The closing marker (0 and 6 both mean no closing under way: a marker
+    // the file refuses to reset is reset at the next start).
+    ReiniciarMarcaCierre();
+    // 12. Document numbers issued elsewhere (skipped while the back office cannot
+    // be reached: the desk starts offline).
+    if (ServiciosDeArranque().RecuperarNumeracion)
+        ServiciosDeArranque().RecuperarNumeracion();
+    // 13-14. Printers, turn and the printers' serials.
+    LeerConfiguracionImpresoras();
+    e.psSerieImpresora1 = ObtenerSerieImpresora(1);
+    e.psSerieImpresora2 = ObtenerSerieImpresora(2);
+    // Tickets of recorded operations that a stop kept from printing (after the
+    // printers are known, so that one can be printed again at once).
+    AnunciarTicketsPendientes();
+    // Work that earlier recordings still owe the servers.
+    CompletarTrabajosPendientes();
+    // 15. Synchronisation with master download.
+    if (ServiciosDeArranque().Sincronizar)
+        ServiciosDeArranque().Sincronizar();
+    return true;
+}
+
+} // namespace
+
+QString MensajeArchivoAlIniciar(const QSqlError& error)
+{
+    return QStringLiteral("Al iniciar, la caja no pudo grabar en su base de datos (TeskPos.db): ") + MotivoErrorLocal(error)
+           + QStringLiteral(". ") + RemedioErrorLocal(error)
+           + QStringLiteral(". Lo que la caja ya tiene grabado no se pierde: mientras tanto, una venta u operación que no se"
+                            " pueda grabar lo dirá sin grabar nada.");
+}
+
 bool Main()
 {
     EstadoPrograma& e = Estado();
@@ -511,35 +652,27 @@ bool Main()
     ReservarArchivoLocal(e.psRutaBDLocal);
     if (!ActualizarEsquemaLocal())
         return false;
-    // 6-8. Configuration.
-    InicializarRutas();
-    if (!LeerParametros())
+    // 6-15. The start's own housekeeping on the desk's file (the settings, the
+    // closing marker, the tickets and work owed, the master download): a write the
+    // file refuses (another program holding it, a read-only file, a full disk) is
+    // told once, in the program's words, its statements in the day's log, and the
+    // start goes on: none of these steps loses anything when it cannot write (each
+    // is done again at the next start or synchronisation).
+    bool bSigue = false;
+    std::optional<QSqlError> fallo;
+    {
+        FallosLocalesReunidos reunidos;
+        bSigue = PasosDeArranque();
+        if (reunidos.Cantidad() > 0)
+            fallo = reunidos.Primero();
+    }
+    if (fallo) {
+        const QString texto = MensajeArchivoAlIniciar(*fallo);
+        GrabarLog(texto);
+        Dialogos().Mensaje(texto, IconoMensaje::Exclamacion);
+    }
+    if (!bSigue)
         return false;
-    GrabarParametros();
-    // 9-10. The back office's IGV rate and the queued loyalty data, after one wait
-    // for both servers at once; those that cannot be reached are told in one message.
-    ConectarServidoresAlIniciar();
-    ActualizarIGV(false);
-    ProcesarPendientesCliente(false);
-    // 11. The closing marker.
-    if (!ReiniciarMarcaCierre())
-        return false;
-    // 12. Document numbers issued elsewhere (skipped while the back office cannot
-    // be reached: the desk starts offline).
-    if (ServiciosDeArranque().RecuperarNumeracion)
-        ServiciosDeArranque().RecuperarNumeracion();
-    // 13-14. Printers, turn and the printers' serials.
-    LeerConfiguracionImpresoras();
-    e.psSerieImpresora1 = ObtenerSerieImpresora(1);
-    e.psSerieImpresora2 = ObtenerSerieImpresora(2);
-    // Tickets of recorded operations that a stop kept from printing (after the
-    // printers are known, so that one can be printed again at once).
-    AnunciarTicketsPendientes();
-    // Work that earlier recordings still owe the servers.
-    CompletarTrabajosPendientes();
-    // 15. Synchronisation with master download.
-    if (ServiciosDeArranque().Sincronizar)
-        ServiciosDeArranque().Sincronizar();
     // 16-17. The splash for a second (painted while it waits), then the login window.
     {
         frmSplash splash;

@@ -3,12 +3,14 @@
 // turn change, and the system-date check of the sales screens.
 #include <QApplication>
 #include <QDate>
+#include <QSqlError>
 
 class QTimer;
 
 namespace teskpos {
 
 class frmPassword;
+class clsConexion;
 
 // Runs the program: start-up, then the windows until the user leaves. Returns the
 // process exit code.
@@ -24,6 +26,11 @@ QTimer* IniciarRevisionesDeFondo();
 // stopped (its message has been shown): at a first start the program then ends,
 // and so must a turn change that runs it again, so that no hidden process is left.
 bool Main();
+
+// The start's message when the desk's file refused a write of the start's own
+// housekeeping (the first refusal's reason, what to do): told once, in the
+// program's words, the statements in the day's log; the start goes on.
+QString MensajeArchivoAlIniciar(const QSqlError& error);
 
 // The login window that the last Main showed (nullptr before).
 frmPassword* VentanaLoginActual();
@@ -42,12 +49,24 @@ void InicializarRutas();
 // (kLogSinBDCliente and the reason).
 void ConectarServidoresAlIniciar();
 inline const QString kLogSinBDCliente = QStringLiteral("No se pudo conectar a la Base de Datos Cliente: ");
-// Fetches the IGV rate from the back office into pnIGV (kept when the back office
-// cannot be reached, after its connection message when bMensajes) and records it
-// under PARAMETROS/nIGV. A back office that answers without the rate (no parametro
-// row 'IGV', or one without its nmonto1) gives 0, and that is said every time
-// (kMensajeSinIGV, with an exclamation) and written to the day's log.
+// Fetches the IGV rate from the back office into pnIGV and records it under
+// PARAMETROS/nIGV (VARU.cfg and the settings row). While the back office cannot be
+// reached (its connection message first when bMensajes) the rate the desk last
+// read holds (that nIGV); a desk that never read one calculates the IGV as 0 and
+// says so (kMensajeSinTasaIGV, with an exclamation, and in the day's log) until
+// it reconciles (ReleerIGV). A back office that answers without the rate (no
+// parametro row 'IGV', or one without its nmonto1) gives 0, and that is said every
+// time (kMensajeSinIGV, with an exclamation) and written to the day's log.
 void ActualizarIGV(bool bMensajes = true);
+inline const QString kMensajeSinTasaIGV = QStringLiteral(
+    "El servidor central no responde y esta caja no tiene una tasa del IGV leída antes: hasta que la caja se ponga al"
+    " día con el servidor central, sus facturas, boletas y reportes X y Z calculan el IGV como 0.00. Avise al"
+    " supervisor.");
+// The reconciliation's read of the rate (sync/identidad.h), the program's own
+// housekeeping: nothing shown. A rate that changed takes effect at once and the
+// day's log says so; a back office without the rate, or a read that failed,
+// leaves the rate held (the day's log says why). True when the rate was read.
+bool ReleerIGV(clsConexion& servidor);
 inline const QString kMensajeSinIGV = QStringLiteral(
     "La BD de Logistica no tiene la tasa del IGV: en la tabla parametro falta la fila 'IGV' con el IGV en por"
     " ciento en nmonto1. Mientras falte, esta caja calcula el IGV de sus tickets y reportes como 0. Avise al"

@@ -150,6 +150,7 @@ QString MensajePrincipal(const QSqlError& error)
 }
 
 thread_local int nErroresEnPalabras = 0;
+thread_local FallosLocalesReunidos* pReunidos = nullptr;
 
 // The text of a failed statement as the user reads it, and the statement's
 // message logged when the program's words are due on this thread.
@@ -619,7 +620,7 @@ bool clsDBAdmin::EjecutarConsulta(clsConexion& cnn, const QString& sql, const QV
     ultimoFalloLocal_ = cnn.EsLocal();
     ++nFallos_;
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
-    if (bMensajes)
+    if (bMensajes && !(cnn.EsLocal() && FallosLocalesReunidos::Reunir(error, sql, valores)))
         MsgInfo(ultimoError_);
     return false;
 }
@@ -773,7 +774,7 @@ bool clsDBAdmin::EjecutarSentencia(clsConexion& cnn, const QString& sql, const Q
     ultimoFalloLocal_ = cnn.EsLocal();
     ++nFallos_;
     ultimoError_ = TextoFallo(error, sql, valores, cnn.EsLocal());
-    if (bMensajes && !(cnn.EsLocal() && EsClaveDuplicadaLocal(error)))
+    if (bMensajes && !(cnn.EsLocal() && (EsClaveDuplicadaLocal(error) || FallosLocalesReunidos::Reunir(error, sql, valores))))
         MsgInfo(ultimoError_);
     return false;
 }
@@ -844,6 +845,51 @@ ErroresBDEnPalabrasDelPrograma::~ErroresBDEnPalabrasDelPrograma()
 bool ErroresBDEnPalabrasDelPrograma::Activo()
 {
     return nErroresEnPalabras > 0;
+}
+
+FallosLocalesReunidos::FallosLocalesReunidos()
+    : anterior_(pReunidos)
+{
+    pReunidos = this;
+}
+
+FallosLocalesReunidos::~FallosLocalesReunidos()
+{
+    pReunidos = anterior_;
+}
+
+bool FallosLocalesReunidos::Reunir(const QSqlError& error, const QString& sql, const QVariantList& valores)
+{
+    if (!pReunidos)
+        return false;
+    // In the program's words the statement is in the day's log already.
+    if (nErroresEnPalabras == 0)
+        GrabarLog(QStringLiteral("Falló una sentencia: ") + TextoError(error) + QStringLiteral(" - ")
+                  + SqlConValores(sql, valores));
+    if (pReunidos->nFallos_++ == 0)
+        pReunidos->primero_ = error;
+    return true;
+}
+
+QString RemedioErrorLocal(const QSqlError& error)
+{
+    bool bNumero = false;
+    const int codigo = error.nativeErrorCode().trimmed().toInt(&bNumero);
+    switch (bNumero ? codigo & 0xff : -1) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("Cierre el programa que tenga abierto el archivo TeskPos.db (un visor de bases de datos, una"
+                              " copia de respaldo en curso)");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("Libere espacio en el disco de la caja");
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("Pida a soporte que devuelva al usuario de la caja el permiso de escribir el archivo"
+                              " TeskPos.db y la carpeta del programa");
+    default: break;
+    }
+    return QStringLiteral("Avise a soporte: el detalle está en el registro del día");
 }
 
 QString MensajeErrorBD(const QSqlError& error, bool bLocal)

@@ -267,6 +267,35 @@ public:
     static bool Activo();
 };
 
+// The start-up's housekeeping on the desk's file holds one of these: while one
+// lives on a thread, a query or statement on the desk's file that fails there with
+// its messages on shows nothing; the database's error with the statement goes to
+// the day's log, and the failure is counted here, for the holder to tell once in
+// the program's words (MensajeFallosLocales) instead of one box per statement.
+class FallosLocalesReunidos {
+public:
+    FallosLocalesReunidos();
+    ~FallosLocalesReunidos();
+    FallosLocalesReunidos(const FallosLocalesReunidos&) = delete;
+    FallosLocalesReunidos& operator=(const FallosLocalesReunidos&) = delete;
+    int Cantidad() const { return nFallos_; }
+    // The first failure's error.
+    const QSqlError& Primero() const { return primero_; }
+    // The database layer: true when a failure on the desk's file was taken by the
+    // one living on this thread (logged and counted), false when none lives.
+    static bool Reunir(const QSqlError& error, const QString& sql, const QVariantList& valores);
+
+private:
+    FallosLocalesReunidos* anterior_;
+    int nFallos_ = 0;
+    QSqlError primero_;
+};
+
+// What the cashier can do about a failure of the desk's file, by its reason (see
+// MotivoErrorLocal): close the program that holds it, free the disk, have the
+// file's permission given back, or call support.
+QString RemedioErrorLocal(const QSqlError& error);
+
 // A failed query or statement in the program's words, by the server's SQL state: a
 // text longer than its column, characters the database does not take, a value it
 // does not take, a record that already exists, a rule of the database, the

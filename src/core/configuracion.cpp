@@ -53,7 +53,7 @@ QString LeerIni(const QString& seccion, const QString& clave, const QString& arc
 }
 
 bool GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
-                  const QString& valor)
+                  const QString& valor, bool bMensajes)
 {
     // A file that cannot be written leaves the column as it was: the two never
     // disagree because of a failed write.
@@ -70,7 +70,7 @@ bool GrabarConfig(const QString& seccion, const QString& clave, const QString& a
     }
     return DBAdmin().EjecutarSentencia(CnnLocal(), QStringLiteral("UPDATE CONFIGURACION SET ") + clave
                                                        + QStringLiteral("=?"),
-                                       {texto}, true);
+                                       {texto}, bMensajes);
 }
 
 bool LeerParametros()

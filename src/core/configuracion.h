@@ -25,9 +25,9 @@ QString LeerIni(const QString& seccion, const QString& clave, const QString& arc
 // Writes one setting into the file and then into the column. False when either
 // write failed: a file that cannot be written leaves the column untouched and
 // shows nothing (the caller says what failed); a failed column write has shown
-// the database's message.
+// the database's message (with bMensajes; otherwise it is only logged).
 bool GrabarConfig(const QString& seccion, const QString& clave, const QString& archivo,
-                  const QString& valor);
+                  const QString& valor, bool bMensajes = true);
 
 // Start-up: reads every start-up key into the shared state, checks the mandatory
 // ones and builds both server connection strings and the server date format.

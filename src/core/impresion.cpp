@@ -594,6 +594,11 @@ bool ImprimirTextos(const QStringList& bloques, short nImpresora, short nUltimo,
     return true;
 }
 
+void PausarImpresion(int segundos)
+{
+    Pausar(segundos);
+}
+
 bool ImpresionEnEspera()
 {
     return Modulo().esperando;

@@ -227,6 +227,8 @@ void EsperarProcesandoEventos(int milisegundos);
 // An empty function restores the real pause (EsperarProcesandoEventos). Either
 // runs with ImpresionEnEspera() true.
 void EstablecerPausaImpresion(std::function<void(int segundos)> pausa);
+// That pause, for a report's attempts after its desk's file refused one.
+void PausarImpresion(int segundos);
 
 // Pulses the cash drawer of `modelo` ("SAMSUNG", "EPSON" or "START", blanks and
 // case ignored) through the raw destination of printer `nImpresora`. The pulse is

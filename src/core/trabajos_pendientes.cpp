@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QTimer>
+#include <QWidget>
 #include <map>
 #include <vector>
 
@@ -71,6 +72,13 @@ bool& HayAvisos()
 QList<std::pair<QString, QString>>& AvisosDeCaja()
 {
     return Estado().avisosCaja;
+}
+
+// The main window of a logged-in session (EstablecerVentanaSesion).
+std::function<QWidget*()>& VentanaSesion()
+{
+    static std::function<QWidget*()> ventana;
+    return ventana;
 }
 
 QString Ahora()
@@ -388,21 +396,27 @@ QStringList MostrarAvisosTrabajos()
         avisos << NuloACadena(rs[QStringLiteral("sTexto")]);
         numeros.push_back(rs[QStringLiteral("nAviso")].toLongLong());
     }
+    const auto mostrados = AvisosDeCaja();
     const QStringList deCaja = AvisosCaja();
-    AvisosDeCaja().clear();
-    HayAvisos() = false;
     QStringList partes;
     if (!avisos.isEmpty())
         partes << kMensajeAvisosTrabajos + QStringLiteral("\n- ") + avisos.join(QStringLiteral("\n- "));
     if (!deCaja.isEmpty())
         partes << kMensajeAvisosCaja + QStringLiteral("\n- ") + deCaja.join(QStringLiteral("\n- "));
     avisos << deCaja;
-    if (partes.isEmpty())
+    if (partes.isEmpty()) {
+        HayAvisos() = false;
         return avisos;
+    }
     Dialogos().Mensaje(partes.join(QStringLiteral("\n\n")), IconoMensaje::Exclamacion);
-    // Told: forgotten (one that cannot be removed is told again, never lost).
+    // Told: forgotten, only now (one that cannot be removed is told again, never
+    // lost; one that came while the message was up waits for the next).
     for (const qint64 n : numeros)
         DBAdmin().EjecutarSentencia(CnnLocal(), kSqlQuitarAviso, {n}, false);
+    AvisosDeCaja().removeIf([&](const auto& a) { return mostrados.contains(a); });
+    clsRecordset resto;
+    HayAvisos() = !AvisosDeCaja().isEmpty()
+                  || !DBAdmin().EjecutarConsulta(CnnLocal(), kSqlAvisos, {}, resto, false) || !resto.Vacio();
     return avisos;
 }
 
@@ -416,6 +430,39 @@ void AvisarTrabajosPendientes()
                        IconoMensaje::Exclamacion);
 }
 
+void EstablecerVentanaSesion(std::function<QWidget*()> ventana)
+{
+    VentanaSesion() = std::move(ventana);
+}
+
+bool AvisosPuedenMostrarse()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || QApplication::activeModalWidget()
+        || CnnLocal().EnTransaccion())
+        return false;
+    const QWidget* ventana = VentanaSesion() ? VentanaSesion()() : nullptr;
+    return ventana && ventana->isVisible();
+}
+
+void RevisarPendientes()
+{
+    // Nothing under a recording, a synchronisation or a closing at work (a dialog
+    // or a wait of theirs lets the window's loop run): the synchronisation and the
+    // closing do the same at their own steps, and what a recording holds back runs
+    // as soon as it ends.
+    if (CajaOcupada::Activa())
+        return;
+    // The first answer of the back office after a start without it.
+    Conciliar(Entrada::SegundoPlano);
+    if (!SinPendientes())
+        Completar(false);
+    // What a work done had to tell, in a logged-in session's main window once no
+    // window waits on the cashier: never over the login (a key there would
+    // dismiss it unread).
+    if (HayAvisos() && AvisosPuedenMostrarse())
+        MostrarAvisosTrabajos();
+}
+
 QTimer* IniciarRevisionPeriodica(int msIntervalo)
 {
     static QTimer* reloj = nullptr;
@@ -426,22 +473,7 @@ QTimer* IniciarRevisionPeriodica(int msIntervalo)
     }
     if (!reloj) {
         reloj = new QTimer(QCoreApplication::instance());
-        QObject::connect(reloj, &QTimer::timeout, [] {
-            // Nothing under a recording, a synchronisation or a closing at work (a
-            // dialog or a wait of theirs lets the window's loop run): the
-            // synchronisation and the closing do the same at their own steps, and
-            // what a recording holds back runs as soon as it ends.
-            if (CajaOcupada::Activa())
-                return;
-            // The first answer of the back office after a start without it.
-            Conciliar(Entrada::SegundoPlano);
-            if (!SinPendientes())
-                Completar(false);
-            // What a work done had to tell, once no window waits on the cashier.
-            if (HayAvisos() && qobject_cast<QApplication*>(QCoreApplication::instance())
-                && !QApplication::activeModalWidget() && !CnnLocal().EnTransaccion())
-                MostrarAvisosTrabajos();
-        });
+        QObject::connect(reloj, &QTimer::timeout, [] { RevisarPendientes(); });
     }
     reloj->start(msIntervalo);
     return reloj;

@@ -34,6 +34,7 @@
 #include "core/servidores.h"
 
 class QTimer;
+class QWidget;
 
 namespace teskpos {
 
@@ -165,10 +166,12 @@ inline const QString kMensajeTrabajosPendientes = QStringLiteral("Hay trabajos p
 // The notices of works done with something to tell (EjecucionTrabajo::aviso),
 // oldest first, not yet shown.
 QStringList AvisosTrabajos();
-// Shows every notice not yet shown in one message, and forgets them; nothing when
+// Shows every notice not yet shown in one message, and forgets them once it has
+// been closed (a notice that came meanwhile waits for the next); nothing when
 // there is none. The recordings call it after trying their own work at once; the
 // main window when it opens (through AvisarTrabajosPendientes), and the periodic
-// check while no window is waiting on the cashier. Returns the texts shown.
+// check while a logged-in session's main window is up and no window is waiting on
+// the cashier (AvisosPuedenMostrarse). Returns the texts shown.
 QStringList MostrarAvisosTrabajos();
 inline const QString kMensajeAvisosTrabajos =
     QStringLiteral("Trabajos pendientes completados que un supervisor debe revisar:");
@@ -191,6 +194,19 @@ inline const QString kMensajeAvisosCaja = QStringLiteral("Avisos de la caja que 
 // with it yet (core/conciliacion.h).
 inline const QString kMotivoSinConciliar =
     QStringLiteral("la caja aún no pudo poner al día su numeración con el servidor");
+
+// The main window of a logged-in session, as the main window registers it: the
+// function gives it while it is up for a session (nullptr, or a hidden window,
+// before the first login and from a turn change to the next login).
+void EstablecerVentanaSesion(std::function<QWidget*()> ventana);
+// The periodic check may show the notices now: that window is up, and no modal
+// window and no local transaction is open. Never over the login window, where a
+// key meant for the password would dismiss them unread.
+bool AvisosPuedenMostrarse();
+
+// One pass of the periodic check: the reconciliation when owed, the work owed,
+// then the notices when they may be shown. Nothing while the desk is held.
+void RevisarPendientes();
 
 // How often the running program tries again what is owed.
 inline constexpr int kRevisionTrabajosMs = 10000;

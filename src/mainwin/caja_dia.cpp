@@ -95,4 +95,12 @@ QString MensajeTurnoNoGuardado(const QString& sActual, const QString& sSiguiente
            + QStringLiteral(".");
 }
 
+QString MensajeTurnoSinReporteX(const QString& sActual)
+{
+    return QStringLiteral("El turno no cambió: el reporte X del turno ") + sActual
+           + QStringLiteral(" no se pudo anotar en la base de datos de la caja (TeskPos.db), y el turno no cambia sin su"
+                            " reporte X. La caja sigue en el turno ")
+           + sActual + QStringLiteral(": cambie el turno de nuevo cuando la base de datos de la caja se pueda grabar.");
+}
+
 } // namespace teskpos

@@ -45,5 +45,9 @@ TurnoAvanzado AvanzarTurno();
 // What the turn change says when the next turn could not be stored: the desk
 // stays on `sActual`.
 QString MensajeTurnoNoGuardado(const QString& sActual, const QString& sSiguiente);
+// What the turn change says when the desk's file refused the X of the turn that
+// ends (nothing of it kept): the desk stays on `sActual`, whose X is printed at the
+// next turn change.
+QString MensajeTurnoSinReporteX(const QString& sActual);
 
 } // namespace teskpos

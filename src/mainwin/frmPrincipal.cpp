@@ -17,6 +17,7 @@
 #include "core/reglas_ventanas.h"
 #include "core/trabajos_pendientes.h"
 #include "core/formato.h"
+#include "core/frmPassword.h"
 #include "core/frmAcercaDe.h"
 #include "core/impresion.h"
 #include "core/programa.h"
@@ -111,6 +112,14 @@ void RegistrarVentanaPrincipal()
         frmPrincipal& principal = frmPrincipal::Instancia();
         principal.AplicarPerfil();
         principal.show();
+    });
+    // The supervisor's notices wait for this window, up after a login and with no
+    // login window over it (a turn change hides it until the next login).
+    EstablecerVentanaSesion([]() -> QWidget* {
+        const frmPassword* login = VentanaLoginActual();
+        if (login && login->isVisible())
+            return nullptr;
+        return InstanciaPrincipal();
     });
     Cierre().CuadreCaja = [](IVentanaPrincipal& principal) {
         return MostrarCuadreCaja(principal, dynamic_cast<QWidget*>(&principal));
@@ -446,8 +455,16 @@ void frmPrincipal::CambioTurno()
             return;
         if (!Autorizar())
             return;
-        // The X report of the turn that ends; the turn changes whatever comes of it.
+        // The X report of the turn that ends; the turn changes whatever comes of it
+        // (a report the printer failed is kept and printed on later), but for an X
+        // the desk's file refused: nothing of it is kept, and the turn stays open
+        // so that its X is not lost.
+        bReporteRechazadoPorLaCaja = false;
         mnuOperaciones_Click(kOpReporteX);
+        if (bReporteRechazadoPorLaCaja) {
+            Dialogos().Mensaje(MensajeTurnoSinReporteX(Estado().psTurno.trimmed()), IconoMensaje::Exclamacion);
+            return;
+        }
         const TurnoAvanzado turno = AvanzarTurno();
         switch (turno.resultado) {
         case TurnoAvanzado::Resultado::Avanzado: break;

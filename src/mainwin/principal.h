@@ -20,6 +20,10 @@ public:
     bool bCerrar = false;
     // The report attempt marker shared with the cash reports.
     short iIntentoReporte = 0;
+    // The last cash report run gave up because the desk's file refused every
+    // attempt (nothing of it printed or kept): a turn change does not go on
+    // without its X.
+    bool bReporteRechazadoPorLaCaja = false;
 };
 
 } // namespace teskpos

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/anticipos_contados.h"
+#include "core/arranque.h"
 #include "core/clsDBAdmin.h"
 #include "core/conciliacion.h"
 #include "core/dialogos.h"
@@ -1499,6 +1500,9 @@ bool Reconciliar(clsConexion& servidor, const QString& sCaja)
     // The file is where the back office knows it: how far it has gone is written
     // outside the program folder.
     AnotarAvanceConciliado();
+    // The IGV rate too: the one last read held while the back office did not
+    // answer; a changed one takes effect now.
+    ReleerIGV(servidor);
     return true;
 }
 

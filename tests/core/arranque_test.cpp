@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTimer>
 #include <QApplication>
@@ -23,6 +25,8 @@
 #include "core/puntos.h"
 #include "core/servicios_arranque.h"
 #include "core/servidores.h"
+#include "core/tickets_pendientes.h"
+#include "core/transaccion_local.h"
 #include "support/carpeta_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/log_prueba.h"
@@ -287,11 +291,14 @@ TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT iCierreCaja FROM Configuracion")), QStringLiteral("0"));
     // The configuration was written back: the file now names the desk in the table too.
     EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT Caja FROM Configuracion")), QStringLiteral("001"));
-    // One message says that neither server could be reached; nothing else.
+    // One message says that neither server could be reached; the next, that the
+    // desk never read an IGV rate (it calculates it as 0 until it reconciles);
+    // nothing else.
     const QStringList m = prueba::Dialogos().Mensajes();
-    ASSERT_EQ(m.size(), 1) << m.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(m.size(), 2) << m.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
     EXPECT_TRUE(m[0].endsWith(QStringLiteral("\n\n") + kMensajeSinBDCliente)) << m[0].toStdString();
+    EXPECT_EQ(m[1], kMensajeSinTasaIGV);
     // The customer database's message names no reason: the day's log has it.
     const QString motivo = MotivoServidor(Servidor::Cliente);
     ASSERT_FALSE(motivo.isEmpty());
@@ -302,6 +309,70 @@ TEST_F(Arranque, ConLosServidoresCaidosLlegaAlLogin)
     prueba::Dialogos().Limpiar();
     ASSERT_TRUE(Main());
     EXPECT_TRUE(VentanaLoginActual()->isVisible());
+}
+
+// Another program holds the desk's file while the program starts (a backup, a
+// database viewer): the start's own writes (the closing marker of a day closed
+// yesterday in the settings row, the row of a ticket the journal says printed)
+// wait for it, then are told once in the program's words, what happened and what
+// to do, their statements in the day's log only; the start reaches the login (0
+// and 6 both say no closing is under way; the ticket's row stays, named printed by
+// the journal), and the next start, with the file free, does them.
+TEST_F(Arranque, ArchivoTomadoPorOtroProgramaSeDiceEnPalabrasYArranca)
+{
+    // The rate read at an earlier start, and a first start that filled the settings row.
+    EscribirPerfil(kSeccionParametros, QStringLiteral("nIGV"), QStringLiteral("0.18"), carpeta.RutaConfig());
+    ASSERT_TRUE(Main());
+    LiberarInstancia();
+    carpeta.Ejecutar(QStringLiteral("UPDATE Configuracion SET iCierreCaja=6"));
+    {
+        const TicketPendiente impreso{kOrigenVenta, 41, QStringLiteral("03"), QStringLiteral("B01"), 310,
+                                      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 11:05:00"))};
+        TransaccionLocal tx;
+        ASSERT_TRUE(tx.Iniciar());
+        ASSERT_TRUE(MarcarTicketPendiente(impreso));
+        ASSERT_TRUE(tx.Confirmar());
+        TicketAtendido(kOrigenVenta, 41);
+    }
+    prueba::Dialogos().Limpiar();
+
+    const QString otroPrograma = QStringLiteral("otro programa");
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otroPrograma);
+        otro.setDatabaseName(carpeta.RutaBD());
+        ASSERT_TRUE(otro.open());
+        QSqlQuery bloqueo(otro);
+        ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        EXPECT_TRUE(Main());
+        bloqueo.exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(otroPrograma);
+    ASSERT_NE(VentanaLoginActual(), nullptr);
+    EXPECT_TRUE(VentanaLoginActual()->isVisible());
+    QStringList propios;
+    for (const QString& m : prueba::Dialogos().Mensajes())
+        if (!m.startsWith(QStringLiteral("No se pudo conectar")))
+            propios << m;
+    EXPECT_EQ(propios,
+              QStringList{QStringLiteral(
+                  "Al iniciar, la caja no pudo grabar en su base de datos (TeskPos.db): otro programa la tiene bloqueada."
+                  " Cierre el programa que tenga abierto el archivo TeskPos.db (un visor de bases de datos, una copia de"
+                  " respaldo en curso). Lo que la caja ya tiene grabado no se pierde: mientras tanto, una venta u"
+                  " operación que no se pueda grabar lo dirá sin grabar nada.")});
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("database is locked - update configuracion set iCierreCaja=0")))
+        << prueba::LogDelDia().toStdString();
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("database is locked - DELETE FROM TicketPendiente WHERE")))
+        << prueba::LogDelDia().toStdString();
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT iCierreCaja FROM Configuracion")), QStringLiteral("6"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("1"));
+
+    LiberarInstancia();
+    prueba::Dialogos().Limpiar();
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT iCierreCaja FROM Configuracion")), QStringLiteral("0"));
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM TicketPendiente")), QStringLiteral("0"));
+    for (const QString& m : prueba::Dialogos().Mensajes())
+        EXPECT_FALSE(m.contains(QStringLiteral("TeskPos.db"))) << m.toStdString();
 }
 
 // The splash's second does not freeze the window: events are handled while it is
@@ -350,6 +421,8 @@ TEST_F(Arranque, ConLosServidoresColgadosUnaSolaEsperaYUnSoloMensaje)
     const QString cfg = carpeta.RutaConfig();
     EscribirPerfil(kSeccionInicio, QStringLiteral("DataServer"), QStringLiteral("127.0.0.1,%1").arg(logistica.Puerto()), cfg);
     EscribirPerfil(kSeccionSQLServer, QStringLiteral("ServidorSQL"), QStringLiteral("127.0.0.1,%1").arg(cliente.Puerto()), cfg);
+    // A desk that read the IGV rate at an earlier start: it holds it, nothing said.
+    EscribirPerfil(kSeccionParametros, QStringLiteral("nIGV"), QStringLiteral("0.18"), cfg);
     QElapsedTimer reloj;
     reloj.start();
     ASSERT_TRUE(Main());

@@ -306,6 +306,8 @@ protected:
         EscribirPerfil(kSeccionParametros, QStringLiteral("PorcServ"), QStringLiteral("10"), cfg);
         EscribirPerfil(kSeccionInicio, QStringLiteral("DataServer"), QStringLiteral("127.0.0.1,1"), cfg);
         EscribirPerfil(kSeccionSQLServer, QStringLiteral("ServidorSQL"), QStringLiteral("127.0.0.1,1"), cfg);
+        // A desk with days of sales: it read the IGV rate at an earlier start.
+        EscribirPerfil(kSeccionParametros, QStringLiteral("nIGV"), QStringLiteral("0.18"), cfg);
         UnDiaDeCaja();
     }
     void TearDown() override

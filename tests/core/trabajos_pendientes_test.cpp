@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "core/clsDBAdmin.h"
@@ -30,6 +31,7 @@ protected:
     void TearDown() override
     {
         IniciarRevisionPeriodica(0);
+        EstablecerVentanaSesion({});
         OlvidarEjecutoresTrabajo();
         DetenerServidores();
     }
@@ -199,6 +201,10 @@ TEST_F(TrabajosPendientes_, UnTrabajoHechoConAvisoLoDiceUnaVez)
         return r;
     });
     ASSERT_TRUE(Grabar(QStringLiteral("01-8")));
+    // A logged-in session's main window is up.
+    QWidget principal;
+    principal.show();
+    EstablecerVentanaSesion([&] { return &principal; });
 
     carpeta.Ejecutar(QStringLiteral("ALTER TABLE AvisoTrabajo RENAME TO guardada"));
     EXPECT_EQ(CompletarTrabajosPendientes().hechos, 1);
@@ -220,6 +226,45 @@ TEST_F(TrabajosPendientes_, UnTrabajoHechoConAvisoLoDiceUnaVez)
     EXPECT_TRUE(AvisosTrabajos().isEmpty());
     IniciarRevisionPeriodica(0);
     AvisarTrabajosPendientes();
+    EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1) << "told once";
+}
+
+// The supervisor's notices wait for a logged-in session's main window: never shown
+// over the login window (not modal: a key of the password would dismiss them
+// unread), nor while a turn change has hidden the main window; shown there once,
+// and forgotten only once the message is closed.
+TEST_F(TrabajosPendientes_, UnAvisoEsperaLaVentanaPrincipalDeUnaSesion)
+{
+    const QString aviso = QStringLiteral("Las facturas de la caja se numeran desde ahora en la serie 003, desde el 000001.");
+    const QString deCaja = QStringLiteral("La caja aún no pudo poner al día su numeración con el servidor central.");
+    ASSERT_TRUE(RegistrarAvisoTrabajo(aviso));
+    AvisoCaja(QStringLiteral("conciliacion"), deCaja);
+    const QString texto = kMensajeAvisosTrabajos + QStringLiteral("\n- ") + aviso + QStringLiteral("\n\n")
+                          + kMensajeAvisosCaja + QStringLiteral("\n- ") + deCaja;
+
+    QWidget login;
+    QWidget principal;
+    bool bSesion = false;
+    EstablecerVentanaSesion([&]() -> QWidget* { return bSesion ? &principal : nullptr; });
+    login.show();
+    RevisarPendientes();
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << "over the login window";
+    bSesion = true;
+    RevisarPendientes();
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << "the main window hidden";
+    EXPECT_EQ(AvisosTrabajos(), QStringList{aviso});
+    EXPECT_EQ(AvisosCaja(), QStringList{deCaja});
+
+    login.hide();
+    principal.show();
+    QStringList mientras;
+    prueba::Dialogos().AlMostrar([&](const prueba::DialogoRegistrado&) { mientras = AvisosTrabajos() + AvisosCaja(); });
+    RevisarPendientes();
+    EXPECT_EQ(prueba::Dialogos().Mensajes(), QStringList{texto});
+    EXPECT_EQ(mientras, (QStringList{aviso, deCaja})) << "kept while the message is up";
+    EXPECT_TRUE(AvisosTrabajos().isEmpty());
+    EXPECT_TRUE(AvisosCaja().isEmpty());
+    RevisarPendientes();
     EXPECT_EQ(prueba::Dialogos().Mensajes().size(), 1) << "told once";
 }
 

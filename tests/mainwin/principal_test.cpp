@@ -549,43 +549,77 @@ TEST_F(CambioDeTurno, UnTurnoQueNoSeGuardaDiceQueFallo)
     EXPECT_EQ(terminado, 0);
 }
 
-// The desk's file locked by another program all through a turn change: the X
-// cannot write its marker, and each of its attempts says so in the program's
-// words, with no statement and no box without text, until it gives up; then the
-// turn that cannot be stored. The database's own error goes to the day's log.
-TEST_F(CambioDeTurno, ConElArchivoBloqueadoElXLoDiceEnPalabrasDelPrograma)
+// The desk's file locked by another program at a turn change: the X cannot write
+// its marker. The refusal is told once, in the program's words (what happened,
+// what to do), however many attempts meet it, with a short pause before each
+// attempt after it; the database's own error goes to the day's log. A hold that
+// ends during a pause lets the X through and the turn changes; one that lasts
+// keeps the turn open (its X is not lost: it comes with the next turn change).
+TEST_F(CambioDeTurno, ConElArchivoBloqueadoElXLoDiceUnaVezEsperaYNoSePierde)
 {
-    Ventanas().ReporteX = [](IVentanaPrincipal& principal) { return ReporteX(principal); };
-    frmPrincipal w;
-    Mostrar(w);
-    SupervisorPrueba supervisor(2);
-    const QString otroPrograma = QStringLiteral("otro programa");
-    {
-        QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otroPrograma);
-        otro.setDatabaseName(carpeta.RutaBD());
-        ASSERT_TRUE(otro.open());
-        QSqlQuery bloqueo(otro);
-        ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        // The desk meets the lock at once instead of after its usual wait.
-        QSqlQuery espera(CnnLocal().Bd());
-        ASSERT_TRUE(espera.exec(QStringLiteral("PRAGMA busy_timeout = 10")));
-
-        w.mnuOperaciones_Click(kOpCambioTurno);
-
-        bloqueo.exec(QStringLiteral("ROLLBACK"));
-    }
-    QSqlDatabase::removeDatabase(otroPrograma);
     const QString marca = QStringLiteral(
-        "No se pudo anotar el reporte en la base de datos de la caja (TeskPos.db): otro programa la tiene bloqueada.");
-    EXPECT_EQ(prueba::Dialogos().Mensajes(),
-              (QStringList(4, marca) << QStringLiteral("No fue posible imprimir reporteX")
-                                     << QStringLiteral("El turno no cambió: no se pudo guardar el turno 10 en la base de"
-                                                       " datos de la caja (TeskPos.db). La caja sigue en el turno 09.")));
-    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("database is locked"))) << prueba::LogDelDia().toStdString();
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperTipo = 10")), QStringLiteral("0"));
-    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QStringLiteral("09"));
-    EXPECT_EQ(Estado().psTurno, QStringLiteral("09"));
-    EXPECT_TRUE(w.isVisible());
+        "No se pudo anotar el reporte en la base de datos de la caja (TeskPos.db): otro programa la tiene bloqueada."
+        " Cierre el programa que tenga abierto el archivo TeskPos.db (un visor de bases de datos, una copia de respaldo"
+        " en curso).");
+    const struct {
+        const char* nombre;
+        bool bLiberarEnPausa;
+        QStringList mensajes;
+        std::vector<int> pausas;
+        const char* marcasX;
+        const char* turno;
+    } casos[] = {
+        {"bloqueado todo el cambio", false,
+         QStringList{marca, QStringLiteral("No fue posible imprimir reporteX"), MensajeTurnoSinReporteX(QStringLiteral("09"))},
+         {2, 2, 2}, "0", "09"},
+        {"liberado en la primera pausa", true, QStringList{marca}, {2}, "1", "10"},
+    };
+    // The rate the desk read at an earlier start (its start after the change says nothing of it).
+    GrabarConfig(kSeccionParametros, QStringLiteral("nIGV"), carpeta.RutaConfig(), QStringLiteral("0.18"));
+    Ventanas().ReporteX = [](IVentanaPrincipal& principal) { return ReporteX(principal); };
+    Ventanas().Sincronizar = [](bool) {};
+    const QString otroPrograma = QStringLiteral("otro programa");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        frmPrincipal w;
+        Mostrar(w);
+        SupervisorPrueba supervisor(2);
+        std::vector<int> pausas;
+        {
+            QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otroPrograma);
+            otro.setDatabaseName(carpeta.RutaBD());
+            ASSERT_TRUE(otro.open());
+            QSqlQuery bloqueo(otro);
+            ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            // The desk meets the lock at once instead of after its usual wait.
+            QSqlQuery espera(CnnLocal().Bd());
+            ASSERT_TRUE(espera.exec(QStringLiteral("PRAGMA busy_timeout = 10")));
+            EstablecerPausaImpresion([&](int segundos) {
+                pausas.push_back(segundos);
+                if (c.bLiberarEnPausa)
+                    bloqueo.exec(QStringLiteral("ROLLBACK"));
+            });
+
+            w.mnuOperaciones_Click(kOpCambioTurno);
+
+            EstablecerPausaImpresion({});
+            bloqueo.exec(QStringLiteral("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(otroPrograma);
+        const QStringList mensajes = prueba::Dialogos().Mensajes();
+        QStringList propios;
+        for (const QString& m : mensajes)
+            if (!m.startsWith(QStringLiteral("No se pudo conectar")))
+                propios << m;
+        EXPECT_EQ(propios, c.mensajes);
+        EXPECT_EQ(pausas, c.pausas);
+        EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("database is locked"))) << prueba::LogDelDia().toStdString();
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT count(*) FROM Operacion WHERE cOperTipo = 10")),
+                  QString::fromLatin1(c.marcasX));
+        EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT cCodiTurno FROM Configuracion")), QString::fromLatin1(c.turno));
+        EXPECT_EQ(Estado().psTurno, QString::fromLatin1(c.turno));
+    }
+    Ventanas().Sincronizar = nullptr;
 }
 
 TEST_F(VentanaPrincipal, CambioDeTurnoNoConfirmadoNoHaceNada)

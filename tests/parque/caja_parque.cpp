@@ -21,6 +21,7 @@
 #include <QSocketNotifier>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QWidget>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -763,6 +764,10 @@ int main(int argc, char** argv)
     LogicaLogin login;
     login.InicializarVariables();
     login.Aceptar(QStringLiteral("admin"), QStringLiteral("admin"));
+    // The logged-in session's main window, where the supervisor's notices are shown.
+    QWidget principal;
+    principal.show();
+    EstablecerVentanaSesion([&principal] { return &principal; });
     Responder({{QStringLiteral("arranque"), true}, {QStringLiteral("login"), login.IngresoValido()}});
 
     QSocketNotifier entrada(STDIN_FILENO, QSocketNotifier::Read);

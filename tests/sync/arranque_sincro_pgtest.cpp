@@ -1,8 +1,12 @@
 // Start-up with the synchronisation in its place, and the main window's entries
 // and the last closing step running the real synchronisation.
 #include <QAction>
+#include <QSqlQuery>
+#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
+#include "support/log_prueba.h"
+#include "support/dialogos_prueba.h"
 #include "support/venta_prueba.h"
 #include "core/arranque.h"
 #include "core/configuracion.h"
@@ -77,7 +81,11 @@ TEST_F(ArranqueSincro, SinServidorLlegaAlIngresoSinTocarNada)
 {
     TrabajoPendiente();
     EscribirPerfil(kSeccionInicio, QStringLiteral("DataServer"), QStringLiteral("127.0.0.1,1"), carpeta.RutaConfig());
+    // The IGV rate read at an earlier start holds.
+    EscribirPerfil(kSeccionParametros, QStringLiteral("nIGV"), QStringLiteral("0.18"), carpeta.RutaConfig());
+    Estado().pnIGV = 0;
     ASSERT_TRUE(Main());
+    EXPECT_DOUBLE_EQ(Estado().pnIGV, 0.18);
     ASSERT_NE(VentanaLoginActual(), nullptr);
     EXPECT_TRUE(VentanaLoginActual()->isVisible());
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT nDocCodigo FROM Config_Documento")), QStringLiteral("58"));
@@ -91,6 +99,53 @@ TEST_F(ArranqueSincro, SinServidorLlegaAlIngresoSinTocarNada)
     ASSERT_EQ(m.size(), 1) << m.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("No se pudo conectar a la BD de Logistica en SQL SERVER. \n")));
     EXPECT_TRUE(m[0].contains(QStringLiteral("\n\nNo se pudo conectar a la Base de Datos Cliente."))) << m[0].toStdString();
+}
+
+// Another program holds the desk's file while the start downloads the masters (an
+// article changed on the back office): no box with the database's message and the
+// statement; one message in the program's words, the statements in the day's log,
+// and the login. The next start, with the file free, takes the change.
+TEST_F(ArranqueSincro, ConElArchivoTomadoLaDescargaLoDiceEnPalabrasDelPrograma)
+{
+    EscribirPerfil(kSeccionParametros, QStringLiteral("nIGV"), QStringLiteral("0.18"), carpeta.RutaConfig());
+    Pg(QStringLiteral("INSERT INTO Articulo (cCodArtic, vDscartic, dFechCrea, dFechModi)"
+                      " VALUES ('000120', 'VASO', now() - interval '2 days', now() - interval '2 days')"));
+    ASSERT_TRUE(Main());
+    ASSERT_EQ(LocalValor(QStringLiteral("SELECT sProdDesc FROM Producto WHERE cProdCode = 120")), QStringLiteral("VASO"));
+    LiberarInstancia();
+    Pg(QStringLiteral("UPDATE Articulo SET vDscartic = 'VASO GRANDE', dFechModi = now() + interval '1 hour'"
+                      " WHERE cCodArtic = '000120'"));
+    prueba::Dialogos().Limpiar();
+
+    const QString otroPrograma = QStringLiteral("otro programa");
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otroPrograma);
+        otro.setDatabaseName(carpeta.RutaBD());
+        ASSERT_TRUE(otro.open());
+        QSqlQuery bloqueo(otro);
+        ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        EXPECT_TRUE(Main());
+        bloqueo.exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(otroPrograma);
+    EXPECT_TRUE(VentanaLoginActual()->isVisible());
+    const QStringList m = prueba::Dialogos().Mensajes();
+    EXPECT_EQ(m.filter(QStringLiteral("Al iniciar, la caja no pudo grabar en su base de datos (TeskPos.db): otro programa la"
+                                      " tiene bloqueada."))
+                  .size(),
+              1)
+        << m.join(QLatin1Char('\n')).toStdString();
+    for (const QString& t : m) {
+        EXPECT_FALSE(t.contains(QStringLiteral("database is locked"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("UPDATE"), Qt::CaseInsensitive)) << t.toStdString();
+    }
+    EXPECT_TRUE(prueba::LogDelDia().contains(QStringLiteral("database is locked -  UPDATE PRODUCTO SET")))
+        << prueba::LogDelDia().toStdString();
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT sProdDesc FROM Producto WHERE cProdCode = 120")), QStringLiteral("VASO"));
+
+    LiberarInstancia();
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT sProdDesc FROM Producto WHERE cProdCode = 120")), QStringLiteral("VASO GRANDE"));
 }
 
 class EntradasPrincipal : public prueba::SincroPg {

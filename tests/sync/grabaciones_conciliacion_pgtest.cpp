@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,7 @@
 #include "core/conciliacion.h"
 #include "core/frmAutorizarOperacion.h"
 #include "core/limite_servidor.h"
+#include "core/trabajos_pendientes.h"
 #include "core/servicios_arranque.h"
 #include "core/servidores.h"
 #include "advance_sales/liquidation/registro_liquidacion.h"
@@ -208,10 +210,14 @@ protected:
     std::unique_ptr<frmCajaRegistradora> pantalla;
     TecladoPantallaFull full;
     QTimer* revision = nullptr; // the program's periodic check
+    QWidget principal;          // the logged-in session's main window
 
     void SetUp() override
     {
         CopiaConTurnoCerrado::SetUp();
+        // A session is logged in: its main window is up for the supervisor's notices.
+        principal.show();
+        EstablecerVentanaSesion([this] { return &principal; });
         // The housekeeping of the running program, as it starts it.
         revision = IniciarRevisionesDeFondo();
         ASSERT_NE(revision, nullptr);
@@ -221,6 +227,7 @@ protected:
     void TearDown() override
     {
         IniciarRevisionPeriodica(0);
+        EstablecerVentanaSesion({});
         proxy->Reenviar();
         pantalla.reset();
         full.w.reset();

@@ -8,6 +8,7 @@
 #include "core/dialogos.h"
 #include "core/estado.h"
 #include "core/formato.h"
+#include "core/impresion.h"
 #include "core/sqltexto.h"
 #include "core/transaccion_local.h"
 #include "core/utilidades.h"
@@ -28,16 +29,38 @@ const QString kSqlMaximaOperacion = QStringLiteral(" SELECT MAX(cOperCode) AS ma
 const QString kSqlMarca = QStringLiteral(
     "INSERT INTO OPERACION (cOperCode, cUserDesc, dOperFech, cOperTipo, cCajaCodi, cTurnoCodi) VALUES (?, ?, ?, ?, ?, ?)");
 
+// The refusals of the desk's file in one run of a report: told once, however many
+// attempts meet it; and whether the attempt that just ended met one.
+struct RechazosLocales {
+    bool bDicho = false;
+    bool bEnIntento = false;
+};
+RechazosLocales& Rechazos()
+{
+    static RechazosLocales r;
+    return r;
+}
+
 // A step of the report that the desk's database refused, with nothing of it left
-// open: told in the program's words (`sPaso` says what could not be done), the
-// database's error in the day's log. The attempt ends there.
+// open: told in the program's words (`sPaso` says what could not be done, then
+// what to do), once in the run of the report; the database's error in the day's
+// log at each attempt. The attempt ends there.
 [[noreturn]] void FalloLocalReporte(const QString& sPaso, const QSqlError& error)
 {
     GrabarLog(QStringLiteral("No se pudo ") + sPaso + QStringLiteral(" en la base de datos de la caja: ") + error.text());
-    MsgInfo(QStringLiteral("No se pudo ") + sPaso + QStringLiteral(" en la base de datos de la caja (TeskPos.db): ")
-            + MotivoErrorLocal(error) + QStringLiteral("."));
+    RechazosLocales& r = Rechazos();
+    r.bEnIntento = true;
+    if (!r.bDicho) {
+        r.bDicho = true;
+        MsgInfo(QStringLiteral("No se pudo ") + sPaso + QStringLiteral(" en la base de datos de la caja (TeskPos.db): ")
+                + MotivoErrorLocal(error) + QStringLiteral(". ") + RemedioErrorLocal(error) + QStringLiteral("."));
+    }
     throw ErrorConsultaReporte();
 }
+
+// Between the attempts of a report the desk's file refused: another program's hold
+// (a backup, a viewer) may end meanwhile.
+constexpr int kPausaTrasRechazoSegundos = 2;
 
 const QString kPasoMarca = QStringLiteral("anotar el reporte");
 const QString kPasoGuardado = QStringLiteral("guardar el reporte para imprimirlo");
@@ -71,6 +94,8 @@ bool EjecutarDesde(IVentanaPrincipal& principal, const QString& sLetra, const In
                    const OpcionesReporte& o, std::unique_ptr<ReporteCompuesto> compuesto)
 {
     ResultadoIntento r;
+    RechazosLocales& rechazos = Rechazos();
+    rechazos.bEnIntento = false;
     if (compuesto) {
         NotarEnvios(*compuesto);
         r = EntregarReporte(*compuesto);
@@ -80,6 +105,9 @@ bool EjecutarDesde(IVentanaPrincipal& principal, const QString& sLetra, const In
     while (r.fin == FinIntento::Fallo) {
         if (!ReintentoReporte(principal, sLetra, r.descripcion, o.bAvisoReintento))
             break;
+        if (rechazos.bEnIntento)
+            PausarImpresion(kPausaTrasRechazoSegundos);
+        rechazos.bEnIntento = false;
         if (compuesto && (compuesto->bGuardado || compuesto->envio.nEnviados > 0)) {
             r = EntregarReporte(*compuesto);
         } else {
@@ -87,8 +115,10 @@ bool EjecutarDesde(IVentanaPrincipal& principal, const QString& sLetra, const In
             r = intento(compuesto);
         }
     }
-    if (!compuesto || !compuesto->bGuardado)
+    if (!compuesto || !compuesto->bGuardado) {
+        principal.bReporteRechazadoPorLaCaja = r.fin == FinIntento::Fallo && rechazos.bEnIntento;
         return r.fin == FinIntento::Impreso;
+    }
     // A live report that went through its printing step (also in a print mode that
     // prints nothing) tells the main window.
     if (r.fin != FinIntento::Fallo)
@@ -247,6 +277,8 @@ bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte,
     // A query or statement of the report that fails is told in the program's
     // words; the database's error, with the statement, goes to the day's log.
     const ErroresBDEnPalabrasDelPrograma enPalabras;
+    Rechazos() = {};
+    principal.bReporteRechazadoPorLaCaja = false;
     if (!opciones.clave.isEmpty()) {
         if (std::optional<ReporteCompuesto> guardado = ReporteEnImpresion(opciones.clave)) {
             const bool impreso = EjecutarDesde(principal, sLetraReporte, intento, opciones,

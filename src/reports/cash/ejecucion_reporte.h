@@ -62,9 +62,10 @@ QString TextoReporte(const clsRecordset& rs, const QString& columna);
 // with the next operation code (read and used in one transaction), the user, the
 // date `sFecha`, the desk and the turn. When the desk's database refuses it (the
 // file locked by another program, a full disk) nothing of it stays, the cashier
-// reads why in the program's words ("No se pudo anotar el reporte en la base de
-// datos de la caja (TeskPos.db): otro programa la tiene bloqueada."), the database's
-// error goes to the day's log, and ErrorConsultaReporte is thrown.
+// reads why in the program's words, and what to do ("No se pudo anotar el reporte
+// en la base de datos de la caja (TeskPos.db): otro programa la tiene bloqueada.
+// Cierre el programa ..."; once in a run of the report), the database's error goes
+// to the day's log, and ErrorConsultaReporte is thrown.
 void InsertarMarcaReporte(short iTipoReporte, const QString& sFecha);
 
 // How one attempt ended.
@@ -139,7 +140,10 @@ struct OpcionesReporte {
 // A report to its end: the attempt, then the retry path while it fails. True when
 // it printed. A query or statement of the report that fails is told in the
 // program's words (ErroresBDEnPalabrasDelPrograma), never with its statement. The main window learns (bCerrar) that a live report went through
-// the printing step.
+// the printing step. A refusal of the desk's file (locked, read-only, full) is told
+// once in the run, however many attempts meet it, with what to do; the attempt
+// after one waits a short pause (the pause between report blocks), and a run that
+// gave up on it, nothing kept, sets the main window's bReporteRechazadoPorLaCaja.
 bool EjecutarReporte(IVentanaPrincipal& principal, const QString& sLetraReporte, const IntentoDeReporte& intento,
                      const OpcionesReporte& opciones = {});
 
