@@ -405,6 +405,11 @@ QString Caja::Integridad() const
 
 Parque::Parque(const std::vector<Origen>& cajas)
 {
+    // PARQUE_CONSERVAR keeps the desks' folders and paper for a look afterwards.
+    if (qEnvironmentVariableIsSet("PARQUE_CONSERVAR")) {
+        raiz_.setAutoRemove(false);
+        std::fprintf(stderr, "parque en %s\n", qPrintable(raiz_.path()));
+    }
     logistica_ = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
     cliente_ = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
     pg_ = prueba::ConectarPg(logistica_);
