@@ -170,7 +170,7 @@ QStringList Dinero::Ticket(Caja& c, Libro& l, const QString& archivo, const QStr
 {
     static const QRegularExpression reValor(QStringLiteral("^ VALOR VTA\\.?\\s+") + kImporte + QStringLiteral("\\s*$"));
     static const QRegularExpression reIgv(QStringLiteral("^ IGV\\s+") + kImporte + QStringLiteral("\\s*$"));
-    static const QRegularExpression reServicio(QStringLiteral("^ SERVICIO.*%\\s+") + kImporte + QStringLiteral("\\s*$"));
+    static const QRegularExpression reServicio(QStringLiteral("^ SERVICIO.*%\\)?\\s+") + kImporte + QStringLiteral("\\s*$"));
     static const QRegularExpression reAnticipo(QStringLiteral("^ (FADE|BADE)\\((S/|U\\$)\\)\\s"));
     static const QRegularExpression reNumero(QStringLiteral("(?:TK|TICKET) NRO: (\\S+-\\d+) "));
     QStringList fallas;
