@@ -328,12 +328,17 @@ QStringList Dinero::CierreLimpio(size_t caja)
                                          " %5 on the back office")
                               .arg(donde, Cifra(l1[3].toDouble()), Cifra(l1[4].toDouble()), Cifra(f[3].toDouble()), Cifra(f[4].toDouble()));
         }
-        // The back office's Z: the closing's summary of its sales lines.
+        // The back office's Z: the closing's summary of its sales lines, under the
+        // header the closing keyed by its desk and its period's first row.
+        qint64 primera = 0;
+        for (const QString& id : std::as_const(z.ids))
+            primera = primera == 0 ? id.toLongLong() : std::min(primera, id.toLongLong());
         const QString resumen = parque_.ValorPg(
             QStringLiteral("SELECT to_char(coalesce(sum(d.nMonto), 0), 'FM9999999990.0000') FROM TDETALLEZ1 d"
                            " WHERE d.cDocTipo IN ('01', '02') AND d.nidZ1 = (SELECT max(nidZ1) FROM TCABECERAZ1"
-                           " WHERE cCajaCodi = '%1' AND cClave IS NOT NULL)")
-                .arg(c.Codigo()));
+                           " WHERE cCajaCodi = '%1' AND cClave LIKE '%1-%2-%')")
+                .arg(c.Codigo())
+                .arg(primera));
         if (Distinto(z.total, resumen.toDouble()))
             fallas << QStringLiteral("%1 prints the TOTAL %2; the back office's Z of its closing holds %3 of factura and boleta lines")
                           .arg(donde, Cifra(z.total), resumen);
