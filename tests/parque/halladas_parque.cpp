@@ -36,6 +36,15 @@ QJsonObject Full(const char* clase)
             {QStringLiteral("cantidad"), 2}};
 }
 
+QJsonObject Rapida(bool bFactura)
+{
+    return {{QStringLiteral("orden"), QStringLiteral("rapida")},
+            {QStringLiteral("factura"), bFactura},
+            {QStringLiteral("pago"), QStringLiteral("efectivo")},
+            {QStringLiteral("producto"), 1},
+            {QStringLiteral("cantidad"), 1}};
+}
+
 const Hallada kHalladas[] = {
     // The previous version's desk and a new one: the new desk's first N/C and first
     // PADE took the number the other had printed in the first-use series.
@@ -142,6 +151,41 @@ const Hallada kHalladas[] = {
                       {QStringLiteral("dolares"), false},
                       {QStringLiteral("documento"), 0},
                       {QStringLiteral("parte"), 1}});
+     }},
+    // A desk started while the back office did not answer printed its facturas with
+    // IGV 0.00, also once the back office answered again, and its Z counted none.
+    {"facturas_de_una_caja_arrancada_sin_la_oficina",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.CambiarRed(0, Red::Cortar);
+         s.Salir(0);
+         s.Arrancar(0);
+         s.Grabar(0, Rapida(true));
+         s.Grabar(0, Full("factura"));
+         s.CambiarRed(0, Red::Reenviar);
+         s.Grabar(0, Rapida(true));
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+     }},
+    // The whole folder put back from a copy taken before a clean closing, started
+    // offline: the void of a sale the back office's Z had counted live would be
+    // a refund no Z counts (voided at the desk, live on the back office).
+    {"anulacion_tras_reponer_la_carpeta_sin_la_oficina",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+         s.Grabar(0, Rapida(false));
+         s.TomarCopia(0);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+         s.ReponerCopia(0, true);
+         s.CambiarRed(0, Red::Cortar);
+         s.Arrancar(0);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+         s.CambiarRed(0, Red::Reenviar);
+         s.Salir(0);
+         s.Arrancar(0);
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
      }},
 };
 

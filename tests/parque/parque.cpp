@@ -407,6 +407,11 @@ Parque::Parque(const std::vector<Origen>& cajas)
 {
     logistica_ = prueba::CrearBaseDatos(prueba::kPlantillaLogistica);
     cliente_ = prueba::CrearBaseDatos(prueba::kPlantillaCliente);
+    // PARQUE_CONSERVAR keeps the desks' folders and paper and databases for a look afterwards.
+    if (qEnvironmentVariableIsSet("PARQUE_CONSERVAR")) {
+        raiz_.setAutoRemove(false);
+        std::fprintf(stderr, "parque en %s, %s\n", qPrintable(raiz_.path()), qPrintable(logistica_));
+    }
     pg_ = prueba::ConectarPg(logistica_);
     {
         QSqlQuery q(pg_);
@@ -433,6 +438,8 @@ Parque::~Parque()
     cajas_.clear();
     pg_.close();
     // A soak makes a park for every sequence it draws.
+    if (qEnvironmentVariableIsSet("PARQUE_CONSERVAR"))
+        return;
     prueba::BorrarBaseDatos(logistica_);
     prueba::BorrarBaseDatos(cliente_);
 }

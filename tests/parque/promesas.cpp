@@ -62,6 +62,7 @@ int Sistema::Pasos()
 
 Sistema::Sistema(const std::vector<Origen>& origenes)
     : parque_(origenes)
+    , dinero_(parque_)
     , libros_(origenes.size())
 {
     ++gSecuencias;
@@ -91,6 +92,8 @@ Sistema::Sistema(const std::vector<Origen>& origenes)
         RevisarContadores(i);
     for (const Impreso& p : parque_.Impresos())
         papelAntes_.insert(p.Clave());
+    if (const QStringList fallas = dinero_.Revisar(); !fallas.isEmpty())
+        Fallar(fallas.join(QLatin1Char('\n')).toStdString());
 }
 
 void Sistema::Anotar(size_t caja, const QJsonObject& r, QStringList& fallas)
@@ -160,6 +163,7 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
         l.ultimaVenta.reset();
     if (nombre == QLatin1String("cierre") && r.value(QStringLiteral("sincronizada")).toBool()) {
         fallas += RevisarCierre(caja);
+        fallas += dinero_.CierreLimpio(caja);
         l.nUltimoCierreLimpio = gPasos;
     }
     if (!fallas.isEmpty())
@@ -415,6 +419,7 @@ QStringList Sistema::RevisarContadores(size_t caja)
 void Sistema::Revisar(const QString& paso)
 {
     QStringList fallas = RevisarPapel();
+    fallas += dinero_.Revisar();
     for (size_t i = 0; i < parque_.Cajas(); ++i) {
         fallas += RevisarContadores(i);
         const QString integridad = parque_.CajaN(i).Integridad();

@@ -15,13 +15,15 @@
 //     back office up, in a Z there;
 //   - nothing is owed to the servers after a start with the back office up;
 //   - no message shows the cashier SQL; the desk's program never ends by itself;
-//   - PRAGMA integrity_check of every desk's file is ok.
+//   - PRAGMA integrity_check of every desk's file is ok;
+//   - the money on the paper, the desks and the back office agrees (dinero_parque.h).
 #include <QJsonObject>
 #include <QSet>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "parque/dinero_parque.h"
 #include "parque/parque.h"
 
 namespace parque {
@@ -81,6 +83,7 @@ private:
     void Anotar(size_t caja, const QJsonObject& respuesta, QStringList& fallas);
 
     Parque parque_;
+    Dinero dinero_; // the money's promises (dinero_parque.h)
     std::vector<Libro> libros_;
     QSet<QString> papelAntes_; // the numbers on paper before the step
     std::map<QString, int> repetidoDesde_; // a number of a shared series two desks printed: since which step
