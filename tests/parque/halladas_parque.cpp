@@ -117,6 +117,37 @@ const Hallada kHalladas[] = {
          s.Arrancar(0);
          s.Grabar(0, Full("boleta"));
      }},
+    // A FADE after the copy, lost with the whole folder put back and held by the
+    // back office: the quick screen's counter numbers facturas and boletas in one
+    // series, so its next boleta passes over the factura's number, silently.
+    {"boleta_rapida_tras_la_factura_anticipada_que_perdio_la_carpeta",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.TomarCopia(0);
+         s.Grabar(0, Anticipo(true));
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), false},
+                      {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                      {QStringLiteral("producto"), 0},
+                      {QStringLiteral("cantidad"), 0}});
+     }},
+    // A boleta, then a restart while the back office does not answer: the desk was
+    // never put back, so its void is made (the start could not reconcile).
+    {"anulacion_tras_reiniciar_sin_servidor",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), false},
+                      {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                      {QStringLiteral("producto"), 0},
+                      {QStringLiteral("cantidad"), 0}});
+         s.CambiarRed(0, Red::Cortar);
+         s.Salir(0);
+         s.Arrancar(0);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+     }},
     // N/C NC9-1 at both desks of a shared series before either sent it; both
     // sell and close, the second to send tells its supervisor, who reads it at the next
     // recording: the notice, once read, leaves the desk's list of notices.
@@ -152,6 +183,7 @@ TEST_P(SecuenciaHallada, SusPromesasSeCumplen)
     try {
         Sistema s(GetParam().origenes);
         GetParam().pasos(s);
+        s.Terminar();
     } catch (const rc::detail::CaseResult& r) {
         ADD_FAILURE() << r.description;
     }

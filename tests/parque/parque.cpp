@@ -1,4 +1,5 @@
 #include "parque/parque.h"
+#include "parque/accion_parque.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -253,6 +254,7 @@ QJsonObject Caja::Arrancar()
     proceso_->setStandardErrorFile(carpeta_ + QStringLiteral("/Temp-stderr.txt"), QIODevice::Append);
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    entorno.insert(QStringLiteral("PARQUE_MENSAJES"), ArchivoMensajes(*this));
     proceso_->setProcessEnvironment(entorno);
     proceso_->setWorkingDirectory(carpeta_);
     proceso_->start(QStringLiteral(TESKPOS_CAJA_PARQUE), {carpeta_});
