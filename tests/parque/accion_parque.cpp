@@ -64,6 +64,14 @@ QStringList TiposDeSuContador(const QString& tipo, const QString& orden)
     return {tipo};
 }
 
+bool CerroDuranteLaOrden(const QJsonObject& r)
+{
+    for (const QJsonValue& v : r.value(QStringLiteral("preguntas")).toArray())
+        if (v.toString().startsWith(QStringLiteral("Esta Operación Cerrará Caja")))
+            return true;
+    return false;
+}
+
 QString ArchivoMensajes(const Caja& caja)
 {
     return QFileInfo(caja.Carpeta()).path() + QStringLiteral("/mensajes") + caja.Codigo() + QStringLiteral(".jsonl");
@@ -75,6 +83,8 @@ void Acciones::TrasOrden(Caja& c, size_t i, const QString& orden, const QJsonObj
     if (r.value(QStringLiteral("muerta")).toBool())
         return;
     const QString mensajes = r.value(QStringLiteral("mensajes")).toVariant().toStringList().join(QStringLiteral(" | "));
+    if (CerroDuranteLaOrden(r))
+        a.ventaViva.reset();
     if (orden == QLatin1String("anular")) {
         const QJsonObject ultimo = r.value(QStringLiteral("ultimo")).toObject();
         const QString clave = ultimo.value(QStringLiteral("tipo")).toString() + QLatin1Char('/')

@@ -39,6 +39,10 @@ QStringList TiposDeSuContador(const QString& tipo, const QString& orden);
 // put back keeps it).
 QString ArchivoMensajes(const Caja& caja);
 
+// Whether a closing ran while the order did (an unfinished one finished before it,
+// or resumed once the back office answered): the period closed.
+bool CerroDuranteLaOrden(const QJsonObject& respuesta);
+
 class Acciones {
 public:
     explicit Acciones(size_t cajas)

@@ -851,6 +851,17 @@ int main(int argc, char** argv)
         return 1;
     }
     EsperarImpresiones();
+    if (qEnvironmentVariableIsSet("PARQUE_LOGIN_LENTO")) {
+        // The login window up while the cashier types: the program's periodic
+        // check runs meanwhile (within its interval) with notices listed.
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!AvisosTrabajos().isEmpty() && reloj.elapsed() < 12000) {
+            QEventLoop espera;
+            QTimer::singleShot(50, &espera, &QEventLoop::quit);
+            espera.exec();
+        }
+    }
     if (VentanaLoginActual())
         VentanaLoginActual()->hide();
     LogicaLogin login;

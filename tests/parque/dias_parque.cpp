@@ -245,11 +245,12 @@ struct CierreCortado : PasoCaja {
 };
 
 struct Arranque : PasoCaja {
+    bool loginLento = *rc::gen::inRange(0, 4) == 0; // the login window up a while
     using PasoCaja::PasoCaja;
     void checkPreconditions(const Modelo& m) const override { RC_PRE(!m.cajas[caja].viva); }
     void apply(Modelo& m) const override { m.cajas[caja].viva = true; }
-    void run(const Modelo&, Sistema& s) const override { s.Arrancar(caja); }
-    void show(std::ostream& os) const override { os << "caja " << caja << ": arranca"; }
+    void run(const Modelo&, Sistema& s) const override { s.Arrancar(caja, loginLento); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": arranca" << (loginLento ? " (login lento)" : ""); }
 };
 
 struct Salida : PasoCaja {

@@ -148,6 +148,15 @@ const Hallada kHalladas[] = {
          s.Arrancar(0);
          s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("anular")}});
      }},
+    // The previous version's desk leaves notices of its series moved at its first
+    // start; started again, its login window up a while: the notices wait for the
+    // login, and are shown once.
+    {"avisos_de_la_primera_subida_tras_el_login",
+     {Origen::Readme, Origen::Anterior},
+     [](Sistema& s) {
+         s.Salir(1);
+         s.Arrancar(1, true);
+     }},
     // N/C NC9-1 at both desks of a shared series before either sent it; both
     // sell and close, the second to send tells its supervisor, who reads it at the next
     // recording: the notice, once read, leaves the desk's list of notices.

@@ -244,7 +244,7 @@ QJsonObject Caja::Leer(int esperaMs)
     }
 }
 
-QJsonObject Caja::Arrancar()
+QJsonObject Caja::Arrancar(bool bLoginLento)
 {
     Matar();
     DesarmarCorte();
@@ -255,6 +255,8 @@ QJsonObject Caja::Arrancar()
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     entorno.insert(QStringLiteral("PARQUE_MENSAJES"), ArchivoMensajes(*this));
+    if (bLoginLento)
+        entorno.insert(QStringLiteral("PARQUE_LOGIN_LENTO"), QStringLiteral("1"));
     proceso_->setProcessEnvironment(entorno);
     proceso_->setWorkingDirectory(carpeta_);
     proceso_->start(QStringLiteral(TESKPOS_CAJA_PARQUE), {carpeta_});

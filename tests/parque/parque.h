@@ -82,8 +82,10 @@ public:
     Origen DeOrigen() const { return origen_; }
 
     // Starts the desk's program; its first answer ("arranque", the messages of the
-    // start). An answer with "arranque" false when it did not start.
-    QJsonObject Arrancar();
+    // start). An answer with "arranque" false when it did not start. With
+    // bLoginLento the login window stays up, as while a cashier types, until the
+    // program's periodic check has had its turn.
+    QJsonObject Arrancar(bool bLoginLento = false);
     // An order and its answer; {"muerta": true} when the process ended meanwhile.
     QJsonObject Orden(const QJsonObject& orden);
     // The program closed by the cashier (waits for its prints).

@@ -151,6 +151,8 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
     Anotar(caja, r, fallas, nombre);
     acciones_.TrasOrden(c, caja, nombre, r, fallas);
     Libro& l = libros_[caja];
+    if (nombre != QLatin1String("cierre") && CerroDuranteLaOrden(r))
+        l.ultimaVenta.reset();
     if (nombre == QLatin1String("anular")) {
         // The void window offers the desk's latest sale.
         const QJsonObject ultimo = r.value(QStringLiteral("ultimo")).toObject();
@@ -175,7 +177,7 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
     return r;
 }
 
-void Sistema::Arrancar(size_t caja)
+void Sistema::Arrancar(size_t caja, bool bLoginLento)
 {
     ++gPasos;
     Caja& c = parque_.CajaN(caja);
@@ -183,7 +185,7 @@ void Sistema::Arrancar(size_t caja)
     const std::vector<Contador> antes = c.Contadores();
     const QString marcadoresAntes = c.Valor(QStringLiteral("SELECT (SELECT count(*) FROM Operacion WHERE cOperTipo = 0)"
                                                            " || '/' || (SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 0)"));
-    const QJsonObject r = c.Arrancar();
+    const QJsonObject r = c.Arrancar(bLoginLento);
     QStringList fallas;
     if (!r.value(QStringLiteral("arranque")).toBool())
         fallas << QStringLiteral("desk %1 did not start: %2").arg(c.Codigo(), QJsonDocument(r).toJson(QJsonDocument::Compact));

@@ -45,7 +45,7 @@ public:
 
     // An order of a recording on a desk that runs; its answer, after the promises.
     QJsonObject Grabar(size_t caja, QJsonObject orden);
-    void Arrancar(size_t caja);
+    void Arrancar(size_t caja, bool bLoginLento = false);
     void Salir(size_t caja);
     void CortarAlImprimir(size_t caja, bool bFactura);
     void CortarEnCierre(size_t caja);
