@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
+
+#include "support/carpeta_prueba.h"
 
 namespace parque {
 
@@ -204,9 +207,23 @@ QStringList Acciones::RevisarAvisos(Caja& c, size_t i)
 
 QStringList Acciones::Revisar(Parque& parque)
 {
+    // The version a file made now carries (db/local/schema.sql's last word): every
+    // desk's file is at it once its program started (an earlier one's upgraded
+    // through the program's own steps).
+    static const QString version = [] {
+        QFile f(prueba::Repo(QStringLiteral("db/local/schema.sql")));
+        f.open(QIODevice::ReadOnly);
+        static const QRegularExpression re(QStringLiteral("PRAGMA user_version = (\\d+);"));
+        return re.match(QString::fromUtf8(f.readAll())).captured(1);
+    }();
     QStringList fallas;
-    for (size_t i = 0; i < parque.Cajas(); ++i)
-        fallas += RevisarAvisos(parque.CajaN(i), i);
+    for (size_t i = 0; i < parque.Cajas(); ++i) {
+        Caja& c = parque.CajaN(i);
+        fallas += RevisarAvisos(c, i);
+        const QString v = c.Valor(QStringLiteral("PRAGMA user_version"));
+        if (v != version)
+            fallas << QStringLiteral("desk %1's file is at version %2, the program's is %3").arg(c.Codigo(), v, version);
+    }
     return fallas;
 }
 

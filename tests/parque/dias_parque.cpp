@@ -309,6 +309,7 @@ const std::vector<std::vector<Origen>> kParques{
     {Origen::Readme, Origen::Anterior},
     {Origen::Readme, Origen::Readme, Origen::Demo},
     {Origen::Compartida, Origen::Compartida},
+    {Origen::Readme, Origen::Version1},
 };
 
 } // namespace

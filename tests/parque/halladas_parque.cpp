@@ -157,6 +157,22 @@ const Hallada kHalladas[] = {
          s.Salir(1);
          s.Arrancar(1, true);
      }},
+    // A desk whose file the program's first versioned schema made: its start
+    // upgrades it through every step; it sells, closes, voids after a restart.
+    {"caja_con_el_archivo_de_la_primera_version",
+     {Origen::Readme, Origen::Version1},
+     [](Sistema& s) {
+         s.Grabar(1, Full("boleta"));
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), true},
+                      {QStringLiteral("pago"), QStringLiteral("tarjeta")},
+                      {QStringLiteral("producto"), 1},
+                      {QStringLiteral("cantidad"), 1}});
+         s.Salir(1);
+         s.Arrancar(1);
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+     }},
     // N/C NC9-1 at both desks of a shared series before either sent it; both
     // sell and close, the second to send tells its supervisor, who reads it at the next
     // recording: the notice, once read, leaves the desk's list of notices.

@@ -117,8 +117,10 @@ Caja::Caja(const QString& raiz, const QString& codigo, Origen origen, const QStr
     QDir().mkpath(spool_ + QStringLiteral("/impresora1"));
     QDir().mkpath(spool_ + QStringLiteral("/impresora2"));
     const QString bd = carpeta_ + QStringLiteral("/TeskPos.db");
-    QByteArray esquema = LeerArchivo(prueba::Repo(QStringLiteral("db/local/schema.sql")))
-                         + LeerArchivo(prueba::Repo(QStringLiteral("db/local/seed.sql")));
+    QByteArray esquema = origen == Origen::Version1
+                             ? LeerArchivo(prueba::Repo(QStringLiteral("tests/db/anteriores/local_version1.sql")))
+                             : LeerArchivo(prueba::Repo(QStringLiteral("db/local/schema.sql")))
+                                   + LeerArchivo(prueba::Repo(QStringLiteral("db/local/seed.sql")));
     if (origen == Origen::Demo)
         esquema += LeerArchivo(prueba::Repo(QStringLiteral("db/demo/local_demo.sql")));
     QString error;
