@@ -148,11 +148,12 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
                                                                              r.value(QStringLiteral("colgada")).toBool()
                                                                                  ? QStringLiteral(" (it hung)")
                                                                                  : QString());
+    // A closing that ran before the order's own work closed the desk's latest sale.
+    if (nombre != QLatin1String("cierre") && CerroDuranteLaOrden(r))
+        libros_[caja].ultimaVenta.reset();
     Anotar(caja, r, fallas, nombre);
     acciones_.TrasOrden(c, caja, nombre, r, fallas);
     Libro& l = libros_[caja];
-    if (nombre != QLatin1String("cierre") && CerroDuranteLaOrden(r))
-        l.ultimaVenta.reset();
     if (nombre == QLatin1String("anular")) {
         // The void window offers the desk's latest sale.
         const QJsonObject ultimo = r.value(QStringLiteral("ultimo")).toObject();
