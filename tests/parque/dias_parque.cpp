@@ -253,6 +253,15 @@ struct Arranque : PasoCaja {
     void show(std::ostream& os) const override { os << "caja " << caja << ": arranca" << (loginLento ? " (login lento)" : ""); }
 };
 
+// The power cut between two orders, and the start that follows, on the network as
+// it is.
+struct Reinicio : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override { s.Reiniciar(caja); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": se corta la luz y arranca de nuevo"; }
+};
+
 struct Salida : PasoCaja {
     using PasoCaja::PasoCaja;
     void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
@@ -328,7 +337,7 @@ void UnaSecuencia()
                      rc::state::gen::execOneOfWithArgs<VentaRapida, VentaRapida, VentaRapida, VentaFull, VentaFull, Anticipo, Anticipo,
                                                        PagoACuenta, PagoACuenta, NotaConsumo, NotaConsumo, Liquidacion,
                                                        Anulacion, Anulacion, AnulacionAlVolverLaRed, AnulacionPago, Reimpresion, Retiro, ReporteX, Cierre, Cierre,
-                                                       CierreCortado, Arranque, Arranque, Salida, CorteAlImprimir, CambioRed, Copia,
+                                                       CierreCortado, Arranque, Arranque, Reinicio, Salida, CorteAlImprimir, CambioRed, Copia,
                                                        Reposicion>());
     sistema.Terminar();
 }

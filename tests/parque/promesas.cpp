@@ -281,6 +281,12 @@ void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
     Revisar(QStringLiteral("corte"));
 }
 
+void Sistema::Reiniciar(size_t caja)
+{
+    parque_.CajaN(caja).Matar();
+    Arrancar(caja);
+}
+
 void Sistema::CortarEnCierre(size_t caja)
 {
     ++gPasos;

@@ -49,6 +49,8 @@ public:
     void Salir(size_t caja);
     void CortarAlImprimir(size_t caja, bool bFactura);
     void CortarEnCierre(size_t caja);
+    // The power cut while nothing is recorded, and the start that follows.
+    void Reiniciar(size_t caja);
     void CambiarRed(size_t caja, Red red);
     void TomarCopia(size_t caja);
     void ReponerCopia(size_t caja, bool bEntera);
