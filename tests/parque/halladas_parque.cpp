@@ -173,6 +173,23 @@ const Hallada kHalladas[] = {
          s.Arrancar(1);
          s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("anular")}});
      }},
+    // A closing killed at its first print while the back office does not answer:
+    // the desk, never put back, is started again, sells, and voids that sale.
+    {"anulacion_tras_un_cierre_cortado_sin_servidor",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         const QJsonObject boleta{{QStringLiteral("orden"), QStringLiteral("rapida")},
+                                  {QStringLiteral("factura"), false},
+                                  {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                                  {QStringLiteral("producto"), 0},
+                                  {QStringLiteral("cantidad"), 0}};
+         s.CambiarRed(0, Red::Cortar);
+         s.Grabar(0, boleta);
+         s.CortarEnCierre(0);
+         s.Arrancar(0, true);
+         s.Grabar(0, boleta);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+     }},
     // N/C NC9-1 at both desks of a shared series before either sent it; both
     // sell and close, the second to send tells its supervisor, who reads it at the next
     // recording: the notice, once read, leaves the desk's list of notices.
