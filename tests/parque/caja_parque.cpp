@@ -11,6 +11,8 @@
 // (the print command kills it when asked to, after the printer took a ticket).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -42,6 +44,7 @@
 #include "advance_sales/liquidation/PestanaLiquidacion.h"
 #include "core/arranque.h"
 #include "core/clsDBAdmin.h"
+#include "core/conciliacion.h"
 #include "core/cola_impresion.h"
 #include "core/destino_impresion.h"
 #include "core/dialogos.h"
@@ -68,11 +71,14 @@
 #include "reports/parallel/registro.h"
 #include "reprint_void/anulacion.h"
 #include "reprint_void/busqueda_documento.h"
+#include "reprint_void/reimpresion.h"
+#include "reprint_void/ticket_reimpresion.h"
 #include "reprint_void/ventanas_reimpresion.h"
 #include "reprint_void/vista_anulacion.h"
 #include "sales/full/frmCajaRegistradoraFull.h"
 #include "sales/full/registro_full.h"
 #include "sales/full/venta_full.h"
+#include "sales/full/voucher.h"
 #include "sales/quick/frmCajaRegistradora.h"
 #include "sales/quick/registro_venta.h"
 #include "sales/quick/retiro_caja.h"
@@ -124,6 +130,18 @@ QSet<QString> NumerosEnPapel()
     return numeros;
 }
 
+// Every message shown and the marks of the start and the login, written as they
+// happen to the file PARQUE_MENSAJES names (a stop at any moment loses none).
+void Anotar(const QJsonObject& linea)
+{
+    const QString ruta = qEnvironmentVariable("PARQUE_MENSAJES");
+    if (ruta.isEmpty())
+        return;
+    QFile f(ruta);
+    if (f.open(QIODevice::Append))
+        f.write(QJsonDocument(linea).toJson(QJsonDocument::Compact) + "\n");
+}
+
 // Messages are recorded. A question is answered Yes, as a cashier goes on, except
 // the offer to print a ticket owed again: the cashier looks at the paper and
 // prints it only when it is not there.
@@ -132,6 +150,7 @@ public:
     void Mensaje(const QString& texto, IconoMensaje, const QString&) override
     {
         LoVisto().mensajes << texto;
+        Anotar({{QStringLiteral("mensaje"), texto}});
         ultimo_ = texto;
     }
     bool PreguntaSiNo(const QString& texto, const QString&, IconoMensaje, RespuestaDefecto) override
@@ -336,7 +355,7 @@ void VentaFullOrden(const QJsonObject& o, QJsonObject& r)
     }
     const QString clase = o.value(QStringLiteral("clase")).toString();
     VentaFull v;
-    v.iTipoVenta = clase == QLatin1String("oc") ? kTipoOC : kTipoEfectivo;
+    v.iTipoVenta = clase == QLatin1String("oc") ? kTipoOC : clase == QLatin1String("voucher") ? kTipoVoucher : kTipoEfectivo;
     v.gfax.UnaFilaVacia();
     const int n = o.value(QStringLiteral("producto")).toInt() % static_cast<int>(productos.size());
     LineaDeGrilla(v, productos[static_cast<size_t>(n)], 1 + o.value(QStringLiteral("cantidad")).toInt() % 3);
@@ -347,6 +366,24 @@ void VentaFullOrden(const QJsonObject& o, QJsonObject& r)
         v.txtTarjeta = o.value(QStringLiteral("tarjeta")).toString();
         v.txtNombres = QStringLiteral("CLIENTE DEL PARQUE");
         v.txtLocal = QStringLiteral("1");
+    } else if (clase == QLatin1String("voucher")) {
+        // "Caja Voucher": a card for part of the amount (or all of it), the rest in cash.
+        SplitVoucher s;
+        CargarMontosVoucher(s, v);
+        if (const auto tipos = LeerTiposTarjeta())
+            s.tarjetas = *tipos;
+        const int parte = o.value(QStringLiteral("parte")).toInt() % 3;
+        if (s.tarjetas.empty() || !AgregarTarjeta(s, parte % static_cast<int>(s.tarjetas.size()))) {
+            r[QStringLiteral("error")] = QStringLiteral("tarjeta no agregada");
+            return;
+        }
+        if (parte > 0)
+            EditarPagoTarjeta(s, 0, QString::number(std::floor(MontoCaja(v.txtSoles) * 100 / (parte + 1)) / 100, 'f', 2));
+        if (!AceptarVoucher(s)) {
+            r[QStringLiteral("error")] = QStringLiteral("voucher no aceptado");
+            return;
+        }
+        EntregarVoucher(s, v);
     } else {
         v.txtEfectivoSoles = v.txtSoles;
         CalculaVuelto(v);
@@ -561,9 +598,63 @@ void AnularVentaOrden(const QJsonObject& o, QJsonObject& r)
         r[QStringLiteral("error")] = QStringLiteral("sin vista");
         return;
     }
+    if (o.value(QStringLiteral("esperar_conciliacion")).toBool()) {
+        // The window stays up, its sale loaded, while the back office comes back:
+        // the program's periodic check reconciles the desk meanwhile (or gives up
+        // within its interval twice over).
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!IdentidadConciliada() && reloj.elapsed() < 25000) {
+            QEventLoop espera;
+            QTimer::singleShot(50, &espera, &QEventLoop::quit);
+            espera.exec();
+        }
+        r[QStringLiteral("conciliada")] = IdentidadConciliada();
+    }
     const AnulacionHecha h = RegistrarAnulacion(*c.transaccion, ArmarVistaAnulacion(*datos), ContextoActual(QStringLiteral("admin")));
     r[QStringLiteral("ok")] = h.resultado == ResultadoAnulacion::Anulada;
     r[QStringLiteral("anulado")] = Documento(doc.cDocTipo, doc.cDocSerie, doc.cDocCodigo);
+}
+
+// What a reprint must leave as it was: the counters and the rows of sales and
+// parallel operations.
+QString Huella()
+{
+    QStringList partes;
+    QSqlQuery q(CnnLocal().Bd());
+    q.exec(QStringLiteral("SELECT cTipoDoc || ' ' || cSerieDoc || '-' || nDocCodigo FROM Config_Documento ORDER BY cTipoDoc"));
+    while (q.next())
+        partes << q.value(0).toString();
+    q.exec(QStringLiteral("SELECT (SELECT count(*) FROM Operacion) || '/' || (SELECT count(*) FROM OperacionParalela)"));
+    if (q.next())
+        partes << q.value(0).toString();
+    return partes.join(QLatin1Char(' '));
+}
+
+// "Reimpresión": the latest sale (or parallel document) printed again, as the
+// window prints the text it shows.
+void ReimprimirOrden(const QJsonObject& o, QJsonObject& r)
+{
+    const bool bParalela = o.value(QStringLiteral("paralela")).toBool();
+    const DocumentosEncontrados d = bParalela ? Busca_operparalela() : Busca_operacion(VentanaBusqueda::Reimpresion);
+    if (!d || d->empty()) {
+        r[QStringLiteral("omitida")] = true;
+        return;
+    }
+    const DocumentoEncontrado& doc = d->front();
+    r[QStringLiteral("ultimo")] = Documento(doc.cDocTipo, doc.cDocSerie, doc.cDocCodigo);
+    const CargaReimpresion c = CargarParaReimprimir(doc.cOperCode, bParalela);
+    if (!c.transaccion) {
+        r[QStringLiteral("error")] = MensajeCargaReimpresion(c.estado);
+        r[QStringLiteral("omitida")] = c.estado == EstadoCargaReimpresion::Liquidacion;
+        return;
+    }
+    const QString texto = TextoReimpresion(DatosReimpresionDe(*c.transaccion, Estado().pnTipoCambio, doc.IdLocal));
+    r[QStringLiteral("huella_antes")] = Huella();
+    const EstadoImpresion e = ImprimirReimpresion(texto, bParalela, c.transaccion->cOperCode);
+    EsperarImpresiones();
+    r[QStringLiteral("huella_despues")] = Huella();
+    r[QStringLiteral("ok")] = e == EstadoImpresion::Impreso || e == EstadoImpresion::EnCola;
 }
 
 // "Anular Pago": a payment of a live document, chosen as the row of "Pagos
@@ -684,6 +775,7 @@ const std::map<QString, Orden>& Ordenes()
         {QStringLiteral("anticipo"), AnticipoOrden},      {QStringLiteral("pago"), PagoOrden},
         {QStringLiteral("nota"), NotaOrden},              {QStringLiteral("liquidacion"), LiquidacionOrden},
         {QStringLiteral("anular"), AnularVentaOrden},     {QStringLiteral("anular_pago"), AnularPagoOrden},
+        {QStringLiteral("reimprimir"), ReimprimirOrden},
         {QStringLiteral("retiro"), RetiroOrden},          {QStringLiteral("x"), ReporteXOrden},
         {QStringLiteral("abrir"), AbrirOrden},            {QStringLiteral("cierre"), CierreOrden},
         {QStringLiteral("cliente"), ClienteOrden},        {QStringLiteral("estado"), EstadoOrden},
@@ -712,6 +804,7 @@ int main(int argc, char** argv)
     CarpetaCaja() = QString::fromLocal8Bit(argv[1]);
     DialogosCaja dialogos;
     EstablecerDialogos(&dialogos);
+    Anotar({{QStringLiteral("marca"), QStringLiteral("arranque")}});
     // What the program's own main registers.
     RegistrarVentanaPrincipal();
     RegistrarCajaRapida();
@@ -759,6 +852,17 @@ int main(int argc, char** argv)
         return 1;
     }
     EsperarImpresiones();
+    if (qEnvironmentVariableIsSet("PARQUE_LOGIN_LENTO")) {
+        // The login window up while the cashier types: the program's periodic
+        // check runs meanwhile (within its interval) with notices listed.
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!AvisosTrabajos().isEmpty() && reloj.elapsed() < 12000) {
+            QEventLoop espera;
+            QTimer::singleShot(50, &espera, &QEventLoop::quit);
+            espera.exec();
+        }
+    }
     if (VentanaLoginActual())
         VentanaLoginActual()->hide();
     LogicaLogin login;
@@ -768,6 +872,8 @@ int main(int argc, char** argv)
     QWidget principal;
     principal.show();
     EstablecerVentanaSesion([&principal] { return &principal; });
+    if (login.IngresoValido())
+        Anotar({{QStringLiteral("marca"), QStringLiteral("login")}});
     Responder({{QStringLiteral("arranque"), true}, {QStringLiteral("login"), login.IngresoValido()}});
 
     QSocketNotifier entrada(STDIN_FILENO, QSocketNotifier::Read);

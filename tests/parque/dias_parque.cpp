@@ -61,22 +61,24 @@ struct VentaRapida : PasoCaja {
 };
 
 struct VentaFull : PasoCaja {
-    int clase = *rc::gen::inRange(0, 3); // factura, boleta, oc
+    int clase = *rc::gen::inRange(0, 4); // factura, boleta, oc, card voucher
+    int parte = *rc::gen::inRange(0, 3);  // of the voucher: all the amount, a half, a third
     int producto = *rc::gen::inRange(0, 8);
     int cantidad = *rc::gen::inRange(0, 3);
     using PasoCaja::PasoCaja;
     void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
     void run(const Modelo&, Sistema& s) const override
     {
-        static const char* clases[] = {"factura", "boleta", "oc"};
+        static const char* clases[] = {"factura", "boleta", "oc", "voucher"};
         s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("full")},
                         {QStringLiteral("clase"), QString::fromLatin1(clases[clase])},
+                        {QStringLiteral("parte"), parte},
                         {QStringLiteral("producto"), producto},
                         {QStringLiteral("cantidad"), cantidad}});
     }
     void show(std::ostream& os) const override
     {
-        static const char* clases[] = {"factura", "boleta", "O/C"};
+        static const char* clases[] = {"factura", "boleta", "O/C", "boleta con voucher de tarjeta"};
         os << "caja " << caja << ": pantalla completa " << clases[clase];
     }
 };
@@ -158,6 +160,34 @@ struct Anulacion : PasoCaja {
     void show(std::ostream& os) const override { os << "caja " << caja << ": anula la ultima venta"; }
 };
 
+struct Reimpresion : PasoCaja {
+    bool paralela = *rc::gen::arbitrary<bool>();
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("reimprimir")}, {QStringLiteral("paralela"), paralela}});
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": reimprime " << (paralela ? "la ultima operacion paralela" : "la ultima venta");
+    }
+};
+
+// The void window up, the latest sale loaded, while the back office comes back:
+// the desk reconciles in the background before the supervisor confirms.
+struct AnulacionAlVolverLaRed : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva && m.cajas[caja].red != Red::Reenviar); }
+    void apply(Modelo& m) const override { m.cajas[caja].red = Red::Reenviar; }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        s.CambiarRed(caja, Red::Reenviar);
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("anular")}, {QStringLiteral("esperar_conciliacion"), true}});
+    }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": anula la ultima venta mientras vuelve la red"; }
+};
+
 struct AnulacionPago : PasoCaja {
     int documento = *rc::gen::inRange(0, 6);
     int pago = *rc::gen::inRange(0, 4);
@@ -204,12 +234,32 @@ struct Cierre : PasoCaja {
 
 // ---- The desk's program and its network.
 
+// A closing stopped at its first print (its X1/Z1), the program killed; the next
+// order after a start finishes it, as the cashier's "Reporte Z" does.
+struct CierreCortado : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void apply(Modelo& m) const override { m.cajas[caja].viva = false; }
+    void run(const Modelo&, Sistema& s) const override { s.CortarEnCierre(caja); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": muere en la impresion del cierre"; }
+};
+
 struct Arranque : PasoCaja {
+    bool loginLento = *rc::gen::inRange(0, 4) == 0; // the login window up a while
     using PasoCaja::PasoCaja;
     void checkPreconditions(const Modelo& m) const override { RC_PRE(!m.cajas[caja].viva); }
     void apply(Modelo& m) const override { m.cajas[caja].viva = true; }
-    void run(const Modelo&, Sistema& s) const override { s.Arrancar(caja); }
-    void show(std::ostream& os) const override { os << "caja " << caja << ": arranca"; }
+    void run(const Modelo&, Sistema& s) const override { s.Arrancar(caja, loginLento); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": arranca" << (loginLento ? " (login lento)" : ""); }
+};
+
+// The power cut between two orders, and the start that follows, on the network as
+// it is.
+struct Reinicio : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].viva); }
+    void run(const Modelo&, Sistema& s) const override { s.Reiniciar(caja); }
+    void show(std::ostream& os) const override { os << "caja " << caja << ": se corta la luz y arranca de nuevo"; }
 };
 
 struct Salida : PasoCaja {
@@ -268,6 +318,7 @@ const std::vector<std::vector<Origen>> kParques{
     {Origen::Readme, Origen::Anterior},
     {Origen::Readme, Origen::Readme, Origen::Demo},
     {Origen::Compartida, Origen::Compartida},
+    {Origen::Readme, Origen::Version1},
 };
 
 } // namespace
@@ -285,8 +336,10 @@ void UnaSecuencia()
     rc::state::check(modelo, sistema,
                      rc::state::gen::execOneOfWithArgs<VentaRapida, VentaRapida, VentaRapida, VentaFull, VentaFull, Anticipo, Anticipo,
                                                        PagoACuenta, PagoACuenta, NotaConsumo, NotaConsumo, Liquidacion,
-                                                       Anulacion, AnulacionPago, Retiro, ReporteX, Cierre, Cierre, Arranque, Salida,
-                                                       CorteAlImprimir, CambioRed, Copia, Reposicion>());
+                                                       Anulacion, Anulacion, AnulacionAlVolverLaRed, AnulacionPago, Reimpresion, Retiro, ReporteX, Cierre, Cierre,
+                                                       CierreCortado, Arranque, Arranque, Reinicio, Salida, CorteAlImprimir, CambioRed, Copia,
+                                                       Reposicion>());
+    sistema.Terminar();
 }
 
 TEST(Parque, SusPromesasSeCumplenTrasCadaPaso)

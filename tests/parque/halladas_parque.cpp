@@ -126,6 +126,79 @@ const Hallada kHalladas[] = {
          s.Arrancar(0);
          s.Grabar(0, Full("boleta"));
      }},
+    // A FADE after the copy, lost with the whole folder put back and held by the
+    // back office: the quick screen's counter numbers facturas and boletas in one
+    // series, so its next boleta passes over the factura's number, silently.
+    {"boleta_rapida_tras_la_factura_anticipada_que_perdio_la_carpeta",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.TomarCopia(0);
+         s.Grabar(0, Anticipo(true));
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), false},
+                      {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                      {QStringLiteral("producto"), 0},
+                      {QStringLiteral("cantidad"), 0}});
+     }},
+    // A boleta, then a restart while the back office does not answer: the desk was
+    // never put back, so its void is made (the start could not reconcile).
+    {"anulacion_tras_reiniciar_sin_servidor",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), false},
+                      {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                      {QStringLiteral("producto"), 0},
+                      {QStringLiteral("cantidad"), 0}});
+         s.CambiarRed(0, Red::Cortar);
+         s.Salir(0);
+         s.Arrancar(0);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+     }},
+    // The previous version's desk leaves notices of its series moved at its first
+    // start; started again, its login window up a while: the notices wait for the
+    // login, and are shown once.
+    {"avisos_de_la_primera_subida_tras_el_login",
+     {Origen::Readme, Origen::Anterior},
+     [](Sistema& s) {
+         s.Salir(1);
+         s.Arrancar(1, true);
+     }},
+    // A desk whose file the program's first versioned schema made: its start
+    // upgrades it through every step; it sells, closes, voids after a restart.
+    {"caja_con_el_archivo_de_la_primera_version",
+     {Origen::Readme, Origen::Version1},
+     [](Sistema& s) {
+         s.Grabar(1, Full("boleta"));
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("rapida")},
+                      {QStringLiteral("factura"), true},
+                      {QStringLiteral("pago"), QStringLiteral("tarjeta")},
+                      {QStringLiteral("producto"), 1},
+                      {QStringLiteral("cantidad"), 1}});
+         s.Salir(1);
+         s.Arrancar(1);
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+     }},
+    // A closing killed at its first print while the back office does not answer:
+    // the desk, never put back, is started again, sells, and voids that sale.
+    {"anulacion_tras_un_cierre_cortado_sin_servidor",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         const QJsonObject boleta{{QStringLiteral("orden"), QStringLiteral("rapida")},
+                                  {QStringLiteral("factura"), false},
+                                  {QStringLiteral("pago"), QStringLiteral("efectivo")},
+                                  {QStringLiteral("producto"), 0},
+                                  {QStringLiteral("cantidad"), 0}};
+         s.CambiarRed(0, Red::Cortar);
+         s.Grabar(0, boleta);
+         s.CortarEnCierre(0);
+         s.Arrancar(0, true);
+         s.Grabar(0, boleta);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+     }},
     // N/C NC9-1 at both desks of a shared series before either sent it; both
     // sell and close, the second to send tells its supervisor, who reads it at the next
     // recording: the notice, once read, leaves the desk's list of notices.
@@ -196,6 +269,7 @@ TEST_P(SecuenciaHallada, SusPromesasSeCumplen)
     try {
         Sistema s(GetParam().origenes);
         GetParam().pasos(s);
+        s.Terminar();
     } catch (const rc::detail::CaseResult& r) {
         ADD_FAILURE() << r.description;
     }

@@ -1,4 +1,5 @@
 #include "parque/parque.h"
+#include "parque/accion_parque.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -116,8 +117,10 @@ Caja::Caja(const QString& raiz, const QString& codigo, Origen origen, const QStr
     QDir().mkpath(spool_ + QStringLiteral("/impresora1"));
     QDir().mkpath(spool_ + QStringLiteral("/impresora2"));
     const QString bd = carpeta_ + QStringLiteral("/TeskPos.db");
-    QByteArray esquema = LeerArchivo(prueba::Repo(QStringLiteral("db/local/schema.sql")))
-                         + LeerArchivo(prueba::Repo(QStringLiteral("db/local/seed.sql")));
+    QByteArray esquema = origen == Origen::Version1
+                             ? LeerArchivo(prueba::Repo(QStringLiteral("tests/db/anteriores/local_version1.sql")))
+                             : LeerArchivo(prueba::Repo(QStringLiteral("db/local/schema.sql")))
+                                   + LeerArchivo(prueba::Repo(QStringLiteral("db/local/seed.sql")));
     if (origen == Origen::Demo)
         esquema += LeerArchivo(prueba::Repo(QStringLiteral("db/demo/local_demo.sql")));
     QString error;
@@ -243,7 +246,7 @@ QJsonObject Caja::Leer(int esperaMs)
     }
 }
 
-QJsonObject Caja::Arrancar()
+QJsonObject Caja::Arrancar(bool bLoginLento)
 {
     Matar();
     DesarmarCorte();
@@ -253,6 +256,9 @@ QJsonObject Caja::Arrancar()
     proceso_->setStandardErrorFile(carpeta_ + QStringLiteral("/Temp-stderr.txt"), QIODevice::Append);
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    entorno.insert(QStringLiteral("PARQUE_MENSAJES"), ArchivoMensajes(*this));
+    if (bLoginLento)
+        entorno.insert(QStringLiteral("PARQUE_LOGIN_LENTO"), QStringLiteral("1"));
     proceso_->setProcessEnvironment(entorno);
     proceso_->setWorkingDirectory(carpeta_);
     proceso_->start(QStringLiteral(TESKPOS_CAJA_PARQUE), {carpeta_});

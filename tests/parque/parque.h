@@ -35,6 +35,8 @@ enum class Origen {
                  // shared series OC1, NC1, LQ1, PA1, PV1 already numbered
     Compartida,  // a desk made from db/local whose O/C, N/C and LIQPAD the park gave
                  // series every such desk shares (kSeriesCompartidas)
+    Version1,    // a desk whose file an earlier version made (tests/db/anteriores:
+                 // the file's first version): its start upgrades it step by step
 };
 
 // The series a park gave its Compartida desks alike: kind and series.
@@ -45,6 +47,7 @@ inline void showValue(Origen o, std::ostream& os)
     os << (o == Origen::Readme     ? "caja del README"
            : o == Origen::Demo     ? "caja de la demo"
            : o == Origen::Anterior ? "caja de la version anterior"
+           : o == Origen::Version1 ? "caja con el archivo de la primera version"
                                    : "caja con series que el parque comparte");
 }
 
@@ -82,8 +85,10 @@ public:
     Origen DeOrigen() const { return origen_; }
 
     // Starts the desk's program; its first answer ("arranque", the messages of the
-    // start). An answer with "arranque" false when it did not start.
-    QJsonObject Arrancar();
+    // start). An answer with "arranque" false when it did not start. With
+    // bLoginLento the login window stays up, as while a cashier types, until the
+    // program's periodic check has had its turn.
+    QJsonObject Arrancar(bool bLoginLento = false);
     // An order and its answer; {"muerta": true} when the process ended meanwhile.
     QJsonObject Orden(const QJsonObject& orden);
     // The program closed by the cashier (waits for its prints).

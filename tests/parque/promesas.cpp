@@ -64,6 +64,7 @@ Sistema::Sistema(const std::vector<Origen>& origenes)
     : parque_(origenes)
     , dinero_(parque_)
     , libros_(origenes.size())
+    , acciones_(origenes.size())
 {
     ++gSecuencias;
     for (size_t i = 0; i < parque_.Cajas(); ++i) {
@@ -96,7 +97,7 @@ Sistema::Sistema(const std::vector<Origen>& origenes)
         Fallar(fallas.join(QLatin1Char('\n')).toStdString());
 }
 
-void Sistema::Anotar(size_t caja, const QJsonObject& r, QStringList& fallas)
+void Sistema::Anotar(size_t caja, const QJsonObject& r, QStringList& fallas, const QString& orden)
 {
     Caja& c = parque_.CajaN(caja);
     // The start's own work is housekeeping: no SQL for the cashier.
@@ -123,10 +124,14 @@ void Sistema::Anotar(size_t caja, const QJsonObject& r, QStringList& fallas)
             fallas << QStringLiteral("desk %1 showed the numbering message for %2, in a series no other desk numbers")
                           .arg(c.Codigo(), clave);
         if (bAviso || d.value(QStringLiteral("corregido")).toBool()) {
+            // The number below in any kind its counter numbers in the series (the
+            // quick screen's counter: facturas and boletas in one sequence).
             const qint64 n = d.value(QStringLiteral("numero")).toInteger();
-            const QString abajo = d.value(QStringLiteral("tipo")).toString() + QLatin1Char('/')
-                                  + d.value(QStringLiteral("serie")).toString() + QLatin1Char('-') + QString::number(n - 1);
-            if (!papelAntes_.contains(abajo))
+            const QString tipo = d.value(QStringLiteral("tipo")).toString();
+            const QString resto = QLatin1Char('/') + d.value(QStringLiteral("serie")).toString() + QLatin1Char('-') + QString::number(n - 1);
+            const QString abajo = tipo + resto;
+            const QStringList tipos = TiposDeSuContador(tipo, orden);
+            if (std::none_of(tipos.begin(), tipos.end(), [&](const QString& t) { return papelAntes_.contains(t + resto); }))
                 fallas << QStringLiteral("desk %1 numbered %2 with the numbering message (%3), but %4 was on no paper")
                               .arg(c.Codigo(), clave, bAviso ? QStringLiteral("said") : QStringLiteral("corrected"), abajo);
         }
@@ -146,7 +151,11 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
                                                                              r.value(QStringLiteral("colgada")).toBool()
                                                                                  ? QStringLiteral(" (it hung)")
                                                                                  : QString());
-    Anotar(caja, r, fallas);
+    // A closing that ran before the order's own work closed the desk's latest sale.
+    if (nombre != QLatin1String("cierre") && CerroDuranteLaOrden(r))
+        libros_[caja].ultimaVenta.reset();
+    Anotar(caja, r, fallas, nombre);
+    acciones_.TrasOrden(c, caja, nombre, r, fallas);
     Libro& l = libros_[caja];
     if (nombre == QLatin1String("anular")) {
         // The void window offers the desk's latest sale.
@@ -173,7 +182,7 @@ QJsonObject Sistema::Grabar(size_t caja, QJsonObject orden)
     return r;
 }
 
-void Sistema::Arrancar(size_t caja)
+void Sistema::Arrancar(size_t caja, bool bLoginLento)
 {
     ++gPasos;
     Caja& c = parque_.CajaN(caja);
@@ -181,7 +190,7 @@ void Sistema::Arrancar(size_t caja)
     const std::vector<Contador> antes = c.Contadores();
     const QString marcadoresAntes = c.Valor(QStringLiteral("SELECT (SELECT count(*) FROM Operacion WHERE cOperTipo = 0)"
                                                            " || '/' || (SELECT count(*) FROM OperacionParalela WHERE cOperTipo = 0)"));
-    const QJsonObject r = c.Arrancar();
+    const QJsonObject r = c.Arrancar(bLoginLento);
     QStringList fallas;
     if (!r.value(QStringLiteral("arranque")).toBool())
         fallas << QStringLiteral("desk %1 did not start: %2").arg(c.Codigo(), QJsonDocument(r).toJson(QJsonDocument::Compact));
@@ -224,8 +233,20 @@ void Sistema::Arrancar(size_t caja)
     // A file put back meets what the back office holds of it at its first start
     // with the back office up (an offline start cannot see it): that start may
     // catch its numbering up.
-    if (c.RedActual() == Red::Reenviar)
+    if (c.RedActual() == Red::Reenviar) {
         l.bSinConciliar = false;
+        // What the back office held of the numbers the folder lost, the desk knows
+        // now: none of them prints again.
+        if (!l.perdidosEnOficina.isEmpty()) {
+            std::map<QString, size_t> enPapel;
+            for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
+                ++enPapel[p.Clave()];
+            for (const QString& k : std::as_const(l.perdidosEnOficina))
+                l.perdidos[k] = enPapel[k];
+            l.perdidosEnOficina.clear();
+        }
+    }
+    acciones_.TrasArranque(caja);
     Revisar(QStringLiteral("arranque"));
 }
 
@@ -247,8 +268,9 @@ void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
                       {QStringLiteral("tarjeta"), parque_.tarjeta}};
     const QJsonObject r = c.Orden(orden);
     QStringList fallas;
-    Anotar(caja, r, fallas);
+    Anotar(caja, r, fallas, QStringLiteral("rapida"));
     c.Matar();
+    acciones_.TrasCorte(caja);
     c.DesarmarCorte();
     if (!fallas.isEmpty())
         Fallar(fallas.join(QLatin1Char('\n')).toStdString());
@@ -261,6 +283,30 @@ void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
             libros_[caja].ultimaVenta = p.Clave();
         }
     Revisar(QStringLiteral("corte"));
+}
+
+void Sistema::Reiniciar(size_t caja)
+{
+    parque_.CajaN(caja).Matar();
+    Arrancar(caja);
+}
+
+void Sistema::CortarEnCierre(size_t caja)
+{
+    ++gPasos;
+    Caja& c = parque_.CajaN(caja);
+    c.ArmarCorte();
+    const QJsonObject r = c.Orden({{QStringLiteral("orden"), QStringLiteral("cierre")}});
+    QStringList fallas;
+    Anotar(caja, r, fallas);
+    c.Matar();
+    c.DesarmarCorte();
+    if (!fallas.isEmpty())
+        Fallar(fallas.join(QLatin1Char('\n')).toStdString());
+    // Its period closed, or closing: the void window offers none of its sales.
+    libros_[caja].ultimaVenta.reset();
+    acciones_.TrasCorte(caja);
+    Revisar(QStringLiteral("cierre cortado"));
 }
 
 void Sistema::CambiarRed(size_t caja, Red red)
@@ -290,9 +336,13 @@ void Sistema::ReponerCopia(size_t caja, bool bEntera)
         std::map<QString, size_t> enPapel;
         for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
             ++enPapel[p.Clave()];
-        for (const QString& k : std::as_const(l.desdeCopia))
+        for (const QString& k : std::as_const(l.desdeCopia)) {
             l.perdidos[k] = enPapel[k] + 1;
+            if (EnLaOficina(parque_, k))
+                l.perdidosEnOficina.insert(k);
+        }
     }
+    acciones_.TrasReposicion(caja);
     Revisar(QStringLiteral("reposicion"));
 }
 
@@ -426,8 +476,16 @@ void Sistema::Revisar(const QString& paso)
         if (integridad != QLatin1String("ok"))
             fallas << QStringLiteral("desk %1's file: %2").arg(parque_.CajaN(i).Codigo(), integridad);
     }
+    fallas += acciones_.Revisar(parque_);
     if (!fallas.isEmpty())
         Fallar(QStringLiteral("after %1:\n").arg(paso).toStdString() + fallas.join(QLatin1Char('\n')).toStdString());
+}
+
+void Sistema::Terminar()
+{
+    const QStringList fallas = acciones_.Terminar(parque_);
+    if (!fallas.isEmpty())
+        Fallar("at the end:\n" + fallas.join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace parque

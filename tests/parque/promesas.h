@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "parque/accion_parque.h"
 #include "parque/dinero_parque.h"
 #include "parque/parque.h"
 
@@ -46,9 +47,12 @@ public:
 
     // An order of a recording on a desk that runs; its answer, after the promises.
     QJsonObject Grabar(size_t caja, QJsonObject orden);
-    void Arrancar(size_t caja);
+    void Arrancar(size_t caja, bool bLoginLento = false);
     void Salir(size_t caja);
     void CortarAlImprimir(size_t caja, bool bFactura);
+    void CortarEnCierre(size_t caja);
+    // The power cut while nothing is recorded, and the start that follows.
+    void Reiniciar(size_t caja);
     void CambiarRed(size_t caja, Red red);
     void TomarCopia(size_t caja);
     void ReponerCopia(size_t caja, bool bEntera);
@@ -58,6 +62,9 @@ public:
     // How many parks were made and how many steps ran, in this process.
     static int Secuencias();
     static int Pasos();
+
+    // At the end of a sequence: what must still have happened (accion_parque.h).
+    void Terminar();
 
 private:
     struct Libro {
@@ -69,6 +76,9 @@ private:
         // paper from this desk: as often as it was when the folder was put back, and
         // once more (put back again, the folder loses the reprint as well).
         std::map<QString, size_t> perdidos;
+        // Those of them the back office held when the folder was put back: the desk
+        // learns them when it reconciles, and never prints them again from then on.
+        QSet<QString> perdidosEnOficina;
         QSet<QString> desdeCopia;         // numbers printed since its copy was taken
         std::optional<QString> ultimaVenta; // its latest sale ("01/005-7"), when known
         QSet<QString> enviadas;           // its lines clean closings sent since its last start
@@ -80,13 +90,14 @@ private:
     QStringList RevisarPapel();
     QStringList RevisarContadores(size_t caja);
     QStringList RevisarCierre(size_t caja);
-    void Anotar(size_t caja, const QJsonObject& respuesta, QStringList& fallas);
+    void Anotar(size_t caja, const QJsonObject& respuesta, QStringList& fallas, const QString& orden = {});
 
     Parque parque_;
     Dinero dinero_; // the money's promises (dinero_parque.h)
     std::vector<Libro> libros_;
     QSet<QString> papelAntes_; // the numbers on paper before the step
     std::map<QString, int> repetidoDesde_; // a number of a shared series two desks printed: since which step
+    Acciones acciones_;                    // what must still work
 };
 
 } // namespace parque
