@@ -1,5 +1,7 @@
 #include "parque/dinero_parque.h"
 
+#include <bit>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -267,36 +269,56 @@ QStringList Dinero::Reporte(Caja& c, Libro& l, const QString& archivo, const QSt
         fallas << QStringLiteral("%1 prints the drawer S/. %2 and $ %3; its period's rows give S/. %4 and $ %5")
                       .arg(donde, Cifra(cajaSoles), Cifra(cajaDolares), Cifra(soles - retiros), Cifra(dolares));
 
-    // Its IGV: the period's lines at the park's rate, and every advance document
-    // the desk printed since its previous Z.
-    double v1 = 0, v2 = 0;
-    QStringList documentos;
-    for (const Anticipo& a : l.anticipos) {
-        (a.bFactura ? v1 : v2) += a.igv;
-        documentos << QStringLiteral("%1 (%2)").arg(a.numero, Cifra(a.igv));
+    // Its IGV: the period's lines at the park's rate, and advance documents the
+    // desk printed that no Z of it counted yet: all of them when the back office
+    // answered; those it still held owed when the Z closed without it (the others
+    // wait for its next Z). Each one in exactly one Z: the ones counted are the
+    // documents whose IGV makes up the rest, and leave the list.
+    std::vector<size_t> contados;
+    const size_t n = l.anticipos.size();
+    bool bCuadra = false;
+    if (n <= 16) {
+        for (unsigned m = 0; m < (1u << n) && !bCuadra; ++m) {
+            double v1 = 0, v2 = 0;
+            for (size_t i = 0; i < n; ++i)
+                if (m & (1u << i))
+                    (l.anticipos[i].bFactura ? v1 : v2) += l.anticipos[i].igv;
+            const double tolerancia = kCentimo + 0.01 * static_cast<double>(std::popcount(m));
+            if (!Distinto(z.igvFactura, a1 + v1, tolerancia) && !Distinto(z.igvBoleta, a2 + v2, tolerancia)) {
+                bCuadra = true;
+                for (size_t i = 0; i < n; ++i)
+                    if (m & (1u << i))
+                        contados.push_back(i);
+            }
+        }
     }
-    const double tolerancia = kCentimo + 0.01 * static_cast<double>(l.anticipos.size());
-    if (!igvFactura && !igvBoleta && (a1 + v1 + a2 + v2) > 0.005)
+    QStringList documentos;
+    for (const Anticipo& a : l.anticipos)
+        documentos << QStringLiteral("%1 (%2)").arg(a.numero, Cifra(a.igv));
+    const QString lista = documentos.isEmpty() ? QStringLiteral("none") : documentos.join(QStringLiteral(", "));
+    if (!igvFactura && !igvBoleta && (a1 + a2) > 0.005)
         fallas << QStringLiteral("%1 prints no IGV block; its lines' IGV is %2 and %3 at the rate of %4%, its advance"
-                                 " documents since its previous Z: %5")
-                      .arg(donde, Cifra(a1), Cifra(a2), QString::number(tasa * 100),
-                           documentos.isEmpty() ? QStringLiteral("none") : documentos.join(QStringLiteral(", ")));
-    else if (Distinto(z.igvFactura, a1 + v1, tolerancia) || Distinto(z.igvBoleta, a2 + v2, tolerancia))
+                                 " documents in no Z yet: %5")
+                      .arg(donde, Cifra(a1), Cifra(a2), QString::number(tasa * 100), lista);
+    else if (!bCuadra)
         fallas << QStringLiteral("%1 prints IGV FACTURA %2 and IGV BOLETA %3; at the park's rate of %4% its period's lines"
-                                 " give %5 and %6, and its advance documents since its previous Z add %7 and %8 (%9)")
+                                 " give %5 and %6, and no choice of its advance documents in no Z yet (%7) adds the rest")
                       .arg(donde, Cifra(z.igvFactura), Cifra(z.igvBoleta), QString::number(tasa * 100), Cifra(a1), Cifra(a2),
-                           Cifra(v1), Cifra(v2))
-                      .arg(documentos.isEmpty() ? QStringLiteral("none") : documentos.join(QStringLiteral(", ")));
-    l.anticipos.clear();
+                           lista);
+    for (auto it = contados.rbegin(); it != contados.rend(); ++it)
+        l.anticipos.erase(l.anticipos.begin() + static_cast<std::ptrdiff_t>(*it));
     l.ultimaZ = z;
     return fallas;
 }
 
 QStringList Dinero::CierreLimpio(size_t caja)
 {
+    const QString zAntes = libros_.size() > caja && libros_[caja].ultimaZ ? libros_[caja].ultimaZ->archivo : QString();
     QStringList fallas = Revisar();
     Caja& c = parque_.CajaN(caja);
     Libro& l = libros_[caja];
+    // Its Z printed in this closing (not one a closing stopped earlier printed).
+    const bool bZDeEsteCierre = l.ultimaZ && l.ultimaZ->archivo != zAntes;
     const double tasa = Tasa();
     if (l.ultimaZ && !l.ultimaZ->bRevisadaEnServidor) {
         Zeta& z = *l.ultimaZ;
@@ -342,6 +364,15 @@ QStringList Dinero::CierreLimpio(size_t caja)
         if (Distinto(z.total, resumen.toDouble()))
             fallas << QStringLiteral("%1 prints the TOTAL %2; the back office's Z of its closing holds %3 of factura and boleta lines")
                           .arg(donde, Cifra(z.total), resumen);
+    }
+    // A closing with the back office answering counted every advance document the
+    // desk printed before it.
+    if (bZDeEsteCierre && c.RedActual() == Red::Reenviar && !l.anticipos.empty()) {
+        QStringList documentos;
+        for (const Anticipo& a : l.anticipos)
+            documentos << QStringLiteral("%1 (%2)").arg(a.numero, Cifra(a.igv));
+        fallas << QStringLiteral("desk %1's clean closing with the back office answering left advance documents in no Z: %2")
+                      .arg(c.Codigo(), documentos.join(QStringLiteral(", ")));
     }
     // Each sale line of its closed periods is voided on both sides or on neither.
     std::map<QString, QString> servidor;

@@ -6,9 +6,11 @@
 //     its VALOR VTA, whatever the desk's start saw of the back office;
 //   - every Z a desk prints (however its closing went) has in IGV FACTURA and IGV
 //     BOLETA the IGV of its period's factura and boleta lines at the park's rate,
-//     plus that of the desk's FADE and BADE on paper since its previous Z: each
-//     advance document's IGV in exactly one printed Z of its desk, the first
-//     after it was issued (a Z without the block counts none);
+//     plus that of the desk's FADE and BADE on paper that no Z of it counted yet:
+//     each advance document's IGV in exactly one printed Z of its desk (a Z
+//     closed without the back office counts those the desk still held owed, the
+//     others wait for its next Z; a closing with the back office answering
+//     leaves none waiting);
 //   - its TOTAL, NULOS and drawer (CASH-DRW S/. and $) are what its period's
 //     rows give;
 //   - after a clean closing, the back office's rows of that period give the same
@@ -66,7 +68,7 @@ private:
     struct Libro {
         QSet<QString> vistos;              // its paper already read
         QSet<QString> anticiposVistos;     // the advance documents counted
-        std::vector<Anticipo> anticipos;   // since its previous Z
+        std::vector<Anticipo> anticipos;   // in no Z of it yet
         std::optional<Periodo> periodo;
         std::optional<Zeta> ultimaZ;
     };
