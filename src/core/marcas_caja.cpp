@@ -484,7 +484,9 @@ std::optional<AvanceCaja> AvanceDelArchivo()
             QStringLiteral("SELECT (SELECT COALESCE(MAX(IdZ), 0) FROM CabeceraZ) AS z,"
                            " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 1) AS codigoz,"
                            " (SELECT COALESCE(idz, 0) FROM _Tmp1 WHERE prn = 2) AS codigoz1,"
-                           " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap"),
+                           " (SELECT cOperId FROM Configuracion) AS marca, (SELECT cOperIdP FROM Configuracion) AS marcap,"
+                           " (SELECT COALESCE(MAX(cOperIdFin), 0) FROM CabeceraZ) AS finz1,"
+                           " (SELECT COALESCE(MAX(cOperIdPFin), 0) FROM CabeceraZ) AS finpz1"),
             {}, rs, false)
         || rs.Vacio())
         return std::nullopt;
@@ -492,8 +494,11 @@ std::optional<AvanceCaja> AvanceDelArchivo()
     a.nIdZ = EnteroTruncado(rs[QStringLiteral("z")]);
     a.nCodigoZ = EnteroTruncado(rs[QStringLiteral("codigoz")]);
     a.nCodigoZ1 = EnteroTruncado(rs[QStringLiteral("codigoz1")]);
-    a.nFinLinea = EnteroTruncado(rs[QStringLiteral("marca")]);
-    a.nFinParalela = EnteroTruncado(rs[QStringLiteral("marcap")]);
+    // A closing stopped after its Z1 was recorded has not moved the period's marks
+    // yet: the file holds it all the same (its snapshot, recorded with the Z1, says
+    // how far it reached), and the closing goes on from its step.
+    a.nFinLinea = std::max(EnteroTruncado(rs[QStringLiteral("marca")]), EnteroTruncado(rs[QStringLiteral("finz1")]));
+    a.nFinParalela = std::max(EnteroTruncado(rs[QStringLiteral("marcap")]), EnteroTruncado(rs[QStringLiteral("finpz1")]));
     return a;
 }
 

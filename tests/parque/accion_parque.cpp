@@ -88,6 +88,11 @@ void Acciones::TrasOrden(Caja& c, size_t i, const QString& orden, const QJsonObj
     const QString mensajes = r.value(QStringLiteral("mensajes")).toVariant().toStringList().join(QStringLiteral(" | "));
     if (CerroDuranteLaOrden(r))
         a.ventaViva.reset();
+    // A desk whose file was never put back is never taken for a copy (its closing
+    // would wait for the back office).
+    if (!a.bRepuesta && mensajes.contains(QStringLiteral("es una copia anterior")))
+        fallas << QStringLiteral("desk %1, whose file was never put back, took its file for a copy (%2): %3")
+                      .arg(c.Codigo(), NombreRed(c.RedActual()), mensajes);
     if (orden == QLatin1String("anular")) {
         const QJsonObject ultimo = r.value(QStringLiteral("ultimo")).toObject();
         const QString clave = ultimo.value(QStringLiteral("tipo")).toString() + QLatin1Char('/')

@@ -271,6 +271,7 @@ struct CasoCierres {
     const char* nombre;
     std::vector<QStringList> lineas; // the journal of closings
     const char* detalle;             // "" when the file is not older
+    const char* archivo = nullptr;   // what the file holds beyond the fixture's
 };
 
 class ArchivoYCierres : public CierreEnEspera, public ::testing::WithParamInterface<CasoCierres> {};
@@ -282,6 +283,9 @@ TEST_P(ArchivoYCierres, LoDiceElDiarioDeCierres)
         lineas << l.join(QLatin1Char('\t'));
     if (!lineas.isEmpty())
         Escribir(RutaDiarioCierres(), lineas);
+    if (GetParam().archivo)
+        for (const QString& sql : QString::fromUtf8(GetParam().archivo).split(QLatin1Char(';')))
+            carpeta.Ejecutar(sql);
     QString detalle;
     EXPECT_EQ(ArchivoAnteriorACierres(&detalle), *GetParam().detalle != '\0');
     EXPECT_EQ(detalle, QString::fromUtf8(GetParam().detalle));
@@ -300,6 +304,24 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCierres{"a Z the file lacks (a copy from before the third step)", {{"Z", "4", "340.00"}}, "el Z 000004"},
         CasoCierres{"a period closed past the file's (a copy from before the fifth step)", {{"CIERRE", "55", "4"}},
                     "el cierre que llegó a la operación 55"},
+        CasoCierres{"a closing stopped after its Z1 (the period's marks not moved yet)",
+                    {{"Z1", "4", "4", "350.00", "40", "55", "4", "4"}},
+                    "",
+                    "INSERT INTO CabeceraZ (IdZ, Caja, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin, bFlagSincro)"
+                    " VALUES (4, '05', 'Código Rep. Z1: 000004', 40, 55, 4, 4, 0);"
+                    "UPDATE _Tmp1 SET idz = 4 WHERE prn = 2"},
+        CasoCierres{"a closing stopped after its Z (the period's marks not moved yet)",
+                    {{"Z1", "4", "4", "350.00", "40", "55", "4", "4"}, {"Z", "4", "340.00"}},
+                    "",
+                    "INSERT INTO CabeceraZ (IdZ, Caja, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin, bFlagSincro)"
+                    " VALUES (4, '05', 'Código Rep. Z1: 000004', 40, 55, 4, 4, 0);"
+                    "UPDATE _Tmp1 SET idz = 4"},
+        CasoCierres{"a period closed past the file's stopped closing (a copy from before its fifth step)",
+                    {{"Z1", "4", "4", "350.00", "40", "55", "4", "4"}, {"Z", "4", "340.00"}, {"CIERRE", "60", "4"}},
+                    "el cierre que llegó a la operación 60",
+                    "INSERT INTO CabeceraZ (IdZ, Caja, CodigoRep, cOperIdIni, cOperIdFin, cOperIdPIni, cOperIdPFin, bFlagSincro)"
+                    " VALUES (4, '05', 'Código Rep. Z1: 000004', 40, 55, 4, 4, 0);"
+                    "UPDATE _Tmp1 SET idz = 4"},
         CasoCierres{"an older closing only", {{"Z1", "2", "2", "100.00", "0", "20", "0", "2"}}, ""},
         CasoCierres{"a Z1 the file lacks, noted with the desk", {{"Z1", "4", "4", "350.00", "40", "55", "4", "4", "05"}},
                     "el Z1 000004"},
