@@ -310,6 +310,33 @@ struct Reposicion : PasoCaja {
     }
 };
 
+// A night's copy of the whole program folder put back after the day closed with
+// the back office (the desk's PC restored), started while the back office does not
+// answer; the cashier voids the latest sale the window offers, the back office
+// comes back and the day closes again.
+struct ReposicionSinOficina : PasoCaja {
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].copia && m.cajas[caja].viva); }
+    void apply(Modelo& m) const override { m.cajas[caja].red = Red::Reenviar; }
+    void run(const Modelo&, Sistema& s) const override
+    {
+        const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+        s.CambiarRed(caja, Red::Reenviar);
+        s.Grabar(caja, cierre);
+        s.ReponerCopia(caja, true);
+        s.CambiarRed(caja, Red::Cortar);
+        s.Arrancar(caja);
+        s.Grabar(caja, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+        s.CambiarRed(caja, Red::Reenviar);
+        s.Grabar(caja, cierre);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": cierra, repone la carpeta entera, arranca sin la central, anula la ultima venta, vuelve la"
+                                 " red y cierra";
+    }
+};
+
 // The park's desks: two from the README, or one of them of the previous version,
 // or the demo desk beside them, or two whose O/C, N/C and LIQPAD series the park
 // made shared.
@@ -338,7 +365,7 @@ void UnaSecuencia()
                                                        PagoACuenta, PagoACuenta, NotaConsumo, NotaConsumo, Liquidacion,
                                                        Anulacion, Anulacion, AnulacionAlVolverLaRed, AnulacionPago, Reimpresion, Retiro, ReporteX, Cierre, Cierre,
                                                        CierreCortado, Arranque, Arranque, Reinicio, Salida, CorteAlImprimir, CambioRed, Copia,
-                                                       Reposicion>());
+                                                       Reposicion, ReposicionSinOficina>());
     sistema.Terminar();
 }
 
