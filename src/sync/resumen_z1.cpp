@@ -51,6 +51,7 @@ const QString kSqlCabeceraDelCierre = QStringLiteral(
     "SELECT nidZ1, nidEstado FROM TCABECERAZ1 WHERE cCajaCodi = ? AND cClave = ? FOR UPDATE");
 const QString kSqlNuevaCabecera = QStringLiteral("SELECT * FROM spr_insertar_cabecera_z1(?, ?)");
 const QString kSqlClaveCabecera = QStringLiteral("UPDATE TCABECERAZ1 SET cClave = ? WHERE nidZ1 = ?");
+const QString kSqlBorrarLineas = QStringLiteral("DELETE FROM TDETALLEZ1 WHERE nidZ1 = ?");
 const QString kSqlInsertarLinea = QStringLiteral(
     "INSERT INTO TDETALLEZ1 (nidZ1, cCajaCodi, dOperFech, cAlmaCode, cDocTipo, cProdCode, nProdCant, nMonto) "
     "VALUES (?, ?, CAST(? AS timestamp), ?, ?, ?, ?, ?)");
@@ -250,21 +251,31 @@ EjecucionTrabajo EnviarResumenZ1Pendiente(const TrabajoPendiente& t)
     QList<QVariantList> filas;
     if (!tx.Iniciar() || !tx.Ejecutar(kSqlCabeceraDelCierre, {caja, t.cClave}, &filas))
         return tx.Fallo();
+    qint64 id = 0;
     if (!filas.isEmpty()) {
-        // Sent before: nothing is added (its close still goes when owed).
-        const qint64 id = filas.first().value(0).toLongLong();
-        if ((cerrar && !tx.Ejecutar(kSqlCerrarCabecera, {id})) || !tx.Confirmar())
+        id = filas.first().value(0).toLongLong();
+        // Sent before and its closing finished: nothing is added.
+        if (filas.first().value(1).toInt() != -1) {
+            if (!tx.Confirmar())
+                return tx.Fallo();
+            return {ResultadoTrabajo::Hecho, {}};
+        }
+        // Sent before by a closing that has not finished: this one, sent again
+        // after a stop (the same lines), or one of a run a copy put back lost (the
+        // same key, the desk's first row, with other lines). The lines are the
+        // ones the desk's file holds: they take the header's place.
+        if (!tx.Ejecutar(kSqlBorrarLineas, {id}))
             return tx.Fallo();
-        return {ResultadoTrabajo::Hecho, {}};
+    } else {
+        if (!tx.Ejecutar(kSqlNuevaCabecera, {caja, tipo}, &filas))
+            return tx.Fallo();
+        bool ok = false;
+        id = filas.isEmpty() ? 0 : filas.first().value(0).toLongLong(&ok);
+        if (!ok)
+            return {ResultadoTrabajo::Fallido, kSinCabecera};
+        if (!tx.Ejecutar(kSqlClaveCabecera, {t.cClave, id}))
+            return tx.Fallo();
     }
-    if (!tx.Ejecutar(kSqlNuevaCabecera, {caja, tipo}, &filas))
-        return tx.Fallo();
-    bool ok = false;
-    const qint64 id = filas.isEmpty() ? 0 : filas.first().value(0).toLongLong(&ok);
-    if (!ok)
-        return {ResultadoTrabajo::Fallido, kSinCabecera};
-    if (!tx.Ejecutar(kSqlClaveCabecera, {t.cClave, id}))
-        return tx.Fallo();
     for (const QJsonValue& v : t.datos.value(QStringLiteral("lineas")).toArray()) {
         const QJsonObject l = v.toObject();
         if (!tx.Ejecutar(kSqlInsertarLinea,

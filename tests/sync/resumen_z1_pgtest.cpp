@@ -101,8 +101,44 @@ TEST_F(ResumenZ1Servidor, UnPeriodoSinLineasDejaSuCabecera)
               QStringLiteral("true"));
 }
 
+// A work of the summary, with its lines.
+TrabajoPendiente TrabajoResumen(const QString& clave, const QJsonArray& lineas, bool bCerrar)
+{
+    TrabajoPendiente t;
+    t.cTipo = kTrabajoResumenZ1;
+    t.cClave = clave;
+    t.datos = {{QStringLiteral("caja"), QStringLiteral("001")}, {QStringLiteral("tipo"), -1},
+               {QStringLiteral("lineas"), lineas}, {QStringLiteral("cerrar"), bCerrar}};
+    return t;
+}
+
+// Lines another run of the same period would have sent: one line of 102.
+const QJsonArray kOtrasLineas{QJsonObject{{QStringLiteral("caja"), QStringLiteral("001")},
+                                          {QStringLiteral("fecha"), QStringLiteral("2024-07-08")},
+                                          {QStringLiteral("almacen"), QStringLiteral("01")},
+                                          {QStringLiteral("doc"), QStringLiteral("01")},
+                                          {QStringLiteral("producto"), QStringLiteral("102")},
+                                          {QStringLiteral("cantidad"), 1},
+                                          {QStringLiteral("monto"), 5}}};
+
+// The desk's own lines of its open period, as its closing records them.
+QJsonArray LineasDeLaCaja()
+{
+    QJsonArray filas;
+    for (const LineaResumenZ1& l : LeerResumenZ1().value_or(QList<LineaResumenZ1>{}))
+        filas.append(QJsonObject{{QStringLiteral("caja"), l.sCaja},
+                                 {QStringLiteral("fecha"), l.dFecha.toString(QStringLiteral("yyyy-MM-dd"))},
+                                 {QStringLiteral("almacen"), l.sAlmacen},
+                                 {QStringLiteral("doc"), l.sDocTipo},
+                                 {QStringLiteral("producto"), QString::number(l.nProducto)},
+                                 {QStringLiteral("cantidad"), l.nCantidad},
+                                 {QStringLiteral("monto"), l.nMonto}});
+    return filas;
+}
+
 // A summary sent again (a stop after the back office committed, before the desk
-// knew it) finds its header by the closing's key and adds nothing.
+// knew it) finds its header by the closing's key: the same lines, no second
+// header; once its closing finished, nothing sent under its key changes it.
 TEST_F(ResumenZ1Servidor, UnResumenEnviadoDeNuevoNoAgregaNada)
 {
     ASSERT_TRUE(EnviarZ1(-1));
@@ -110,21 +146,31 @@ TEST_F(ResumenZ1Servidor, UnResumenEnviadoDeNuevoNoAgregaNada)
     ASSERT_TRUE(clave);
     EXPECT_EQ(ValorServidor(QStringLiteral("SELECT cClave FROM TCABECERAZ1 WHERE nidZ1 = 201")), *clave);
     EXPECT_TRUE(ResumenZ1Enviado(*clave));
-    // The same work once more, as a restarted desk would find it owed.
-    TrabajoPendiente t;
-    t.cTipo = kTrabajoResumenZ1;
-    t.cClave = *clave;
-    t.datos = {{QStringLiteral("caja"), QStringLiteral("001")}, {QStringLiteral("tipo"), -1},
-               {QStringLiteral("lineas"), QJsonArray{QJsonObject{{QStringLiteral("caja"), QStringLiteral("001")},
-                                                                 {QStringLiteral("fecha"), QStringLiteral("2024-07-08")},
-                                                                 {QStringLiteral("producto"), QStringLiteral("102")},
-                                                                 {QStringLiteral("cantidad"), 1},
-                                                                 {QStringLiteral("monto"), 5}}}},
-               {QStringLiteral("cerrar"), true}};
-    EXPECT_EQ(EnviarResumenZ1Pendiente(t).resultado, ResultadoTrabajo::Hecho);
-    // Nothing added; only the close it now carries.
+    // The same work once more, as a restarted desk would find it owed, now with its close.
+    ASSERT_EQ(LineasDeLaCaja().size(), 5);
+    EXPECT_EQ(EnviarResumenZ1Pendiente(TrabajoResumen(*clave, LineasDeLaCaja(), true)).resultado, ResultadoTrabajo::Hecho);
     EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:0:5:13:138"));
     EXPECT_EQ(Lineas(QStringLiteral("201")), kLineasPeriodo);
+    // Closed: whatever comes under its key adds nothing.
+    EXPECT_EQ(EnviarResumenZ1Pendiente(TrabajoResumen(*clave, kOtrasLineas, true)).resultado, ResultadoTrabajo::Hecho);
+    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:0:5:13:138"));
+    EXPECT_EQ(Lineas(QStringLiteral("201")), kLineasPeriodo);
+}
+
+// A closing stopped after it sent its summary, its run then lost (the program
+// folder put back from a copy made before it): the closing of the file put back
+// has the same key (its first row) and other lines. The header its stopped
+// closing left open takes the lines the desk's file holds, not the lost run's.
+TEST_F(ResumenZ1Servidor, ElResumenDeUnaCorridaPerdidaDejaSuLugar)
+{
+    const std::optional<QString> clave = ClaveCierreZ1();
+    ASSERT_TRUE(clave);
+    EXPECT_EQ(EnviarResumenZ1Pendiente(TrabajoResumen(*clave, kOtrasLineas, false)).resultado, ResultadoTrabajo::Hecho);
+    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:-1:1:1:5"));
+    ASSERT_TRUE(EnviarZ1(-1));
+    EXPECT_EQ(Cabeceras(), QStringLiteral("101:-1:0:0:0:0|201:-1:-1:5:13:138"));
+    EXPECT_EQ(Lineas(QStringLiteral("201")), kLineasPeriodo);
+    EXPECT_EQ(Estado().psIdZ1, QStringLiteral("201"));
 }
 
 // Identical rows of the two parts both reach the back office, which adds them up.
