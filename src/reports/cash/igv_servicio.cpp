@@ -12,6 +12,7 @@
 #include "core/impresion.h"
 #include "core/sqltexto.h"
 #include "core/trabajos_pendientes.h"
+#include "core/utilidades.h"
 #include "reports/cash/alcance_reporte.h"
 #include "reports/cash/cifras_operacion.h"
 
@@ -97,19 +98,20 @@ bool Consultar(const QString& base, QVariantList valores, const CondicionReporte
 
 // The desk's documents the versions before the mark wrote (core/anticipos_contados.h):
 // those they counted take the mark, those still without a period join the open
-// period `periodo`.
+// period `periodo`. A failure shows nothing: the block goes on without the back
+// office.
 bool MarcarAnteriores(clsConexion& servidor, qint64 periodo, const std::optional<NotaAnteriores>& nota)
 {
     const QString caja = Estado().psCaja;
     if (nota) {
         const QVariant desde = nota->desde ? QVariant(nota->desde->toString(QStringLiteral("yyyy-MM-dd")))
                                            : QVariant(QMetaType(QMetaType::QString));
-        if (!DBAdmin().EjecutarSentencia(servidor, kSqlMarcarAnteriores, {caja, nota->periodo, desde}, true))
+        if (!DBAdmin().EjecutarSentencia(servidor, kSqlMarcarAnteriores, {caja, nota->periodo, desde}, false))
             return false;
     }
     const QString turno = Estado().psTurno.trimmed();
     const QVariant vTurno = turno.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(turno);
-    return DBAdmin().EjecutarSentencia(servidor, kSqlPeriodoAnteriores, {periodo, vTurno, caja}, true);
+    return DBAdmin().EjecutarSentencia(servidor, kSqlPeriodoAnteriores, {periodo, vTurno, caja}, false);
 }
 
 // The desk's documents of the scope (and of the turn, when given) whose rows are
@@ -223,8 +225,10 @@ bool SumaAnticipos(clsConexion* servidor, const AlcanceReporte& alcance, const s
         sql += kSqlConDebidos.arg(filas.join(QLatin1Char(',')));
         valores << caja;
     }
+    // The open period's block goes on without the back office when its read
+    // fails (Bloque): nothing is shown then. A day's needs it.
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(*servidor, sql, valores, rs))
+    if (!DBAdmin().EjecutarConsulta(*servidor, sql, valores, rs, alcance.diaServidor.has_value()))
         return false;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         const QString tipo = NuloACadena(rs[QStringLiteral("TipoDoc")]);
@@ -270,8 +274,18 @@ void Bloque(BufferReporte& buffer, const AlcanceReporte& alcance, const CifrasOp
             if (!servidor && !bPeriodo)
                 return;
             std::vector<DocumentoContado> sumados;
-            if (!SumaAnticipos(servidor, alcance, cifras.turno, s, sumados))
-                return;
+            if (!SumaAnticipos(servidor, alcance, cifras.turno, s, sumados)) {
+                // A back office that stops answering halfway (its read fails or
+                // times out) leaves the open period's block as without it.
+                if (!servidor || !bPeriodo)
+                    return;
+                GrabarLog(QStringLiteral("El bloque de IGV del reporte se hizo sin el servidor central, que no respondió: ")
+                          + DBAdmin().UltimoError());
+                s = cifras.igv;
+                sumados.clear();
+                if (!SumaAnticipos(nullptr, alcance, cifras.turno, s, sumados))
+                    return;
+            }
             if (contados)
                 *contados = std::move(sumados);
         }

@@ -4,11 +4,15 @@
 // series (a factura counter moved off F01 in the middle of a period), whatever the
 // calendar (two Zs on one date), also when its rows reach the back office late;
 // another desk's never.
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "advance_sales/consumption/venta_futura_prueba.h"
 #include "core/anticipos_contados.h"
 #include "core/conciliacion.h"
 #include "core/arranque.h"
 #include "core/formato.h"
+#include "core/limite_servidor.h"
 #include "core/servidores.h"
 #include "mainwin/caja_dia.h"
 #include "reports/cash/alcance_reporte.h"
@@ -271,12 +275,20 @@ TEST_F(IGVAnticipos, LaXDeUnTurnoCuentaSoloLosDeEseTurno)
     }
 }
 
+// How the back office is away at a closing: it does not answer at all, or it
+// answers the connection and then hangs on the advance documents (another
+// session holds their table locked) until the statement's bound cuts the read.
+enum class CentralAusente { Caida, Colgada };
+
+class IGVAnticiposSinCentral : public IGVAnticipos, public ::testing::WithParamInterface<CentralAusente> {};
+
 // A Z closed while the back office does not answer prints its IGV block from the
 // desk's own rows and the documents the desk owes the back office; the document
 // already on the back office, which it cannot see, counts in the next Z, and
 // neither counts again. On the back office each document carries the Z that
-// counted it.
-TEST_F(IGVAnticipos, UnZSinLaCentralCuentaLasFilasDeLaCajaYLosDebidos)
+// counted it. A back office that hangs halfway prints the same block, and the
+// cashier sees no statement of it.
+TEST_P(IGVAnticiposSinCentral, UnZSinLaCentralCuentaLasFilasDeLaCajaYLosDebidos)
 {
     const double fade = Emitir(kIndiceFADE, 2);
     CentralRechaza(true);
@@ -286,11 +298,28 @@ TEST_F(IGVAnticipos, UnZSinLaCentralCuentaLasFilasDeLaCajaYLosDebidos)
     const double filas = IGVBoletasDeLaCaja();
     ASSERT_GT(filas, 0);
 
-    SinCentral();
+    QSqlDatabase otra;
+    if (GetParam() == CentralAusente::Caida) {
+        SinCentral();
+    } else {
+        otra = prueba::ConectarPg(pg.nombre);
+        QSqlQuery q(otra);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("LOCK TABLE venta01 IN ACCESS EXCLUSIVE MODE")))
+            << q.lastError().text().toStdString();
+    }
     EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), Monto(filas + bade)}));
+    // What the cashier sees is the closing's synchronisation failing, never the
+    // block's read.
+    for (const QString& texto : prueba::Dialogos().Textos())
+        EXPECT_FALSE(texto.startsWith(MotivoSentenciaCortada()) || texto.contains(QStringLiteral("venta01"))) << texto.toStdString();
     EXPECT_EQ(TrabajosPendientes(kTrabajoDocumentoVentaFutura).size(), 1);
 
-    ConCentral();
+    if (GetParam() == CentralAusente::Caida) {
+        ConCentral();
+    } else {
+        QSqlQuery(otra).exec(QStringLiteral("ROLLBACK"));
+        otra.close();
+    }
     prueba::AbrirDia(0);
     CompletarTrabajosPendientes();
     EXPECT_TRUE(TrabajosPendientes(kTrabajoDocumentoVentaFutura).isEmpty());
@@ -299,6 +328,9 @@ TEST_F(IGVAnticipos, UnZSinLaCentralCuentaLasFilasDeLaCajaYLosDebidos)
     EXPECT_EQ(Z(), (IGV{QStringLiteral("0.00"), QStringLiteral("0.00")}));
     EXPECT_EQ(MarcasEnLaCentral(), QStringLiteral("01-000001:2 02-000001:1"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Central, IGVAnticiposSinCentral, ::testing::Values(CentralAusente::Caida, CentralAusente::Colgada),
+                         [](const auto& info) { return std::string(info.param == CentralAusente::Caida ? "Caida" : "Colgada"); });
 
 // A document a Z closed without the back office counted from the desk's record,
 // whose number another desk took meanwhile: its rows go up under the next free
