@@ -66,6 +66,9 @@ const QString kSqlParalelasServidor = QStringLiteral(
     "SELECT DISTINCT ON (cOperCode) cOperCode, cOperTipo, dOperFech, nMontoSoles, cDocCodigo, cDocSerie, cDocTipo, cEstado,"
     " cOperCodeRela, cOperCodeAnul FROM OperacionParalela WHERE cCajaCodi = ? AND cOperCode = ANY (?::integer[])"
     " ORDER BY cOperCode, nIdOperacionParalela");
+// The desk's lines of a stretch that the back office holds voided.
+const QString kSqlAnuladasServidor = QStringLiteral(
+    "SELECT cOperIdLocal FROM Operacion WHERE cCajaCodi = ? AND cOperIdLocal > ? AND cOperIdLocal <= ? AND cOperFlagAnula = 1");
 
 // ---- local
 
@@ -143,6 +146,10 @@ const QString kSqlParalelasDesde = QStringLiteral("SELECT count(*) FROM Operacio
 const QString kSqlCerrarTramo = QStringLiteral(
     "UPDATE Operacion SET cOperFlagAbierto = 0, cFlagSincronizacion = '1' WHERE cOperID > ? AND cOperID <= ?"
     " AND (cOperFlagAbierto = 1 OR COALESCE(cFlagSincronizacion, '0') <> '1')");
+// A line of the copy's that the back office holds voided (a void of the run the
+// copy lost, counted by the back office's closing).
+const QString kSqlAnularComoServidor = QStringLiteral("UPDATE Operacion SET cOperFlagAnula = 1 WHERE cOperID = ?");
+const QString kSqlVivasTramo = QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperID > ? AND cOperID <= ? AND cOperFlagAnula = 0");
 const QString kSqlCerrarParalela = QStringLiteral(
     "UPDATE OperacionParalela SET cOperFlagAbierto = 0, cFlagSincronizacion = '1' WHERE cOperCode = ?");
 const QString kSqlCerrarParalelaComoServidor = QStringLiteral(
@@ -343,7 +350,8 @@ public:
         if (copia_ == Copia::AlDia)
             return (!l_.concilia && !l_.conciliaP) || teskpos::Ejecutar(kSqlConciliada);
         try {
-            if (!Umbrales() || !LeerNuevas() || !PlanearZ() || !LeerCopia() || !LeerEstadosServidor() || !PlanearTurno())
+            if (!Umbrales() || !LeerNuevas() || !PlanearZ() || !LeerCopia() || !LeerAnuladasServidor() || !LeerEstadosServidor()
+                || !PlanearTurno())
                 return false;
         } catch (const sincro::Fallo& fallo) {
             motivo_ = fallo.Motivo();
@@ -839,6 +847,38 @@ private:
         return true;
     }
 
+    // The copy's lines within the back office's closed ranges that the back office
+    // holds voided: a void of the run the copy lost, which the back office's
+    // closing counted. A void is never undone, so only live lines of the copy's
+    // can differ.
+    bool LeerAnuladasServidor()
+    {
+        if (!Restaurada())
+            return true;
+        for (const Z& b : servidor_) {
+            const qint64 hasta = std::min(b.fin, t_);
+            if (hasta <= b.ini)
+                continue;
+            clsRecordset rs;
+            if (!DBAdmin().EjecutarConsulta(srv_, kSqlAnuladasServidor, {caja_, b.ini, hasta}, rs, false)) {
+                sincro::RevisarConexionServidor(srv_);
+                return false;
+            }
+            if (rs.Vacio())
+                continue;
+            QSet<qint64> anuladas;
+            for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+                anuladas.insert(EnteroTruncado(rs.Campo(0)));
+            clsRecordset vivas;
+            if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlVivasTramo, {b.ini, hasta}, vivas))
+                return false;
+            for (vivas.MoveFirst(); !vivas.EOF_(); vivas.MoveNext())
+                if (anuladas.contains(EnteroTruncado(vivas.Campo(0))))
+                    anuladas_.push_back(EnteroTruncado(vivas.Campo(0)));
+        }
+        return true;
+    }
+
     // The desk's notes and payments sent live that the back office holds
     // liquidated or voided (another closing of the desk, or another desk, settled
     // them after the copy), whatever their codes: of a copy put back.
@@ -942,7 +982,8 @@ private:
     }
 
     // The states the back office holds of the desk's live notes and payments; the
-    // copy's rows within the back office's closed ranges: closed and sent.
+    // copy's rows within the back office's closed ranges: voided as the back
+    // office holds them, closed and sent.
     bool CerrarCopia()
     {
         for (const ParalelaRepuesta& p : estados_)
@@ -951,6 +992,9 @@ private:
                 return false;
         if (!Restaurada())
             return true;
+        for (qint64 id : anuladas_)
+            if (!teskpos::Ejecutar(kSqlAnularComoServidor, {id}))
+                return false;
         for (const Z& b : servidor_) {
             const qint64 hasta = std::min(b.fin, t_);
             if (hasta > b.ini && !teskpos::Ejecutar(kSqlCerrarTramo, {b.ini, hasta}))
@@ -1296,6 +1340,10 @@ private:
         if (!estados_.empty())
             hecho << QStringLiteral("%1 notas o pagos que el servidor tiene liquidados o anulados se pusieron igual en la caja")
                          .arg(estados_.size());
+        if (!anuladas_.empty())
+            hecho << QStringLiteral("%1 línea(s) de venta que el servidor tiene anuladas (una anulación que la copia no tenía) se"
+                                    " anularon igual en la caja")
+                         .arg(anuladas_.size());
         if (!atadas_.isEmpty()) {
             QStringList codigos;
             for (qint64 c : atadas_)
@@ -1328,6 +1376,8 @@ private:
     QList<qint64> atadas_;
     std::vector<ParalelaRepuesta> paralelas_;
     std::vector<ParalelaRepuesta> estados_;
+    // The copy's lines the back office holds voided (LeerAnuladasServidor).
+    std::vector<qint64> anuladas_;
     std::vector<ZMovido> movidos_;
     bool cierreHecho_ = false;
     Z zCierreHecho_;

@@ -260,6 +260,28 @@ const Hallada kHalladas[] = {
          s.Grabar(0, Rapida(false));
          s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
      }},
+    // A sale voided after a copy of the whole folder, the day closed clean (the
+    // back office's Z counting it voided), the copy put back and started offline,
+    // the back office answering again at the closing (which found nothing left to
+    // close), a sale and a closing: the sale stayed live at the desk, voided on
+    // the back office.
+    {"anulacion_que_perdio_la_carpeta_repuesta",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, Rapida(true));
+         s.TomarCopia(0);
+         s.Grabar(0, {{QStringLiteral("orden"), QStringLiteral("anular")}});
+         s.Grabar(0, cierre);
+         s.ReponerCopia(0, true);
+         s.CambiarRed(0, Red::Cortar);
+         s.Arrancar(0);
+         s.CambiarRed(0, Red::Reenviar);
+         s.Grabar(0, cierre);
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, cierre);
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

@@ -656,12 +656,6 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
     }
-
-    QString oficina_;
-};
-
-class AnulacionAlArrancar : public ArranqueSinOficina, public ::testing::WithParamInterface<CasoAnulacionAlArrancar> {
-protected:
     // The void of a sale as the void window runs it: "Anular" (before the
     // supervisor is asked), then the recording. True when voided.
     bool Anular(qint64 cOperCode)
@@ -677,6 +671,12 @@ protected:
                           .resultado
                       == ResultadoAnulacion::Anulada;
     }
+
+    QString oficina_;
+};
+
+class AnulacionAlArrancar : public ArranqueSinOficina, public ::testing::WithParamInterface<CasoAnulacionAlArrancar> {
+protected:
     // What the Z reports printed at the desk count, all together: their money and
     // their voided tickets ("total|tickets voided|their amount").
     QString ZImpresos() const
@@ -867,6 +867,92 @@ INSTANTIATE_TEST_SUITE_P(
                                 true},
         CasoAnulacionAlArrancar{"CarpetaRepuesta_RespondeDespues_Despues", Reposicion::Carpeta, OficinaAlAnular::RespondeDespues,
                                 false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// A void the copy put back does not have.
+struct CasoAnulacionPerdida {
+    const char* nombre;
+    Reposicion reposicion;   // the file alone or the whole folder put back
+    OficinaAlAnular oficina; // at the start after it
+};
+
+class AnulacionPerdida : public ArranqueSinOficina, public ::testing::WithParamInterface<CasoAnulacionPerdida> {};
+
+// Three waters (4.50) and a sandwich (9.00) are sold and a copy is taken; the
+// waters are voided and the day closes and goes up, the back office's closing
+// counting them voided. The copy, the waters live in it, is put back and the
+// program starts, with the back office answering, or without it until it answers
+// a moment later. The desk takes the void the back office counted: the waters
+// are voided at the desk as on the back office, each Z's money is that of the
+// lines that stand in its range on both sides, and a day 2 closes with its own.
+TEST_P(AnulacionPerdida, LaCajaTomaLaAnulacionQueContoElCierreDelServidor)
+{
+    const CasoAnulacionPerdida& c = GetParam();
+    Arrancar(true);
+    const qint64 aguas = Vender({prueba::LineaVendida(13, QStringLiteral("AGUA"), 3, 1.50)}).nOperCode;
+    Vender({prueba::LineaVendida(19, QStringLiteral("SANDWICH"), 1, 9.00)});
+    const QString copia = c.reposicion == Reposicion::Archivo ? CopiarBase() : prueba::CopiarCarpeta(carpeta);
+    ASSERT_TRUE(Anular(aguas)) << prueba::Dialogos().Textos().join(u'|').toStdString();
+    CerrarDia();
+    const QString lineaAguas = QStringLiteral("SELECT group_concat(cOperFlagAnula) FROM Operacion WHERE cOperCode = %1 AND cProdCode <> 0"
+                                              " AND cDocTipo IN ('01', '02')")
+                                   .arg(aguas);
+    ASSERT_EQ(pg.Valor(QStringLiteral("SELECT string_agg(cOperFlagAnula::text, ',') FROM Operacion WHERE cCajaCodi = '05'"
+                                      " AND cOperCode = %1 AND cDocTipo IN ('01', '02')")
+                           .arg(aguas)),
+              QStringLiteral("1"));
+    if (c.reposicion == Reposicion::Archivo)
+        RestaurarBase(copia);
+    else
+        prueba::RestaurarCarpeta(carpeta, copia);
+    ASSERT_EQ(Local(lineaAguas), QStringLiteral("0"));
+
+    if (c.oficina == OficinaAlAnular::Responde) {
+        Arrancar(true);
+        ASSERT_TRUE(IdentidadConciliada()) << UltimoFalloConciliacion().toStdString();
+    } else {
+        ArrancarSinOficina();
+        ASSERT_FALSE(IdentidadConciliada());
+        OficinaResponde();
+    }
+    EXPECT_EQ(Local(lineaAguas), QStringLiteral("1"));
+    EXPECT_EQ(CargarParaAnular(aguas, false).estado, EstadoCarga::NoExiste);
+    EXPECT_TRUE(prueba::LogDelDia().contains(
+        QStringLiteral("1 línea(s) de venta que el servidor tiene anuladas (una anulación que la copia no tenía) se anularon igual en la caja")))
+        << prueba::LogDelDia().toStdString();
+
+    AbrirSiCerrada();
+    Vender({prueba::LineaVendida(4, QStringLiteral("PASE LIBRE"), 1, 60.00)});
+    CerrarDia();
+    const QStringList z = ZServidor();
+    ASSERT_EQ(z.size(), 2) << z.join(u' ').toStdString();
+    EXPECT_EQ(z, ZLocales());
+    SinSolaparse(z);
+    for (const QString& fila : z) {
+        const QStringList f = fila.split(u'|');
+        EXPECT_EQ(LineasServidorEn(f[1].toLongLong(), f[2].toLongLong()), f[5] + u'|' + f[6]) << fila.toStdString();
+        EXPECT_EQ(LineasLocalesEn(f[1].toLongLong(), f[2].toLongLong()), f[5] + u'|' + f[6]) << fila.toStdString();
+    }
+    EXPECT_EQ(z[0].split(u'|').mid(5, 2), (QStringList{QStringLiteral("1"), QStringLiteral("9")})) << z[0].toStdString();
+    EXPECT_EQ(z[1].split(u'|').mid(5, 2), (QStringList{QStringLiteral("1"), QStringLiteral("60")})) << z[1].toStdString();
+    // Every line of the desk's closed periods voided on both sides or on neither.
+    const QStringList servidor = pg.Filas(QStringLiteral("SELECT cOperIdLocal || ':' || cOperFlagAnula FROM Operacion"
+                                                         " WHERE cCajaCodi = '05' ORDER BY cOperIdLocal"));
+    for (const QString& fila : FilasLocales(QStringLiteral("SELECT cOperID || ':' || cOperFlagAnula FROM Operacion"
+                                                           " WHERE cOperFlagAbierto = 0 AND cOperTipo <> 0 AND cProdCode <> 0"))) {
+        const QString id = fila.section(u':', 0, 0) + u':';
+        const auto it = std::find_if(servidor.begin(), servidor.end(), [&](const QString& s) { return s.startsWith(id); });
+        if (it != servidor.end())
+            EXPECT_EQ(fila, *it);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AnulacionPerdida,
+    ::testing::Values(CasoAnulacionPerdida{"ArchivoRepuesto_Responde", Reposicion::Archivo, OficinaAlAnular::Responde},
+                      CasoAnulacionPerdida{"ArchivoRepuesto_RespondeDespues", Reposicion::Archivo, OficinaAlAnular::RespondeDespues},
+                      CasoAnulacionPerdida{"CarpetaRepuesta_Responde", Reposicion::Carpeta, OficinaAlAnular::Responde},
+                      CasoAnulacionPerdida{"CarpetaRepuesta_RespondeDespues", Reposicion::Carpeta, OficinaAlAnular::RespondeDespues}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // A desk whose record outside the program folder is missing (removed, or a folder
