@@ -310,6 +310,30 @@ struct Reposicion : PasoCaja {
     }
 };
 
+// One copy put back twice: put back, started, left, put back again and started
+// (a restore done again from the same night's copy).
+struct ReposicionRepetida : PasoCaja {
+    bool entera = *rc::gen::arbitrary<bool>();
+    using PasoCaja::PasoCaja;
+    void checkPreconditions(const Modelo& m) const override { RC_PRE(m.cajas[caja].copia); }
+    void apply(Modelo& m) const override { m.cajas[caja].viva = true; }
+    void run(const Modelo& m, Sistema& s) const override
+    {
+        if (m.cajas[caja].viva)
+            s.Salir(caja);
+        s.ReponerCopia(caja, entera);
+        s.Arrancar(caja);
+        s.Salir(caja);
+        s.ReponerCopia(caja, entera);
+        s.Arrancar(caja);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "caja " << caja << ": copia repuesta dos veces (" << (entera ? "la carpeta entera" : "el archivo solo")
+           << "), arrancando tras cada una";
+    }
+};
+
 // A night's copy of the whole program folder put back after the day closed with
 // the back office (the desk's PC restored), started while the back office does not
 // answer; the cashier voids the latest sale the window offers, the back office
@@ -365,7 +389,7 @@ void UnaSecuencia()
                                                        PagoACuenta, PagoACuenta, NotaConsumo, NotaConsumo, Liquidacion,
                                                        Anulacion, Anulacion, AnulacionAlVolverLaRed, AnulacionPago, Reimpresion, Retiro, ReporteX, Cierre, Cierre,
                                                        CierreCortado, Arranque, Arranque, Reinicio, Salida, CorteAlImprimir, CambioRed, Copia,
-                                                       Reposicion, ReposicionSinOficina>());
+                                                       Reposicion, ReposicionRepetida, ReposicionSinOficina>());
     sistema.Terminar();
 }
 
