@@ -141,11 +141,36 @@ Dinero::Periodo Dinero::LeerPeriodo(Caja& c)
     if (marcas.size() < 4)
         return p;
     const bool bMarcas = !marcas[0].trimmed().isEmpty() && !marcas[1].trimmed().isEmpty();
-    p.ids = c.Filas(bMarcas ? QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperID > %1").arg(marcas[0].toLongLong())
-                            : QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperFlagAbierto = 1"));
+    const QStringList filas = c.Filas(
+        bMarcas ? QStringLiteral("SELECT cOperID, cOperCode FROM Operacion WHERE cOperID > %1").arg(marcas[0].toLongLong())
+                : QStringLiteral("SELECT cOperID, cOperCode FROM Operacion WHERE cOperFlagAbierto = 1"));
+    for (const QString& fila : filas) {
+        p.ids << fila.section(QLatin1Char('|'), 0, 0);
+        p.codigos << fila.section(QLatin1Char('|'), 1, 1);
+    }
+    p.codigos.removeDuplicates();
     p.aperturaSoles = marcas[2].toDouble();
     p.aperturaDolares = marcas[3].toDouble();
+    p.bSinConciliar = c.Valor(QStringLiteral("SELECT nConciliaLinea IS NOT NULL FROM Configuracion")) == QLatin1String("1");
+    if (p.bSinConciliar)
+        p.finServidor = parque_.ValorPg(QStringLiteral("SELECT coalesce(max(cOperIdFin), 0) FROM CabeceraZ WHERE Caja = '%1'")
+                                            .arg(c.Codigo()))
+                            .toLongLong();
     return p;
+}
+
+QStringList Dinero::IdsTrasElPaso(Caja& c, const Periodo& p)
+{
+    // The desk reconciled within the step (its note of the start is gone): the
+    // reconciliation closed the rows of a copy put back that the back office's
+    // closings hold, and numbered again after them the lines made since. The
+    // period's transactions keep their codes.
+    if (!p.bSinConciliar || p.codigos.isEmpty()
+        || c.Valor(QStringLiteral("SELECT nConciliaLinea IS NULL FROM Configuracion")) != QLatin1String("1"))
+        return p.ids;
+    return c.Filas(QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperCode IN (%1) AND cOperID > %2")
+                       .arg(p.codigos.join(QLatin1Char(',')))
+                       .arg(p.finServidor));
 }
 
 QStringList Dinero::Revisar()
@@ -239,10 +264,10 @@ QStringList Dinero::Reporte(Caja& c, Libro& l, const QString& archivo, const QSt
 
     // Its period: the desk's open period after the step before.
     const Periodo p = l.periodo.value_or(Periodo{});
-    z.ids = p.ids;
+    z.ids = IdsTrasElPaso(c, p);
     const double tasa = Tasa();
     const QStringList f = Campos(c.Valor(kSqlCifrasLocales.arg(
-        p.ids.isEmpty() ? QStringLiteral("0") : QStringLiteral("cOperID IN (%1)").arg(p.ids.join(QLatin1Char(','))),
+        z.ids.isEmpty() ? QStringLiteral("0") : QStringLiteral("cOperID IN (%1)").arg(z.ids.join(QLatin1Char(','))),
         QString::number(tasa, 'f', 6))));
     if (f.size() < 8) {
         fallas << QStringLiteral("%1: its period's rows could not be read: %2").arg(donde, f.join(QLatin1Char('|')));

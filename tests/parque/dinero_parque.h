@@ -45,9 +45,16 @@ private:
     // What a desk's open period holds, noted after every step.
     struct Periodo {
         QStringList ids;        // its rows' cOperID
+        QStringList codigos;    // their transactions' cOperCode
         double aperturaSoles = 0;
         double aperturaDolares = 0;
+        bool bSinConciliar = false; // the desk has not reconciled since its start
+        qint64 finServidor = 0;     // the end of the back office's last closing of the desk
     };
+    // The rows of period `p` once a step ran: those it held, followed to their ids
+    // when the step reconciled the desk (lines of a copy put back numbered again);
+    // of a copy put back, those the back office's closings hold are theirs.
+    QStringList IdsTrasElPaso(Caja& c, const Periodo& p);
     // A FADE or BADE on a desk's paper, not yet in a Z of it.
     struct Anticipo {
         QString numero;         // series-number as printed

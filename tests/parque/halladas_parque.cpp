@@ -282,6 +282,27 @@ const Hallada kHalladas[] = {
          s.Grabar(0, Rapida(false));
          s.Grabar(0, cierre);
      }},
+    // The file alone put back after a closing, started without the back office,
+    // two sales, the back office back and the day closed: the closing puts the copy
+    // in step first (its sale the back office's Z holds is that Z's, the two sales
+    // numbered again after the back office's lines), and its Z counts the two sales
+    // only, on both sides.
+    {"cierre_que_pone_al_dia_una_copia_con_ventas_desde_el_arranque",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+         s.Grabar(0, Rapida(false));
+         s.TomarCopia(0);
+         s.Grabar(0, Rapida(true));
+         s.Grabar(0, cierre);
+         s.ReponerCopia(0, false);
+         s.CambiarRed(0, Red::Cortar);
+         s.Arrancar(0);
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, Full("boleta"));
+         s.CambiarRed(0, Red::Reenviar);
+         s.Grabar(0, cierre);
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};
