@@ -632,16 +632,24 @@ enum class Subida { Ninguna, Hecha, Fallida };
 // boleta (the full screen's follow it alone) and the quick screen's facturas; a
 // factura row of the same series goes on after those facturas itself, so they
 // count for the boleta counter only without one.
+// The kinds a counter numbers in its series: the quick screen's counter leaves the
+// facturas to a factura row in the same series.
+QStringList TiposNumerados(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores)
+{
+    QStringList tipos = TiposDelContador(c.sTipoDoc);
+    if (c.sTipoDoc == kContadorVentaRapida
+        && std::any_of(contadores.begin(), contadores.end(), [&](const ContadorDocumento& f) {
+               return f.sTipoDoc == kDocFactura && MismaSerie(f.sSerie, c.sSerie);
+           }))
+        tipos.removeAll(kDocFactura);
+    return tipos;
+}
+
 qint64 NumeroNecesario(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores,
                        const std::map<std::pair<QString, QString>, NumeroSerie>& mayores)
 {
     qint64 numero = 0;
-    for (const QString& tipo : TiposDelContador(c.sTipoDoc)) {
-        if (c.sTipoDoc == kContadorVentaRapida && tipo == kDocFactura
-            && std::any_of(contadores.begin(), contadores.end(), [&](const ContadorDocumento& f) {
-                   return f.sTipoDoc == kDocFactura && MismaSerie(f.sSerie, c.sSerie);
-               }))
-            continue;
+    for (const QString& tipo : TiposNumerados(c, contadores)) {
         const auto it = mayores.find({tipo, c.sSerie.toUpper()});
         if (it != mayores.end())
             numero = std::max(numero, it->second.nNumero);
@@ -653,16 +661,18 @@ qint64 NumeroNecesario(const ContadorDocumento& c, const std::vector<ContadorDoc
 // all (with the note that the file is a copy put back, when asked). `contador` is
 // std::nullopt for a kind the desk has not issued: its counter is made.
 Subida SubirContador(const std::optional<ContadorDocumento>& contador, const QString& tipo, const QString& serie,
-                     qint64 numero, qint64 numeroLocal, const CodigoMarcador& codigo, const AlMover& alMover)
+                     const QStringList& tipos, qint64 numero, qint64 numeroLocal, const CodigoMarcador& codigo,
+                     const AlMover& alMover)
 {
     const EstadoPrograma& e = Estado();
     clsConexion& local = CnnLocal();
     const bool bVenta = EsVenta(tipo);
     if (numeroLocal <= 0) {
         // A counter that has not numbered (a file made anew for a desk the back
-        // office knows): the desk's rows of the kinds it numbers say whether it is
-        // behind.
-        for (const QString& t : TiposDelContador(tipo)) {
+        // office knows): the desk's rows of the kinds it numbers (`tipos`) say
+        // whether it is behind. A factura row's placeholder says nothing of the
+        // boletas when that row numbers the facturas of the series.
+        for (const QString& t : tipos) {
             const std::optional<qint64> mayor = Mayor(bVenta ? kSqlMaximoSerieOperacion : kSqlMaximoSerieParalela, {t, serie});
             if (!mayor)
                 return Subida::Fallida;
@@ -730,21 +740,21 @@ int SeguirNumeros(const std::vector<NumeroSerie>& numeros, const CodigoMarcador&
         return 0;
 
     int movidos = 0;
-    const auto subir = [&](const std::optional<ContadorDocumento>& contador, const QString& tipo, const QString& serie,
-                           qint64 numero, qint64 numeroLocal) {
-        const Subida s = SubirContador(contador, tipo, serie, numero, numeroLocal,
-                                       EsVenta(tipo) ? codigoVenta : codigoParalela, alMover);
-        if (s == Subida::Hecha)
-            ++movidos;
-        else if (s == Subida::Fallida)
-            bFallo = true;
-    };
 
     std::optional<std::vector<ContadorDocumento>> contadores = LeerContadores();
     if (!contadores) {
         bFallo = true;
         return movidos;
     }
+    const auto subir = [&](const std::optional<ContadorDocumento>& contador, const QString& tipo, const QString& serie,
+                           qint64 numero, qint64 numeroLocal) {
+        const Subida s = SubirContador(contador, tipo, serie, TiposNumerados({tipo, serie, 0}, *contadores), numero,
+                                       numeroLocal, EsVenta(tipo) ? codigoVenta : codigoParalela, alMover);
+        if (s == Subida::Hecha)
+            ++movidos;
+        else if (s == Subida::Fallida)
+            bFallo = true;
+    };
     Ordenar(*contadores);
     // Each counter above the numbers of the kinds it numbers in its series.
     for (std::size_t i = 0; i < contadores->size(); ++i) {

@@ -303,6 +303,46 @@ const Hallada kHalladas[] = {
          s.CambiarRed(0, Red::Reenviar);
          s.Grabar(0, cierre);
      }},
+    // Desk 105 prints a full-screen boleta and a quick factura after a copy, closes
+    // with the back office, and the whole folder is put back from the copy (again
+    // and again): the catch-up at the start with the back office makes the factura
+    // row and the boleta counter above what the back office holds, so the full
+    // screen's next boleta after two closings is 02/005-2, not the 02/005-1 the
+    // back office's Z holds.
+    {"boleta_de_la_pantalla_completa_tras_reponer_la_carpeta_y_cerrar",
+     {Origen::Readme, Origen::Readme, Origen::Demo},
+     [](Sistema& s) {
+         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+         const auto pago = [](int documento, bool bDolares) {
+             return QJsonObject{{QStringLiteral("orden"), QStringLiteral("pago")},
+                                {QStringLiteral("clase"), QStringLiteral("padv")},
+                                {QStringLiteral("documento"), documento},
+                                {QStringLiteral("dolares"), bDolares},
+                                {QStringLiteral("parte"), 0}};
+         };
+         s.TomarCopia(1);
+         s.Grabar(1, pago(1, true));
+         s.Grabar(1, Full("boleta"));
+         s.Grabar(1, Rapida(true));
+         s.CambiarRed(1, Red::Reenviar);
+         s.Grabar(1, cierre);
+         s.ReponerCopia(1, true);
+         s.CambiarRed(1, Red::Cortar);
+         s.Arrancar(1);
+         s.CambiarRed(1, Red::Reenviar);
+         s.ReponerCopia(1, false);
+         s.ReponerCopia(1, true);
+         s.Arrancar(1);
+         s.Salir(1);
+         s.ReponerCopia(1, true);
+         s.Arrancar(1);
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("retiro")}, {QStringLiteral("monto"), 8}});
+         s.Grabar(1, cierre);
+         s.Grabar(1, pago(0, false));
+         s.Grabar(1, Full("factura"));
+         s.Grabar(1, cierre);
+         s.Grabar(1, Full("boleta"));
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};
