@@ -343,6 +343,24 @@ const Hallada kHalladas[] = {
          s.Grabar(1, cierre);
          s.Grabar(1, Full("boleta"));
      }},
+    // A quick factura cut off at its print, the whole folder put back from a copy
+    // of before it, and again after the number printed once more: each put-back
+    // lost it (no row, no mark, nothing on the back office), so each may print it
+    // once more.
+    {"factura_cortada_que_perdieron_dos_carpetas_repuestas",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.TomarCopia(0);
+         s.CortarAlImprimir(0, true);
+         s.ReponerCopia(0, true);
+         s.TomarCopia(0);
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+         s.CortarAlImprimir(0, true);
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+         s.Grabar(0, Rapida(true));
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

@@ -261,6 +261,9 @@ void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
 {
     ++gPasos;
     Caja& c = parque_.CajaN(caja);
+    QSet<QString> archivosAntes;
+    for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
+        archivosAntes.insert(p.archivo);
     c.ArmarCorte();
     QJsonObject orden{{QStringLiteral("orden"), QStringLiteral("rapida")},
                       {QStringLiteral("factura"), bFactura},
@@ -276,9 +279,11 @@ void Sistema::CortarAlImprimir(size_t caja, bool bFactura)
         Fallar(fallas.join(QLatin1Char('\n')).toStdString());
     // The ticket it printed is on paper (the print command wrote it before the
     // kill): the desk's latest sale. Without one, which is its latest is not known.
+    // Its number may have been on paper before (a number a whole folder put back
+    // lost, printed once more): it is printed since the copy all the same.
     libros_[caja].ultimaVenta.reset();
     for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
-        if (!papelAntes_.contains(p.Clave())) {
+        if (!archivosAntes.contains(p.archivo)) {
             libros_[caja].desdeCopia.insert(p.Clave());
             libros_[caja].ultimaVenta = p.Clave();
         }
