@@ -627,13 +627,10 @@ namespace {
 
 enum class Subida { Ninguna, Hecha, Fallida };
 
-// The number a counter must stand at after the numbers of the kinds it numbers
-// in its series (`mayores`, by kind and series). The boleta counter numbers every
+// The kinds a counter numbers in its series. The boleta counter numbers every
 // boleta (the full screen's follow it alone) and the quick screen's facturas; a
 // factura row of the same series goes on after those facturas itself, so they
 // count for the boleta counter only without one.
-// The kinds a counter numbers in its series: the quick screen's counter leaves the
-// facturas to a factura row in the same series.
 QStringList TiposNumerados(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores)
 {
     QStringList tipos = TiposDelContador(c.sTipoDoc);
@@ -645,6 +642,8 @@ QStringList TiposNumerados(const ContadorDocumento& c, const std::vector<Contado
     return tipos;
 }
 
+// The number a counter must stand at after the numbers of the kinds it numbers
+// in its series (`mayores`, by kind and series).
 qint64 NumeroNecesario(const ContadorDocumento& c, const std::vector<ContadorDocumento>& contadores,
                        const std::map<std::pair<QString, QString>, NumeroSerie>& mayores)
 {
