@@ -42,12 +42,24 @@ QString NombreRed(Red r)
 
 } // namespace
 
+namespace {
+
+struct Documento {
+    QString tipo, serie, numero;
+};
+
+Documento DeClave(const QString& clave)
+{
+    return {clave.section(QLatin1Char('/'), 0, 0),
+            clave.section(QLatin1Char('/'), 1).section(QLatin1Char('-'), 0, 0).toUpper(),
+            QString::number(clave.section(QLatin1Char('-'), -1).toLongLong())};
+}
+
+} // namespace
+
 bool EnLaOficina(Parque& parque, const QString& clave)
 {
-    const QString tipo = clave.section(QLatin1Char('/'), 0, 0);
-    const QString serie = clave.section(QLatin1Char('/'), 1).section(QLatin1Char('-'), 0, 0).toUpper();
-    const qint64 numero = clave.section(QLatin1Char('-'), -1).toLongLong();
-    const QString n = QString::number(numero);
+    const auto [tipo, serie, n] = DeClave(clave);
     const QString sql =
         QStringLiteral("SELECT (SELECT count(*) FROM Operacion WHERE cDocTipo = '%1' AND upper(cDocSerie) = '%2' AND cDocCodigo = %3)"
                        " + (SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '%1' AND upper(cDocSerie) = '%2' AND cDocCodigo = %3)"
@@ -56,6 +68,19 @@ bool EnLaOficina(Parque& parque, const QString& clave)
                        " + (SELECT count(*) FROM pagos WHERE '%1' IN ('12', '13') AND upper(btrim(cSerieDocPago)) = '%2'"
                        "    AND CAST(btrim(NroDocPago) AS bigint) = %3)")
             .arg(tipo, serie, n);
+    const QString v = parque.ValorPg(sql);
+    return !v.isEmpty() && v != QLatin1String("0");
+}
+
+bool EnLaOficinaDe(Parque& parque, const QString& clave, const QString& caja)
+{
+    const auto [tipo, serie, n] = DeClave(clave);
+    const QString sql =
+        QStringLiteral("SELECT (SELECT count(*) FROM Operacion WHERE cDocTipo = '%1' AND upper(cDocSerie) = '%2' AND cDocCodigo = %3"
+                       "    AND btrim(cCajaCodi) = '%4')"
+                       " + (SELECT count(*) FROM OperacionParalela WHERE cDocTipo = '%1' AND upper(cDocSerie) = '%2'"
+                       "    AND cDocCodigo = %3 AND btrim(cCajaCodi) = '%4')")
+            .arg(tipo, serie, n, caja);
     const QString v = parque.ValorPg(sql);
     return !v.isEmpty() && v != QLatin1String("0");
 }

@@ -28,6 +28,10 @@ namespace parque {
 // Whether the back office holds the document "kind/series-number" (any desk's).
 bool EnLaOficina(Parque& parque, const QString& clave);
 
+// Whether the back office holds, among the rows `caja` sent, the sale or parallel
+// operation of the document "kind/series-number".
+bool EnLaOficinaDe(Parque& parque, const QString& clave, const QString& caja);
+
 // Which kinds a document's number follows in its series: a boleta (any screen's)
 // and a factura of the quick screen are numbered by the quick screen's shared
 // counter, which numbers facturas and boletas in one sequence; every other

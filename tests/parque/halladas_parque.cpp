@@ -361,6 +361,37 @@ const Hallada kHalladas[] = {
          s.Arrancar(0);
          s.Grabar(0, Rapida(true));
      }},
+    // A liquidation in the shared series whose row the file alone put back lost
+    // (its number on paper, its mark on the document at the back office, its
+    // number nowhere there), and another desk's liquidation under the same
+    // number: only the second reaches the back office, so no look can find the
+    // two and there is nothing to tell once both desks closed. The next number
+    // both print and send is told.
+    {"liquidacion_que_perdio_el_archivo_repuesto_y_la_de_otra_caja",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         const auto liquidacion = [](int documento) {
+             return QJsonObject{{QStringLiteral("orden"), QStringLiteral("liquidacion")},
+                                {QStringLiteral("documento"), documento}};
+         };
+         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+         s.Grabar(0, Anticipo(true));
+         s.Grabar(0, Anticipo(false));
+         s.TomarCopia(0);
+         s.Grabar(0, liquidacion(0));
+         s.ReponerCopia(0, false);
+         s.Arrancar(0);
+         s.Grabar(1, liquidacion(1));
+         s.Grabar(1, cierre);
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, cierre);
+         s.Grabar(0, liquidacion(2));
+         s.Grabar(1, liquidacion(3));
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, cierre);
+         s.Grabar(1, Rapida(false));
+         s.Grabar(1, cierre);
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

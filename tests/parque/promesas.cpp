@@ -377,7 +377,9 @@ QStringList Sistema::RevisarPapel()
         // In a series the park made shared, two desks may print one number where
         // neither could see the other's (not sent yet): once both have sent it in
         // a clean closing, one of them has told the supervisor (the notice waits
-        // in the desk's list until the supervisor reads it, then leaves it).
+        // in the desk's list until the supervisor reads it, then leaves it). A
+        // row a copy put back lost never reaches the back office: there is no
+        // repeat there to find.
         {
             QSet<QString> cajas;
             for (const Impreso& p : impresos)
@@ -388,7 +390,8 @@ QStringList Sistema::RevisarPapel()
                 QString avisos;
                 for (size_t i = 0; i < libros_.size(); ++i)
                     if (cajas.contains(parque_.CajaN(i).Codigo())) {
-                        bEnviado = bEnviado && libros_[i].nUltimoCierreLimpio > desde;
+                        bEnviado = bEnviado && libros_[i].nUltimoCierreLimpio > desde
+                                   && EnLaOficinaDe(parque_, clave, parque_.CajaN(i).Codigo());
                         avisos += parque_.CajaN(i).Valor(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo"))
                                   + parque_.CajaN(i).Historial().join(QStringLiteral(" | "));
                     }
