@@ -392,6 +392,27 @@ const Hallada kHalladas[] = {
          s.Grabar(1, Rapida(false));
          s.Grabar(1, cierre);
      }},
+    // A FADE the whole folder put back lost (the back office holds it), a copy
+    // taken before the desk learned it back from the back office, and that copy's
+    // file put back and started without the back office: nothing the desk holds
+    // knows the number, which prints once more; after a start with the back
+    // office up, never again.
+    {"fade_perdida_y_copia_tomada_antes_de_saberla",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.TomarCopia(0);
+         s.Grabar(0, Anticipo(true));
+         s.ReponerCopia(0, true);
+         s.TomarCopia(0);
+         s.Arrancar(0);
+         s.ReponerCopia(0, false);
+         s.CambiarRed(0, Red::Cortar);
+         s.Arrancar(0);
+         s.Grabar(0, Full("factura"));
+         s.CambiarRed(0, Red::Reenviar);
+         s.Arrancar(0);
+         s.Grabar(0, Full("factura"));
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

@@ -325,6 +325,7 @@ void Sistema::TomarCopia(size_t caja)
     ++gPasos;
     parque_.CajaN(caja).TomarCopia();
     libros_[caja].desdeCopia.clear();
+    libros_[caja].copiaSinSaber = libros_[caja].perdidosEnOficina;
 }
 
 void Sistema::ReponerCopia(size_t caja, bool bEntera)
@@ -337,15 +338,21 @@ void Sistema::ReponerCopia(size_t caja, bool bEntera)
     l.bSinConciliar = true;
     l.ultimaVenta.reset();
     l.contadores.clear();
-    if (bEntera) {
-        std::map<QString, size_t> enPapel;
-        for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
-            ++enPapel[p.Clave()];
+    std::map<QString, size_t> enPapel;
+    for (const Impreso& p : LeerImpresos(c.Spool(), c.Codigo()))
+        ++enPapel[p.Clave()];
+    if (bEntera)
         for (const QString& k : std::as_const(l.desdeCopia)) {
             l.perdidos[k] = enPapel[k] + 1;
             if (EnLaOficina(parque_, k))
                 l.perdidosEnOficina.insert(k);
         }
+    // What only the back office knew when the copy was taken (the folder put back
+    // before had lost it with its journals) is known again only when the desk
+    // next reconciles.
+    for (const QString& k : std::as_const(l.copiaSinSaber)) {
+        l.perdidos[k] = enPapel[k] + 1;
+        l.perdidosEnOficina.insert(k);
     }
     acciones_.TrasReposicion(caja);
     Revisar(QStringLiteral("reposicion"));

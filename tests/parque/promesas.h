@@ -79,6 +79,9 @@ private:
         // Those of them the back office held when the folder was put back: the desk
         // learns them when it reconciles, and never prints them again from then on.
         QSet<QString> perdidosEnOficina;
+        // Those the desk had not learned back yet when its copy was taken: that copy
+        // put back (the file alone too) knows none of them again.
+        QSet<QString> copiaSinSaber;
         QSet<QString> desdeCopia;         // numbers printed since its copy was taken
         std::optional<QString> ultimaVenta; // its latest sale ("01/005-7"), when known
         QSet<QString> enviadas;           // its lines clean closings sent since its last start
