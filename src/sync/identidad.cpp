@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "sync/filas_locales.h"
 #include "sync/numeracion.h"
 #include "sync/resumen_z1.h"
+#include "sync/subida.h"
 #include "sync/transaccion.h"
 #include "sync/valores.h"
 
@@ -817,6 +819,10 @@ private:
             for (int fl : filasPorRevisar) {
                 ParalelaRepuesta p;
                 p.codigo = EnteroTruncado(Campo(ops, fl, "cOperCode"));
+                const qint64 numero = EnteroTruncado(Campo(ops, fl, "cDocCodigo"));
+                const QString serie = Texto(Campo(ops, fl, "cDocSerie")).trimmed();
+                if (numero > 0 && !serie.isEmpty())
+                    documentosCopia_.append(QJsonArray{Texto(Campo(ops, fl, "cDocTipo")).trimmed(), serie, numero});
                 const auto it = filaServidor.constFind(p.codigo);
                 if (it != filaServidor.constEnd()) {
                     const int fs = *it;
@@ -1009,6 +1015,11 @@ private:
                                           || teskpos::Ejecutar(kSqlDeberEstadoParalela, {p.codigo}));
             if (!ok)
                 return false;
+        }
+        try {
+            sincro::AdeudarRevisionNumeros(caja_, documentosCopia_);
+        } catch (const sincro::Fallo&) {
+            return false;
         }
         return true;
     }
@@ -1375,6 +1386,10 @@ private:
     std::vector<std::pair<qint64, qint64>> filasDichas_, paralelasDichas_;
     QList<qint64> atadas_;
     std::vector<ParalelaRepuesta> paralelas_;
+    // Their documents ([kind, series, number]): the look for numbers repeated in a
+    // shared series is owed for them again (its notice was in the file the copy
+    // replaced, or the look still owed there).
+    QJsonArray documentosCopia_;
     std::vector<ParalelaRepuesta> estados_;
     // The copy's lines the back office holds voided (LeerAnuladasServidor).
     std::vector<qint64> anuladas_;

@@ -593,8 +593,8 @@ QJsonArray DocumentosEnviados(const std::vector<OperacionParalelaServidor>& envi
     return documentos;
 }
 
-// Inside the local transaction of the marks: the documents join the desk's look
-// owed (each once). Throws when it cannot be written: nothing is marked then.
+} // namespace
+
 void AdeudarRevisionNumeros(const QString& sCaja, const QJsonArray& documentos)
 {
     if (documentos.isEmpty())
@@ -612,6 +612,8 @@ void AdeudarRevisionNumeros(const QString& sCaja, const QJsonArray& documentos)
     if (!ok)
         throw Fallo(QStringLiteral("No se pudo guardar la revisión pendiente de números repetidos."));
 }
+
+namespace {
 
 EjecucionTrabajo RevisarNumerosRepetidos(const TrabajoPendiente& t)
 {

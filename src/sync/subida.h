@@ -42,6 +42,7 @@
 // A period goes up whole: its Z snapshot is sent and flagged only once every line
 // and parallel operation of its range is on the back office, so that a line that
 // failed is tried again by the next run.
+#include <QJsonArray>
 #include <QString>
 
 namespace teskpos::sincro {
@@ -79,6 +80,12 @@ void SubirOperacionesPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 // done once.
 void SubirParalelasPeriodo(Contexto& ctx, qint64 ini, qint64 fin);
 inline const QString kTrabajoNumerosRepetidos = QStringLiteral("numeros_repetidos");
+// Inside the local transaction of the marks: the documents (each [kind, series,
+// number]) join the desk's look owed, each once. Throws Fallo when it cannot be
+// written: nothing is marked then. The catch-up of a copy put back owes it too
+// for the operations it takes as sent (the look and its notice may have been
+// lost with the run the copy lost).
+void AdeudarRevisionNumeros(const QString& sCaja, const QJsonArray& documentos);
 // Registers the look's work (the synchronisation's registration does it).
 void RegistrarRevisionNumerosRepetidos();
 void AnularParalelasEnServidor(Contexto& ctx, qint64 ini, qint64 fin);

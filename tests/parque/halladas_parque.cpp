@@ -413,6 +413,31 @@ const Hallada kHalladas[] = {
          s.Arrancar(0);
          s.Grabar(0, Full("factura"));
      }},
+    // The notice of a number two desks printed in their shared series, made by
+    // the closing that sent it, and the whole folder put back from a copy of
+    // before that closing: the notice went with the file; the catch-up at the next
+    // start with the back office owes the look again, and it is told.
+    {"aviso_de_repetidos_y_carpeta_repuesta",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         const auto nota = [](int documento) {
+             return QJsonObject{{QStringLiteral("orden"), QStringLiteral("nota")},
+                                {QStringLiteral("documento"), documento},
+                                {QStringLiteral("producto"), 0}};
+         };
+         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+         s.Grabar(0, Anticipo(true));
+         s.Grabar(0, Anticipo(false));
+         s.Grabar(0, nota(0));
+         s.Grabar(1, nota(1));
+         s.Grabar(1, Rapida(false));
+         s.Grabar(1, cierre);
+         s.TomarCopia(0);
+         s.Grabar(0, Rapida(false));
+         s.Grabar(0, cierre);
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

@@ -386,7 +386,8 @@ QStringList Sistema::RevisarPapel()
         // a clean closing, one of them has told the supervisor (the notice waits
         // in the desk's list until the supervisor reads it, then leaves it). A
         // row a copy put back lost never reaches the back office: there is no
-        // repeat there to find.
+        // repeat there to find. A desk put back may have lost the notice with its
+        // file: it owes the look again once it has reconciled.
         {
             QSet<QString> cajas;
             for (const Impreso& p : impresos)
@@ -397,7 +398,7 @@ QStringList Sistema::RevisarPapel()
                 QString avisos;
                 for (size_t i = 0; i < libros_.size(); ++i)
                     if (cajas.contains(parque_.CajaN(i).Codigo())) {
-                        bEnviado = bEnviado && libros_[i].nUltimoCierreLimpio > desde
+                        bEnviado = bEnviado && libros_[i].nUltimoCierreLimpio > desde && !libros_[i].bSinConciliar
                                    && EnLaOficinaDe(parque_, clave, parque_.CajaN(i).Codigo());
                         avisos += parque_.CajaN(i).Valor(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo"))
                                   + parque_.CajaN(i).Historial().join(QStringLiteral(" | "));

@@ -8,6 +8,7 @@
 #include "core/numeracion_documentos.h"
 #include "core/trabajos_pendientes.h"
 #include "sync/caja_prueba.h"
+#include "sync/sincronizacion.h"
 #include "sync/subida.h"
 
 using namespace teskpos;
@@ -118,6 +119,42 @@ INSTANTIATE_TEST_SUITE_P(Puntos, SeriesCompartidasCorte,
                                                                       " WHEN NEW.cFlagSincronizacion = '1'"},
                                            CorteTrasEnvio{"AlGuardarElAviso", "AFTER INSERT ON main.AvisoTrabajo"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// The desk's file put back from a copy of before the closing that told the
+// repeat: the notice went with the file it lived in. The catch-up that takes the
+// closing's operations as sent owes the look again, and the repeat is told once.
+TEST_F(SeriesCompartidas, UnaCopiaDeAntesDelCierreVuelveADecirLosNumerosRepetidos)
+{
+    carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
+                                    " dUltAct, observacion) VALUES ('10', 'OC9', 0, 0, '', date('now'), 'Serie de la caja')"));
+    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-1"));
+    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-2"));
+    Estado().psCnnLogistica = prueba::CadenaServidor(base);
+    OrdenesDeOtraCaja(QStringLiteral("OC9"), 3);
+    Vender({prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 1, 20)});
+    const QString copia = CopiarBase(QStringLiteral("copia.db"));
+    CerrarCaja();
+    ASSERT_TRUE(ultima.bTerminada) << ultima.sMotivo.toStdString();
+    const QStringList avisos{
+        MensajeNumerosRepetidos(kDocOC, QStringLiteral("OC9"), QStringLiteral("05"), QStringLiteral("07"), {1, 2})};
+    ASSERT_EQ(AvisosTrabajos(), avisos);
+
+    RestaurarBase(copia);
+    EXPECT_TRUE(AvisosTrabajos().isEmpty());
+    // The start with the back office up, then a run.
+    RecuperarNumeracionAlIniciar();
+    ASSERT_TRUE(Sincronizar(0).bTerminada);
+    // Beside the catch-up's own notice ("La caja se puso al día con el servidor: ...").
+    const auto repetidos = [&] { return AvisosTrabajos().filter(QStringLiteral(" emitieron ")); };
+    EXPECT_EQ(repetidos(), avisos) << AvisosTrabajos().join(u'|').toStdString();
+    EXPECT_TRUE(TrabajosPendientes(sincro::kTrabajoNumerosRepetidos).isEmpty());
+    EXPECT_EQ(carpeta.Valor(QStringLiteral("SELECT group_concat(cFlagSincronizacion, ' ') FROM OperacionParalela")),
+              QStringLiteral("1 1"));
+    // Told once: another run adds nothing.
+    ASSERT_TRUE(Sincronizar(0).bTerminada);
+    EXPECT_EQ(repetidos(), avisos);
+}
 
 TEST_F(SeriesCompartidas, ConSuPropiaSerieNoHayNadaQueDecir)
 {
