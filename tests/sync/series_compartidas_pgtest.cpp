@@ -28,6 +28,20 @@ protected:
         EXPECT_TRUE(r.bGrabada) << Mensajes().join(u'|').toStdString();
         return r.sSerie + QLatin1Char('-') + QString::number(r.nNumero);
     }
+    // Desk 05's O/C OC9-1 and OC9-2 in the series both desks were given, printed
+    // offline (it cannot see desk 07's numbers), desk 07's OC9-1 to OC9-3 on the
+    // back office, and a sale: the closing sends the two repeats.
+    void NumerosRepetidosPorEnviar()
+    {
+        carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
+                                        " dUltAct, observacion) VALUES ('10', 'OC9', 0, 0, '', date('now'), 'Serie de la caja')"));
+        Estado().psCnnLogistica = prueba::CadenaServidorCaido();
+        EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-1"));
+        EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-2"));
+        Estado().psCnnLogistica = prueba::CadenaServidor(base);
+        OrdenesDeOtraCaja(QStringLiteral("OC9"), 3);
+        Vender({prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 1, 20)});
+    }
     // What desk 07's closing left on the back office: its O/C of `serie` up to `hasta`.
     void OrdenesDeOtraCaja(const QString& serie, qint64 hasta)
     {
@@ -43,15 +57,7 @@ protected:
 
 TEST_F(SeriesCompartidas, LosNumerosRepetidosSeDicenAlEnviarlos)
 {
-    carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
-                                    " dUltAct, observacion) VALUES ('10', 'OC9', 0, 0, '', date('now'), 'Serie de la caja')"));
-    // Desk 05 is offline while it prints: it cannot see desk 07's numbers.
-    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-1"));
-    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-2"));
-    Estado().psCnnLogistica = prueba::CadenaServidor(base);
-    OrdenesDeOtraCaja(QStringLiteral("OC9"), 3);
-    Vender({prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 1, 20)});
+    NumerosRepetidosPorEnviar();
 
     CerrarCaja();
     ASSERT_TRUE(ultima.bTerminada) << ultima.sMotivo.toStdString();
@@ -77,14 +83,7 @@ class SeriesCompartidasCorte : public SeriesCompartidas, public ::testing::WithP
 
 TEST_P(SeriesCompartidasCorte, UnCorteTrasElEnvioNoCallaLosNumerosRepetidos)
 {
-    carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
-                                    " dUltAct, observacion) VALUES ('10', 'OC9', 0, 0, '', date('now'), 'Serie de la caja')"));
-    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-1"));
-    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-2"));
-    Estado().psCnnLogistica = prueba::CadenaServidor(base);
-    OrdenesDeOtraCaja(QStringLiteral("OC9"), 3);
-    Vender({prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 1, 20)});
+    NumerosRepetidosPorEnviar();
 
     // The closing's run, in a process of its own, dies at the point.
     QProcess corrida;
@@ -125,14 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Puntos, SeriesCompartidasCorte,
 // closing's operations as sent owes the look again, and the repeat is told once.
 TEST_F(SeriesCompartidas, UnaCopiaDeAntesDelCierreVuelveADecirLosNumerosRepetidos)
 {
-    carpeta.Ejecutar(QStringLiteral("INSERT INTO Config_Documento (cTipoDoc, cSerieDoc, nDocCodigo, cOperCode, cUserDesc,"
-                                    " dUltAct, observacion) VALUES ('10', 'OC9', 0, 0, '', date('now'), 'Serie de la caja')"));
-    Estado().psCnnLogistica = prueba::CadenaServidorCaido();
-    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-1"));
-    EXPECT_EQ(OrdenDeCompra(), QStringLiteral("OC9-2"));
-    Estado().psCnnLogistica = prueba::CadenaServidor(base);
-    OrdenesDeOtraCaja(QStringLiteral("OC9"), 3);
-    Vender({prueba::LineaVendida(7, QStringLiteral("ENTRADA"), 1, 20)});
+    NumerosRepetidosPorEnviar();
     const QString copia = CopiarBase(QStringLiteral("copia.db"));
     CerrarCaja();
     ASSERT_TRUE(ultima.bTerminada) << ultima.sMotivo.toStdString();
