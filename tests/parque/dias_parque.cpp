@@ -11,6 +11,7 @@
 // many sequences), "max_size=N" (how long at most). scripts/soak runs it long.
 #include <QJsonArray>
 #include <cstdio>
+#include <string>
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -372,6 +373,38 @@ const std::vector<std::vector<Origen>> kParques{
     {Origen::Readme, Origen::Version1},
 };
 
+// A failure the test's own support reports inside a sequence (a database of the
+// park it could not create, a statement of its own that failed, an assertion in a
+// helper that returned early) fails that sequence with its words: RapidCheck then
+// shrinks it like any broken promise and the round's report says what broke, where
+// otherwise the sequence would go on, pass, and leave only the test's failure.
+class FallasDelArnes final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestPartResult(const ::testing::TestPartResult& r) override
+    {
+        if (!r.failed())
+            return;
+        std::string texto = "the test's support failed";
+        if (r.file_name())
+            texto += std::string(" at ") + r.file_name() + ':' + std::to_string(r.line_number());
+        texto += std::string(": ") + r.message();
+        rc::detail::ImplicitParam<rc::detail::param::CurrentPropertyContext>::value()->reportResult(
+            rc::detail::CaseResult(rc::detail::CaseResult::Type::Failure, texto));
+    }
+};
+
+// Listens for the support's failures while it lives (a test's own scope).
+class EscuchaDelArnes {
+public:
+    EscuchaDelArnes() { ::testing::UnitTest::GetInstance()->listeners().Append(escucha_); }
+    ~EscuchaDelArnes() { delete ::testing::UnitTest::GetInstance()->listeners().Release(escucha_); }
+    EscuchaDelArnes(const EscuchaDelArnes&) = delete;
+    EscuchaDelArnes& operator=(const EscuchaDelArnes&) = delete;
+
+private:
+    FallasDelArnes* escucha_ = new FallasDelArnes;
+};
+
 } // namespace
 
 // One sequence: a park of one of the kinds above, its desks started, then the
@@ -395,10 +428,38 @@ void UnaSecuencia()
 
 TEST(Parque, SusPromesasSeCumplenTrasCadaPaso)
 {
+    const EscuchaDelArnes escucha;
     const bool ok = rc::check("the park's promises after every step", UnaSecuencia);
     // What ran (shrinking included), for the soak's count.
     std::printf("parque: %d secuencias, %d pasos\n", Sistema::Secuencias(), Sistema::Pasos());
     EXPECT_TRUE(ok);
+}
+
+// A failure of the support inside a sequence fails it with its words (RapidCheck
+// shrinks a failed sequence like any other); a success leaves it as it was, and the
+// same failure outside a sequence is the test's own, as before.
+TEST(Parque, UnaFallaDelArnesFallaLaSecuenciaConSusPalabras)
+{
+    using rc::detail::CaseResult;
+    FallasDelArnes escucha;
+    const ::testing::TestPartResult falla(::testing::TestPartResult::kNonFatalFailure, "servidor_prueba.cpp", 68,
+                                          "CREATE DATABASE failed: too many clients");
+    const ::testing::TestPartResult bien(::testing::TestPartResult::kSuccess, "servidor_prueba.cpp", 68, "");
+    for (const bool falló : {false, true}) {
+        rc::detail::AdapterContext secuencia;
+        {
+            const rc::detail::ImplicitParam<rc::detail::param::CurrentPropertyContext> dentro(&secuencia);
+            escucha.OnTestPartResult(bien);
+            if (falló)
+                escucha.OnTestPartResult(falla);
+        }
+        const CaseResult r = secuencia.result().result;
+        EXPECT_EQ(r.type, falló ? CaseResult::Type::Failure : CaseResult::Type::Success);
+        if (falló)
+            EXPECT_EQ(r.description,
+                      "the test's support failed at servidor_prueba.cpp:68: CREATE DATABASE failed: too many clients");
+    }
+    escucha.OnTestPartResult(falla); // outside a sequence: nothing to report it to
 }
 
 } // namespace parque
