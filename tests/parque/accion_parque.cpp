@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 #include "support/carpeta_prueba.h"
 
@@ -16,6 +17,14 @@ namespace {
 
 const QString kCabeceraAvisos = QStringLiteral("Trabajos pendientes completados que un supervisor debe revisar:");
 const QString kCabeceraAvisosCaja = QStringLiteral("Avisos de la caja que un supervisor debe revisar:");
+// The message shows the notices a line each, and a notice of several series holds
+// a line for each: a notice is told by its lines.
+const QString kEntreLineas = QStringLiteral("\n- ");
+
+QStringList LineasDeAviso(const QString& aviso)
+{
+    return aviso.split(kEntreLineas, Qt::SkipEmptyParts);
+}
 
 // The recordings a desk makes on its own file, the back office answering or not
 // (what it owes the back office waits in its file): both screens' sales and the
@@ -190,11 +199,10 @@ Acciones::Mostrados Acciones::LeerMostrados(const Caja& caja) const
         const qsizetype otros = cuerpo.indexOf(QStringLiteral("\n\n") + kCabeceraAvisosCaja);
         if (otros >= 0)
             cuerpo.truncate(otros);
-        const QStringList avisos = cuerpo.split(QStringLiteral("\n- "), Qt::SkipEmptyParts);
-        for (const QString& aviso : avisos) {
-            ++m.veces[aviso];
+        for (const QString& linea : LineasDeAviso(cuerpo)) {
+            ++m.veces[linea];
             if (!bEntro)
-                m.antesDeEntrar << aviso;
+                m.antesDeEntrar << linea;
         }
     }
     return m;
@@ -214,15 +222,17 @@ QStringList Acciones::RevisarAvisos(Caja& c, size_t i)
     for (auto it = listados.cbegin(); it != listados.cend(); ++it)
         if (!a.avisos.contains(it.key())) {
             a.avisos.insert(it.key(), it.value());
-            ++a.avisosVistos[it.value()];
+            for (const QString& linea : LineasDeAviso(it.value()))
+                ++a.avisosVistos[linea];
         }
     for (auto it = a.avisos.begin(); it != a.avisos.end();) {
         if (listados.contains(it.key())) {
             ++it;
             continue;
         }
-        // It left the list: shown, after a login.
-        if (m.veces.value(it.value()) == 0)
+        // It left the list: shown, every line of it, after a login.
+        const QStringList lineas = LineasDeAviso(it.value());
+        if (std::any_of(lineas.cbegin(), lineas.cend(), [&](const QString& l) { return m.veces.value(l) == 0; }))
             fallas << QStringLiteral("desk %1's notice \"%2\" left its list unshown").arg(c.Codigo(), it.value());
         it = a.avisos.erase(it);
     }

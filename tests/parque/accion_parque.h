@@ -71,11 +71,11 @@ private:
         bool bRepuesta = false;               // its file was put back once
         std::optional<QString> ventaViva;      // its latest sale of the open period, live
         QMap<qint64, QString> avisos;          // notices listed, not shown yet
-        QMap<QString, int> avisosVistos;       // notice texts listed (how many notices)
+        QMap<QString, int> avisosVistos;       // notices' lines listed (in how many notices)
     };
     struct Mostrados {
-        QMap<QString, int> veces;              // notice text -> times shown in a message
-        QStringList antesDeEntrar;             // notices shown before a login
+        QMap<QString, int> veces;              // notice's line -> times shown in a message
+        QStringList antesDeEntrar;             // notices' lines shown before a login
     };
     Mostrados LeerMostrados(const Caja& caja) const;
     QStringList RevisarAvisos(Caja& caja, size_t i);

@@ -438,6 +438,28 @@ const Hallada kHalladas[] = {
          s.ReponerCopia(0, true);
          s.Arrancar(0);
      }},
+    // Both desks printed the same O/C and N/C numbers in the series the park made
+    // shared, and the second to close was told of both in one notice, a line for
+    // each series: shown, line by line, once the supervisor logged in.
+    {"aviso_de_repetidos_en_dos_series",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         const auto nota = [](int documento) {
+             return QJsonObject{{QStringLiteral("orden"), QStringLiteral("nota")},
+                                {QStringLiteral("documento"), documento},
+                                {QStringLiteral("producto"), 0}};
+         };
+         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+         s.Grabar(0, Anticipo(true));
+         s.Grabar(0, Anticipo(false));
+         s.Grabar(0, nota(0));
+         s.Grabar(1, nota(1));
+         s.Grabar(0, Full("oc"));
+         s.Grabar(1, Full("oc"));
+         s.Grabar(0, cierre);
+         s.Grabar(1, cierre);
+         s.Grabar(1, Rapida(false));
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};
