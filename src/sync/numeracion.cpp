@@ -51,6 +51,16 @@ const QString kSqlSeriesDeOtrasCajas = QStringLiteral(
     " FROM unnest(?::varchar[]) AS s (cDocSerie) CROSS JOIN (VALUES ('01'), ('02')) AS t (cDocTipo)"
     " CROSS JOIN LATERAL (SELECT cDocCodigo, cCajaCodi FROM Operacion WHERE cDocSerie = s.cDocSerie"
     " AND cDocTipo = t.cDocTipo ORDER BY cDocCodigo DESC LIMIT 1) AS o WHERE o.cCajaCodi <> ?");
+// The desk's own facturas and boletas the back office holds beside the sales it
+// sent: its advance documents (FADE, BADE), written to venta01 as they are
+// recorded, in the series its sales are numbered in. The top of each kind and
+// series of the desk, a seek into the index on the kind, series and number each
+// (ix_venta01_serie_numero).
+const QString kSqlSeriesVenta01 = QStringLiteral(
+    "SELECT t.cDocTipo, s.cDocSerie, d.nDocCodigo"
+    " FROM unnest(?::varchar[]) AS s (cDocSerie) CROSS JOIN (VALUES ('01'), ('02')) AS t (cDocTipo)"
+    " CROSS JOIN LATERAL (SELECT CAST(NroDoc AS integer) AS nDocCodigo FROM venta01 WHERE TipoDoc = t.cDocTipo"
+    " AND cSerieDoc = s.cDocSerie AND cCodCaja = ? ORDER BY CAST(NroDoc AS integer) DESC LIMIT 1) AS d");
 
 // A placeholder of the numbers another desk printed carries the desk's next code.
 std::optional<qint64> CodigoVentaLocal(bool& bFallo)
@@ -94,6 +104,30 @@ bool SeguirOtrasCajas(clsConexion& servidor)
     return !bFallo;
 }
 
+// The desk's facturas and boletas follow its own advance documents on the back
+// office: a file put back lost their numbers, the back office kept them, and a
+// sale numbered on the desk's counters alone (the back office not answering at
+// the sale) must not print one of them again.
+bool SeguirVenta01(clsConexion& servidor)
+{
+    const std::optional<QStringList> series = SeriesDeVentas();
+    if (!series)
+        return false;
+    if (series->isEmpty())
+        return true;
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(servidor, kSqlSeriesVenta01, {sincro::ArregloTextos(*series), Estado().psCaja}, rs, false))
+        return false;
+    std::vector<NumeroSerie> numeros;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        numeros.push_back({Texto(rs[QStringLiteral("cDocTipo")]).trimmed(), Texto(rs[QStringLiteral("cDocSerie")]).trimmed(),
+                           EnteroTruncado(rs[QStringLiteral("nDocCodigo")])});
+    bool bFallo = false;
+    const CodigoMarcador codigo = [](const QString&, bool& b) { return CodigoVentaLocal(b); };
+    SeguirNumeros(numeros, codigo, codigo, {}, bFallo);
+    return !bFallo;
+}
+
 bool Recuperar(bool bParalela)
 {
     const EstadoPrograma& e = Estado();
@@ -127,7 +161,7 @@ bool Recuperar(bool bParalela)
     const CodigoMarcador codigoParalela = [](const QString&, bool&) -> std::optional<qint64> { return 0; };
     bool bFallo = false;
     SeguirNumeros(numeros, codigoVenta, codigoParalela, {}, bFallo);
-    return !bFallo && (bParalela || SeguirOtrasCajas(*servidor));
+    return !bFallo && (bParalela || (SeguirVenta01(*servidor) && SeguirOtrasCajas(*servidor)));
 }
 
 } // namespace
@@ -172,7 +206,8 @@ std::vector<ConsultaServidor> ConsultasServidorRecuperacion(const QString& sCaja
 {
     return {{kSqlSeriesOperacion, {sCaja, sCaja}},
             {kSqlSeriesParalela, {sCaja, sCaja}},
-            {kSqlSeriesDeOtrasCajas, {sincro::ArregloTextos(SeriesDeVentas().value_or(QStringList())), sCaja}}};
+            {kSqlSeriesDeOtrasCajas, {sincro::ArregloTextos(SeriesDeVentas().value_or(QStringList())), sCaja}},
+            {kSqlSeriesVenta01, {sincro::ArregloTextos(SeriesDeVentas().value_or(QStringList())), sCaja}}};
 }
 
 } // namespace teskpos

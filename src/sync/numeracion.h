@@ -18,8 +18,9 @@ namespace teskpos {
 
 struct NumerosImpresos;
 
-// The series of the sales documents (back-office and local Operacion), and of the
-// parallel operations (back-office and local OperacionParalela). False when the
+// The series of the sales documents (back-office and local Operacion, and the
+// desk's advance documents in the back office's venta01), and of the parallel
+// operations (back-office and local OperacionParalela). False when the
 // back office or the desk's file could not be read or written (what could move
 // has moved; it is tried again).
 bool RecuperarNumeracionOperacion();

@@ -460,6 +460,28 @@ const Hallada kHalladas[] = {
          s.Grabar(1, cierre);
          s.Grabar(1, Rapida(false));
      }},
+    // A BADE the back office holds, lost by the whole folder put back; the start
+    // with the back office up caught the counters up from the sales it holds only,
+    // and the quick boleta numbered while the back office did not answer printed
+    // the BADE's number again.
+    {"boleta_rapida_tras_la_carpeta_repuesta_y_un_bade",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         QJsonObject bade = Anticipo(false);
+         bade[QStringLiteral("dolares")] = true;
+         s.Grabar(0, Anticipo(true));
+         s.Grabar(0, bade);
+         s.TomarCopia(0);
+         s.Grabar(0, Full("boleta"));
+         s.Grabar(0, bade);
+         s.Grabar(0, Rapida(true));
+         s.Salir(0);
+         s.ReponerCopia(0, true);
+         s.Arrancar(0);
+         s.Grabar(0, Full("factura"));
+         s.CambiarRed(0, Red::Retener);
+         s.Grabar(0, Rapida(false));
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};

@@ -136,8 +136,8 @@ TEST_F(NumeracionEscala, CadaLecturaEsUnaBusquedaQueNoCreceConLaHistoria)
     Historia(0, kVentas);
     const std::vector<ConsultaServidor> consultas = Consultas();
     // The quick screen's, the full screen's, the seven kinds', the reconciliation's
-    // three, the note's, the liquidation's and the payments tab's.
-    ASSERT_EQ(consultas.size(), 15u);
+    // four, the note's, the liquidation's and the payments tab's.
+    ASSERT_EQ(consultas.size(), 16u);
     std::vector<Plan> antes;
     for (const ConsultaServidor& c : consultas)
         antes.push_back(Explicar(c));
@@ -154,16 +154,18 @@ TEST_F(NumeracionEscala, CadaLecturaEsUnaBusquedaQueNoCreceConLaHistoria)
 }
 
 // The reconciliation's reads say what the desk's history says: the top of each of
-// its kinds and series (and the code of that document), and the other desks' tops
-// of its sales series.
+// its kinds and series (and the code of that document), the other desks' tops of
+// its sales series, and the top of its own facturas and boletas the back office
+// holds in those series beside its sales (its advance documents).
 TEST_F(NumeracionEscala, LaConciliacionLeeLaCimaDeCadaSerie)
 {
     Historia(0, 300);
     // Another desk's boletas in desk 001's series, above its own.
     Pg(QStringLiteral("INSERT INTO Operacion (cCajaCodi, cOperID, cOperCode, dOperFech, cDocTipo, cDocSerie, cDocCodigo)"
                       " VALUES ('003', 1000, 1000, now(), '02', '001', 400)"));
+    Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES (9000, '02', '001', '000450', '003')"));
     const std::vector<ConsultaServidor> consultas = ConsultasServidorRecuperacion(QStringLiteral("001"));
-    ASSERT_EQ(consultas.size(), 3u);
+    ASSERT_EQ(consultas.size(), 4u);
     clsConexion* cnn = ConexionServidor(Servidor::Logistica, false);
     ASSERT_NE(cnn, nullptr);
     const auto filas = [&](const ConsultaServidor& c, const QStringList& columnas) {
@@ -189,6 +191,8 @@ TEST_F(NumeracionEscala, LaConciliacionLeeLaCimaDeCadaSerie)
     EXPECT_EQ(filas(consultas[2], {QStringLiteral("cDocTipo"), QStringLiteral("cDocSerie"), QStringLiteral("nDocCodigo"),
                                    QStringLiteral("cCaja")}),
               QStringList{QStringLiteral("02:001:400:003")});
+    EXPECT_EQ(filas(consultas[3], {QStringLiteral("cDocTipo"), QStringLiteral("cDocSerie"), QStringLiteral("nDocCodigo")}),
+              (QStringList{QStringLiteral("01:F01:30"), QStringLiteral("02:001:29")}));
 }
 
 } // namespace

@@ -168,6 +168,47 @@ TEST_F(Numeracion, SeNombraLaCajaDelNumeroMasAlto)
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
+// The desk's advance documents (FADE, BADE) are on the back office as they are
+// recorded, in the series of its facturas and boletas, before any closing sends a
+// sale: a file put back that lost them follows them, by value, without a notice
+// (they are the desk's own); below the counter, or in a series the desk does not
+// number, they move nothing.
+struct CasoVenta01 {
+    const char* nombre;
+    const char* serie;
+    std::vector<const char*> numeros; // the desk's documents of the kind there, as venta01 keeps them
+    const char* contadores;           // after the catch-up
+};
+
+class AnticiposDeLaCaja : public Numeracion, public ::testing::WithParamInterface<CasoVenta01> {};
+
+TEST_P(AnticiposDeLaCaja, LaNumeracionLosSigue)
+{
+    const CasoVenta01& c = GetParam();
+    Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
+    int id = 500;
+    for (const char* numero : c.numeros)
+        Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES (%1, '02', '%2', '%3', '001')")
+               .arg(++id)
+               .arg(QString::fromLatin1(c.serie), QString::fromLatin1(numero)));
+    ASSERT_TRUE(RecuperarNumeracionOperacion()) << c.nombre;
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(f, ' ') FROM (SELECT cTipoDoc || ':' || cSerieDoc || ':' ||"
+                                        " nDocCodigo AS f FROM Config_Documento ORDER BY 1)")),
+              QString::fromLatin1(c.contadores))
+        << c.nombre;
+    const QString marcadores = LocalValor(QStringLiteral("SELECT count(*) FROM Operacion"));
+    ASSERT_TRUE(RecuperarNumeracionOperacion()) << c.nombre;
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion")), marcadores) << c.nombre << ": once";
+    EXPECT_TRUE(AvisosTrabajos().isEmpty()) << c.nombre;
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << c.nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, AnticiposDeLaCaja,
+                         ::testing::Values(CasoVenta01{"above the counter", "B01", {"99", "0000125", "124"}, "02:B01:125"},
+                                           CasoVenta01{"below the counter", "B01", {"118", "120"}, "02:B01:120"},
+                                           CasoVenta01{"a series the desk does not number", "B07", {"400"}, "02:B01:120"}),
+                         prueba::PorNombre);
+
 TEST_F(Numeracion, SinServidorNadaNiMensaje)
 {
     Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
