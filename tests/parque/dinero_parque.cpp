@@ -117,6 +117,10 @@ QStringList Campos(const QString& fila)
     return fila.split(QLatin1Char('|'));
 }
 
+// A line of a parallel operation (O/C, N/C, PADE, PADV, LIQPAD): its cOperCode is
+// the operation's, not a sale's.
+const QString kEsParalela = QStringLiteral("(coalesce(cDocTipo, '') IN ('10', '11', '12', '13', '14'))");
+
 } // namespace
 
 Dinero::Dinero(Parque& parque)
@@ -141,14 +145,17 @@ Dinero::Periodo Dinero::LeerPeriodo(Caja& c)
     if (marcas.size() < 4)
         return p;
     const bool bMarcas = !marcas[0].trimmed().isEmpty() && !marcas[1].trimmed().isEmpty();
+    const QString columnas = QStringLiteral("SELECT cOperID, cOperCode, ") + kEsParalela + QStringLiteral(" FROM Operacion");
     const QStringList filas = c.Filas(
-        bMarcas ? QStringLiteral("SELECT cOperID, cOperCode FROM Operacion WHERE cOperID > %1").arg(marcas[0].toLongLong())
-                : QStringLiteral("SELECT cOperID, cOperCode FROM Operacion WHERE cOperFlagAbierto = 1"));
+        bMarcas ? columnas + QStringLiteral(" WHERE cOperID > %1").arg(marcas[0].toLongLong())
+                : columnas + QStringLiteral(" WHERE cOperFlagAbierto = 1"));
     for (const QString& fila : filas) {
         p.ids << fila.section(QLatin1Char('|'), 0, 0);
-        p.codigos << fila.section(QLatin1Char('|'), 1, 1);
+        (fila.section(QLatin1Char('|'), 2, 2) == QLatin1String("1") ? p.paralelas : p.codigos)
+            << fila.section(QLatin1Char('|'), 1, 1);
     }
     p.codigos.removeDuplicates();
+    p.paralelas.removeDuplicates();
     p.aperturaSoles = marcas[2].toDouble();
     p.aperturaDolares = marcas[3].toDouble();
     p.bSinConciliar = c.Valor(QStringLiteral("SELECT nConciliaLinea IS NOT NULL FROM Configuracion")) == QLatin1String("1");
@@ -165,12 +172,18 @@ QStringList Dinero::IdsTrasElPaso(Caja& c, const Periodo& p)
     // reconciliation closed the rows of a copy put back that the back office's
     // closings hold, and numbered again after them the lines made since. The
     // period's transactions keep their codes.
-    if (!p.bSinConciliar || p.codigos.isEmpty()
+    if (!p.bSinConciliar || (p.codigos.isEmpty() && p.paralelas.isEmpty())
         || c.Valor(QStringLiteral("SELECT nConciliaLinea IS NULL FROM Configuracion")) != QLatin1String("1"))
         return p.ids;
-    return c.Filas(QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperCode IN (%1) AND cOperID > %2")
-                       .arg(p.codigos.join(QLatin1Char(',')))
-                       .arg(p.finServidor));
+    // A sale's code and a parallel operation's are counted apart: the same number
+    // may be both (an O/C line beside an earlier period's sale).
+    const auto lista = [](const QStringList& codigos) {
+        return codigos.isEmpty() ? QStringLiteral("NULL") : codigos.join(QLatin1Char(','));
+    };
+    return c.Filas(QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperID > %1 AND CASE WHEN %2 = 1 THEN cOperCode IN (%3)"
+                                  " ELSE cOperCode IN (%4) END")
+                       .arg(p.finServidor)
+                       .arg(kEsParalela, lista(p.paralelas), lista(p.codigos)));
 }
 
 QStringList Dinero::Revisar()

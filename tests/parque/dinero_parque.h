@@ -45,7 +45,8 @@ private:
     // What a desk's open period holds, noted after every step.
     struct Periodo {
         QStringList ids;        // its rows' cOperID
-        QStringList codigos;    // their transactions' cOperCode
+        QStringList codigos;    // their sales' cOperCode (the transaction's)
+        QStringList paralelas;  // their parallel operations' lines' cOperCode (the operation's code)
         double aperturaSoles = 0;
         double aperturaDolares = 0;
         bool bSinConciliar = false; // the desk has not reconciled since its start

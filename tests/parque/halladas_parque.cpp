@@ -482,6 +482,28 @@ const Hallada kHalladas[] = {
          s.CambiarRed(0, Red::Retener);
          s.Grabar(0, Rapida(false));
      }},
+    // A closing killed at its print, finished by the next recording while the back
+    // office did not answer; the next period's O/C took the parallel code equal to
+    // the earlier period's boleta's sale code, and its closing reconciled first: the
+    // period's rows are its own (a sale's code and a parallel operation's apart).
+    {"cierre_cortado_y_una_o_c_con_el_codigo_de_una_venta_anterior",
+     {Origen::Readme, Origen::Readme},
+     [](Sistema& s) {
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("liquidacion")}, {QStringLiteral("documento"), 1}});
+         s.Grabar(1, Rapida(false));
+         s.CortarEnCierre(1);
+         s.CambiarRed(1, Red::Cortar);
+         s.Arrancar(1);
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("pago")},
+                      {QStringLiteral("clase"), QStringLiteral("pade")},
+                      {QStringLiteral("dolares"), false},
+                      {QStringLiteral("documento"), 0},
+                      {QStringLiteral("parte"), 1}});
+         s.Grabar(1, Full("oc"));
+         s.Grabar(1, Full("boleta"));
+         s.CambiarRed(1, Red::Reenviar);
+         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+     }},
 };
 
 class SecuenciaHallada : public ::testing::TestWithParam<Hallada> {};
