@@ -73,19 +73,25 @@ std::optional<qint64> CodigoVentaLocal(bool& bFallo)
     return (rs.Vacio() ? 0 : EnteroTruncado(rs.Campo(0))) + 1;
 }
 
+// A read of the back office over the desk's sales series (its file's), `sql`
+// taking the series and the desk: false when either could not be read; `rs` left
+// empty when the desk numbers no sales series.
+bool LeerEnSeriesDeVentas(clsConexion& servidor, const QString& sql, clsRecordset& rs)
+{
+    const std::optional<QStringList> series = SeriesDeVentas();
+    if (!series)
+        return false;
+    return series->isEmpty()
+           || DBAdmin().EjecutarConsulta(servidor, sql, {sincro::ArregloTextos(*series), Estado().psCaja}, rs, false);
+}
+
 // The desk's facturas and boletas follow what other desks printed in their series
 // and sent: numbers never printed twice, and the supervisor told (a park's desks
 // should each have their own series: README).
 bool SeguirOtrasCajas(clsConexion& servidor)
 {
-    const std::optional<QStringList> series = SeriesDeVentas();
-    if (!series)
-        return false;
-    if (series->isEmpty())
-        return true;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(servidor, kSqlSeriesDeOtrasCajas, {sincro::ArregloTextos(*series), Estado().psCaja}, rs,
-                                    false))
+    if (!LeerEnSeriesDeVentas(servidor, kSqlSeriesDeOtrasCajas, rs))
         return false;
     // Each kind and series on its own: the supervisor is told of the numbers the
     // desk's counters went above, and of no other.
@@ -110,13 +116,8 @@ bool SeguirOtrasCajas(clsConexion& servidor)
 // the sale) must not print one of them again.
 bool SeguirVenta01(clsConexion& servidor)
 {
-    const std::optional<QStringList> series = SeriesDeVentas();
-    if (!series)
-        return false;
-    if (series->isEmpty())
-        return true;
     clsRecordset rs;
-    if (!DBAdmin().EjecutarConsulta(servidor, kSqlSeriesVenta01, {sincro::ArregloTextos(*series), Estado().psCaja}, rs, false))
+    if (!LeerEnSeriesDeVentas(servidor, kSqlSeriesVenta01, rs))
         return false;
     std::vector<NumeroSerie> numeros;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())

@@ -45,6 +45,15 @@ QJsonObject Rapida(bool bFactura)
             {QStringLiteral("cantidad"), 1}};
 }
 
+QJsonObject Nota(int documento)
+{
+    return {{QStringLiteral("orden"), QStringLiteral("nota")},
+            {QStringLiteral("documento"), documento},
+            {QStringLiteral("producto"), 0}};
+}
+
+const QJsonObject kCierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
+
 const Hallada kHalladas[] = {
     // The previous version's desk and a new one: the new desk's first N/C and first
     // PADE took the number the other had printed in the first-use series.
@@ -420,21 +429,15 @@ const Hallada kHalladas[] = {
     {"aviso_de_repetidos_y_carpeta_repuesta",
      {Origen::Compartida, Origen::Compartida},
      [](Sistema& s) {
-         const auto nota = [](int documento) {
-             return QJsonObject{{QStringLiteral("orden"), QStringLiteral("nota")},
-                                {QStringLiteral("documento"), documento},
-                                {QStringLiteral("producto"), 0}};
-         };
-         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
          s.Grabar(0, Anticipo(true));
          s.Grabar(0, Anticipo(false));
-         s.Grabar(0, nota(0));
-         s.Grabar(1, nota(1));
+         s.Grabar(0, Nota(0));
+         s.Grabar(1, Nota(1));
          s.Grabar(1, Rapida(false));
-         s.Grabar(1, cierre);
+         s.Grabar(1, kCierre);
          s.TomarCopia(0);
          s.Grabar(0, Rapida(false));
-         s.Grabar(0, cierre);
+         s.Grabar(0, kCierre);
          s.ReponerCopia(0, true);
          s.Arrancar(0);
      }},
@@ -444,20 +447,14 @@ const Hallada kHalladas[] = {
     {"aviso_de_repetidos_en_dos_series",
      {Origen::Compartida, Origen::Compartida},
      [](Sistema& s) {
-         const auto nota = [](int documento) {
-             return QJsonObject{{QStringLiteral("orden"), QStringLiteral("nota")},
-                                {QStringLiteral("documento"), documento},
-                                {QStringLiteral("producto"), 0}};
-         };
-         const QJsonObject cierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
          s.Grabar(0, Anticipo(true));
          s.Grabar(0, Anticipo(false));
-         s.Grabar(0, nota(0));
-         s.Grabar(1, nota(1));
+         s.Grabar(0, Nota(0));
+         s.Grabar(1, Nota(1));
          s.Grabar(0, Full("oc"));
          s.Grabar(1, Full("oc"));
-         s.Grabar(0, cierre);
-         s.Grabar(1, cierre);
+         s.Grabar(0, kCierre);
+         s.Grabar(1, kCierre);
          s.Grabar(1, Rapida(false));
      }},
     // A BADE the back office holds, lost by the whole folder put back; the start
@@ -502,7 +499,7 @@ const Hallada kHalladas[] = {
          s.Grabar(1, Full("oc"));
          s.Grabar(1, Full("boleta"));
          s.CambiarRed(1, Red::Reenviar);
-         s.Grabar(1, {{QStringLiteral("orden"), QStringLiteral("cierre")}});
+         s.Grabar(1, kCierre);
      }},
 };
 
