@@ -1,7 +1,12 @@
 #include "parque/promesas.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <rapidcheck.h>
@@ -358,6 +363,31 @@ void Sistema::ReponerCopia(size_t caja, bool bEntera)
     Revisar(QStringLiteral("reposicion"));
 }
 
+namespace {
+
+// What desk `c` showed, within an order or between them (the running program's
+// check shows the supervisor's notices whenever a session is up).
+QString MensajesMostrados(const Caja& c)
+{
+    QFile f(ArchivoMensajes(c));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The look for numbers two desks repeated, owed by desk `c` for that document.
+bool RevisionDebida(Caja& c, const QString& tipo, const QString& serie, qint64 numero)
+{
+    const QString datos = c.Valor(QStringLiteral("SELECT sDatos FROM TrabajoPendiente WHERE cTipo = 'numeros_repetidos'"));
+    for (const QJsonValue& d : QJsonDocument::fromJson(datos.toUtf8()).object().value(QStringLiteral("documentos")).toArray()) {
+        const QJsonArray doc = d.toArray();
+        if (doc.at(0).toString() == tipo && doc.at(1).toString().compare(serie, Qt::CaseInsensitive) == 0
+            && doc.at(2).toInteger() == numero)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList Sistema::RevisarPapel()
 {
     QStringList fallas;
@@ -401,10 +431,17 @@ QStringList Sistema::RevisarPapel()
                         bEnviado = bEnviado && libros_[i].nUltimoCierreLimpio > desde && !libros_[i].bSinConciliar
                                    && EnLaOficinaDe(parque_, clave, parque_.CajaN(i).Codigo());
                         avisos += parque_.CajaN(i).Valor(QStringLiteral("SELECT group_concat(sTexto, ' | ') FROM AvisoTrabajo"))
-                                  + parque_.CajaN(i).Historial().join(QStringLiteral(" | "));
+                                  + parque_.CajaN(i).Historial().join(QStringLiteral(" | ")) + MensajesMostrados(parque_.CajaN(i));
                     }
                 const QString numero = impresos[0].serie + QLatin1Char('-') + QStringLiteral("%1").arg(impresos[0].numero, 6, 10, QLatin1Char('0'));
-                if (bEnviado && !avisos.contains(numero))
+                // A look the closing could not finish (the back office slow or gone
+                // right then) is owed, and done by the running program's check.
+                bool bDebida = false;
+                for (size_t i = 0; i < parque_.Cajas(); ++i)
+                    bDebida = bDebida
+                              || (cajas.contains(parque_.CajaN(i).Codigo())
+                                  && RevisionDebida(parque_.CajaN(i), impresos[0].tipo, impresos[0].serie, impresos[0].numero));
+                if (bEnviado && !bDebida && !avisos.contains(numero))
                     fallas << QStringLiteral("%1, printed by two desks in the shared series, was sent by both and never told to the"
                                              " supervisor (notices: %2)").arg(clave, avisos);
                 continue;
@@ -499,7 +536,32 @@ void Sistema::Revisar(const QString& paso)
 
 void Sistema::Terminar()
 {
-    const QStringList fallas = acciones_.Terminar(parque_);
+    QStringList fallas = acciones_.Terminar(parque_);
+    // A look owed for numbers two desks repeated is done by the running program's
+    // check while the back office answers (within its interval): waited for, and
+    // the paper read once more.
+    if (fallas.isEmpty()) {
+        const auto debidas = [&] {
+            QStringList cajas;
+            for (size_t i = 0; i < parque_.Cajas(); ++i) {
+                Caja& c = parque_.CajaN(i);
+                if (c.Viva() && c.RedActual() == Red::Reenviar
+                    && c.Valor(QStringLiteral("SELECT count(*) FROM TrabajoPendiente WHERE cTipo = 'numeros_repetidos'"))
+                           != QLatin1String("0"))
+                    cajas << c.Codigo();
+            }
+            return cajas;
+        };
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!debidas().isEmpty() && reloj.elapsed() < 40000)
+            QThread::msleep(200);
+        const QStringList cajas = debidas();
+        if (!cajas.isEmpty())
+            fallas << QStringLiteral("desks %1 still owe the look for repeated numbers after 40 s with the back office up")
+                          .arg(cajas.join(QStringLiteral(", ")));
+        fallas += RevisarPapel();
+    }
     if (!fallas.isEmpty())
         Fallar("at the end:\n" + fallas.join(QLatin1Char('\n')).toStdString());
 }
