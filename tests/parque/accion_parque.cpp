@@ -1,12 +1,10 @@
 #include "parque/accion_parque.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QThread>
 #include <algorithm>
 
 #include "support/carpeta_prueba.h"
@@ -271,23 +269,24 @@ QStringList Acciones::Terminar(Parque& parque)
 {
     // The program's periodic check shows what is listed within its interval (ten
     // seconds) while no window waits on the cashier: waited for, with a margin.
-    QElapsedTimer reloj;
-    reloj.start();
-    for (;;) {
-        QStringList fallas = Revisar(parque);
-        if (!fallas.isEmpty())
-            return fallas;
-        QStringList pendientes;
-        for (size_t i = 0; i < parque.Cajas(); ++i)
-            if (parque.CajaN(i).Viva())
-                for (const QString& aviso : std::as_const(cajas_[i].avisos))
-                    pendientes << parque.CajaN(i).Codigo() + QStringLiteral(": ") + aviso;
-        if (pendientes.isEmpty())
-            return {};
-        if (reloj.elapsed() > 40000)
-            return {QStringLiteral("notices still unshown on running desks after 40 s: ") + pendientes.join(QStringLiteral(" | "))};
-        QThread::msleep(200);
-    }
+    QStringList fallas;
+    QStringList pendientes;
+    const bool vistos = EsperarQue(
+        [&] {
+            fallas = Revisar(parque);
+            pendientes.clear();
+            for (size_t i = 0; i < parque.Cajas(); ++i)
+                if (parque.CajaN(i).Viva())
+                    for (const QString& aviso : std::as_const(cajas_[i].avisos))
+                        pendientes << parque.CajaN(i).Codigo() + QStringLiteral(": ") + aviso;
+            return !fallas.isEmpty() || pendientes.isEmpty();
+        },
+        40000);
+    if (!fallas.isEmpty())
+        return fallas;
+    if (!vistos)
+        return {QStringLiteral("notices still unshown on running desks after 40 s: ") + pendientes.join(QStringLiteral(" | "))};
+    return {};
 }
 
 } // namespace parque

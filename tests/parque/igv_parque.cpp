@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -95,18 +93,6 @@ std::vector<QString> TextosImpresos(const QString& spool)
     return textos;
 }
 
-bool Esperar(const std::function<bool()>& condicion, int ms = 120000)
-{
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!condicion()) {
-        if (reloj.elapsed() > ms)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 double Centimos(double x) { return std::round(x * 100.0) / 100.0; }
 
 class IGVSegunArranque : public ::testing::TestWithParam<CasoIGV> {};
@@ -158,7 +144,7 @@ TEST_P(IGVSegunArranque, FacturasReportesYFadeLlevanLaTasaTimesLaBase)
     if (caso.inicio == Inicio::SinServidorResponde) {
         caja.CambiarRed(Red::Reenviar);
         // The reconciliation reads the rate again, and the day's log says it changed.
-        ASSERT_TRUE(Esperar([&] { return enElLog(QStringLiteral("La tasa del IGV del servidor central es 18 %")); }));
+        ASSERT_TRUE(EsperarQue([&] { return enElLog(QStringLiteral("La tasa del IGV del servidor central es 18 %")); }, 120000));
     }
 
     // The day's facturas, on each screen.
@@ -176,7 +162,7 @@ TEST_P(IGVSegunArranque, FacturasReportesYFadeLlevanLaTasaTimesLaBase)
     if (caso.inicio == Inicio::SinServidor || caso.inicio == Inicio::PrimeraSinServidor) {
         caja.CambiarRed(Red::Reenviar);
         if (caso.inicio == Inicio::PrimeraSinServidor)
-            ASSERT_TRUE(Esperar([&] { return enElLog(QStringLiteral("La tasa del IGV del servidor central es 18 %")); }));
+            ASSERT_TRUE(EsperarQue([&] { return enElLog(QStringLiteral("La tasa del IGV del servidor central es 18 %")); }, 120000));
     }
     for (const QJsonObject& o :
          {Orden("x"), Orden("cierre"),
@@ -184,7 +170,7 @@ TEST_P(IGVSegunArranque, FacturasReportesYFadeLlevanLaTasaTimesLaBase)
                              {QStringLiteral("tarjeta"), tarjeta}, {QStringLiteral("producto"), 2},
                              {QStringLiteral("cantidad"), 3}})}) {
         QJsonObject r;
-        EXPECT_TRUE(Esperar([&] {
+        EXPECT_TRUE(EsperarQue([&] {
             r = caja.Orden(o);
             return r.value(QStringLiteral("ok")).toBool();
         }, 60000));

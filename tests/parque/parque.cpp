@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -82,6 +83,18 @@ QString TipoDeTicket(const QString& texto, qsizetype desde)
 }
 
 } // namespace
+
+bool EsperarQue(const std::function<bool()>& condicion, int ms)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!condicion()) {
+        if (reloj.elapsed() > ms)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
 
 std::vector<Impreso> LeerImpresos(const QString& spool, const QString& caja)
 {

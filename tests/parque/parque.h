@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -170,5 +171,9 @@ private:
 
 // The tickets of a spool folder, parsed.
 std::vector<Impreso> LeerImpresos(const QString& spool, const QString& caja);
+
+// Waits until the condition holds (asked again every tenth of a second), at most ms;
+// whether it held.
+bool EsperarQue(const std::function<bool()>& condicion, int ms);
 
 } // namespace parque

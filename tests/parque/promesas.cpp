@@ -1,12 +1,10 @@
 #include "parque/promesas.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <rapidcheck.h>
@@ -552,10 +550,7 @@ void Sistema::Terminar()
             }
             return cajas;
         };
-        QElapsedTimer reloj;
-        reloj.start();
-        while (!debidas().isEmpty() && reloj.elapsed() < 40000)
-            QThread::msleep(200);
+        EsperarQue([&] { return debidas().isEmpty(); }, 40000);
         const QStringList cajas = debidas();
         if (!cajas.isEmpty())
             fallas << QStringLiteral("desks %1 still owe the look for repeated numbers after 40 s with the back office up")
