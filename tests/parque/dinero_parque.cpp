@@ -389,16 +389,32 @@ QStringList Dinero::CierreLimpio(size_t caja)
                               .arg(donde, Cifra(l1[3].toDouble()), Cifra(l1[4].toDouble()), Cifra(f[3].toDouble()), Cifra(f[4].toDouble()));
         }
         // The back office's Z: the closing's summary of its sales lines, under the
-        // header the closing keyed by its desk and its period's first row.
-        qint64 primera = 0;
+        // header the closing keyed by its desk and its period's first row. A closing
+        // that opened the desk first (within the step) starts its period after the
+        // last closed row: the numbering's placeholders at the head of the rows the
+        // step began with (kind 0, written closed) may be in it or before it.
+        QList<qint64> ids;
         for (const QString& id : std::as_const(z.ids))
-            primera = primera == 0 ? id.toLongLong() : std::min(primera, id.toLongLong());
+            ids << id.toLongLong();
+        std::sort(ids.begin(), ids.end());
+        const QStringList marcadores =
+            ids.isEmpty() ? QStringList()
+                          : c.Filas(QStringLiteral("SELECT cOperID FROM Operacion WHERE cOperID IN (%1)"
+                                                   " AND coalesce(cOperTipo, 0) = 0 AND cOperFlagAbierto = 0")
+                                        .arg(z.ids.join(QLatin1Char(','))));
+        QStringList claves;
+        for (qint64 id : std::as_const(ids)) {
+            claves << QStringLiteral("cClave LIKE '%1-%2-%'").arg(c.Codigo()).arg(id);
+            if (!marcadores.contains(QString::number(id)))
+                break;
+        }
+        if (claves.isEmpty())
+            claves << QStringLiteral("cClave LIKE '%1-0-%'").arg(c.Codigo());
         const QString resumen = parque_.ValorPg(
             QStringLiteral("SELECT to_char(coalesce(sum(d.nMonto), 0), 'FM9999999990.0000') FROM TDETALLEZ1 d"
                            " WHERE d.cDocTipo IN ('01', '02') AND d.nidZ1 = (SELECT max(nidZ1) FROM TCABECERAZ1"
-                           " WHERE cCajaCodi = '%1' AND cClave LIKE '%1-%2-%')")
-                .arg(c.Codigo())
-                .arg(primera));
+                           " WHERE cCajaCodi = '%1' AND (%2))")
+                .arg(c.Codigo(), claves.join(QStringLiteral(" OR "))));
         if (Distinto(z.total, resumen.toDouble()))
             fallas << QStringLiteral("%1 prints the TOTAL %2; the back office's Z of its closing holds %3 of factura and boleta lines")
                           .arg(donde, Cifra(z.total), resumen);

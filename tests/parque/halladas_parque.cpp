@@ -1,6 +1,7 @@
 // Sequences the park's generated test shrank a fault to, kept as ordinary rows:
 // each its park and its steps, replayed through the same desks and back office,
 // every promise checked after each step (promesas.h).
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
 #include <gtest/gtest.h>
@@ -51,6 +52,9 @@ QJsonObject Nota(int documento)
             {QStringLiteral("documento"), documento},
             {QStringLiteral("producto"), 0}};
 }
+
+// An order as the park's log prints it.
+QJsonObject Json(const char* texto) { return QJsonDocument::fromJson(texto).object(); }
 
 const QJsonObject kCierre{{QStringLiteral("orden"), QStringLiteral("cierre")}};
 
@@ -500,6 +504,71 @@ const Hallada kHalladas[] = {
          s.Grabar(1, Full("boleta"));
          s.CambiarRed(1, Red::Reenviar);
          s.Grabar(1, kCierre);
+     }},
+    // A closing cut while printing, resumed, and the file alone put back from a copy
+    // of before the resumption while the back office does not answer: the start
+    // follows the numbers printed since with placeholders (rows written closed).
+    // Sales while the closing waits, a copy, the whole folder put back; back office
+    // back: the closing finds the copy's closing complete there, the desk opened
+    // again after its last closed row (past the placeholders) and closed its sales.
+    {"cierre_tras_numeros_seguidos_y_la_carpeta_repuesta",
+     {Origen::Compartida, Origen::Compartida},
+     [](Sistema& s) {
+         s.Grabar(0, Json(R"({"orden":"rapida","factura":true,"pago":"efectivo","producto":2,"cantidad":0})"));
+         s.Grabar(0, Json(R"({"orden":"rapida","factura":false,"pago":"dolares","producto":0,"cantidad":1})"));
+         s.Grabar(0, Json(R"({"orden":"anticipo","clase":"bade","dolares":false,"producto":2,"cantidad":1})"));
+         s.Grabar(0, Nota(0));
+         s.Grabar(0, Json(R"({"orden":"anticipo","clase":"fade","dolares":true,"producto":3,"cantidad":2})"));
+         s.Grabar(0, Json(R"({"orden":"rapida","factura":true,"pago":"efectivo","producto":0,"cantidad":1})"));
+         s.CortarEnCierre(0);
+         s.TomarCopia(0);
+         s.Arrancar(0);
+         s.TomarCopia(0);
+         s.Salir(0);
+         s.CambiarRed(0, Red::Cortar);
+         for (int i = 0; i < 2; ++i) {
+             s.ReponerCopia(0, true);
+             s.Arrancar(0);
+             if (i == 0)
+                 s.Salir(0);
+         }
+         s.Grabar(0, Json(R"({"orden":"pago","clase":"padv","documento":2,"dolares":false,"parte":1})"));
+         s.Grabar(0, Json(R"({"orden":"retiro","monto":4})"));
+         s.Grabar(0, Json(R"({"orden":"rapida","factura":true,"pago":"dolares","producto":0,"cantidad":1})"));
+         s.Grabar(0, Json(R"({"orden":"full","clase":"factura","parte":1,"producto":0,"cantidad":0})"));
+         s.Grabar(0, Json(R"({"orden":"full","clase":"boleta","parte":0,"producto":1,"cantidad":0})"));
+         for (int i = 0; i < 2; ++i) {
+             s.ReponerCopia(0, false);
+             s.Arrancar(0);
+             if (i == 0)
+                 s.Salir(0);
+         }
+         s.Grabar(0, Json(R"({"orden":"pago","clase":"pade","documento":0,"dolares":true,"parte":0})"));
+         s.Grabar(0, Json(R"({"orden":"full","clase":"boleta","parte":1,"producto":3,"cantidad":1})"));
+         s.Grabar(0, Json(R"({"orden":"anular"})"));
+         s.CortarAlImprimir(0, false);
+         s.Arrancar(0);
+         s.Reiniciar(0);
+         s.Grabar(0, Json(R"({"orden":"pago","clase":"pade","documento":0,"dolares":true,"parte":0})"));
+         s.Grabar(0, Nota(0));
+         s.Grabar(0, Json(R"({"orden":"reimprimir","paralela":false})"));
+         s.CortarEnCierre(0);
+         s.TomarCopia(0);
+         s.TomarCopia(0);
+         for (int i = 0; i < 2; ++i) {
+             s.ReponerCopia(0, true);
+             s.Arrancar(0);
+             if (i == 0)
+                 s.Salir(0);
+         }
+         s.CambiarRed(0, Red::Reenviar);
+         s.Grabar(0, kCierre);
+         s.ReponerCopia(0, true);
+         s.CambiarRed(0, Red::Cortar);
+         s.Arrancar(0);
+         s.Grabar(0, Json(R"({"orden":"anular"})"));
+         s.CambiarRed(0, Red::Reenviar);
+         s.Grabar(0, kCierre);
      }},
 };
 
