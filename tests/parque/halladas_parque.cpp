@@ -53,6 +53,16 @@ QJsonObject Nota(int documento)
             {QStringLiteral("producto"), 0}};
 }
 
+// The copy put back twice (the whole folder or the file alone), started after each.
+void ReponerDosVeces(Sistema& s, bool bEntera)
+{
+    s.ReponerCopia(0, bEntera);
+    s.Arrancar(0);
+    s.Salir(0);
+    s.ReponerCopia(0, bEntera);
+    s.Arrancar(0);
+}
+
 // An order as the park's log prints it.
 QJsonObject Json(const char* texto) { return QJsonDocument::fromJson(texto).object(); }
 
@@ -526,23 +536,13 @@ const Hallada kHalladas[] = {
          s.TomarCopia(0);
          s.Salir(0);
          s.CambiarRed(0, Red::Cortar);
-         for (int i = 0; i < 2; ++i) {
-             s.ReponerCopia(0, true);
-             s.Arrancar(0);
-             if (i == 0)
-                 s.Salir(0);
-         }
+         ReponerDosVeces(s, true);
          s.Grabar(0, Json(R"({"orden":"pago","clase":"padv","documento":2,"dolares":false,"parte":1})"));
          s.Grabar(0, Json(R"({"orden":"retiro","monto":4})"));
          s.Grabar(0, Json(R"({"orden":"rapida","factura":true,"pago":"dolares","producto":0,"cantidad":1})"));
          s.Grabar(0, Json(R"({"orden":"full","clase":"factura","parte":1,"producto":0,"cantidad":0})"));
          s.Grabar(0, Json(R"({"orden":"full","clase":"boleta","parte":0,"producto":1,"cantidad":0})"));
-         for (int i = 0; i < 2; ++i) {
-             s.ReponerCopia(0, false);
-             s.Arrancar(0);
-             if (i == 0)
-                 s.Salir(0);
-         }
+         ReponerDosVeces(s, false);
          s.Grabar(0, Json(R"({"orden":"pago","clase":"pade","documento":0,"dolares":true,"parte":0})"));
          s.Grabar(0, Json(R"({"orden":"full","clase":"boleta","parte":1,"producto":3,"cantidad":1})"));
          s.Grabar(0, Json(R"({"orden":"anular"})"));
@@ -555,12 +555,7 @@ const Hallada kHalladas[] = {
          s.CortarEnCierre(0);
          s.TomarCopia(0);
          s.TomarCopia(0);
-         for (int i = 0; i < 2; ++i) {
-             s.ReponerCopia(0, true);
-             s.Arrancar(0);
-             if (i == 0)
-                 s.Salir(0);
-         }
+         ReponerDosVeces(s, true);
          s.CambiarRed(0, Red::Reenviar);
          s.Grabar(0, kCierre);
          s.ReponerCopia(0, true);
