@@ -254,6 +254,24 @@ std::optional<QString> SerieDelTipo(const QString& sTipoDoc, const QString& sCaj
     return NuloACadena(rs.Campo(0)).trimmed();
 }
 
+std::optional<QStringList> SeriesDeVentasNumeradas(const QString& sCaja)
+{
+    clsRecordset rs;
+    if (!DBAdmin().EjecutarConsulta(CnnLocal(), kSqlContadores, {}, rs, false))
+        return std::nullopt;
+    QStringList series;
+    for (const QString& tipo : {kDocFactura, kDocBoleta}) {
+        QString serie = SeriePrimerUso(tipo, sCaja);
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+            if (NuloACadena(rs[QStringLiteral("cTipoDoc")]).trimmed() == tipo)
+                serie = NuloACadena(rs[QStringLiteral("cSerieDoc")]);
+        serie = serie.trimmed();
+        if (!serie.isEmpty() && !series.contains(serie, Qt::CaseInsensitive))
+            series << serie;
+    }
+    return series;
+}
+
 std::optional<QStringList> SeriesDeVentas()
 {
     clsRecordset rs;
@@ -767,14 +785,16 @@ int SeguirNumeros(const std::vector<NumeroSerie>& numeros, const CodigoMarcador&
             (*contadores)[i].nNumero = numero;
     }
     // A kind no counter numbers in a series: its counter there, when the desk has
-    // none for it.
+    // none for it. The facturas of a series the quick counter numbers too: the
+    // full screen and the FADE number them from a factura counter of their own,
+    // which, made by their first document, would start again at 1.
     for (const auto& [clave, n] : mayores) {
         const bool numerada = std::any_of(contadores->begin(), contadores->end(), [&](const ContadorDocumento& c) {
             return MismaSerie(c.sSerie, n.sSerie) && TiposDelContador(c.sTipoDoc).contains(n.sTipoDoc);
         });
         const bool tieneContador = std::any_of(contadores->begin(), contadores->end(),
                                                [&](const ContadorDocumento& c) { return c.sTipoDoc == n.sTipoDoc; });
-        if (numerada || tieneContador)
+        if (tieneContador || (numerada && n.sTipoDoc != kDocFactura))
             continue;
         const qint64 antes = movidos;
         subir(std::nullopt, n.sTipoDoc, n.sSerie, n.nNumero, 0);

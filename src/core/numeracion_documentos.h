@@ -104,6 +104,12 @@ std::optional<QString> SerieDelTipo(const QString& sTipoDoc, const QString& sCaj
 // the file could not be read.
 std::optional<QStringList> SeriesDeVentas();
 
+// The series the desk numbers its facturas and boletas in now: each kind's
+// counter's, else the series its first document would take (a file that has
+// recorded no sale of a kind yet still numbers it somewhere). Blank series left
+// out, no repeats; std::nullopt when the file could not be read (no message).
+std::optional<QStringList> SeriesDeVentasNumeradas(const QString& sCaja);
+
 // ---- The full screen, the advance window and the parallel kinds
 
 // The check of a candidate. `maximoLogistica` is the back office's highest number

@@ -73,12 +73,13 @@ std::optional<qint64> CodigoVentaLocal(bool& bFallo)
     return (rs.Vacio() ? 0 : EnteroTruncado(rs.Campo(0))) + 1;
 }
 
-// A read of the back office over the desk's sales series (its file's), `sql`
-// taking the series and the desk: false when either could not be read; `rs` left
-// empty when the desk numbers no sales series.
+// A read of the back office over the series the desk numbers its facturas and
+// boletas in (a kind it has not numbered yet: where its first document would go),
+// `sql` taking the series and the desk: false when either could not be read; `rs`
+// left empty when the desk numbers no sales series.
 bool LeerEnSeriesDeVentas(clsConexion& servidor, const QString& sql, clsRecordset& rs)
 {
-    const std::optional<QStringList> series = SeriesDeVentas();
+    const std::optional<QStringList> series = SeriesDeVentasNumeradas(Estado().psCaja);
     if (!series)
         return false;
     return series->isEmpty()
@@ -207,8 +208,8 @@ std::vector<ConsultaServidor> ConsultasServidorRecuperacion(const QString& sCaja
 {
     return {{kSqlSeriesOperacion, {sCaja, sCaja}},
             {kSqlSeriesParalela, {sCaja, sCaja}},
-            {kSqlSeriesDeOtrasCajas, {sincro::ArregloTextos(SeriesDeVentas().value_or(QStringList())), sCaja}},
-            {kSqlSeriesVenta01, {sincro::ArregloTextos(SeriesDeVentas().value_or(QStringList())), sCaja}}};
+            {kSqlSeriesDeOtrasCajas, {sincro::ArregloTextos(SeriesDeVentasNumeradas(sCaja).value_or(QStringList())), sCaja}},
+            {kSqlSeriesVenta01, {sincro::ArregloTextos(SeriesDeVentasNumeradas(sCaja).value_or(QStringList())), sCaja}}};
 }
 
 } // namespace teskpos

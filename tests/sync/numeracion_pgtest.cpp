@@ -155,16 +155,38 @@ TEST_F(Numeracion, LaSerieQueOtraCajaTambienUsa)
 // a kind whose numbers the desk is already above is not mentioned.
 TEST_F(Numeracion, SeNombraLaCajaDelNumeroMasAlto)
 {
+    Contador(QStringLiteral("01"), QStringLiteral("B01"), 115);
     Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
     Servidor(QStringLiteral("002"), QStringLiteral("B01"), 130, 77);
     Servidor(QStringLiteral("003"), QStringLiteral("B01"), 140, 90);
     Servidor(QStringLiteral("004"), QStringLiteral("B01"), 135, 91);
     Servidor(QStringLiteral("002"), QStringLiteral("B01"), 110, 78, QStringLiteral("01"));
     ASSERT_TRUE(RecuperarNumeracionOperacion());
-    EXPECT_EQ(LocalValor(QStringLiteral("SELECT cTipoDoc || ':' || cSerieDoc || ':' || nDocCodigo FROM Config_Documento")),
-              QStringLiteral("02:B01:140"));
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(f, ' ') FROM (SELECT cTipoDoc || ':' || cSerieDoc || ':' ||"
+                                        " nDocCodigo AS f FROM Config_Documento ORDER BY 1)")),
+              QStringLiteral("01:B01:115 02:B01:140"));
     EXPECT_EQ(AvisosTrabajos(),
               QStringList{MensajeSerieDeOtraCaja(QStringLiteral("02"), QStringLiteral("B01"), QStringLiteral("003"), 140)});
+    EXPECT_TRUE(prueba::Dialogos().Registro().empty());
+}
+
+// Another desk's facturas in the series of the desk's quick counter, the desk with
+// no factura counter yet: the quick counter is above them, but the full screen's
+// first factura would start at 1. Its factura counter is made above them, once, and
+// the supervisor told.
+TEST_F(Numeracion, FacturasDeOtraCajaSinContadorDeFacturas)
+{
+    Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
+    Servidor(QStringLiteral("002"), QStringLiteral("B01"), 110, 78, QStringLiteral("01"));
+    ASSERT_TRUE(RecuperarNumeracionOperacion());
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(f, ' ') FROM (SELECT cTipoDoc || ':' || cSerieDoc || ':' ||"
+                                        " nDocCodigo AS f FROM Config_Documento ORDER BY 1)")),
+              QStringLiteral("01:B01:110 02:B01:120"));
+    const QStringList avisos{MensajeSerieDeOtraCaja(QStringLiteral("01"), QStringLiteral("B01"), QStringLiteral("002"), 110)};
+    EXPECT_EQ(AvisosTrabajos(), avisos);
+    ASSERT_TRUE(RecuperarNumeracionOperacion());
+    EXPECT_EQ(LocalValor(QStringLiteral("SELECT count(*) FROM Operacion")), QStringLiteral("1"));
+    EXPECT_EQ(AvisosTrabajos(), avisos);
     EXPECT_TRUE(prueba::Dialogos().Registro().empty());
 }
 
@@ -175,6 +197,8 @@ TEST_F(Numeracion, SeNombraLaCajaDelNumeroMasAlto)
 // number, they move nothing.
 struct CasoVenta01 {
     const char* nombre;
+    std::vector<const char*> locales; // the desk's counters, kind:series:number
+    const char* tipo;
     const char* serie;
     std::vector<const char*> numeros; // the desk's documents of the kind there, as venta01 keeps them
     const char* contadores;           // after the catch-up
@@ -185,12 +209,15 @@ class AnticiposDeLaCaja : public Numeracion, public ::testing::WithParamInterfac
 TEST_P(AnticiposDeLaCaja, LaNumeracionLosSigue)
 {
     const CasoVenta01& c = GetParam();
-    Contador(QStringLiteral("02"), QStringLiteral("B01"), 120);
+    for (const char* contador : c.locales) {
+        const QStringList f = QString::fromLatin1(contador).split(QLatin1Char(':'));
+        Contador(f[0], f[1], f[2].toLongLong());
+    }
     int id = 500;
     for (const char* numero : c.numeros)
-        Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES (%1, '02', '%2', '%3', '001')")
+        Pg(QStringLiteral("INSERT INTO venta01 (cCodVta, TipoDoc, cSerieDoc, NroDoc, cCodCaja) VALUES (%1, '%2', '%3', '%4', '001')")
                .arg(++id)
-               .arg(QString::fromLatin1(c.serie), QString::fromLatin1(numero)));
+               .arg(QString::fromLatin1(c.tipo), QString::fromLatin1(c.serie), QString::fromLatin1(numero)));
     ASSERT_TRUE(RecuperarNumeracionOperacion()) << c.nombre;
     EXPECT_EQ(LocalValor(QStringLiteral("SELECT group_concat(f, ' ') FROM (SELECT cTipoDoc || ':' || cSerieDoc || ':' ||"
                                         " nDocCodigo AS f FROM Config_Documento ORDER BY 1)")),
@@ -203,11 +230,25 @@ TEST_P(AnticiposDeLaCaja, LaNumeracionLosSigue)
     EXPECT_TRUE(prueba::Dialogos().Registro().empty()) << c.nombre;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AnticiposDeLaCaja,
-                         ::testing::Values(CasoVenta01{"above the counter", "B01", {"99", "0000125", "124"}, "02:B01:125"},
-                                           CasoVenta01{"below the counter", "B01", {"118", "120"}, "02:B01:120"},
-                                           CasoVenta01{"a series the desk does not number", "B07", {"400"}, "02:B01:120"}),
-                         prueba::PorNombre);
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AnticiposDeLaCaja,
+    ::testing::Values(CasoVenta01{"above the counter", {"02:B01:120"}, "02", "B01", {"99", "0000125", "124"}, "02:B01:125"},
+                      CasoVenta01{"below the counter", {"02:B01:120"}, "02", "B01", {"118", "120"}, "02:B01:120"},
+                      CasoVenta01{"a series the desk does not number", {"02:B01:120"}, "02", "B07", {"400"}, "02:B01:120"},
+                      // The quick counter numbers the series' quick facturas too; the
+                      // full screen's and the FADE's come from a factura counter that
+                      // would otherwise start at 1.
+                      CasoVenta01{"a FADE in the quick counter's series", {"02:B01:120"}, "01", "B01", {"0000125"},
+                                  "01:B01:125 02:B01:125"},
+                      CasoVenta01{"a FADE below the quick counter", {"02:B01:120"}, "01", "B01", {"7"}, "01:B01:7 02:B01:120"},
+                      CasoVenta01{"a FADE beside a factura counter", {"01:B01:30", "02:B01:120"}, "01", "B01", {"31"},
+                                  "01:B01:31 02:B01:120"},
+                      // A file that has recorded no sale yet (a copy of before its first)
+                      // numbers where its first documents would go: the desk's own series.
+                      CasoVenta01{"a FADE on a file with no sale yet", {}, "01", "001", {"000002"}, "01:001:2"},
+                      CasoVenta01{"a BADE on a file with no sale yet", {}, "02", "001", {"3"}, "02:001:3"},
+                      CasoVenta01{"a BADE of another series on a file with no sale yet", {}, "02", "B07", {"3"}, ""}),
+    prueba::PorNombre);
 
 TEST_F(Numeracion, SinServidorNadaNiMensaje)
 {
